@@ -1,0 +1,62 @@
+#include "console/console_modes.hpp"
+
+namespace tavrin {
+
+namespace {
+
+// SGR colour numbers by attribute bits 7-5 (bit 5 blue, bit 6 red, bit 7 green).
+constexpr int kStreamColours[8] = {30, 34, 31, 35, 32, 36, 33, 37};
+
+}  // namespace
+
+void read_console_state(TextScreen& screen, const ConsolePort& console) {
+  int rows = console.rows();
+  if (rows < 1) rows = 25;
+  if (rows > 255) rows = 255;
+  screen = TextScreen(rows);
+  screen.attr = kWhite;
+  screen.fkey_line = 1;
+}
+
+void cursor_on(TextScreen& screen) { screen.cursor_shown = true; }
+void cursor_off(TextScreen& screen) { screen.cursor_shown = false; }
+void sync_cursor(TextScreen& screen) { screen.cursor = screen.position; }
+void fkey_line_on(TextScreen& screen) { screen.fkey_line = 1; }
+void fkey_line_off(TextScreen& screen) { screen.fkey_line = 0; }
+
+std::string console_attr_sequence(TextAttr attr) {
+  std::string seq = "\x1b[" + std::to_string(kStreamColours[attr >> 5]);
+  if (attr & kAttrBlink) seq += ";5";
+  if (attr & kAttrReverse) seq += ";7";
+  if (attr & kAttrUnderline) seq += ";4";
+  seq += 'm';
+  return seq;
+}
+
+void set_console_attr(TextScreen& screen, ConsolePort& console, TextAttr attr) {
+  screen.attr = attr;
+  console.write_stream_control(console_attr_sequence(attr));
+}
+
+int read_key(const TextScreen& screen, ConsolePort& console) {
+  console.present(screen);
+  int first = console.read_byte();
+  if (first == 0xFF && console.byte_waiting()) return 0x100 + console.read_byte();
+  return first;
+}
+
+void flush_keyboard(ConsolePort& console) { console.flush_input(); }
+
+void install_key_table(KeyAssignments& keys, ConsolePort& console, ExitHandlers& handlers) {
+  if (!keys.saved) {
+    keys.saved = true;
+    handlers.add([&keys, &console] { restore_key_table(keys, console); });
+  }
+  console.install_key_table(program_key_table());
+}
+
+void restore_key_table(const KeyAssignments& keys, ConsolePort& console) {
+  if (keys.saved) console.restore_key_table();
+}
+
+}  // namespace tavrin

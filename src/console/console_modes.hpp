@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/console_port.hpp"
+#include "console/key_table.hpp"
+#include "console/text_screen.hpp"
+#include "platform/exit_handlers.hpp"
+
+namespace tavrin {
+
+// Takes over the console's state at start: R from the terminal, the key line shown, the
+// current attribute white.
+void read_console_state(TextScreen& screen, const ConsolePort& console);
+
+void cursor_on(TextScreen& screen);
+void cursor_off(TextScreen& screen);
+// The visible cursor goes to the current cell; the console cursor stays.
+void sync_cursor(TextScreen& screen);
+// The old console's key line: while it is shown the bottom row belongs to the console.
+void fkey_line_on(TextScreen& screen);
+void fkey_line_off(TextScreen& screen);
+
+// The SGR sequence of an attribute: colour from bits 7-5, then ";5" blink, ";7" reverse,
+// ";4" underline, in this order.
+std::string console_attr_sequence(TextAttr attr);
+void set_console_attr(TextScreen& screen, ConsolePort& console, TextAttr attr);
+
+// Waits for a key (showing the grid first) and yields its code: a byte, or 0x100 + c for a
+// key that sends 0xFF and c.
+int read_key(const TextScreen& screen, ConsolePort& console);
+void flush_keyboard(ConsolePort& console);
+
+struct KeyAssignments {
+  bool saved = false;  // the user's modes have been taken and their restorer registered
+};
+
+void install_key_table(KeyAssignments& keys, ConsolePort& console, ExitHandlers& handlers);
+void restore_key_table(const KeyAssignments& keys, ConsolePort& console);
+
+}  // namespace tavrin

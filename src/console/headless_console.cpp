@@ -1,0 +1,72 @@
+#include "console/headless_console.hpp"
+
+namespace tavrin {
+
+void HeadlessConsole::type(std::string_view text) {
+  for (char c : text) script_.emplace_back(1, c);
+}
+
+void HeadlessConsole::type_key(int code) {
+  if (code > 0xFF) {
+    script_.push_back(std::string{'\xFF', static_cast<char>(code - 0x100)});
+  } else {
+    script_.emplace_back(1, static_cast<char>(code));
+  }
+}
+
+void HeadlessConsole::type_ahead(std::string_view bytes) {
+  for (char c : bytes) input_.push_back(static_cast<std::uint8_t>(c));
+}
+
+void HeadlessConsole::present(const TextScreen& screen) {
+  taken_ = true;
+  ++frames_;
+  last_frame_ = screen;
+}
+
+void HeadlessConsole::write_stream(TextScreen& screen, std::string_view sjis) {
+  stream_ += sjis;
+  if (!taken_) return;
+  for (std::size_t i = 0; i < sjis.size(); ++i) {
+    auto b = static_cast<std::uint8_t>(sjis[i]);
+    if (b == '\n') {
+      screen.console_x = 0;
+      ++screen.console_y;
+    } else if (is_lead_byte(b) && i + 1 < sjis.size() &&
+               is_trail_byte(static_cast<std::uint8_t>(sjis[i + 1]))) {
+      screen.console_x += 2;
+      ++i;
+    } else {
+      ++screen.console_x;
+    }
+  }
+}
+
+int HeadlessConsole::read_byte() {
+  if (input_.empty()) {
+    if (script_.empty()) throw RunInterrupted{0};
+    type_ahead(script_.front());
+    script_.pop_front();
+  }
+  std::uint8_t b = input_.front();
+  input_.pop_front();
+  return b;
+}
+
+void HeadlessConsole::flush_input() {
+  ++flushes_;
+  flushed_bytes_ += input_.size();
+  input_.clear();
+}
+
+void HeadlessConsole::install_key_table(const KeyTable&) {
+  if (installs_ == 0) ++saves_;
+  ++installs_;
+}
+
+void HeadlessConsole::finish(const TextScreen& screen) {
+  finished_ = true;
+  last_frame_ = screen;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "console/console_port.hpp"
+
+namespace tavrin {
+
+// A console without a terminal, for tests: keys come from a script, the stream is recorded,
+// frames are counted. Each scripted key arrives when the program waits for input with
+// nothing typed ahead, so a flush never loses one; type_ahead() puts bytes in the buffer at
+// once, to be flushed. When the script runs dry, input has ended.
+class HeadlessConsole final : public ConsolePort {
+ public:
+  explicit HeadlessConsole(int rows = 25, int columns = 80) : rows_(rows), columns_(columns) {}
+
+  // Scripts keys: each byte of text is a key; a code above 0xFF sends 0xFF and the code.
+  void type(std::string_view text);
+  void type_key(int code);
+  void type_ahead(std::string_view bytes);
+
+  int rows() const override { return rows_; }
+  int columns() const override { return columns_; }
+  void present(const TextScreen& screen) override;
+  void write_stream(TextScreen& screen, std::string_view sjis) override;
+  void write_stream_control(std::string_view bytes) override { stream_ += bytes; }
+  int read_byte() override;
+  bool byte_waiting() override { return !input_.empty(); }
+  void flush_input() override;
+  void install_key_table(const KeyTable& table) override;
+  void restore_key_table() override { ++restores_; }
+  void finish(const TextScreen& screen) override;
+
+  // Everything written to standard output, Shift-JIS text and escape sequences in order.
+  const std::string& stream() const { return stream_; }
+  int frames() const { return frames_; }
+  int installs() const { return installs_; }
+  int saves() const { return saves_; }
+  int restores() const { return restores_; }
+  int flushes() const { return flushes_; }
+  bool finished() const { return finished_; }
+  const TextScreen& last_frame() const { return last_frame_; }
+  // Keys that a flush threw away.
+  std::size_t flushed_bytes() const { return flushed_bytes_; }
+
+ private:
+  int rows_;
+  int columns_;
+  std::deque<std::string> script_;
+  std::deque<std::uint8_t> input_;
+  std::string stream_;
+  TextScreen last_frame_{25};
+  int frames_ = 0;
+  int installs_ = 0;
+  int saves_ = 0;
+  int restores_ = 0;
+  int flushes_ = 0;
+  std::size_t flushed_bytes_ = 0;
+  bool finished_ = false;
+  bool taken_ = false;
+};
+
+}  // namespace tavrin

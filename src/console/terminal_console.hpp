@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "console/console_port.hpp"
+
+namespace tavrin {
+
+// The user's terminal: termios for the input mode, a few ECMA-48 sequences for the picture.
+class TerminalConsole final : public ConsolePort {
+ public:
+  TerminalConsole();
+  ~TerminalConsole() override;
+
+  int rows() const override;
+  int columns() const override;
+  void present(const TextScreen& screen) override;
+  void write_stream(TextScreen& screen, std::string_view sjis) override;
+  void write_stream_control(std::string_view bytes) override;
+  int read_byte() override;
+  bool byte_waiting() override;
+  void flush_input() override;
+  void install_key_table(const KeyTable& table) override;
+  void restore_key_table() override;
+  void finish(const TextScreen& screen) override;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace tavrin

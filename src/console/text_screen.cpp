@@ -1,0 +1,129 @@
+#include "console/text_screen.hpp"
+
+namespace tavrin {
+
+namespace {
+
+void store(TextScreen& screen, int cell, std::uint16_t code) {
+  // Cells past the grid's last one are dropped.
+  if (cell < 0 || cell >= screen.cell_count()) return;
+  screen.codes[static_cast<std::size_t>(cell)] = code;
+  screen.attrs[static_cast<std::size_t>(cell)] = screen.attr;
+}
+
+}  // namespace
+
+TextScreen::TextScreen(int row_count)
+    : rows(static_cast<std::uint8_t>(row_count)),
+      codes(static_cast<std::size_t>(kColumns * row_count), 0x0020),
+      attrs(static_cast<std::size_t>(kColumns * row_count), kWhite) {}
+
+CellPair sjis_to_cells(std::uint16_t sjis) {
+  auto lead = static_cast<unsigned>(sjis >> 8);
+  auto trail = static_cast<unsigned>(sjis & 0xFF);
+  unsigned r = (2 * lead) & 0xFF;
+  unsigned c = (trail - 0x1F) & 0xFF;
+  if (c < 0x80) c = (c + 0xDE + (c < 0x61 ? 1 : 0)) & 0xFF;
+  unsigned v = ((r << 8) + c + 0x1FA1) & 0xFFFF;
+  v &= 0x7F7F;
+  unsigned j1 = v >> 8;
+  unsigned j2 = v & 0xFF;
+  unsigned low = (j1 - 0x20) & 0xFF;
+  return CellPair{static_cast<std::uint16_t>((j2 << 8) | low),
+                  static_cast<std::uint16_t>((((j2 + 0x80) & 0xFF) << 8) | low)};
+}
+
+void locate(TextScreen& screen, int x, int y) {
+  if (x < 0 && y < 0) return;
+  if (x >= kColumns && y >= screen.rows) return;
+  int cell = kColumns * y + x;
+  screen.position = static_cast<std::uint16_t>(2 * cell);
+  screen.cursor = screen.position;
+  screen.console_x = x;
+  screen.console_y = y;
+}
+
+void put_cell(TextScreen& screen, std::uint16_t code) {
+  int cell = screen.position / 2;
+  if (code <= 0xFF) {
+    store(screen, cell, code);
+    return;
+  }
+  CellPair pair = sjis_to_cells(code);
+  store(screen, cell, pair.left);
+  store(screen, cell + 1, pair.right);
+}
+
+void put_text(TextScreen& screen, std::string_view text, std::uint8_t tab_width) {
+  const std::uint16_t saved = screen.position;
+  int cell = screen.position / 2;
+  auto put_at = [&](std::uint16_t code, int width) {
+    screen.position = static_cast<std::uint16_t>(2 * cell);
+    put_cell(screen, code);
+    cell += width;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto b = static_cast<std::uint8_t>(text[i]);
+    if (b == 0) break;
+    if (is_lead_byte(b) && i + 1 < text.size() && is_trail_byte(static_cast<std::uint8_t>(text[i + 1]))) {
+      put_at(static_cast<std::uint16_t>((b << 8) | static_cast<std::uint8_t>(text[i + 1])), 2);
+      ++i;
+    } else if (b == '\t') {
+      for (int k = 0; k < tab_width; ++k) put_at(0x20, 1);
+    } else {
+      put_at(b, 1);
+    }
+    if (cell >= screen.cell_count()) break;
+  }
+  screen.position = saved;
+}
+
+void fill_attr(TextScreen& screen, int x, int y, int count, TextAttr attr) {
+  int first = kColumns * y + x;
+  for (int cell = first; cell < first + count; ++cell) {
+    if (cell >= 0 && cell < screen.cell_count()) screen.attrs[static_cast<std::size_t>(cell)] = attr;
+  }
+}
+
+void save_rect(const TextScreen& screen, int x, int y, int w, int h, std::vector<std::uint16_t>& buf) {
+  buf.assign(static_cast<std::size_t>(w * h * 2), 0);
+  std::size_t out = 0;
+  for (int row = 0; row < h; ++row) {
+    int first = kColumns * (y + row) + x;
+    for (int i = 0; i < w; ++i) {
+      int cell = first + i;
+      buf[out++] = (cell >= 0 && cell < screen.cell_count()) ? screen.codes[static_cast<std::size_t>(cell)] : 0x20;
+    }
+    for (int i = 0; i < w; ++i) {
+      int cell = first + i;
+      buf[out++] = (cell >= 0 && cell < screen.cell_count()) ? screen.attrs[static_cast<std::size_t>(cell)] : kWhite;
+    }
+  }
+}
+
+void restore_rect(TextScreen& screen, int x, int y, int w, int h, const std::vector<std::uint16_t>& buf) {
+  std::size_t in = 0;
+  for (int row = 0; row < h; ++row) {
+    int first = kColumns * (y + row) + x;
+    for (int i = 0; i < w; ++i, ++in) {
+      int cell = first + i;
+      if (cell >= 0 && cell < screen.cell_count() && in < buf.size()) screen.codes[static_cast<std::size_t>(cell)] = buf[in];
+    }
+    for (int i = 0; i < w; ++i, ++in) {
+      int cell = first + i;
+      if (cell >= 0 && cell < screen.cell_count() && in < buf.size()) {
+        screen.attrs[static_cast<std::size_t>(cell)] = static_cast<TextAttr>(buf[in] & 0xFF);
+      }
+    }
+  }
+}
+
+void clear_screen(TextScreen& screen) {
+  int cells = kColumns * (screen.rows - screen.fkey_line);
+  for (int cell = 0; cell < cells; ++cell) {
+    screen.codes[static_cast<std::size_t>(cell)] = 0x0020;
+    screen.attrs[static_cast<std::size_t>(cell)] = kWhite;
+  }
+}
+
+}  // namespace tavrin

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tavrin {
+
+inline constexpr int kColumns = 80;
+
+// Attribute bits of a cell: bit 0 visible, 1 blink, 2 reverse, 3 underline, 5-7 colour.
+using TextAttr = std::uint8_t;
+
+inline constexpr TextAttr kAttrBlink = 0x02;
+inline constexpr TextAttr kAttrReverse = 0x04;
+inline constexpr TextAttr kAttrUnderline = 0x08;
+inline constexpr TextAttr kWhite = 0xE1;
+
+// Shift-JIS byte classes.
+constexpr bool is_lead_byte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool is_trail_byte(std::uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
+// A double-byte character fills two cells; the right one carries this mark in its high byte.
+inline constexpr std::uint16_t kRightHalfMark = 0x8000;
+
+// The left and right cell codes of a Shift-JIS double-byte character (lead byte in the high 8
+// bits of sjis): low byte J1 - 0x20, high byte J2 (right cell: J2 + 0x80).
+struct CellPair {
+  std::uint16_t left;
+  std::uint16_t right;
+};
+CellPair sjis_to_cells(std::uint16_t sjis);
+
+// Whether a cell code is the left or the right half of a double-byte character.
+constexpr bool is_double_left(std::uint16_t code) { return code > 0xFF && (code & kRightHalfMark) == 0; }
+constexpr bool is_double_right(std::uint16_t code) { return code > 0xFF && (code & kRightHalfMark) != 0; }
+
+// The program's grid of 80 x rows cells, with the state of the old console that goes with it.
+struct TextScreen {
+  explicit TextScreen(int row_count = 25);
+
+  std::uint16_t position = 0;  // the current cell, as the offset 2 * (80y + x)
+  TextAttr attr = kWhite;      // the current attribute
+  std::uint8_t rows = 25;      // R, fixed for the run
+  std::uint8_t fkey_line = 1;  // 1 while the console's key line holds the bottom row
+
+  std::vector<std::uint16_t> codes;  // 80 * rows cell codes, row after row
+  std::vector<TextAttr> attrs;       // their attributes
+
+  // The console's own cursor: where text written to the stream appears.
+  int console_x = 0;
+  int console_y = 0;
+  // The visible cursor, as a cell offset like position, and whether it is shown.
+  std::uint16_t cursor = 0;
+  bool cursor_shown = true;
+
+  int cell_count() const { return kColumns * rows; }
+  int current_x() const { return (position / 2) % kColumns; }
+  int current_y() const { return (position / 2) / kColumns; }
+};
+
+constexpr std::uint16_t cell_offset(int x, int y) {
+  return static_cast<std::uint16_t>(2 * x + 160 * y);
+}
+
+void locate(TextScreen& screen, int x, int y);
+void put_cell(TextScreen& screen, std::uint16_t code);
+// tab_width blanks per TAB, whatever the column; 0 makes a TAB write nothing.
+void put_text(TextScreen& screen, std::string_view text, std::uint8_t tab_width);
+void fill_attr(TextScreen& screen, int x, int y, int count, TextAttr attr);
+// The buffer holds, row after row, w codes and then w attributes (in 16 bits each).
+void save_rect(const TextScreen& screen, int x, int y, int w, int h, std::vector<std::uint16_t>& buf);
+void restore_rect(TextScreen& screen, int x, int y, int w, int h, const std::vector<std::uint16_t>& buf);
+void clear_screen(TextScreen& screen);
+
+}  // namespace tavrin

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tavrin {
+
+// One article, mail or telegram found in the capture log. Text fields hold the log's
+// Shift-JIS bytes as they stand.
+struct ArticleRecord {
+  std::string sig;        // SIG name, the mail marker or the telegram marker
+  std::string num;        // columns 0-4, leading blanks kept
+  std::string date;       // YY/MM/DD
+  std::string time;       // HH:MM:SS
+  std::string sender_id;  // columns 25-32, cut at the first blank after a non-blank
+  std::string handle;     // from the ID file, else the sender ID
+  std::string title;      // the whole title the data line carries; screens show 42 bytes
+  std::string extra;      // the wide layout's 7-byte column, empty in every other record
+  std::int64_t log_pos = 0;  // raw offset just after the data line: where the text begins
+  std::int32_t line_no = 0;  // the data line's number in the log, from 1
+};
+
+inline constexpr std::string_view kMailMarker = "** MAIL **";
+// "@@ 電報 @@"
+inline constexpr std::string_view kTelegramMarker = "@@ \x93" "d\x95\xF1 @@";
+
+enum class RecordKind { sig_article, mail, telegram };
+
+// The kind as readers tell it from the SIG name: "@@ 電報" a telegram, "** MAIL" a mail.
+RecordKind record_kind(const ArticleRecord& record);
+
+struct ArticleIndex {
+  static constexpr int kCapacity = 300;
+
+  std::array<ArticleRecord, kCapacity> records{};
+  int article_count = 0;
+  bool sig_file_has_entries = false;
+
+  bool full() const { return article_count >= kCapacity; }
+  // Writes slot article_count and counts it; does nothing once the index is full.
+  void append(ArticleRecord record);
+  const ArticleRecord& operator[](int i) const { return records[static_cast<std::size_t>(i)]; }
+};
+
+}  // namespace tavrin

@@ -1,0 +1,150 @@
+#include "index/log_parser.hpp"
+
+#include <optional>
+
+#include "index/handle_lookup.hpp"
+#include "index/prefix_match.hpp"
+#include "index/sig_name.hpp"
+#include "shell/config.hpp"
+#include "shell/fatal_error.hpp"
+#include "shell/names.hpp"
+
+namespace tavrin {
+
+namespace {
+
+enum class Layout { none, sig_header, mail, narrow, wide, telegram };
+
+constexpr std::string_view kHeading = "-NUM-  -R.DATE- -R.TIME- -SENDER-";
+
+Layout layout_of(std::string_view line, bool teleg) {
+  if (prefix_match(line, "\";")) return Layout::sig_header;
+  if (!prefix_match(line, kHeading)) return Layout::none;
+  std::string_view rest = line.substr(kHeading.size());
+  if (prefix_match(rest, "  -MAIL-")) return Layout::mail;
+  if (prefix_match(rest, "  -TEXT-") || prefix_match(rest, "  -CONTENTS-")) return Layout::narrow;
+  if (prefix_match(rest, "          -TEXT-") || prefix_match(rest, "          -CONTENTS-")) {
+    return Layout::wide;
+  }
+  if (teleg && prefix_match(rest, "  -TELEGRAM-")) return Layout::telegram;
+  return Layout::none;
+}
+
+// The bytes of columns [first, first + count) that the line has.
+std::string field(std::string_view line, std::size_t first, std::size_t count) {
+  if (line.size() <= first) return {};
+  return std::string(line.substr(first, count));
+}
+
+std::string sender_id_of(std::string_view line) {
+  std::string id = field(line, 25, 8);
+  std::size_t text = id.find_first_not_of(' ');
+  if (text != std::string::npos) {
+    std::size_t blank = id.find(' ', text);
+    if (blank != std::string::npos) id.resize(blank);
+  }
+  return id;
+}
+
+ArticleRecord record_from(std::string_view data_line, Layout layout) {
+  ArticleRecord record;
+  record.num = field(data_line, 0, 5);
+  record.date = field(data_line, 7, 8);
+  record.time = field(data_line, 16, 8);
+  record.sender_id = sender_id_of(data_line);
+  if (layout == Layout::wide) {
+    record.extra = field(data_line, 35, 7);
+    record.title = field(data_line, 43, std::string_view::npos);
+  } else {
+    record.title = field(data_line, 35, std::string_view::npos);
+  }
+  return record;
+}
+
+class LogLines {
+ public:
+  explicit LogLines(DosTextReader& log) : log_(log) {}
+
+  // The next line, newline removed; nothing when the read met the end without a byte.
+  std::optional<std::string> next() {
+    if (ended_) return std::nullopt;
+    TextPiece piece = log_.read_piece(kLogPiece);
+    if (piece.nothing()) {
+      ended_ = true;
+      return std::nullopt;
+    }
+    ++line_counter_;
+    ended_ = piece.at_end;
+    return std::string(piece_line(piece));
+  }
+
+  std::int32_t line_counter() const { return line_counter_; }
+  std::int64_t position() const { return log_.tell(); }
+
+ private:
+  DosTextReader& log_;
+  std::int32_t line_counter_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+ParseSettings parse_settings(const DerivedNames& names, const Config& config) {
+  return ParseSettings{config.sig_list_path, config.id_dir + names.log_base_name + ".ID",
+                       config.teleg};
+}
+
+void parse_capture_log(DosTextReader& log, const ParseSettings& settings, ArticleIndex& index) {
+  std::optional<DosTextWriter> sig_list = DosTextWriter::create(settings.sig_list_path);
+  std::string current_sig;
+  LogLines lines(log);
+
+  while (!index.full()) {
+    std::optional<std::string> line = lines.next();
+    if (!line) break;
+    Layout layout = layout_of(*line, settings.teleg);
+    if (layout == Layout::none) continue;
+    if (layout == Layout::sig_header) {
+      if (sig_list) sig_list->write(*line + "\n");
+      index.sig_file_has_entries = true;
+      current_sig = sig_name_of(*line);
+      continue;
+    }
+
+    std::optional<std::string> data = lines.next();
+    if (layout == Layout::narrow || layout == Layout::wide) {
+      while (data && data->size() > 34 && (*data)[34] == '*') data = lines.next();
+    }
+    // A header with no data line after it yields nothing.
+    if (!data) break;
+
+    ArticleRecord record = record_from(*data, layout);
+    switch (layout) {
+      case Layout::mail: record.sig = kMailMarker; break;
+      case Layout::telegram: record.sig = kTelegramMarker; break;
+      default: record.sig = current_sig; break;
+    }
+    if (layout != Layout::telegram) {
+      record.log_pos = lines.position();
+      record.line_no = lines.line_counter();
+    }
+    index.append(std::move(record));
+  }
+
+  if (sig_list) sig_list->close();
+  resolve_handles(index, settings.id_file_path);
+}
+
+DosTextReader open_capture_log(const DerivedNames& names) {
+  std::optional<DosTextReader> log = DosTextReader::open(names.log_file_name);
+  if (!log) fatal_error(kFatalLogNotOpened);
+  return std::move(*log);
+}
+
+void draw_loading_message(TextScreen& screen, std::uint8_t tab_width) {
+  locate(screen, 26, screen.rows / 2 - 1);
+  screen.attr = 0xC7;
+  put_text(screen, kLoadingMessage, tab_width);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavrin {
+
+// One read of a DOS text file, as the old library's line read into a buffer of N + 1 bytes
+// delivers it: the bytes up to and including the next newline, never more than N.
+struct TextPiece {
+  std::string bytes;    // CR LF on disk arrives as one '\n'
+  bool at_end = false;  // this read met the end of the file (its last byte or the first Ctrl-Z)
+
+  // The read met the end before delivering a single byte.
+  bool nothing() const { return at_end && bytes.empty(); }
+  bool ends_line() const { return !bytes.empty() && bytes.back() == '\n'; }
+};
+
+// The piece as the old code examined it: a C string, so a NUL byte ends it, without the
+// newline that closes it.
+std::string_view piece_line(const TextPiece& piece);
+
+// Reads a file in the old system's text mode: CR LF is one newline, a lone CR stays a CR,
+// the first Ctrl-Z (0x1A) ends the file. Positions are raw byte offsets of the file.
+class DosTextReader {
+ public:
+  // Opens an existing file through the case-insensitive lookup of file_names.hpp.
+  static std::optional<DosTextReader> open(const std::string& path);
+
+  DosTextReader(DosTextReader&& other) noexcept;
+  DosTextReader& operator=(DosTextReader&& other) noexcept;
+  DosTextReader(const DosTextReader&) = delete;
+  DosTextReader& operator=(const DosTextReader&) = delete;
+  ~DosTextReader();
+
+  // Reads the next piece of at most max_bytes bytes (max_bytes >= 1).
+  TextPiece read_piece(std::size_t max_bytes);
+
+  // Raw offset of the next byte that a read will deliver.
+  std::int64_t tell() const { return buffer_offset_ + static_cast<std::int64_t>(next_); }
+
+  // Moves to a raw offset that tell() gave. False when the system refuses the move; the
+  // reader's position is then unchanged.
+  bool seek(std::int64_t raw_offset);
+
+  // The name under which the file was found on disk.
+  const std::string& path() const { return path_; }
+
+ private:
+  DosTextReader(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  // Returns the next raw byte without consuming it, or -1 at the end of the file.
+  int peek_raw(std::size_t ahead);
+  bool fill(std::size_t wanted);
+
+  int fd_ = -1;
+  std::string path_;
+  std::string buffer_;
+  std::size_t next_ = 0;            // index into buffer_ of the next raw byte
+  std::int64_t buffer_offset_ = 0;  // file offset of buffer_[0]
+  bool eof_seen_ = false;           // a Ctrl-Z ends the text until the next seek
+};
+
+// Writes a DOS text file: every '\n' goes out as CR LF. Write errors are remembered and
+// reported by ok() and close().
+class DosTextWriter {
+ public:
+  // Creates the file anew (truncating one that exists), under the name as given.
+  static std::optional<DosTextWriter> create(const std::string& path);
+
+  DosTextWriter(DosTextWriter&& other) noexcept;
+  DosTextWriter& operator=(DosTextWriter&& other) noexcept;
+  DosTextWriter(const DosTextWriter&) = delete;
+  DosTextWriter& operator=(const DosTextWriter&) = delete;
+  ~DosTextWriter();
+
+  void write(std::string_view text);
+  bool ok() const { return ok_; }
+  // Flushes and closes; false when any write failed.
+  bool close();
+
+ private:
+  explicit DosTextWriter(int fd) : fd_(fd) {}
+  void flush();
+
+  int fd_ = -1;
+  std::string pending_;
+  bool ok_ = true;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavrin {
+
+// The old system's names are case-insensitive, and logs copied from old disks are often in
+// upper case while users type either. Paths are plain byte strings with "/" between parts.
+
+// The part after the last '/', the whole path when it has none.
+std::string_view last_component(std::string_view path);
+// The part up to and including the last '/', empty when there is none.
+std::string_view directory_part(std::string_view path);
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
+
+// The name under which an existing file can be opened: the path itself when it exists,
+// else the one entry of its directory whose name matches the last component ignoring ASCII
+// case (the first such entry in byte order, should there be several). Nothing when neither
+// exists. A file created new takes the name as the program forms it and needs no lookup.
+std::optional<std::string> find_existing(const std::string& path);
+
+// The current directory with its closing "/".
+std::string current_directory_prefix();
+
+// The executable's real path; falls back to argv0 where the system does not say.
+std::string executable_path(const char* argv0);
+
+}  // namespace tavrin

@@ -1,0 +1,100 @@
+#include "shell/config.hpp"
+
+#include "index/prefix_match.hpp"
+#include "platform/dos_text.hpp"
+
+namespace tavrin {
+
+namespace {
+
+constexpr std::size_t kConfigPiece = 80;
+
+std::string_view value_at(std::string_view line, std::size_t column) {
+  return line.size() > column ? line.substr(column) : std::string_view{};
+}
+
+std::string capped(std::string_view value, std::size_t capacity) {
+  return std::string(value.substr(0, capacity));
+}
+
+// The value read as the old library's atoi reads it, taken modulo 256.
+std::uint8_t tab_width_of(std::string_view value) {
+  std::size_t i = 0;
+  while (i < value.size() && (value[i] == ' ' || (value[i] >= '\t' && value[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
+  unsigned width = 0;
+  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+    width = (width * 10 + static_cast<unsigned>(value[i] - '0')) % 256;
+  }
+  if (negative) width = (256 - width) % 256;
+  return static_cast<std::uint8_t>(width);
+}
+
+// The byte at the value column minus '0', as a signed byte.
+void driver_value(std::string_view line, std::size_t column, DriverPort& driver,
+                  void (*set)(DriverPort&, std::int8_t)) {
+  if (line.size() <= column) return;
+  set(driver, static_cast<std::int8_t>(static_cast<std::uint8_t>(line[column]) - 0x30));
+}
+
+void set_dir(std::string& setting, std::string_view value, std::string_view start_directory) {
+  setting = value.empty() ? std::string(start_directory) : std::string(value);
+}
+
+}  // namespace
+
+void apply_config_line(Config& config, std::string_view line, std::string_view start_directory,
+                       DriverPort& driver) {
+  if (prefix_match(line, "EDITOR")) {
+    if (auto v = value_at(line, 7); !v.empty()) config.editor = v;
+  }
+  if (prefix_match(line, "L_OPT.")) {
+    if (auto v = value_at(line, 7); !v.empty()) config.l_opt = capped(v, kLOptCapacity);
+  }
+  if (prefix_match(line, "UP_DIR")) set_dir(config.up_dir, value_at(line, 7), start_directory);
+  if (prefix_match(line, "EX_DIR")) set_dir(config.ex_dir, value_at(line, 7), start_directory);
+  if (prefix_match(line, "ID_DIR")) set_dir(config.id_dir, value_at(line, 7), start_directory);
+  if (prefix_match(line, "TMP_DIR")) {
+    std::string dir;
+    set_dir(dir, value_at(line, 8), start_directory);
+    config.tmp_path = dir + std::string(kTmpFileName);
+    config.sig_list_path = dir + std::string(kSigListFileName);
+  }
+  if (prefix_match(line, "BIN_DIR")) {
+    if (auto v = value_at(line, 8); !v.empty()) config.bin_dir = v;
+  }
+  if (prefix_match(line, "HANDLE")) {
+    if (auto v = value_at(line, 7); !v.empty()) config.handle = capped(v, kHandleCapacity);
+  }
+  if (prefix_match(line, "USER=")) {
+    if (auto v = value_at(line, 5); !v.empty()) config.user1 = v;
+  }
+  if (prefix_match(line, "USER2=")) {
+    if (auto v = value_at(line, 6); !v.empty()) config.user2 = v;
+  }
+  if (prefix_match(line, "TAB=")) {
+    if (auto v = value_at(line, 4); !v.empty()) config.tab_width = tab_width_of(v);
+  }
+  if (prefix_match(line, "TELEG=NO")) config.teleg = false;
+  if (prefix_match(line, "BLUE_BACK=")) driver_value(line, 10, driver, driver_set_back);
+  if (prefix_match(line, "CLICK=")) driver_value(line, 6, driver, driver_set_click);
+  if (prefix_match(line, "RES_OPEN=LOG")) config.res_open = true;
+}
+
+bool read_config(Config& config, const std::string& path, std::string_view start_directory,
+                 DriverPort& driver) {
+  std::optional<DosTextReader> file = DosTextReader::open(path);
+  if (!file) return false;
+  for (;;) {
+    TextPiece piece = file->read_piece(kConfigPiece);
+    if (piece.nothing()) break;
+    std::string_view line = piece_line(piece);
+    if (prefix_match(line, "[EOF]")) break;
+    if (!prefix_match(line, ";")) apply_config_line(config, line, start_directory, driver);
+    if (piece.at_end) break;
+  }
+  return true;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/resident_driver.hpp"
+
+namespace tavrin {
+
+inline constexpr std::string_view kTmpFileName = "@TAVRIN@.TMP";
+inline constexpr std::string_view kSigListFileName = "@TAVRIN@.SIG";
+
+// The settings, read once at start and read-only afterwards. Text is Shift-JIS bytes.
+struct Config {
+  std::string editor = "VZ.COM";
+  std::string l_opt;  // at most 4 bytes: it goes into the editor's line option
+  std::string up_dir;
+  std::string ex_dir;
+  std::string id_dir;
+  std::string tmp_path{kTmpFileName};
+  std::string sig_list_path{kSigListFileName};
+  std::string bin_dir;
+  std::string handle;  // at most 19 bytes: it ends every time-stamp line
+  std::string user1;   // USER=
+  std::string user2;   // USER2=
+  std::uint8_t tab_width = 4;
+  bool teleg = true;
+  bool res_open = false;
+};
+
+inline constexpr std::size_t kLOptCapacity = 4;
+inline constexpr std::size_t kHandleCapacity = 19;
+
+// Applies one line of the file (its newline removed) to the settings.
+void apply_config_line(Config& config, std::string_view line, std::string_view start_directory,
+                       DriverPort& driver);
+
+// Reads the configuration file; false when it cannot be opened.
+bool read_config(Config& config, const std::string& path, std::string_view start_directory,
+                 DriverPort& driver);
+
+}  // namespace tavrin

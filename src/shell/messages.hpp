@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string_view>
+
+// The program's own texts, held as the Shift-JIS bytes it writes; each with its text.
+namespace tavrin::messages {
+
+// "\nUsage:ＤＯＳプロンプトから\n"
+inline constexpr std::string_view kUsage1 =
+    "\nUsage:\x82" "c\x82n\x82r\x83v\x83\x8D\x83\x93\x83v\x83g\x82\xA9\x82\xE7\n";
+// "\n           A>TAVRIN < LOG FILE NAME >\n"
+inline constexpr std::string_view kUsage2 = "\n           A>TAVRIN < LOG FILE NAME >\n";
+// "\n      と打ち込みます。\n\n"
+inline constexpr std::string_view kUsage3 =
+    "\n      \x82\xC6\x91\xC5\x82\xBF\x8D\x9E\x82\xDD\x82\xDC\x82\xB7\x81" "B\n\n";
+// "\n            　　　 ☆ LOG FILE NAME :１２文字以内\n"
+inline constexpr std::string_view kUsage4 =
+    "\n            \x81@\x81@\x81@ \x81\x99 LOG FILE NAME :\x82P\x82Q\x95\xB6\x8E\x9A\x88\xC8\x93\xE0\n";
+
+// "\n\n環境設定ﾌｧｲﾙ：TAVRIN.CFG が開けませんでした。\n\n"
+inline constexpr std::string_view kConfigMissing =
+    "\n\n\x8A\xC2\x8B\xAB\x90\xDD\x92\xE8\xCC\xA7\xB2\xD9\x81" "FTAVRIN.CFG "
+    "\x82\xAA\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B\n\n";
+
+inline constexpr std::string_view kFatalPrompt = "TAVRIN >> ";
+// "LOG-file:%s がオープンできませんでした。\n\n", split around the log file name.
+inline constexpr std::string_view kFatal1Before = "LOG-file:";
+inline constexpr std::string_view kFatal1After =
+    " \x82\xAA\x83I\x81[\x83v\x83\x93\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD"
+    "\x81" "B\n\n";
+// "アーティクルが読み出せません。\n"
+inline constexpr std::string_view kFatal2 =
+    "\x83" "A\x81[\x83" "e\x83" "B\x83N\x83\x8B\x82\xAA\x93\xC7\x82\xDD\x8Fo\x82\xB9\x82\xDC\x82\xB9"
+    "\x82\xF1\x81" "B\n";
+// "ファイルがオープンできませんでした。\n"
+inline constexpr std::string_view kFatal3 =
+    "\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x83I\x81[\x83v\x83\x93\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1"
+    "\x82\xC5\x82\xB5\x82\xBD\x81" "B\n";
+// "ログが１つも取得できませんでした。\n"
+inline constexpr std::string_view kFatal4 =
+    "\x83\x8D\x83O\x82\xAA\x82P\x82\xC2\x82\xE0\x8E\xE6\x93\xBE\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1"
+    "\x82\xC5\x82\xB5\x82\xBD\x81" "B\n";
+// "\n 何らかのエラーが発生しました。処理を強制終了します。\n"
+inline constexpr std::string_view kFatalOther =
+    "\n \x89\xBD\x82\xE7\x82\xA9\x82\xCC\x83G\x83\x89\x81[\x82\xAA\x94\xAD\x90\xB6\x82\xB5\x82\xDC"
+    "\x82\xB5\x82\xBD\x81" "B\x8F\x88\x97\x9D\x82\xF0\x8B\xAD\x90\xA7\x8FI\x97\xB9\x82\xB5\x82\xDC"
+    "\x82\xB7\x81" "B\n";
+
+// Row 0: 18 blanks, the name and version, blanks to the 80th cell.
+inline constexpr std::string_view kBanner =
+    "                  == TAVRIN for Selvane Ver.1.22 ==                             ";
+inline constexpr std::string_view kFarewell = " == Bye-Bye!! == ";
+inline constexpr std::string_view kNameAndVersion = "[ TAVRIN.exe Ver.1.22 ]";
+
+// Ours: the old screen was always 80 columns wide, and the screens need eight rows.
+inline constexpr std::string_view kTerminalTooSmall =
+    "TAVRIN >> the terminal must be at least 80 columns wide and 8 rows high.\n";
+
+}  // namespace tavrin::messages

@@ -1,0 +1,74 @@
+#include "shell/screens_of_run.hpp"
+
+#include <unistd.h>
+
+#include "console/console_modes.hpp"
+#include "shell/fatal_error.hpp"
+#include "shell/messages.hpp"
+
+namespace tavrin {
+
+void draw_banner(TextScreen& screen, const DerivedNames& names, std::uint8_t tab_width) {
+  fkey_line_off(screen);
+  cursor_off(screen);
+  clear_screen(screen);
+  locate(screen, 0, 0);
+  screen.attr = 0xA5;
+  put_text(screen, messages::kBanner, tab_width);
+  locate(screen, 1, 0);
+  screen.attr = 0xC5;
+  put_text(screen, names.log_file_name, tab_width);
+}
+
+void draw_farewell(TextScreen& screen, ConsolePort& console, std::uint8_t tab_width) {
+  clear_screen(screen);
+  cursor_on(screen);
+  fkey_line_on(screen);
+  locate(screen, 2, 1);
+  screen.attr = 0xC7;
+  put_text(screen, messages::kFarewell, tab_width);
+  screen.attr = 0xA1;
+  locate(screen, 20, 1);
+  put_text(screen, messages::kNameAndVersion, tab_width);
+  locate(screen, 0, 3);
+  set_console_attr(screen, console, kWhite);
+  sync_cursor(screen);
+}
+
+void show_fatal_message(TextScreen& screen, ConsolePort& console, const DerivedNames& names,
+                        int code) {
+  clear_screen(screen);
+  cursor_on(screen);
+  fkey_line_on(screen);
+  locate(screen, 0, 1);
+  set_console_attr(screen, console, 0xC1);
+  console.write_stream(screen, messages::kFatalPrompt);
+  set_console_attr(screen, console, 0x41);
+  switch (code) {
+    case kFatalLogNotOpened:
+      console.write_stream(screen, messages::kFatal1Before);
+      console.write_stream(screen, names.log_file_name);
+      console.write_stream(screen, messages::kFatal1After);
+      break;
+    case kFatalArticleNotFound: console.write_stream(screen, messages::kFatal2); break;
+    case kFatalFileNotOpened: console.write_stream(screen, messages::kFatal3); break;
+    case kFatalNothingFound: console.write_stream(screen, messages::kFatal4); break;
+    default: console.write_stream(screen, messages::kFatalOther); break;
+  }
+  set_console_attr(screen, console, kWhite);
+  sync_cursor(screen);
+}
+
+void write_usage(TextScreen& screen, ConsolePort& console) {
+  console.write_stream(screen, messages::kUsage1);
+  console.write_stream(screen, messages::kUsage2);
+  console.write_stream(screen, messages::kUsage3);
+  console.write_stream(screen, messages::kUsage4);
+}
+
+void remove_work_files(const Config& config) {
+  ::unlink(config.tmp_path.c_str());
+  ::unlink(config.sig_list_path.c_str());
+}
+
+}  // namespace tavrin

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "console/console_port.hpp"
+#include "console/text_screen.hpp"
+#include "shell/config.hpp"
+#include "shell/names.hpp"
+
+namespace tavrin {
+
+// Clears the screen and draws row 0: the banner in cyan reverse, the log file name over its
+// leading blanks in yellow reverse. Leaves the key line and the cursor hidden.
+void draw_banner(TextScreen& screen, const DerivedNames& names, std::uint8_t tab_width);
+
+// The screen left behind by ESC in the title list.
+void draw_farewell(TextScreen& screen, ConsolePort& console, std::uint8_t tab_width);
+
+// The coded message of a fatal error, through standard output on a cleared screen.
+void show_fatal_message(TextScreen& screen, ConsolePort& console, const DerivedNames& names,
+                        int code);
+
+void write_usage(TextScreen& screen, ConsolePort& console);
+
+// Deletes the quote file and the SIG list file, under the paths valid now.
+void remove_work_files(const Config& config);
+
+}  // namespace tavrin
