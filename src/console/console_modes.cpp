@@ -18,11 +18,21 @@ void read_console_state(TextScreen& screen, const ConsolePort& console) {
   screen.fkey_line = 1;
 }
 
-void cursor_on(TextScreen& screen) { screen.cursor_shown = true; }
-void cursor_off(TextScreen& screen) { screen.cursor_shown = false; }
-void sync_cursor(TextScreen& screen) { screen.cursor = screen.position; }
-void fkey_line_on(TextScreen& screen) { screen.fkey_line = 1; }
-void fkey_line_off(TextScreen& screen) { screen.fkey_line = 0; }
+void cursor_on(TextScreen& screen) {
+  screen.cursor_shown = true;
+}
+void cursor_off(TextScreen& screen) {
+  screen.cursor_shown = false;
+}
+void sync_cursor(TextScreen& screen) {
+  screen.cursor = screen.position;
+}
+void fkey_line_on(TextScreen& screen) {
+  screen.fkey_line = 1;
+}
+void fkey_line_off(TextScreen& screen) {
+  screen.fkey_line = 0;
+}
 
 std::string console_attr_sequence(TextAttr attr) {
   std::string seq = "\x1b[" + std::to_string(kStreamColours[attr >> 5]);
@@ -45,7 +55,9 @@ int read_key(const TextScreen& screen, ConsolePort& console) {
   return first;
 }
 
-void flush_keyboard(ConsolePort& console) { console.flush_input(); }
+void flush_keyboard(ConsolePort& console) {
+  console.flush_input();
+}
 
 void install_key_table(KeyAssignments& keys, ConsolePort& console, ExitHandlers& handlers) {
   if (!keys.saved) {

@@ -3,7 +3,8 @@
 namespace tavrin {
 
 void HeadlessConsole::type(std::string_view text) {
-  for (char c : text) script_.emplace_back(1, c);
+  for (char c : text)
+    script_.emplace_back(1, c);
 }
 
 void HeadlessConsole::type_key(int code) {
@@ -15,13 +16,15 @@ void HeadlessConsole::type_key(int code) {
 }
 
 void HeadlessConsole::type_ahead(std::string_view bytes) {
-  for (char c : bytes) input_.push_back(static_cast<std::uint8_t>(c));
+  for (char c : bytes)
+    input_.push_back(static_cast<std::uint8_t>(c));
 }
 
 void HeadlessConsole::present(const TextScreen& screen) {
   taken_ = true;
   ++frames_;
   last_frame_ = screen;
+  history_.push_back(screen);
 }
 
 void HeadlessConsole::write_stream(TextScreen& screen, std::string_view sjis) {

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "console/console_port.hpp"
 
@@ -41,6 +42,8 @@ class HeadlessConsole final : public ConsolePort {
   int flushes() const { return flushes_; }
   bool finished() const { return finished_; }
   const TextScreen& last_frame() const { return last_frame_; }
+  // Every frame shown, in order.
+  const std::vector<TextScreen>& frame_history() const { return history_; }
   // Keys that a flush threw away.
   std::size_t flushed_bytes() const { return flushed_bytes_; }
 
@@ -51,6 +54,7 @@ class HeadlessConsole final : public ConsolePort {
   std::deque<std::uint8_t> input_;
   std::string stream_;
   TextScreen last_frame_{25};
+  std::vector<TextScreen> history_;
   int frames_ = 0;
   int installs_ = 0;
   int saves_ = 0;

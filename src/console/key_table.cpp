@@ -31,11 +31,14 @@ KeyTable build_program_table() {
       std::memcpy(label, shifted ? "sf 10" : " f 10", 5);
     }
     b[static_cast<std::size_t>(at)] = 0xFE;
-    for (int j = 0; j < 5; ++j) b[static_cast<std::size_t>(at + 1 + j)] = static_cast<std::uint8_t>(label[j]);
+    for (int j = 0; j < 5; ++j)
+      b[static_cast<std::size_t>(at + 1 + j)] = static_cast<std::uint8_t>(label[j]);
     b[static_cast<std::size_t>(at + 6)] = 0xFF;
-    b[static_cast<std::size_t>(at + 7)] = static_cast<std::uint8_t>((shifted ? 0x54 : 0x3B) + n - 1);
+    b[static_cast<std::size_t>(at + 7)] =
+        static_cast<std::uint8_t>((shifted ? 0x54 : 0x3B) + n - 1);
   }
-  const std::uint8_t edit_codes[11] = {0x01, 0x02, 0x52, 0x53, 0x48, 0x4B, 0x4D, 0x50, 0x1A, 0x04, 0x05};
+  const std::uint8_t edit_codes[11] = {0x01, 0x02, 0x52, 0x53, 0x48, 0x4B,
+                                       0x4D, 0x50, 0x1A, 0x04, 0x05};
   for (int i = 0; i < 11; ++i) {
     int at = kEditBase + i * kEditEntry;
     b[static_cast<std::size_t>(at)] = 0xFF;

@@ -58,13 +58,25 @@ TerminalConsole::TerminalConsole() : state_(std::make_unique<State>()) {
 
 TerminalConsole::~TerminalConsole() = default;
 
-int TerminalConsole::rows() const { return state_->rows; }
-int TerminalConsole::columns() const { return state_->columns; }
+int TerminalConsole::rows() const {
+  return state_->rows;
+}
+int TerminalConsole::columns() const {
+  return state_->columns;
+}
 void TerminalConsole::present(const TextScreen&) {}
-void TerminalConsole::write_stream(TextScreen&, std::string_view sjis) { write_all(to_utf8(sjis)); }
-void TerminalConsole::write_stream_control(std::string_view bytes) { write_all(bytes); }
-int TerminalConsole::read_byte() { throw RunInterrupted{0}; }
-bool TerminalConsole::byte_waiting() { return false; }
+void TerminalConsole::write_stream(TextScreen&, std::string_view sjis) {
+  write_all(to_utf8(sjis));
+}
+void TerminalConsole::write_stream_control(std::string_view bytes) {
+  write_all(bytes);
+}
+int TerminalConsole::read_byte() {
+  throw RunInterrupted{0};
+}
+bool TerminalConsole::byte_waiting() {
+  return false;
+}
 void TerminalConsole::flush_input() {}
 void TerminalConsole::install_key_table(const KeyTable&) {}
 void TerminalConsole::restore_key_table() {}

@@ -65,11 +65,13 @@ void put_text(TextScreen& screen, std::string_view text, std::uint8_t tab_width)
   for (std::size_t i = 0; i < text.size(); ++i) {
     auto b = static_cast<std::uint8_t>(text[i]);
     if (b == 0) break;
-    if (is_lead_byte(b) && i + 1 < text.size() && is_trail_byte(static_cast<std::uint8_t>(text[i + 1]))) {
+    if (is_lead_byte(b) && i + 1 < text.size() &&
+        is_trail_byte(static_cast<std::uint8_t>(text[i + 1]))) {
       put_at(static_cast<std::uint16_t>((b << 8) | static_cast<std::uint8_t>(text[i + 1])), 2);
       ++i;
     } else if (b == '\t') {
-      for (int k = 0; k < tab_width; ++k) put_at(0x20, 1);
+      for (int k = 0; k < tab_width; ++k)
+        put_at(0x20, 1);
     } else {
       put_at(b, 1);
     }
@@ -81,33 +83,41 @@ void put_text(TextScreen& screen, std::string_view text, std::uint8_t tab_width)
 void fill_attr(TextScreen& screen, int x, int y, int count, TextAttr attr) {
   int first = kColumns * y + x;
   for (int cell = first; cell < first + count; ++cell) {
-    if (cell >= 0 && cell < screen.cell_count()) screen.attrs[static_cast<std::size_t>(cell)] = attr;
+    if (cell >= 0 && cell < screen.cell_count())
+      screen.attrs[static_cast<std::size_t>(cell)] = attr;
   }
 }
 
-void save_rect(const TextScreen& screen, int x, int y, int w, int h, std::vector<std::uint16_t>& buf) {
+void save_rect(const TextScreen& screen, int x, int y, int w, int h,
+               std::vector<std::uint16_t>& buf) {
   buf.assign(static_cast<std::size_t>(w * h * 2), 0);
   std::size_t out = 0;
   for (int row = 0; row < h; ++row) {
     int first = kColumns * (y + row) + x;
     for (int i = 0; i < w; ++i) {
       int cell = first + i;
-      buf[out++] = (cell >= 0 && cell < screen.cell_count()) ? screen.codes[static_cast<std::size_t>(cell)] : 0x20;
+      buf[out++] = (cell >= 0 && cell < screen.cell_count())
+                       ? screen.codes[static_cast<std::size_t>(cell)]
+                       : 0x20;
     }
     for (int i = 0; i < w; ++i) {
       int cell = first + i;
-      buf[out++] = (cell >= 0 && cell < screen.cell_count()) ? screen.attrs[static_cast<std::size_t>(cell)] : kWhite;
+      buf[out++] = (cell >= 0 && cell < screen.cell_count())
+                       ? screen.attrs[static_cast<std::size_t>(cell)]
+                       : kWhite;
     }
   }
 }
 
-void restore_rect(TextScreen& screen, int x, int y, int w, int h, const std::vector<std::uint16_t>& buf) {
+void restore_rect(TextScreen& screen, int x, int y, int w, int h,
+                  const std::vector<std::uint16_t>& buf) {
   std::size_t in = 0;
   for (int row = 0; row < h; ++row) {
     int first = kColumns * (y + row) + x;
     for (int i = 0; i < w; ++i, ++in) {
       int cell = first + i;
-      if (cell >= 0 && cell < screen.cell_count() && in < buf.size()) screen.codes[static_cast<std::size_t>(cell)] = buf[in];
+      if (cell >= 0 && cell < screen.cell_count() && in < buf.size())
+        screen.codes[static_cast<std::size_t>(cell)] = buf[in];
     }
     for (int i = 0; i < w; ++i, ++in) {
       int cell = first + i;

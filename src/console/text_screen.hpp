@@ -17,8 +17,12 @@ inline constexpr TextAttr kAttrUnderline = 0x08;
 inline constexpr TextAttr kWhite = 0xE1;
 
 // Shift-JIS byte classes.
-constexpr bool is_lead_byte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-constexpr bool is_trail_byte(std::uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+constexpr bool is_lead_byte(std::uint8_t b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+constexpr bool is_trail_byte(std::uint8_t b) {
+  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
 
 // A double-byte character fills two cells; the right one carries this mark in its high byte.
 inline constexpr std::uint16_t kRightHalfMark = 0x8000;
@@ -32,8 +36,12 @@ struct CellPair {
 CellPair sjis_to_cells(std::uint16_t sjis);
 
 // Whether a cell code is the left or the right half of a double-byte character.
-constexpr bool is_double_left(std::uint16_t code) { return code > 0xFF && (code & kRightHalfMark) == 0; }
-constexpr bool is_double_right(std::uint16_t code) { return code > 0xFF && (code & kRightHalfMark) != 0; }
+constexpr bool is_double_left(std::uint16_t code) {
+  return code > 0xFF && (code & kRightHalfMark) == 0;
+}
+constexpr bool is_double_right(std::uint16_t code) {
+  return code > 0xFF && (code & kRightHalfMark) != 0;
+}
 
 // The program's grid of 80 x rows cells, with the state of the old console that goes with it.
 struct TextScreen {
@@ -69,8 +77,10 @@ void put_cell(TextScreen& screen, std::uint16_t code);
 void put_text(TextScreen& screen, std::string_view text, std::uint8_t tab_width);
 void fill_attr(TextScreen& screen, int x, int y, int count, TextAttr attr);
 // The buffer holds, row after row, w codes and then w attributes (in 16 bits each).
-void save_rect(const TextScreen& screen, int x, int y, int w, int h, std::vector<std::uint16_t>& buf);
-void restore_rect(TextScreen& screen, int x, int y, int w, int h, const std::vector<std::uint16_t>& buf);
+void save_rect(const TextScreen& screen, int x, int y, int w, int h,
+               std::vector<std::uint16_t>& buf);
+void restore_rect(TextScreen& screen, int x, int y, int w, int h,
+                  const std::vector<std::uint16_t>& buf);
 void clear_screen(TextScreen& screen);
 
 }  // namespace tavrin

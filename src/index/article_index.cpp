@@ -6,7 +6,10 @@ namespace tavrin {
 
 RecordKind record_kind(const ArticleRecord& record) {
   // "@@ 電報"
-  if (prefix_match(record.sig, "@@ \x93" "d\x95\xF1")) return RecordKind::telegram;
+  if (prefix_match(record.sig,
+                   "@@ \x93"
+                   "d\x95\xF1"))
+    return RecordKind::telegram;
   if (prefix_match(record.sig, "** MAIL")) return RecordKind::mail;
   return RecordKind::sig_article;
 }

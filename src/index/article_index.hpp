@@ -10,21 +10,23 @@ namespace tavrin {
 // One article, mail or telegram found in the capture log. Text fields hold the log's
 // Shift-JIS bytes as they stand.
 struct ArticleRecord {
-  std::string sig;        // SIG name, the mail marker or the telegram marker
-  std::string num;        // columns 0-4, leading blanks kept
-  std::string date;       // YY/MM/DD
-  std::string time;       // HH:MM:SS
-  std::string sender_id;  // columns 25-32, cut at the first blank after a non-blank
-  std::string handle;     // from the ID file, else the sender ID
-  std::string title;      // the whole title the data line carries; screens show 42 bytes
-  std::string extra;      // the wide layout's 7-byte column, empty in every other record
+  std::string sig;           // SIG name, the mail marker or the telegram marker
+  std::string num;           // columns 0-4, leading blanks kept
+  std::string date;          // YY/MM/DD
+  std::string time;          // HH:MM:SS
+  std::string sender_id;     // columns 25-32, cut at the first blank after a non-blank
+  std::string handle;        // from the ID file, else the sender ID
+  std::string title;         // the whole title the data line carries; screens show 42 bytes
+  std::string extra;         // the wide layout's 7-byte column, empty in every other record
   std::int64_t log_pos = 0;  // raw offset just after the data line: where the text begins
   std::int32_t line_no = 0;  // the data line's number in the log, from 1
 };
 
 inline constexpr std::string_view kMailMarker = "** MAIL **";
 // "@@ 電報 @@"
-inline constexpr std::string_view kTelegramMarker = "@@ \x93" "d\x95\xF1 @@";
+inline constexpr std::string_view kTelegramMarker =
+    "@@ \x93"
+    "d\x95\xF1 @@";
 
 enum class RecordKind { sig_article, mail, telegram };
 

@@ -19,7 +19,8 @@ std::string handle_of(std::string_view id_line, std::string_view sender_id) {
 
 void resolve_handles(ArticleIndex& index, const std::string& id_file_path) {
   std::vector<int> pending;
-  for (int i = 0; i < index.article_count; ++i) pending.push_back(i);
+  for (int i = 0; i < index.article_count; ++i)
+    pending.push_back(i);
   auto& records = index.records;
 
   if (std::optional<DosTextReader> file = DosTextReader::open(id_file_path)) {

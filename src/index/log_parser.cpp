@@ -113,16 +113,23 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
 
     std::optional<std::string> data = lines.next();
     if (layout == Layout::narrow || layout == Layout::wide) {
-      while (data && data->size() > 34 && (*data)[34] == '*') data = lines.next();
+      while (data && data->size() > 34 && (*data)[34] == '*')
+        data = lines.next();
     }
     // A header with no data line after it yields nothing.
     if (!data) break;
 
     ArticleRecord record = record_from(*data, layout);
     switch (layout) {
-      case Layout::mail: record.sig = kMailMarker; break;
-      case Layout::telegram: record.sig = kTelegramMarker; break;
-      default: record.sig = current_sig; break;
+      case Layout::mail:
+        record.sig = kMailMarker;
+        break;
+      case Layout::telegram:
+        record.sig = kTelegramMarker;
+        break;
+      default:
+        record.sig = current_sig;
+        break;
     }
     if (layout != Layout::telegram) {
       record.log_pos = lines.position();

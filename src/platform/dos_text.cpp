@@ -59,7 +59,9 @@ DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
   return *this;
 }
 
-DosTextReader::~DosTextReader() { close_fd(fd_); }
+DosTextReader::~DosTextReader() {
+  close_fd(fd_);
+}
 
 bool DosTextReader::fill(std::size_t wanted) {
   if (next_ > 0) {
@@ -136,7 +138,9 @@ DosTextWriter& DosTextWriter::operator=(DosTextWriter&& other) noexcept {
   return *this;
 }
 
-DosTextWriter::~DosTextWriter() { close(); }
+DosTextWriter::~DosTextWriter() {
+  close();
+}
 
 void DosTextWriter::write(std::string_view text) {
   for (char c : text) {

@@ -19,8 +19,18 @@ std::string fit(std::string_view text, std::size_t width, bool left) {
 }
 
 enum class Action {
-  sig_list, view, leave, header_box, bmail, download, new_message, ish, mail, response,
-  user_command_1, user_command_2,
+  sig_list,
+  view,
+  leave,
+  header_box,
+  bmail,
+  download,
+  new_message,
+  ish,
+  mail,
+  response,
+  user_command_1,
+  user_command_2,
 };
 
 struct KeyBinding {
@@ -61,7 +71,9 @@ const KeyBinding* binding_of(int code) {
 
 // Runs the operation a key stands for; false when nothing ran. The viewer, the SIG list, the
 // header box and the writers are not part of the program yet: their keys do nothing.
-bool perform(Action, const Config&) { return false; }
+bool perform(Action, const Config&) {
+  return false;
+}
 
 }  // namespace
 
@@ -86,21 +98,28 @@ std::string format_title_line(const ArticleRecord& r) {
 
 TextAttr normal_colour(RecordKind kind) {
   switch (kind) {
-    case RecordKind::telegram: return 0x81;
-    case RecordKind::mail: return 0x61;
-    default: return 0xE1;
+    case RecordKind::telegram:
+      return 0x81;
+    case RecordKind::mail:
+      return 0x61;
+    default:
+      return 0xE1;
   }
 }
 
 TextAttr bar_colour(RecordKind kind) {
   switch (kind) {
-    case RecordKind::telegram: return 0xA5;
-    case RecordKind::mail: return 0x65;
-    default: return 0x85;
+    case RecordKind::telegram:
+      return 0xA5;
+    case RecordKind::mail:
+      return 0x65;
+    default:
+      return 0x85;
   }
 }
 
-void draw_title_line(TextScreen& screen, int row, const ArticleRecord& record, std::uint8_t tab_width) {
+void draw_title_line(TextScreen& screen, int row, const ArticleRecord& record,
+                     std::uint8_t tab_width) {
   RecordKind kind = record_kind(record);
   screen.attr = normal_colour(kind);
   locate(screen, 0, row);
@@ -112,7 +131,8 @@ void draw_title_line(TextScreen& screen, int row, const ArticleRecord& record, s
   }
 }
 
-void draw_title_page(TextScreen& screen, const ArticleIndex& index, int top, std::uint8_t tab_width) {
+void draw_title_page(TextScreen& screen, const ArticleIndex& index, int top,
+                     std::uint8_t tab_width) {
   const int page_rows = screen.rows - 2;
   int i = 0;
   for (; i < page_rows && top + i < index.article_count; ++i) {
@@ -164,7 +184,8 @@ void title_list_loop(TextScreen& screen, ConsolePort& console, const ArticleInde
     const int key = read_key(screen, console);
     const ListBar before = bar;
     if (BarMove move = move_bar(bar, key, index.article_count, rows - 2); move.handled) {
-      if (move.restore_row) restore_title_colours(screen, before.cursor + 1, index[before.current()]);
+      if (move.restore_row)
+        restore_title_colours(screen, before.cursor + 1, index[before.current()]);
       if (move.redraw) draw_title_page(screen, index, bar.top, tab);
     } else if (const KeyBinding* binding = binding_of(key)) {
       if (binding->action == Action::leave) return;

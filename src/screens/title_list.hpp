@@ -12,7 +12,8 @@ namespace tavrin {
 
 // " [RET]:読む/[ESC]:終了/[R]:レス/[M]:ﾒｰﾙ/[B]:Bﾒｰﾙ/[E]:新規/[D]:fﾀﾞｳﾝ/[TAB]:SIG名 "
 inline constexpr std::string_view kTitleHelpLine =
-    " [RET]:\x93\xC7\x82\xDE/[ESC]:\x8FI\x97\xB9/[R]:\x83\x8C\x83X/[M]:\xD2\xB0\xD9/[B]:B\xD2\xB0\xD9"
+    " [RET]:\x93\xC7\x82\xDE/[ESC]:\x8FI\x97\xB9/[R]:\x83\x8C\x83X/[M]:\xD2\xB0\xD9/"
+    "[B]:B\xD2\xB0\xD9"
     "/[E]:\x90V\x8BK/[D]:f\xC0\xDE\xB3\xDD/[TAB]:SIG\x96\xBC ";
 
 // The title line: "%-10.10s }%5.5s %5.5s.%2.2sh %-8.8s %-42.42s ", 80 bytes.
@@ -21,8 +22,10 @@ std::string format_title_line(const ArticleRecord& record);
 TextAttr normal_colour(RecordKind kind);
 TextAttr bar_colour(RecordKind kind);
 
-void draw_title_line(TextScreen& screen, int row, const ArticleRecord& record, std::uint8_t tab_width);
-void draw_title_page(TextScreen& screen, const ArticleIndex& index, int top, std::uint8_t tab_width);
+void draw_title_line(TextScreen& screen, int row, const ArticleRecord& record,
+                     std::uint8_t tab_width);
+void draw_title_page(TextScreen& screen, const ArticleIndex& index, int top,
+                     std::uint8_t tab_width);
 void restore_title_colours(TextScreen& screen, int row, const ArticleRecord& record);
 
 // Appends the placeholder record that stands when the log held SIG header lines only.

@@ -20,7 +20,8 @@ std::string capped(std::string_view value, std::size_t capacity) {
 // The value read as the old library's atoi reads it, taken modulo 256.
 std::uint8_t tab_width_of(std::string_view value) {
   std::size_t i = 0;
-  while (i < value.size() && (value[i] == ' ' || (value[i] >= '\t' && value[i] <= '\r'))) ++i;
+  while (i < value.size() && (value[i] == ' ' || (value[i] >= '\t' && value[i] <= '\r')))
+    ++i;
   bool negative = false;
   if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
   unsigned width = 0;

@@ -17,6 +17,8 @@ struct FatalError {
   int code;
 };
 
-[[noreturn]] inline void fatal_error(int code) { throw FatalError{code}; }
+[[noreturn]] inline void fatal_error(int code) {
+  throw FatalError{code};
+}
 
 }  // namespace tavrin

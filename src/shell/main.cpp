@@ -1,3 +1,5 @@
 #include "shell/program.hpp"
 
-int main(int argc, char** argv) { return tavrin::run_program(argc, argv); }
+int main(int argc, char** argv) {
+  return tavrin::run_program(argc, argv);
+}

@@ -98,7 +98,8 @@ int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort&
 
 int run_program(int argc, char** argv) {
   ProgramEnvironment environment;
-  for (int i = 1; i < argc; ++i) environment.arguments.emplace_back(argv[i]);
+  for (int i = 1; i < argc; ++i)
+    environment.arguments.emplace_back(argv[i]);
   environment.current_directory = current_directory_prefix();
   environment.executable_path = executable_path(argc > 0 ? argv[0] : nullptr);
   TerminalConsole console;

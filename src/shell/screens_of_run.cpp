@@ -17,7 +17,9 @@ void draw_banner(TextScreen& screen, const DerivedNames& names, std::uint8_t tab
   put_text(screen, messages::kBanner, tab_width);
   locate(screen, 1, 0);
   screen.attr = 0xC5;
-  put_text(screen, names.log_file_name, tab_width);
+  // The old names had 12 bytes; a Linux path can be longer than the row, and must not run on
+  // into the list below.
+  put_text(screen, std::string_view(names.log_file_name).substr(0, kColumns - 1), tab_width);
 }
 
 void draw_farewell(TextScreen& screen, ConsolePort& console, std::uint8_t tab_width) {
@@ -50,10 +52,18 @@ void show_fatal_message(TextScreen& screen, ConsolePort& console, const DerivedN
       console.write_stream(screen, names.log_file_name);
       console.write_stream(screen, messages::kFatal1After);
       break;
-    case kFatalArticleNotFound: console.write_stream(screen, messages::kFatal2); break;
-    case kFatalFileNotOpened: console.write_stream(screen, messages::kFatal3); break;
-    case kFatalNothingFound: console.write_stream(screen, messages::kFatal4); break;
-    default: console.write_stream(screen, messages::kFatalOther); break;
+    case kFatalArticleNotFound:
+      console.write_stream(screen, messages::kFatal2);
+      break;
+    case kFatalFileNotOpened:
+      console.write_stream(screen, messages::kFatal3);
+      break;
+    case kFatalNothingFound:
+      console.write_stream(screen, messages::kFatal4);
+      break;
+    default:
+      console.write_stream(screen, messages::kFatalOther);
+      break;
   }
   set_console_attr(screen, console, kWhite);
   sync_cursor(screen);

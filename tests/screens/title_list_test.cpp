@@ -1,0 +1,246 @@
+#include "screens/title_list.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/headless_console.hpp"
+#include "console/key_table.hpp"
+
+namespace tavrin {
+namespace {
+
+ArticleRecord article(std::string sig, int n) {
+  ArticleRecord r;
+  r.sig = std::move(sig);
+  r.num = std::to_string(100 + n);
+  while (r.num.size() < 5)
+    r.num.insert(0, " ");
+  r.date = "95/03/14";
+  r.time = "21:05:33";
+  r.sender_id = "ABC1234";
+  r.handle = "TARO";
+  r.title = "Title " + std::to_string(n);
+  return r;
+}
+
+ArticleIndex index_of(int count) {
+  ArticleIndex index;
+  for (int i = 0; i < count; ++i) {
+    index.append(article(i % 3 == 1 ? std::string(kMailMarker) : "PROGRAM", i));
+  }
+  return index;
+}
+
+std::vector<std::uint16_t> row_codes(const TextScreen& s, int y) {
+  auto first = s.codes.begin() + kColumns * y;
+  return {first, first + kColumns};
+}
+
+std::vector<std::uint16_t> codes_of(std::string_view text) {
+  TextScreen scratch(2);
+  put_text(scratch, text, 4);
+  return row_codes(scratch, 0);
+}
+
+TextAttr attr_at(const TextScreen& s, int x, int y) {
+  return s.attrs[static_cast<std::size_t>(kColumns * y + x)];
+}
+
+TEST(TitleLine, FormatsTheWorkedExample) {
+  ArticleRecord r;
+  r.sig = "PROGRAM";
+  r.num = "  123";
+  r.date = "95/03/14";
+  r.time = "21:05:33";
+  r.handle = "TARO";
+  r.title = "Hello world";
+  std::string want = "PROGRAM    }  123 03/14.21h TARO     Hello world";
+  want.resize(80, ' ');
+  EXPECT_EQ(format_title_line(r), want);
+}
+
+TEST(TitleLine, CutsEveryFieldAtItsWidth) {
+  ArticleRecord r;
+  r.sig = "A_VERY_LONG_SIG_NAME";
+  r.num = "1234567";
+  r.date = "1995/03/14";
+  r.time = "2";
+  r.handle = "HANDLE_TOO_LONG";
+  r.title = std::string(45, 'T');
+  std::string line = format_title_line(r);
+  ASSERT_EQ(line.size(), 80u);
+  EXPECT_EQ(line.substr(0, 12), "A_VERY_LON }");
+  EXPECT_EQ(line.substr(12, 5), "12345");
+  EXPECT_EQ(line.substr(18, 5), "5/03/");
+  EXPECT_EQ(line.substr(23, 4), ". 2h");
+  EXPECT_EQ(line.substr(28, 8), "HANDLE_T");
+  EXPECT_EQ(line.substr(37, 42), std::string(42, 'T'));
+  EXPECT_EQ(line[79], ' ');
+}
+
+TEST(TitleLine, ShortDateGivesBlanks) {
+  ArticleRecord r;
+  r.date = "95";
+  EXPECT_EQ(format_title_line(r).substr(18, 5), "     ");
+}
+
+TEST(ShowEmptyIndex, AppendsTheTelegramPlaceholder) {
+  ArticleIndex index;
+  show_empty_index(index);
+  ASSERT_EQ(index.article_count, 1);
+  EXPECT_EQ(record_kind(index[0]), RecordKind::telegram);
+  EXPECT_EQ(index[0].log_pos, 0);
+  // "@@ 電報 @@ }----- --/--.--h TAVRIN>> ★ ログが１つもありません ★"
+  std::string want =
+      "@@ \x93"
+      "d\x95\xF1 @@ }----- --/--.--h TAVRIN>> \x81\x9A \x83\x8D\x83O\x82\xAA\x82P\x82\xC2"
+      "\x82\xE0\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1 \x81\x9A";
+  want.resize(80, ' ');
+  EXPECT_EQ(format_title_line(index[0]), want);
+}
+
+TEST(DrawTitleLine, ColoursOfEachKind) {
+  struct Case {
+    std::string sig;
+    TextAttr row, name, handle;
+  };
+  const Case cases[] = {
+      {"PROGRAM", 0xE1, 0xA1, 0xC1},
+      {std::string(kMailMarker), 0x61, 0x61, 0x61},
+      {std::string(kTelegramMarker), 0x81, 0x81, 0x81},
+  };
+  for (const Case& c : cases) {
+    TextScreen s(25);
+    draw_title_line(s, 3, article(c.sig, 0), 4);
+    SCOPED_TRACE(c.sig);
+    for (int x = 0; x < 10; ++x)
+      EXPECT_EQ(attr_at(s, x, 3), c.name);
+    EXPECT_EQ(attr_at(s, 10, 3), 0x41);
+    EXPECT_EQ(attr_at(s, 11, 3), 0x41);
+    for (int x = 12; x < 28; ++x)
+      EXPECT_EQ(attr_at(s, x, 3), c.row);
+    for (int x = 28; x < 36; ++x)
+      EXPECT_EQ(attr_at(s, x, 3), c.handle);
+    for (int x = 36; x < 80; ++x)
+      EXPECT_EQ(attr_at(s, x, 3), c.row);
+    EXPECT_EQ(s.attr, c.row);
+
+    // restore_title_colours gives back the same colours over a bar
+    TextScreen drawn = s;
+    fill_attr(s, 0, 3, 80, 0x85);
+    restore_title_colours(s, 3, article(c.sig, 0));
+    EXPECT_EQ(s.attrs, drawn.attrs);
+  }
+}
+
+TEST(DrawTitlePage, BlanksTheRowsBelowAShortList) {
+  TextScreen s(25);
+  for (int y = 1; y < 24; ++y) {
+    locate(s, 0, y);
+    put_text(s, std::string(80, '#'), 4);
+  }
+  ArticleIndex index = index_of(2);
+  draw_title_page(s, index, 0, 4);
+  EXPECT_EQ(row_codes(s, 1), codes_of(format_title_line(index[0])));
+  EXPECT_EQ(row_codes(s, 2), codes_of(format_title_line(index[1])));
+  for (int y = 3; y < 24; ++y)
+    EXPECT_EQ(row_codes(s, y), codes_of(std::string(80, ' '))) << y;
+  EXPECT_EQ(attr_at(s, 40, 3), 0x61);  // the colour of the last line drawn
+  EXPECT_EQ(s.codes[24 * 80], ' ');    // the help row is not the page's
+}
+
+struct LoopResult {
+  TextScreen screen{25};
+  HeadlessConsole console;
+};
+
+// Runs the loop over keys (ESC appended) and returns the last frame.
+void run_loop(LoopResult& out, const ArticleIndex& index, std::vector<int> keys) {
+  keys.push_back(kKeyEsc);
+  for (int k : keys)
+    out.console.type_key(k);
+  Config config;
+  title_list_loop(out.screen, out.console, index, config);
+}
+
+int bar_row(const TextScreen& s) {
+  int found = -1;
+  for (int y = 1; y < 24; ++y) {
+    TextAttr a = attr_at(s, 40, y);
+    if (a == 0x85 || a == 0x65 || a == 0xA5) {
+      EXPECT_EQ(found, -1) << "two bars";
+      found = y;
+    }
+  }
+  return found;
+}
+
+TEST(TitleListLoop, FirstPageHelpLineAndBar) {
+  LoopResult r;
+  ArticleIndex index = index_of(30);
+  run_loop(r, index, {});
+  const TextScreen& f = r.console.last_frame();
+  EXPECT_EQ(row_codes(f, 24), codes_of(kTitleHelpLine));
+  for (int x = 0; x < 80; ++x)
+    EXPECT_EQ(attr_at(f, x, 24), 0xA5);
+  for (int x = 0; x < 80; ++x)
+    EXPECT_EQ(attr_at(f, x, 1), 0x85);
+  EXPECT_EQ(row_codes(f, 23), codes_of(format_title_line(index[22])));
+  EXPECT_EQ(r.console.flushes(), 0);  // ESC is the one key after which nothing is flushed
+}
+
+TEST(TitleListLoop, BarMovesAndPagesTurn) {
+  struct Case {
+    int count;
+    std::vector<int> keys;
+    int first_record;  // on row 1
+    int bar;           // screen row of the bar
+  };
+  const Case cases[] = {
+      {1, {kKeyDown, kKeyDown}, 0, 1},
+      {30, {kKeyDown}, 0, 2},
+      {30, {kKeyDown, kKeyUp, kKeyUp}, 0, 1},
+      {30, {kKeyRight}, 23, 1},
+      {30, {kKeyRight, kKeyRight}, 23, 7},
+      {30, {kKeyRight, kKeyUp}, 22, 1},
+      {46, {kKeyRight, kKeyLeft}, 0, 23},
+      {300, {kKeyRight, kKeyRight, kKeyLeft, kKeyUp}, 23, 22},
+  };
+  for (const Case& c : cases) {
+    LoopResult r;
+    ArticleIndex index = index_of(c.count);
+    run_loop(r, index, c.keys);
+    const TextScreen& f = r.console.last_frame();
+    SCOPED_TRACE(testing::Message() << c.count << " records, " << c.keys.size() << " keys");
+    EXPECT_EQ(row_codes(f, 1), codes_of(format_title_line(index[c.first_record])));
+    EXPECT_EQ(bar_row(f), c.bar);
+    EXPECT_EQ(r.console.flushes(), static_cast<int>(c.keys.size()));
+  }
+}
+
+TEST(TitleListLoop, TheRowTheBarLeavesGetsItsColoursBack) {
+  LoopResult r;
+  ArticleIndex index = index_of(5);
+  run_loop(r, index, {kKeyDown, kKeyDown});
+  const TextScreen& f = r.console.last_frame();
+  EXPECT_EQ(attr_at(f, 0, 1), 0xA1);
+  EXPECT_EQ(attr_at(f, 40, 2), 0x61);  // record 1 is a mail
+  EXPECT_EQ(bar_row(f), 3);
+}
+
+TEST(TitleListLoop, KeysTypedAheadAreThrownAway) {
+  LoopResult r;
+  ArticleIndex index = index_of(30);
+  r.console.type_key(kKeyDown);
+  r.console.type_ahead("\xFF\x50\xFF\x50");  // two more DOWNs in the buffer already
+  r.console.type_key(kKeyEsc);
+  Config config;
+  title_list_loop(r.screen, r.console, index, config);
+  EXPECT_EQ(bar_row(r.console.last_frame()), 3);
+  EXPECT_EQ(r.console.flushed_bytes(), 2u);
+}
+
+}  // namespace
+}  // namespace tavrin

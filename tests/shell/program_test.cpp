@@ -1,0 +1,204 @@
+#include "shell/program.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "console/headless_console.hpp"
+#include "console/key_table.hpp"
+#include "shell/messages.hpp"
+#include "support/test_support.hpp"
+
+namespace tavrin {
+namespace {
+
+using testing::TempDir;
+
+class RecordingDriver final : public DriverPort {
+ public:
+  bool present() const override { return true; }
+  void call(std::uint8_t function, std::int8_t value) override {
+    calls.emplace_back(function, value);
+  }
+  std::vector<std::pair<std::uint8_t, std::int8_t>> calls;
+};
+
+// The worked example: a SIG header, a narrow article with a passed-over line, a mail, a wide
+// article.
+const std::string kWorkedLog = testing::crlf_lines({
+    "\";PROGRAM\"",
+    "-NUM-  -R.DATE- -R.TIME- -SENDER-  -TEXT-",
+    "  122  95/03/13 10:00:00 DEF5678  *passed over",
+    "  123  95/03/14 21:05:33 ABC1234   Hello world",
+    "First line of the article.",
+    "-NUM-  -R.DATE- -R.TIME- -SENDER-  -MAIL-",
+    "   45  95/03/15 08:10:00 XYZ9876   Meeting",
+    "Text of the mail.",
+    "-NUM-  -R.DATE- -R.TIME- -SENDER-          -TEXT-",
+    "  124  95/03/16 12:00:00 ABC1234   (extra) Second topic",
+    "Text.",
+});
+
+struct Fixture {
+  TempDir dir;
+  HeadlessConsole console;
+  RecordingDriver driver;
+  ProgramEnvironment environment;
+
+  // The run works in the fixture's directory, as the program in the directory it starts in.
+  explicit Fixture(std::string config = "") : previous(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir.path());
+    environment.current_directory = dir.prefix();
+    environment.executable_path = dir.file("tavrin");
+    testing::write_file(dir.file("tavrin.cfg"), config);
+  }
+  ~Fixture() { std::filesystem::current_path(previous); }
+  int run_on(const std::string& log_name) {
+    environment.arguments = {log_name};
+    return run(environment, console, driver);
+  }
+
+  std::filesystem::path previous;
+};
+
+std::string row_text(const TextScreen& s, int y) {
+  std::string text;
+  for (int x = 0; x < kColumns; ++x) {
+    std::uint16_t code = s.codes[static_cast<std::size_t>(kColumns * y + x)];
+    text += code <= 0xFF ? static_cast<char>(code) : '?';
+  }
+  return text;
+}
+
+TEST(Program, WithoutArgumentWritesOnlyTheUsage) {
+  Fixture f;
+  f.environment.arguments.clear();
+  EXPECT_EQ(run(f.environment, f.console, f.driver), 0);
+  std::string want = std::string(messages::kUsage1) + std::string(messages::kUsage2) +
+                     std::string(messages::kUsage3) + std::string(messages::kUsage4);
+  EXPECT_EQ(f.console.stream(), want);
+  EXPECT_EQ(f.console.frames(), 0);
+  EXPECT_EQ(f.console.saves(), 1);
+  EXPECT_EQ(f.console.restores(), 1);
+  EXPECT_TRUE(f.driver.calls.empty());
+}
+
+TEST(Program, WithoutArgumentDeletesTheDefaultWorkFilesOfTheCurrentDirectory) {
+  Fixture f;
+  testing::write_file("@TAVRIN@.TMP", "x");
+  testing::write_file("@TAVRIN@.SIG", "y");
+  f.environment.arguments.clear();
+  run(f.environment, f.console, f.driver);
+  EXPECT_FALSE(testing::file_exists(f.dir.file("@TAVRIN@.TMP")));
+  EXPECT_FALSE(testing::file_exists(f.dir.file("@TAVRIN@.SIG")));
+}
+
+TEST(Program, MissingConfigurationSaysSoAndEnds) {
+  Fixture f;
+  std::filesystem::remove(f.dir.file("tavrin.cfg"));
+  testing::write_file(f.dir.file("BBS.LOG"), kWorkedLog);
+  EXPECT_EQ(f.run_on("BBS.LOG"), 0);
+  EXPECT_EQ(f.console.stream(), messages::kConfigMissing);
+  EXPECT_EQ(f.console.frames(), 0);
+  EXPECT_EQ(f.console.restores(), 1);
+}
+
+TEST(Program, ConfigurationFoundWhateverTheCaseOfItsName) {
+  Fixture f;
+  std::filesystem::rename(f.dir.file("tavrin.cfg"), f.dir.file("TAVRIN.CFG"));
+  testing::write_file(f.dir.file("BBS.LOG"), kWorkedLog);
+  f.console.type_key(kKeyEsc);
+  f.run_on("BBS.LOG");
+  EXPECT_EQ(f.console.stream().find(messages::kConfigMissing), std::string::npos);
+  EXPECT_GT(f.console.frames(), 0);
+}
+
+TEST(Program, MissingLogIsFatalErrorOneWithItsNameInUpperCase) {
+  Fixture f;
+  EXPECT_EQ(f.run_on("nosuch.log"), 0);
+  std::string want = "\x1b[33m" + std::string(messages::kFatalPrompt) + "\x1b[31m" +
+                     std::string(messages::kFatal1Before) + "NOSUCH.LOG" +
+                     std::string(messages::kFatal1After) + "\x1b[37m";
+  EXPECT_EQ(f.console.stream(), want);
+  EXPECT_TRUE(f.console.finished());
+  EXPECT_EQ(f.console.restores(), 1);
+  EXPECT_FALSE(testing::file_exists(f.dir.file("@TAVRIN@.SIG")));
+  const TextScreen& last = f.console.last_frame();
+  EXPECT_EQ(last.fkey_line, 1);
+  EXPECT_TRUE(last.cursor_shown);
+  EXPECT_EQ(row_text(last, 0), std::string(80, ' '));
+}
+
+TEST(Program, LogWithNothingIsFatalErrorFour) {
+  Fixture f;
+  testing::write_file(f.dir.file("EMPTY.LOG"), testing::crlf_lines({"nothing here", "at all"}));
+  f.run_on("EMPTY.LOG");
+  std::string want = "\x1b[33m" + std::string(messages::kFatalPrompt) + "\x1b[31m" +
+                     std::string(messages::kFatal4) + "\x1b[37m";
+  EXPECT_EQ(f.console.stream(), want);
+  // The banner and the loading message were shown before the message cleared them.
+  ASSERT_GE(f.console.frame_history().size(), 2u);
+  EXPECT_EQ(row_text(f.console.frame_history()[0], 0).substr(1, 9), "EMPTY.LOG");
+  EXPECT_FALSE(testing::file_exists(f.dir.file("@TAVRIN@.SIG")));
+}
+
+TEST(Program, TitleListThenFarewell) {
+  Fixture f("TMP_DIR=\r\nBLUE_BACK=3\r\nCLICK=9\r\n");
+  testing::write_file(f.dir.file("bbs0315.log"), kWorkedLog);
+  testing::write_file(f.dir.file("BBS.ID"), "ABC1234 TARO\r\n");
+  f.console.type_key(kKeyDown);
+  f.console.type_key(kKeyEsc);
+  EXPECT_EQ(f.run_on("bbs0315.log"), 0);
+
+  const auto& frames = f.console.frame_history();
+  ASSERT_GE(frames.size(), 3u);
+  const TextScreen& list = frames[frames.size() - 1];
+  EXPECT_EQ(row_text(list, 0).substr(0, 13), " BBS0315.LOG ");
+  EXPECT_EQ(row_text(list, 1).substr(0, 48), "PROGRAM    }  123 03/14.21h TARO     Hello world");
+  EXPECT_EQ(row_text(list, 3).substr(0, 49), "PROGRAM    }  124 03/16.12h TARO     Second topic");
+
+  const TextScreen& bye = f.console.last_frame();
+  EXPECT_EQ(row_text(bye, 1).substr(2, 17), " == Bye-Bye!! == ");
+  EXPECT_EQ(row_text(bye, 1).substr(20, 23), "[ TAVRIN.exe Ver.1.22 ]");
+  EXPECT_EQ(bye.attrs[80 + 2], 0xC7);
+  EXPECT_EQ(bye.attrs[80 + 20], 0xA1);
+  EXPECT_EQ(bye.console_x, 0);
+  EXPECT_EQ(bye.console_y, 3);
+  EXPECT_TRUE(bye.cursor_shown);
+  EXPECT_EQ(f.console.stream(), "\x1b[37m");
+
+  using Call = std::pair<std::uint8_t, std::int8_t>;
+  std::vector<Call> want = {{0x42, 3}, {0x42, 0}, {0x43, 0}};
+  EXPECT_EQ(f.driver.calls, want);
+  EXPECT_FALSE(testing::file_exists(f.dir.file("@TAVRIN@.SIG")));
+  EXPECT_EQ(f.console.restores(), 1);
+}
+
+TEST(Program, LogOfSigHeadersOnlyShowsThePlaceholder) {
+  Fixture f;
+  testing::write_file(f.dir.file("SIGS.LOG"), testing::crlf_lines({"\";GAMES\"", "\";TRAVEL\""}));
+  f.console.type_key(kKeyEsc);
+  f.run_on("SIGS.LOG");
+  const auto& frames = f.console.frame_history();
+  ASSERT_GE(frames.size(), 3u);
+  const TextScreen& list = frames[frames.size() - 1];
+  EXPECT_EQ(row_text(list, 1).substr(11, 16), "}----- --/--.--h");
+  EXPECT_EQ(list.attrs[80 + 40], 0xA5);  // the telegram bar
+}
+
+TEST(Program, EndOfInputEndsTheRunCleanly) {
+  Fixture f;
+  testing::write_file(f.dir.file("BBS.LOG"), kWorkedLog);
+  f.console.type_key(kKeyDown);  // and then the input ends
+  EXPECT_EQ(f.run_on("BBS.LOG"), 0);
+  EXPECT_TRUE(f.console.finished());
+  EXPECT_EQ(f.console.restores(), 1);
+  EXPECT_FALSE(testing::file_exists(f.dir.file("@TAVRIN@.SIG")));
+  EXPECT_EQ(f.driver.calls.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tavrin

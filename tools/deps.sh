@@ -1,0 +1,18 @@
+# Debian packages the build and the tests need; sourced by the other scripts.
+TAVRIN_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libvterm-dev tmux"
+
+# Installs what is missing when run as root; otherwise only says what is missing.
+tavrin_install_missing() {
+  local missing=""
+  for p in $TAVRIN_PACKAGES "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+  done
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" = 0 ]; then
+    echo "Installing:$missing"
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
+  else
+    echo "Missing Debian packages:$missing (run as root, or: sudo apt-get install$missing)" >&2
+    return 1
+  fi
+}
