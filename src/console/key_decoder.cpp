@@ -1,0 +1,343 @@
+#include "console/key_decoder.hpp"
+
+#include <charconv>
+#include <vector>
+
+namespace tavrin {
+
+namespace {
+
+// A terminal's sequence for a key, written without its ESC and without modifiers: "[A" for
+// ESC [ A, "O" for SS3 forms, "[1~" for the numbered ones, "[[A" for the Linux console's F1.
+struct SequenceKey {
+  std::string_view sequence;
+  Key plain;
+  Key shifted;  // the key when Shift is held; the plain one where Shift changes nothing
+};
+
+constexpr SequenceKey kSequences[] = {
+    {"[A", Key::up, Key::up},
+    {"OA", Key::up, Key::up},
+    {"[B", Key::down, Key::down},
+    {"OB", Key::down, Key::down},
+    {"[C", Key::right, Key::right},
+    {"OC", Key::right, Key::right},
+    {"[D", Key::left, Key::left},
+    {"OD", Key::left, Key::left},
+    {"[H", Key::home_clr, Key::shift_home_clr},
+    {"OH", Key::home_clr, Key::shift_home_clr},
+    {"[1~", Key::home_clr, Key::shift_home_clr},
+    {"[7~", Key::home_clr, Key::shift_home_clr},
+    {"[F", Key::help, Key::help},
+    {"OF", Key::help, Key::help},
+    {"[4~", Key::help, Key::help},
+    {"[8~", Key::help, Key::help},
+    {"[2~", Key::ins, Key::ins},
+    {"[3~", Key::del, Key::del},
+    {"[5~", Key::roll_down, Key::roll_down},
+    {"[6~", Key::roll_up, Key::roll_up},
+    {"OP", Key::f1, Key::shift_f1},
+    {"[P", Key::f1, Key::shift_f1},
+    {"[11~", Key::f1, Key::shift_f1},
+    {"[[A", Key::f1, Key::shift_f1},
+    {"OQ", Key::f2, Key::shift_f2},
+    {"[Q", Key::f2, Key::shift_f2},
+    {"[12~", Key::f2, Key::shift_f2},
+    {"[[B", Key::f2, Key::shift_f2},
+    {"OR", Key::f3, Key::shift_f3},
+    {"[R", Key::f3, Key::shift_f3},
+    {"[13~", Key::f3, Key::shift_f3},
+    {"[[C", Key::f3, Key::shift_f3},
+    {"OS", Key::f4, Key::shift_f4},
+    {"[S", Key::f4, Key::shift_f4},
+    {"[14~", Key::f4, Key::shift_f4},
+    {"[[D", Key::f4, Key::shift_f4},
+    {"[15~", Key::f5, Key::shift_f5},
+    {"[[E", Key::f5, Key::shift_f5},
+    {"[17~", Key::f6, Key::shift_f6},
+    {"[18~", Key::f7, Key::shift_f7},
+    {"[19~", Key::f8, Key::shift_f8},
+    {"[20~", Key::f9, Key::shift_f9},
+    {"[21~", Key::f10, Key::shift_f10},
+};
+
+constexpr std::uint8_t kEsc = 0x1B;
+// Longer parameter strings come from no key; they are skipped to their final byte.
+constexpr std::size_t kMaxParams = 16;
+
+bool is_param_byte(std::uint8_t b) {
+  return b >= 0x30 && b <= 0x3F;
+}
+bool is_intermediate_byte(std::uint8_t b) {
+  return b >= 0x20 && b <= 0x2F;
+}
+bool is_final_byte(std::uint8_t b) {
+  return b >= 0x40 && b <= 0x7E;
+}
+
+std::vector<std::string_view> split_params(std::string_view params) {
+  std::vector<std::string_view> fields;
+  if (params.empty()) return fields;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t semi = params.find(';', start);
+    fields.push_back(params.substr(start, semi - start));
+    if (semi == std::string_view::npos) break;
+    start = semi + 1;
+  }
+  return fields;
+}
+
+bool all_digits(std::string_view s) {
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// xterm's modifier parameter is 1 + a bit mask in which bit 0 is Shift.
+bool modifier_has_shift(std::string_view field) {
+  int value = 0;
+  auto result = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (result.ec != std::errc() || value < 1) return false;
+  return ((value - 1) & 1) != 0;
+}
+
+bool is_default_param(std::string_view field) {
+  return field.empty() || field == "1";
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(const KeyTable& table) : to_sjis_(iconv_open("CP932", "UTF-8")) {
+  set_table(table);
+}
+
+KeyDecoder::~KeyDecoder() {
+  if (to_sjis_ != reinterpret_cast<iconv_t>(-1)) iconv_close(to_sjis_);
+}
+
+void KeyDecoder::set_table(const KeyTable& table) {
+  for (int k = 0; k < kKeyCount; ++k) {
+    int count = 0;
+    auto bytes = key_bytes(table, static_cast<Key>(k), count);
+    sends_[static_cast<std::size_t>(k)].assign(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::size_t>(count));
+  }
+}
+
+void KeyDecoder::feed(std::string_view bytes) {
+  for (char c : bytes)
+    feed(static_cast<std::uint8_t>(c));
+}
+
+void KeyDecoder::feed(std::uint8_t b) {
+  switch (state_) {
+    case State::ground:
+      ground(b);
+      break;
+    case State::escape:
+      if (b == '[') {
+        state_ = State::csi;
+      } else if (b == 'O') {
+        state_ = State::ss3;
+      } else {
+        // Not a sequence: the ESC was a key of its own (Alt+x arrives as ESC, x).
+        output_.push_back(kEsc);
+        state_ = State::ground;
+        ground(b);
+      }
+      break;
+    case State::csi:
+      if (b == '[' && params_.empty()) {
+        state_ = State::linux_fkey;
+      } else {
+        sequence_byte(b);
+      }
+      break;
+    case State::ss3:
+      sequence_byte(b);
+      break;
+    case State::linux_fkey:
+      if (is_final_byte(b)) {
+        finish_sequence(b);
+      } else {
+        reset();
+        ground(b);
+      }
+      break;
+    case State::discard:
+      if (is_final_byte(b)) {
+        reset();
+      } else if (!is_param_byte(b) && !is_intermediate_byte(b)) {
+        reset();
+        ground(b);
+      }
+      break;
+    case State::utf8:
+      utf8_byte(b);
+      break;
+  }
+}
+
+void KeyDecoder::ground(std::uint8_t b) {
+  if (b == kEsc) {
+    state_ = State::escape;
+    params_.clear();
+  } else if (b < 0x80) {
+    control_byte(b);
+  } else {
+    std::size_t length = 0;
+    if (b >= 0xC2 && b <= 0xDF) length = 2;
+    if (b >= 0xE0 && b <= 0xEF) length = 3;
+    if (b >= 0xF0 && b <= 0xF4) length = 4;
+    if (length == 0) return;  // no UTF-8 character starts with this byte
+    utf8_.assign(1, static_cast<char>(b));
+    utf8_length_ = length;
+    state_ = State::utf8;
+  }
+}
+
+void KeyDecoder::control_byte(std::uint8_t b) {
+  if (b == 0x7F) b = 0x08;  // terminals send DEL for Backspace; the old console sent BS
+  if (b == 0x0A) b = 0x0D;
+  output_.push_back(b);
+}
+
+void KeyDecoder::sequence_byte(std::uint8_t b) {
+  if (is_final_byte(b)) {
+    finish_sequence(b);
+  } else if (b == '$' && state_ == State::csi) {
+    finish_sequence(b);  // rxvt ends a Shift-modified key with '$' instead of '~'
+  } else if (is_param_byte(b) || is_intermediate_byte(b)) {
+    params_ += static_cast<char>(b);
+    if (params_.size() > kMaxParams) state_ = State::discard;
+  } else {
+    // A control byte or a character inside a sequence: the sequence was cut off.
+    reset();
+    ground(b);
+  }
+}
+
+void KeyDecoder::finish_sequence(std::uint8_t final_byte) {
+  std::string canonical;
+  bool shift = false;
+  bool known = true;
+  std::vector<std::string_view> fields = split_params(params_);
+  for (std::string_view f : fields) {
+    if (!all_digits(f)) known = false;
+  }
+  if (fields.size() > 2) known = false;
+
+  if (state_ == State::linux_fkey) {
+    canonical = "[[";
+    canonical += static_cast<char>(final_byte);
+  } else if (state_ == State::csi &&
+             (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@')) {
+    // rxvt: '$' Shift, '^' Ctrl, '@' Ctrl+Shift.
+    if (fields.empty() || fields[0].empty()) known = false;
+    if (known) {
+      canonical = "[" + std::string(fields[0]) + "~";
+      shift = final_byte == '$' || final_byte == '@' ||
+              (fields.size() == 2 && modifier_has_shift(fields[1]));
+    }
+  } else if (known) {
+    canonical = state_ == State::csi ? "[" : "O";
+    canonical += static_cast<char>(final_byte);
+    if (fields.size() == 2) {
+      if (!is_default_param(fields[0])) known = false;
+      shift = modifier_has_shift(fields[1]);
+    } else if (fields.size() == 1) {
+      // Old xterms put the modifier alone after SS3 (ESC O 2 P); after CSI only 1 means "none".
+      if (state_ == State::ss3) {
+        shift = modifier_has_shift(fields[0]);
+      } else if (!is_default_param(fields[0])) {
+        known = false;
+      }
+    }
+  }
+  reset();
+  if (!known) return;
+  for (const SequenceKey& entry : kSequences) {
+    if (entry.sequence == canonical) {
+      emit_key(shift ? entry.shifted : entry.plain);
+      return;
+    }
+  }
+}
+
+void KeyDecoder::utf8_byte(std::uint8_t b) {
+  if ((b & 0xC0) != 0x80) {
+    reset();  // the character was cut off; the byte begins something new
+    ground(b);
+    return;
+  }
+  utf8_ += static_cast<char>(b);
+  if (utf8_.size() == utf8_length_) {
+    emit_character();
+    reset();
+  }
+}
+
+void KeyDecoder::emit_character() {
+  auto byte = [this](std::size_t i) { return static_cast<std::uint8_t>(utf8_[i]); };
+  char32_t cp = byte(0) & (0x7F >> utf8_length_);
+  for (std::size_t i = 1; i < utf8_length_; ++i)
+    cp = (cp << 6) | (byte(i) & 0x3F);
+  constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMinimum[utf8_length_] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
+  if (cp < 0xA0) return;  // C1 controls are no characters to type
+  if (to_sjis_ == reinterpret_cast<iconv_t>(-1)) return;
+
+  char in[4];
+  char out[8];
+  for (std::size_t i = 0; i < utf8_length_; ++i)
+    in[i] = utf8_[i];
+  char* src = in;
+  char* dst = out;
+  std::size_t in_left = utf8_length_;
+  std::size_t out_left = sizeof out;
+  std::size_t r = iconv(to_sjis_, &src, &in_left, &dst, &out_left);
+  if (r == static_cast<std::size_t>(-1)) {
+    iconv(to_sjis_, nullptr, nullptr, nullptr, nullptr);
+    return;  // no Shift-JIS form
+  }
+  std::size_t n = sizeof out - out_left;
+  for (std::size_t i = 0; i < n; ++i) {
+    // 0xFF must only ever come from the key table, or read_key would see a key.
+    if (static_cast<std::uint8_t>(out[i]) == 0xFF) return;
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    output_.push_back(static_cast<std::uint8_t>(out[i]));
+}
+
+void KeyDecoder::emit_key(Key key) {
+  for (char c : sends_[static_cast<std::size_t>(key)]) {
+    output_.push_back(static_cast<std::uint8_t>(c));
+  }
+}
+
+void KeyDecoder::timeout() {
+  if (state_ == State::escape) output_.push_back(kEsc);
+  reset();
+}
+
+std::uint8_t KeyDecoder::take() {
+  std::uint8_t b = output_.front();
+  output_.pop_front();
+  return b;
+}
+
+void KeyDecoder::clear() {
+  output_.clear();
+  reset();
+}
+
+void KeyDecoder::reset() {
+  state_ = State::ground;
+  params_.clear();
+  utf8_.clear();
+  utf8_length_ = 0;
+}
+
+}  // namespace tavrin

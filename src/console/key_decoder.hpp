@@ -1,0 +1,61 @@
+#pragma once
+
+#include <iconv.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "console/key_table.hpp"
+
+namespace tavrin {
+
+// Turns what a terminal sends into the bytes the old console would have delivered: a function
+// or edit key becomes the bytes the installed table gives it, typed text becomes Shift-JIS,
+// Backspace 0x08 and Enter 0x0D. Pure: the caller reads the terminal and keeps the time.
+class KeyDecoder {
+ public:
+  explicit KeyDecoder(const KeyTable& table);
+  ~KeyDecoder();
+  KeyDecoder(const KeyDecoder&) = delete;
+  KeyDecoder& operator=(const KeyDecoder&) = delete;
+
+  void set_table(const KeyTable& table);
+
+  void feed(std::uint8_t byte);
+  void feed(std::string_view bytes);
+
+  // A sequence or character has begun and waits for more bytes: the caller gives the terminal
+  // 50 ms and then calls timeout(). A lone ESC then becomes 0x1B; anything else is dropped.
+  bool pending() const { return state_ != State::ground; }
+  void timeout();
+
+  bool has_output() const { return !output_.empty(); }
+  std::uint8_t take();
+  // Drops the decoded bytes and any partial sequence.
+  void clear();
+
+ private:
+  enum class State : std::uint8_t { ground, escape, csi, ss3, linux_fkey, discard, utf8 };
+
+  void ground(std::uint8_t b);
+  void control_byte(std::uint8_t b);
+  void sequence_byte(std::uint8_t b);
+  void finish_sequence(std::uint8_t final_byte);
+  void utf8_byte(std::uint8_t b);
+  void emit_character();
+  void emit_key(Key key);
+  void reset();
+
+  std::array<std::string, kKeyCount> sends_;
+  iconv_t to_sjis_;
+  State state_ = State::ground;
+  std::string params_;  // parameter bytes of a CSI or SS3 sequence
+  std::string utf8_;    // the bytes of a character so far
+  std::size_t utf8_length_ = 0;
+  std::deque<std::uint8_t> output_;
+};
+
+}  // namespace tavrin
