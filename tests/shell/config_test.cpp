@@ -1,0 +1,328 @@
+#include "shell/config.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "support/test_support.hpp"
+
+namespace tavrin {
+
+// Every setting at once, so that a case also fails when a line changes a setting it should not.
+static auto fields(const Config& c) {
+  return std::tie(c.editor, c.l_opt, c.up_dir, c.ex_dir, c.id_dir, c.tmp_path, c.sig_list_path,
+                  c.bin_dir, c.handle, c.user1, c.user2, c.tab_width, c.teleg, c.res_open);
+}
+
+static bool operator==(const Config& a, const Config& b) {
+  return fields(a) == fields(b);
+}
+
+static void PrintTo(const Config& c, std::ostream* os) {
+  *os << "{editor=" << ::testing::PrintToString(c.editor)
+      << " l_opt=" << ::testing::PrintToString(c.l_opt)
+      << " up_dir=" << ::testing::PrintToString(c.up_dir)
+      << " ex_dir=" << ::testing::PrintToString(c.ex_dir)
+      << " id_dir=" << ::testing::PrintToString(c.id_dir)
+      << " tmp=" << ::testing::PrintToString(c.tmp_path)
+      << " sig=" << ::testing::PrintToString(c.sig_list_path)
+      << " bin_dir=" << ::testing::PrintToString(c.bin_dir)
+      << " handle=" << ::testing::PrintToString(c.handle)
+      << " user=" << ::testing::PrintToString(c.user1)
+      << " user2=" << ::testing::PrintToString(c.user2) << " tab=" << int{c.tab_width}
+      << " teleg=" << c.teleg << " res_open=" << c.res_open << "}";
+}
+
+namespace {
+
+using testing::crlf_lines;
+using testing::TempDir;
+using testing::write_file;
+
+constexpr std::string_view kStart = "/home/taro/bbs/";
+
+// A driver that is there and remembers every call.
+class RecordingDriver final : public DriverPort {
+ public:
+  explicit RecordingDriver(bool is_present = true) : present_(is_present) {}
+  bool present() const override { return present_; }
+  void call(std::uint8_t function, std::int8_t value) override {
+    calls.emplace_back(function, value);
+  }
+  std::vector<std::pair<std::uint8_t, std::int8_t>> calls;
+
+ private:
+  bool present_;
+};
+
+Config read_bytes(std::string_view bytes, DriverPort& driver) {
+  TempDir dir;
+  write_file(dir.file("tavrin.cfg"), bytes);
+  Config config;
+  EXPECT_TRUE(read_config(config, dir.file("tavrin.cfg"), kStart, driver));
+  return config;
+}
+
+Config read_bytes(std::string_view bytes) {
+  RecordingDriver driver;
+  return read_bytes(bytes, driver);
+}
+
+TEST(ReadConfig, TheDocumentedExample) {
+  std::string file = crlf_lines({
+      "; settings",
+      "EDITOR=VZ.COM",
+      "UP_DIR=C:\\BBS\\UP\\",
+      "TMP_DIR=",
+      "HANDLE=TARO",
+      "TAB=8",
+      "TELEG=NO",
+      "[EOF]",
+      "EDITOR=OTHER.EXE",
+  });
+  Config expected;
+  expected.up_dir = "C:\\BBS\\UP\\";
+  expected.tmp_path = "/home/taro/bbs/@TAVRIN@.TMP";
+  expected.sig_list_path = "/home/taro/bbs/@TAVRIN@.SIG";
+  expected.handle = "TARO";
+  expected.tab_width = 8;
+  expected.teleg = false;
+  EXPECT_EQ(read_bytes(file), expected);
+}
+
+TEST(ReadConfig, Defaults) {
+  Config c;
+  EXPECT_EQ(c.editor, "VZ.COM");
+  EXPECT_EQ(c.tmp_path, "@TAVRIN@.TMP");
+  EXPECT_EQ(c.sig_list_path, "@TAVRIN@.SIG");
+  EXPECT_EQ(c.tab_width, 4);
+  EXPECT_TRUE(c.teleg);
+  EXPECT_FALSE(c.res_open);
+  EXPECT_TRUE(c.up_dir.empty() && c.ex_dir.empty() && c.id_dir.empty() && c.bin_dir.empty());
+  EXPECT_TRUE(c.l_opt.empty() && c.handle.empty() && c.user1.empty() && c.user2.empty());
+}
+
+struct ConfigCase {
+  const char* name;
+  std::string file;
+  std::function<void(Config&)> expect;  // turns the defaults into the expected settings
+};
+
+TEST(ReadConfig, EdgeCases) {
+  const std::string a73(73, 'a');
+  const std::string comment80 = ";" + std::string(79, '-');
+  const ConfigCase cases[] = {
+      {"empty file", "", [](Config&) {}},
+      {"only comments", crlf_lines({"; nothing", ";EDITOR=MI.EXE", ";TAB=8"}), [](Config&) {}},
+      {"no [EOF]: read to the end, last line without newline", "TAB=8\r\nHANDLE=HANAKO",
+       [](Config& c) {
+         c.tab_width = 8;
+         c.handle = "HANAKO";
+       }},
+      {"[EOF] with more after it stops", crlf_lines({"TAB=8", "[EOF]xyz", "HANDLE=X"}),
+       [](Config& c) { c.tab_width = 8; }},
+      {"[EOF] not at the start does not stop", crlf_lines({" [EOF]", "TAB=8"}),
+       [](Config& c) { c.tab_width = 8; }},
+      {"Ctrl-Z ends the file", "TAB=8\r\n\x1AHANDLE=X\r\n", [](Config& c) { c.tab_width = 8; }},
+      {"LF alone ends a line too", "TAB=8\nHANDLE=X\n",
+       [](Config& c) {
+         c.tab_width = 8;
+         c.handle = "X";
+       }},
+      {"UP_DIR= gives the start directory", crlf_lines({"UP_DIR="}),
+       [](Config& c) { c.up_dir = kStart; }},
+      {"a line that ends before the value column", crlf_lines({"EX_DIR", "ID_DIR"}),
+       [](Config& c) {
+         c.ex_dir = kStart;
+         c.id_dir = kStart;
+       }},
+      {"directories taken as given", crlf_lines({"UP_DIR=/u/", "EX_DIR=/e/", "ID_DIR=rel/"}),
+       [](Config& c) {
+         c.up_dir = "/u/";
+         c.ex_dir = "/e/";
+         c.id_dir = "rel/";
+       }},
+      {"TMP_DIR=/d/", crlf_lines({"TMP_DIR=/d/"}),
+       [](Config& c) {
+         c.tmp_path = "/d/@TAVRIN@.TMP";
+         c.sig_list_path = "/d/@TAVRIN@.SIG";
+       }},
+      {"TMP_DIR= gives the start directory", crlf_lines({"TMP_DIR="}),
+       [](Config& c) {
+         c.tmp_path = "/home/taro/bbs/@TAVRIN@.TMP";
+         c.sig_list_path = "/home/taro/bbs/@TAVRIN@.SIG";
+       }},
+      {"TMP_DIR without a separator is a plain prefix", crlf_lines({"TMP_DIR=/d"}),
+       [](Config& c) {
+         c.tmp_path = "/d@TAVRIN@.TMP";
+         c.sig_list_path = "/d@TAVRIN@.SIG";
+       }},
+      {"EDITOR= keeps VZ.COM", crlf_lines({"EDITOR="}), [](Config&) {}},
+      {"HANDLE= leaves the handle empty", crlf_lines({"HANDLE="}), [](Config&) {}},
+      {"BIN_DIR=, L_OPT.=, USER=, USER2= change nothing",
+       crlf_lines({"BIN_DIR=", "L_OPT.=", "USER=", "USER2="}), [](Config&) {}},
+      {"TAB= changes nothing", crlf_lines({"TAB="}), [](Config&) {}},
+      {"TAB=260", crlf_lines({"TAB=260"}), [](Config& c) { c.tab_width = 4; }},
+      {"TAB=-1", crlf_lines({"TAB=-1"}), [](Config& c) { c.tab_width = 255; }},
+      {"TAB=-256", crlf_lines({"TAB=-256"}), [](Config& c) { c.tab_width = 0; }},
+      {"TAB=x", crlf_lines({"TAB=x"}), [](Config& c) { c.tab_width = 0; }},
+      {"TAB=0", crlf_lines({"TAB=0"}), [](Config& c) { c.tab_width = 0; }},
+      {"TAB= 12 skips white space", crlf_lines({"TAB= \t12"}), [](Config& c) { c.tab_width = 12; }},
+      {"TAB=+7", crlf_lines({"TAB=+7"}), [](Config& c) { c.tab_width = 7; }},
+      {"TAB=6x reads the digits", crlf_lines({"TAB=6x"}), [](Config& c) { c.tab_width = 6; }},
+      {"TAB=99999999999999999999 stays modulo 256", crlf_lines({"TAB=99999999999999999999"}),
+       // 10^20 - 1 = 255 modulo 256
+       [](Config& c) { c.tab_width = 255; }},
+      {"a lower-case key is ignored", crlf_lines({"editor=MI.EXE", "tab=8", "teleg=no"}),
+       [](Config&) {}},
+      {"TELEG=NOT turns telegrams off", crlf_lines({"TELEG=NOT"}),
+       [](Config& c) { c.teleg = false; }},
+      {"TELEG=N is no key", crlf_lines({"TELEG=N", "TELEG=YES"}), [](Config&) {}},
+      {"RES_OPEN=LOGX turns it on", crlf_lines({"RES_OPEN=LOGX"}),
+       [](Config& c) { c.res_open = true; }},
+      {"RES_OPEN=LO is no key", crlf_lines({"RES_OPEN=LO", "RES_OPEN=TMP"}), [](Config&) {}},
+      {"a later line overwrites", crlf_lines({"EDITOR=MI.EXE", "TAB=8", "EDITOR=VI", "TAB=2"}),
+       [](Config& c) {
+         c.editor = "VI";
+         c.tab_width = 2;
+       }},
+      {"the separator byte is not examined", crlf_lines({"EDITOR VZ2.COM", "HANDLE:JIRO"}),
+       [](Config& c) {
+         c.editor = "VZ2.COM";
+         c.handle = "JIRO";
+       }},
+      {"the separator byte is not examined, even a letter", crlf_lines({"EDITORMI.EXE"}),
+       [](Config& c) { c.editor = "I.EXE"; }},
+      {"USER2= is not USER=", crlf_lines({"USER2=df", "USER=ls -l"}),
+       [](Config& c) {
+         c.user1 = "ls -l";
+         c.user2 = "df";
+       }},
+      {"values are Shift-JIS bytes as they stand",
+       // HANDLE=太郎
+       crlf_lines({"HANDLE=\x91\xBE\x98Y", "BIN_DIR=/bin dir/"}),
+       [](Config& c) {
+         c.handle = "\x91\xBE\x98Y";
+         c.bin_dir = "/bin dir/";
+       }},
+      {"a long line is read as two; the second piece matches a key",
+       crlf_lines({comment80 + "TAB=8"}), [](Config& c) { c.tab_width = 8; }},
+      {"a line of exactly 80 bytes, then its newline as an empty line",
+       crlf_lines({"USER=" + std::string(75, 'u'), "TAB=8"}),
+       [](Config& c) {
+         c.user1 = std::string(75, 'u');
+         c.tab_width = 8;
+       }},
+      {"a long HANDLE line: capped, and its rest read as a line",
+       crlf_lines({"HANDLE=" + a73 + "USER=ls"}),
+       [a73](Config& c) {
+         c.handle = a73.substr(0, 19);
+         c.user1 = "ls";
+       }},
+      {"L_OPT. capped at 4 bytes", crlf_lines({"L_OPT.=+LINE="}),
+       [](Config& c) { c.l_opt = "+LIN"; }},
+      {"HANDLE capped at 19 bytes", crlf_lines({"HANDLE=ABCDEFGHIJKLMNOPQRSTUVWXYZ"}),
+       [](Config& c) { c.handle = "ABCDEFGHIJKLMNOPQRS"; }},
+      {"long UP_DIR, EDITOR and USER= kept whole",
+       crlf_lines({"UP_DIR=" + a73, "EDITOR=" + a73, "USER=" + std::string(75, 'c')}),
+       [a73](Config& c) {
+         c.up_dir = a73;
+         c.editor = a73;
+         c.user1 = std::string(75, 'c');
+       }},
+      {"long TMP_DIR kept whole", crlf_lines({"TMP_DIR=" + std::string(72, 't')}),
+       [](Config& c) {
+         c.tmp_path = std::string(72, 't') + "@TAVRIN@.TMP";
+         c.sig_list_path = std::string(72, 't') + "@TAVRIN@.SIG";
+       }},
+      {"driver lines change no setting", crlf_lines({"BLUE_BACK=3", "CLICK=1"}), [](Config&) {}},
+  };
+  for (const ConfigCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Config expected;
+    c.expect(expected);
+    EXPECT_EQ(read_bytes(c.file), expected);
+  }
+}
+
+struct DriverCase {
+  const char* line;
+  std::vector<std::pair<std::uint8_t, std::int8_t>> calls;
+};
+
+TEST(ReadConfig, DriverSettingsAreCalledWhileReading) {
+  const DriverCase cases[] = {
+      {"BLUE_BACK=3", {{kDriverSetBack, 3}}},
+      {"BLUE_BACK=7", {{kDriverSetBack, 7}}},
+      {"BLUE_BACK=0", {{kDriverSetBack, 0}}},
+      {"BLUE_BACK=35", {{kDriverSetBack, 3}}},  // only the byte at the value column
+      {"BLUE_BACK=8", {}},
+      {"BLUE_BACK=9", {}},
+      {"BLUE_BACK=x", {}},
+      {"BLUE_BACK=/", {}},  // '/' - '0' is -1
+      {"BLUE_BACK=", {}},
+      {"BLUE_BACK", {}},
+      {"blue_back=3", {}},
+      {"CLICK=1", {{kDriverSetClick, 1}}},
+      {"CLICK=7", {{kDriverSetClick, 7}}},
+      {"CLICK=8", {}},
+      {"CLICK=x", {}},
+      {"CLICK=", {}},
+      {";CLICK=1", {}},
+  };
+  for (const DriverCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    RecordingDriver driver;
+    read_bytes(crlf_lines({c.line}), driver);
+    EXPECT_EQ(driver.calls, c.calls);
+  }
+}
+
+TEST(ReadConfig, DriverCallsComeInTheOrderOfTheLines) {
+  RecordingDriver driver;
+  read_bytes(crlf_lines({"CLICK=2", "BLUE_BACK=5", "BLUE_BACK=1", "[EOF]", "CLICK=3"}), driver);
+  EXPECT_EQ(driver.calls, (std::vector<std::pair<std::uint8_t, std::int8_t>>{
+                              {kDriverSetClick, 2}, {kDriverSetBack, 5}, {kDriverSetBack, 1}}));
+}
+
+TEST(ReadConfig, AnAbsentDriverIsNeverCalled) {
+  RecordingDriver driver(false);
+  read_bytes(crlf_lines({"BLUE_BACK=3", "CLICK=1"}), driver);
+  EXPECT_TRUE(driver.calls.empty());
+}
+
+TEST(ReadConfig, AMissingFileIsReportedAndChangesNothing) {
+  TempDir dir;
+  RecordingDriver driver;
+  Config config;
+  EXPECT_FALSE(read_config(config, dir.file("tavrin.cfg"), kStart, driver));
+  EXPECT_EQ(config, Config{});
+}
+
+TEST(ReadConfig, TheFileIsFoundInEitherCase) {
+  TempDir dir;
+  write_file(dir.file("TAVRIN.CFG"), crlf_lines({"HANDLE=TARO"}));
+  RecordingDriver driver;
+  Config config;
+  ASSERT_TRUE(read_config(config, dir.file("tavrin.cfg"), kStart, driver));
+  EXPECT_EQ(config.handle, "TARO");
+}
+
+TEST(ReadConfig, TheShippedSampleReads) {
+  RecordingDriver driver;
+  Config config;
+  ASSERT_TRUE(read_config(config, TAVRIN_SAMPLES_DIR "/tavrin.cfg", kStart, driver));
+  EXPECT_EQ(config.editor, "vi");
+  EXPECT_EQ(config.l_opt, "+");
+  EXPECT_EQ(config.handle, "TARO");
+  EXPECT_EQ(config.tab_width, 4);
+  EXPECT_TRUE(config.teleg);
+  EXPECT_TRUE(driver.calls.empty());
+}
+
+}  // namespace
+}  // namespace tavrin

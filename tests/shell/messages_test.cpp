@@ -1,0 +1,83 @@
+#include "shell/messages.hpp"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "index/article_index.hpp"
+#include "index/log_parser.hpp"
+#include "screens/title_list.hpp"
+
+namespace tavrin {
+namespace {
+
+// The texts are held as Shift-JIS bytes; turned into UTF-8 here they must read as the quoted
+// texts, written below in UTF-8.
+std::string cp932_to_utf8(std::string_view sjis) {
+  iconv_t cd = ::iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 in iconv");
+  std::string in(sjis);
+  std::string out(in.size() * 4 + 4, '\0');
+  char* inp = in.data();
+  char* outp = out.data();
+  std::size_t in_left = in.size();
+  std::size_t out_left = out.size();
+  std::size_t done = ::iconv(cd, &inp, &in_left, &outp, &out_left);
+  ::iconv_close(cd);
+  if (done == static_cast<std::size_t>(-1)) throw std::runtime_error("not CP932 text");
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+struct TextCase {
+  const char* name;
+  std::string_view sjis;
+  std::string_view utf8;
+};
+
+TEST(Messages, ReadAsTheirTexts) {
+  const std::string fatal1 =
+      std::string(messages::kFatal1Before) + "%s" + std::string(messages::kFatal1After);
+  const TextCase cases[] = {
+      {"usage 1", messages::kUsage1, "\nUsage:ＤＯＳプロンプトから\n"},
+      {"usage 2", messages::kUsage2, "\n           A>TAVRIN < LOG FILE NAME >\n"},
+      {"usage 3", messages::kUsage3, "\n      と打ち込みます。\n\n"},
+      {"usage 4", messages::kUsage4, "\n            　　　 ☆ LOG FILE NAME :１２文字以内\n"},
+      {"configuration missing", messages::kConfigMissing,
+       "\n\n環境設定ﾌｧｲﾙ：TAVRIN.CFG が開けませんでした。\n\n"},
+      {"fatal prompt", messages::kFatalPrompt, "TAVRIN >> "},
+      {"fatal 1", fatal1, "LOG-file:%s がオープンできませんでした。\n\n"},
+      {"fatal 2", messages::kFatal2, "アーティクルが読み出せません。\n"},
+      {"fatal 3", messages::kFatal3, "ファイルがオープンできませんでした。\n"},
+      {"fatal 4", messages::kFatal4, "ログが１つも取得できませんでした。\n"},
+      {"fatal other", messages::kFatalOther,
+       "\n 何らかのエラーが発生しました。処理を強制終了します。\n"},
+      {"banner", messages::kBanner,
+       "                  == TAVRIN for Selvane Ver.1.22 ==                             "},
+      {"farewell", messages::kFarewell, " == Bye-Bye!! == "},
+      {"name and version", messages::kNameAndVersion, "[ TAVRIN.exe Ver.1.22 ]"},
+      {"loading message", kLoadingMessage, " == LOG_FILE 読み込み中 == "},
+      {"telegram marker", kTelegramMarker, "@@ 電報 @@"},
+      {"title list key help", kTitleHelpLine,
+       " [RET]:読む/[ESC]:終了/[R]:レス/[M]:ﾒｰﾙ/[B]:Bﾒｰﾙ/[E]:新規/[D]:fﾀﾞｳﾝ/[TAB]:SIG名 "},
+      {"mail marker", kMailMarker, "** MAIL **"},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cp932_to_utf8(c.sjis), c.utf8);
+  }
+}
+
+TEST(Messages, WidthsInBytes) {
+  EXPECT_EQ(messages::kBanner.size(), 80u);
+  EXPECT_EQ(kTitleHelpLine.size(), 80u);
+  EXPECT_EQ(kLoadingMessage.size(), 27u);
+  // The usage text's full-width blanks are the Shift-JIS pair 0x81 0x40.
+  EXPECT_NE(messages::kUsage4.find("            \x81\x40\x81\x40\x81\x40 "),
+            std::string_view::npos);
+}
+
+}  // namespace
+}  // namespace tavrin
