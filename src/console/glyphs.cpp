@@ -1,0 +1,180 @@
+#include "console/glyphs.hpp"
+
+#include <memory>
+#include <string>
+
+#include "console/stream_codeset.hpp"
+#include "console/text_screen.hpp"
+
+namespace tavrin {
+
+namespace {
+
+constexpr int kJisCells = 94;
+constexpr char32_t kGeta = U'\u3013';         // 〓, the old screens' mark for a missing glyph
+constexpr char32_t kNoCharacter = U'\u2426';  // ␦, a byte that is no character by itself
+constexpr char32_t kControlPictures = U'\u2400';
+constexpr char32_t kDeletePicture = U'\u2421';
+constexpr char32_t kSplitMark = U'\u203A';  // ›, the character continues on the next row
+
+// The old machine's rows 9-12 (lead bytes 0x85 and 0x86) are in no CP932 table; its header
+// box needs at least the line-drawing codes.
+struct OwnGlyph {
+  std::uint16_t sjis;
+  char32_t code_point;
+};
+constexpr OwnGlyph kLineDrawing[] = {
+    {0x86A3, U'\u2500'}, {0x86A5, U'\u2502'}, {0x86B1, U'\u250C'},
+    {0x86B5, U'\u2510'}, {0x86B9, U'\u2514'}, {0x86BD, U'\u2518'},
+};
+
+struct WideRange {
+  char32_t first;
+  char32_t last;
+};
+constexpr WideRange kWideRanges[] = {
+    {0x1100, 0x115F}, {0x231A, 0x231B}, {0x2329, 0x232A},   {0x2E80, 0x303E},
+    {0x3041, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
+    {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},
+    {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}, {0x1F300, 0x1F64F}, {0x20000, 0x3FFFD},
+};
+
+std::string utf8_of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// The Shift-JIS pair of a JIS X 0208 code.
+std::uint16_t jis_to_sjis(unsigned j1, unsigned j2) {
+  unsigned lead = ((j1 + 1) >> 1) + (j1 <= 0x5E ? 0x70 : 0xB0);
+  unsigned trail = (j1 & 1) ? j2 + (j2 < 0x60 ? 0x1F : 0x20) : j2 + 0x7E;
+  return static_cast<std::uint16_t>((lead << 8) | trail);
+}
+
+// A code point from what iconv made of one character in UTF-32LE, or 0 for none.
+char32_t single_code_point(const std::string& utf32) {
+  if (utf32.size() != 4) return 0;
+  char32_t c = 0;
+  for (int i = 3; i >= 0; --i)
+    c = (c << 8) | static_cast<unsigned char>(utf32[static_cast<std::size_t>(i)]);
+  return c;
+}
+
+bool is_private_use(char32_t c) {
+  return c >= 0xE000 && c <= 0xF8FF;
+}
+
+class GlyphMaker {
+ public:
+  explicit GlyphMaker(std::string_view codeset) {
+    if (codeset != "UTF-8") {
+      const std::string name(codeset);
+      to_target_ = std::make_unique<Recoder>(name.c_str(), "UTF-8");
+    }
+  }
+
+  Glyph make(char32_t c, GlyphWidth width, std::string_view fallback) {
+    Glyph g;
+    g.code_point = c;
+    g.width = width;
+    std::string bytes = utf8_of(c);
+    if (to_target_ && c >= 0x80) {
+      std::string converted;
+      bytes = to_target_->convert(bytes, converted) ? converted : std::string(fallback);
+    }
+    g.size = static_cast<std::uint8_t>(bytes.size());
+    for (std::size_t i = 0; i < bytes.size() && i < g.bytes.size(); ++i)
+      g.bytes[i] = bytes[i];
+    return g;
+  }
+
+ private:
+  std::unique_ptr<Recoder> to_target_;
+};
+
+}  // namespace
+
+bool is_wide_character(char32_t c) {
+  for (const WideRange& r : kWideRanges) {
+    if (c >= r.first && c <= r.last) return true;
+  }
+  return false;
+}
+
+Glyphs::Glyphs(std::string_view codeset) {
+  GlyphMaker maker(codeset);
+  geta_ = maker.make(kGeta, GlyphWidth::wide, "?");
+  if (geta_.text() == "?") geta_.width = GlyphWidth::ambiguous;
+  split_ = maker.make(kSplitMark, GlyphWidth::narrow, ">");
+
+  for (unsigned b = 0; b < 256; ++b) {
+    char32_t c = kNoCharacter;
+    if (b < 0x20) {
+      c = kControlPictures + b;
+    } else if (b < 0x7F) {
+      c = b;
+    } else if (b == 0x7F) {
+      c = kDeletePicture;
+    } else if (b >= 0xA1 && b <= 0xDF) {
+      c = U'\uFF61' + (b - 0xA1);
+    }
+    single_[b] = maker.make(c, GlyphWidth::narrow, "?");
+  }
+
+  Recoder from_sjis("UTF-32LE", "CP932");
+  jis_.resize(kJisCells * kJisCells);
+  for (unsigned row = 0; row < kJisCells; ++row) {
+    for (unsigned cell = 0; cell < kJisCells; ++cell) {
+      const std::uint16_t sjis = jis_to_sjis(row + 0x21, cell + 0x21);
+      char32_t c = 0;
+      for (const OwnGlyph& own : kLineDrawing) {
+        if (own.sjis == sjis) c = own.code_point;
+      }
+      const auto lead = static_cast<unsigned>(sjis >> 8);
+      if (c == 0 && lead != 0x85 && lead != 0x86) {
+        const char pair[2] = {static_cast<char>(sjis >> 8), static_cast<char>(sjis & 0xFF)};
+        std::string utf32;
+        if (from_sjis.convert(std::string_view(pair, 2), utf32)) c = single_code_point(utf32);
+      }
+      Glyph& g = jis_[row * kJisCells + cell];
+      if (c == 0 || is_private_use(c) || c < 0x20) {
+        g = geta_;
+      } else {
+        g = maker.make(c, is_wide_character(c) ? GlyphWidth::wide : GlyphWidth::ambiguous,
+                       geta_.text());
+        if (g.text() == geta_.text()) g.width = geta_.width;
+      }
+    }
+  }
+}
+
+const Glyph& Glyphs::of_cell(std::uint16_t code) const {
+  if (code <= 0xFF) return single_[code];
+  // Left half: low byte J1 - 0x20, high byte J2. Folded user-defined codes fall outside.
+  const unsigned row = (code & 0xFF) - 1u;
+  const unsigned cell = (code >> 8) - 0x21u;
+  if (row >= kJisCells || cell >= kJisCells) return geta_;
+  return jis_[row * kJisCells + cell];
+}
+
+const Glyph& Glyphs::of_sjis(std::uint16_t code) const {
+  if (code <= 0xFF) return single_[code];
+  return of_cell(sjis_to_cells(code).left);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tavrin {
+
+// How many columns a terminal gives a glyph.
+enum class GlyphWidth : std::uint8_t {
+  narrow,     // one column on every terminal
+  ambiguous,  // one or two, as the terminal is set up: placed by absolute column moves
+  wide,       // two columns on every terminal
+};
+
+struct Glyph {
+  char32_t code_point = U' ';
+  GlyphWidth width = GlyphWidth::narrow;
+  std::uint8_t size = 0;
+  std::array<char, 7> bytes{};  // the glyph in the terminal's codeset
+
+  std::string_view text() const { return {bytes.data(), size}; }
+};
+
+// What each cell code looks like on the terminal, built once at start for the terminal's
+// codeset (an iconv name). Every glyph is printable: no cell can send a control byte.
+class Glyphs {
+ public:
+  explicit Glyphs(std::string_view codeset = "UTF-8");
+
+  // A single-byte cell (0x00-0xFF) or the left half of a double-byte character.
+  const Glyph& of_cell(std::uint16_t code) const;
+  // A Shift-JIS character, lead byte in the high 8 bits, or a single byte.
+  const Glyph& of_sjis(std::uint16_t code) const;
+  // Drawn in the last column in place of a double-byte character that the row end splits.
+  const Glyph& split_stand_in() const { return split_; }
+  // Shown for a double-byte code without a character.
+  const Glyph& no_character() const { return geta_; }
+
+ private:
+  std::array<Glyph, 256> single_{};
+  std::vector<Glyph> jis_;  // 94 x 94, row-major from JIS 0x2121
+  Glyph split_;
+  Glyph geta_;
+};
+
+// Whether a character is wide or full-width, two columns on every terminal. Kept here rather
+// than taken from wcwidth, whose answer depends on the locale of the process.
+bool is_wide_character(char32_t c);
+
+}  // namespace tavrin

@@ -1,0 +1,102 @@
+#include "console/stream_codeset.hpp"
+
+#include <langinfo.h>
+
+#include <cctype>
+#include <cerrno>
+#include <clocale>
+
+#include "console/text_screen.hpp"
+
+namespace tavrin {
+
+namespace {
+
+// Upper case without '-' and '_', so that "eucJP", "EUC-JP" and "EUC_JP" compare equal.
+std::string folded(std::string_view name) {
+  std::string out;
+  for (char c : name) {
+    if (c == '-' || c == '_') continue;
+    out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string stream_codeset_for(std::string_view locale_codeset) {
+  static constexpr std::string_view kJapanese[] = {
+      "EUCJP", "EUCJPMS", "EUCJISX0213", "SHIFTJIS",      "SJIS",
+      "CP932", "MS932",   "WINDOWS31J",  "SHIFTJISX0213",
+  };
+  const std::string name = folded(locale_codeset);
+  for (std::string_view japanese : kJapanese) {
+    if (name == japanese) return std::string(locale_codeset);
+  }
+  return "UTF-8";
+}
+
+std::string terminal_codeset() {
+  std::setlocale(LC_CTYPE, "");
+  return stream_codeset_for(nl_langinfo(CODESET));
+}
+
+Recoder::Recoder(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+
+Recoder::~Recoder() {
+  if (usable()) iconv_close(cd_);
+}
+
+bool Recoder::convert(std::string_view in, std::string& out) {
+  if (!usable()) return false;
+  iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+  std::string input(in);
+  char* src = input.data();
+  std::size_t src_left = input.size();
+  char buffer[64];
+  std::string result;
+  while (src_left > 0) {
+    char* dst = buffer;
+    std::size_t dst_left = sizeof buffer;
+    std::size_t r = iconv(cd_, &src, &src_left, &dst, &dst_left);
+    result.append(buffer, static_cast<std::size_t>(dst - buffer));
+    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
+    // glibc counts irreversible conversions (a character it replaced) in r.
+    if (r != static_cast<std::size_t>(-1) && r > 0) return false;
+  }
+  char* dst = buffer;
+  std::size_t dst_left = sizeof buffer;
+  if (iconv(cd_, nullptr, nullptr, &dst, &dst_left) == static_cast<std::size_t>(-1)) return false;
+  result.append(buffer, static_cast<std::size_t>(dst - buffer));
+  out += result;
+  return true;
+}
+
+std::uint16_t take_sjis_char(std::string_view text, std::size_t& pos) {
+  auto b = static_cast<std::uint8_t>(text[pos++]);
+  if (is_lead_byte(b) && pos < text.size()) {
+    auto t = static_cast<std::uint8_t>(text[pos]);
+    if (is_trail_byte(t)) {
+      ++pos;
+      return static_cast<std::uint16_t>((b << 8) | t);
+    }
+  }
+  return b;
+}
+
+std::string convert_stream_text(const Glyphs& glyphs, std::string_view sjis) {
+  std::string out;
+  out.reserve(sjis.size() * 2);
+  std::size_t pos = 0;
+  while (pos < sjis.size()) {
+    std::uint16_t code = take_sjis_char(sjis, pos);
+    if (code == '\n') {
+      out += "\r\n";
+    } else {
+      out += glyphs.of_sjis(code).text();
+    }
+  }
+  return out;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <iconv.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/glyphs.hpp"
+
+namespace tavrin {
+
+// The iconv name of the codeset that text to the terminal takes, given the codeset that the
+// locale names (nl_langinfo(CODESET)): a Japanese legacy codeset stays as it is, anything
+// else that cannot hold Japanese text becomes UTF-8.
+std::string stream_codeset_for(std::string_view locale_codeset);
+// Takes the locale from the environment (LC_CTYPE only) and answers as above.
+std::string terminal_codeset();
+
+// One iconv conversion, opened once.
+class Recoder {
+ public:
+  Recoder(const char* to, const char* from);
+  ~Recoder();
+  Recoder(const Recoder&) = delete;
+  Recoder& operator=(const Recoder&) = delete;
+
+  bool usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  // Converts the whole input or fails, leaving out as it was.
+  bool convert(std::string_view in, std::string& out);
+
+ private:
+  iconv_t cd_;
+};
+
+// The next character of a Shift-JIS text from pos on, which it moves past: a lead byte
+// followed by a trail byte gives lead * 256 + trail, any other byte its own value.
+std::uint16_t take_sjis_char(std::string_view text, std::size_t& pos);
+
+// Shift-JIS text as it goes to the terminal, in the codeset of the glyphs: '\n' becomes
+// CR LF (the input mode leaves no output processing to do it), and every other control byte
+// or byte without a character shows as its stand-in glyph, never reaching the terminal raw.
+std::string convert_stream_text(const Glyphs& glyphs, std::string_view sjis);
+
+}  // namespace tavrin

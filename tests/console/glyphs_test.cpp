@@ -1,0 +1,169 @@
+#include "console/glyphs.hpp"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <locale.h>
+
+#include <cwchar>
+#include <string>
+
+#include "console/stream_codeset.hpp"
+#include "console/text_screen.hpp"
+
+namespace tavrin {
+namespace {
+
+bool has_control_byte(std::string_view bytes) {
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) return true;
+  }
+  return false;
+}
+
+bool is_control(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+template <typename F>
+void for_each_double_byte_code(F f) {
+  for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+    if (!is_lead_byte(static_cast<std::uint8_t>(lead))) continue;
+    for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+      if (!is_trail_byte(static_cast<std::uint8_t>(trail))) continue;
+      f(static_cast<std::uint16_t>((lead << 8) | trail));
+    }
+  }
+}
+
+// What iconv's CP932 table makes of a code, as a code point; 0 where it has none.
+char32_t cp932_code_point(std::uint16_t sjis) {
+  Recoder recoder("UTF-32LE", "CP932");
+  const char pair[2] = {static_cast<char>(sjis >> 8), static_cast<char>(sjis & 0xFF)};
+  std::string out;
+  if (!recoder.convert(std::string_view(pair, 2), out) || out.size() != 4) return 0;
+  return static_cast<char32_t>(static_cast<unsigned char>(out[0]) |
+                               static_cast<unsigned char>(out[1]) << 8 |
+                               static_cast<unsigned char>(out[2]) << 16);
+}
+
+TEST(Glyphs, EveryDoubleByteCodeShowsItsCp932CharacterOrTheGeta) {
+  const Glyphs glyphs;
+  Recoder recoder("UTF-32LE", "CP932");
+  int codes = 0;
+  int characters = 0;
+  for_each_double_byte_code([&](std::uint16_t sjis) {
+    ++codes;
+    const Glyph& g = glyphs.of_cell(sjis_to_cells(sjis).left);
+    ASSERT_GT(g.size, 0) << std::hex << sjis;
+    EXPECT_FALSE(has_control_byte(g.text())) << std::hex << sjis;
+    EXPECT_FALSE(is_control(g.code_point)) << std::hex << sjis;
+    EXPECT_NE(g.width, GlyphWidth::narrow) << std::hex << sjis;
+    const unsigned lead = sjis >> 8;
+    const char32_t expected = cp932_code_point(sjis);
+    // From 0xF0 on, the cell codes fold into seven bits and keep no character.
+    if (lead == 0x85 || lead == 0x86 || lead >= 0xF0 || expected == 0) return;
+    ++characters;
+    EXPECT_EQ(g.code_point, expected) << std::hex << sjis;
+  });
+  EXPECT_EQ(codes, 11280);
+  // Rows 1-8, the kanji, NEC row 13 and the NEC-selected IBM rows.
+  EXPECT_EQ(characters, 524 + 6355 + 83 + 374);
+}
+
+TEST(Glyphs, CodesWithoutACharacterShowTheGeta) {
+  const Glyphs glyphs;
+  for (unsigned sjis : {0x8540u, 0x869Fu, 0x86A4u, 0xEFFCu, 0xF040u, 0xF9FCu, 0xFA40u, 0xFC4Bu}) {
+    EXPECT_EQ(glyphs.of_sjis(static_cast<std::uint16_t>(sjis)).code_point, U'\u3013')
+        << std::hex << sjis;
+  }
+  EXPECT_EQ(glyphs.of_cell(0x7F5F).code_point, U'\u3013');  // no JIS row at all
+}
+
+TEST(Glyphs, KnownCharacters) {
+  struct Case {
+    std::uint16_t sjis;
+    std::string_view utf8;
+    GlyphWidth width;
+  };
+  const Case cases[] = {
+      {0x8341, "ア", GlyphWidth::wide},     {0x96BC, "名", GlyphWidth::wide},
+      {0x8140, "\u3000", GlyphWidth::wide}, {0x815F, "＼", GlyphWidth::wide},
+      {0x8160, "～", GlyphWidth::wide},     {0x81AC, "〓", GlyphWidth::wide},
+      {0x8199, "☆", GlyphWidth::ambiguous}, {0x819A, "★", GlyphWidth::ambiguous},
+      {0x81A8, "→", GlyphWidth::ambiguous}, {0x83BF, "α", GlyphWidth::ambiguous},
+      {0x849F, "─", GlyphWidth::ambiguous}, {0x8740, "①", GlyphWidth::ambiguous},
+      {0x86A3, "─", GlyphWidth::ambiguous}, {0x86A5, "│", GlyphWidth::ambiguous},
+      {0x86B1, "┌", GlyphWidth::ambiguous}, {0x86B5, "┐", GlyphWidth::ambiguous},
+      {0x86B9, "└", GlyphWidth::ambiguous}, {0x86BD, "┘", GlyphWidth::ambiguous},
+      {0xED40, "纊", GlyphWidth::wide},
+  };
+  const Glyphs glyphs;
+  for (const Case& c : cases) {
+    const Glyph& g = glyphs.of_sjis(c.sjis);
+    EXPECT_EQ(g.text(), c.utf8) << std::hex << c.sjis;
+    EXPECT_EQ(g.width, c.width) << std::hex << c.sjis;
+  }
+}
+
+TEST(Glyphs, SingleBytes) {
+  struct Case {
+    std::uint8_t byte;
+    std::string_view utf8;
+  };
+  const Case cases[] = {
+      {0x20, " "}, {0x41, "A"}, {0x5C, "\\"}, {0x7E, "~"}, {0xA1, "｡"}, {0xB1, "ｱ"},
+      {0xDF, "ﾟ"}, {0x00, "␀"}, {0x09, "␉"},  {0x0A, "␊"}, {0x1B, "␛"}, {0x7F, "␡"},
+      {0x80, "␦"}, {0xA0, "␦"}, {0xFD, "␦"},  {0xFF, "␦"}, {0x81, "␦"}, {0xE0, "␦"},
+  };
+  const Glyphs glyphs;
+  for (const Case& c : cases)
+    EXPECT_EQ(glyphs.of_cell(c.byte).text(), c.utf8) << int{c.byte};
+  for (unsigned b = 0; b < 256; ++b) {
+    const Glyph& g = glyphs.of_cell(static_cast<std::uint16_t>(b));
+    EXPECT_EQ(g.width, GlyphWidth::narrow) << b;
+    EXPECT_FALSE(has_control_byte(g.text())) << b;
+    EXPECT_FALSE(is_control(g.code_point)) << b;
+  }
+  EXPECT_EQ(glyphs.split_stand_in().width, GlyphWidth::narrow);
+}
+
+// The width classes are our own table; a UTF-8 locale's wcwidth must agree with them.
+TEST(Glyphs, WidthsAgreeWithWcwidthOfAUtf8Locale) {
+  locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  if (utf8 == locale_t{}) GTEST_SKIP() << "no C.UTF-8 locale";
+  locale_t before = uselocale(utf8);
+  const Glyphs glyphs;
+  int wide = 0;
+  int ambiguous = 0;
+  for_each_double_byte_code([&](std::uint16_t sjis) {
+    const Glyph& g = glyphs.of_sjis(sjis);
+    const int columns = wcwidth(static_cast<wchar_t>(g.code_point));
+    EXPECT_EQ(columns, g.width == GlyphWidth::wide ? 2 : 1) << std::hex << sjis;
+    if (g.code_point == U'\u3013') return;
+    (g.width == GlyphWidth::wide ? wide : ambiguous) += 1;
+  });
+  for (unsigned b = 0; b < 256; ++b) {
+    EXPECT_EQ(
+        wcwidth(static_cast<wchar_t>(glyphs.of_cell(static_cast<std::uint16_t>(b)).code_point)), 1)
+        << b;
+  }
+  uselocale(before);
+  freelocale(utf8);
+  EXPECT_GT(wide, 7000);
+  EXPECT_GT(ambiguous, 250);
+}
+
+TEST(Glyphs, InAJapaneseLegacyCodeset) {
+  const Glyphs euc("EUC-JP");
+  EXPECT_EQ(euc.of_sjis(0x8341).text(), "\xA5\xA2");  // ア
+  EXPECT_EQ(euc.of_sjis(0x86A3).text(), "\xA8\xA1");  // ─
+  EXPECT_EQ(euc.of_sjis(0xF040).text(), "\xA2\xAE");  // 〓
+  EXPECT_EQ(euc.of_sjis(0xB1).text(), "\x8E\xB1");    // ｱ
+  EXPECT_EQ(euc.of_sjis('A').text(), "A");
+  EXPECT_EQ(euc.of_sjis(0x1B).text(), "?");
+  EXPECT_EQ(euc.of_sjis(0x8341).width, GlyphWidth::wide);
+}
+
+}  // namespace
+}  // namespace tavrin
