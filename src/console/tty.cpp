@@ -86,7 +86,6 @@ struct Tty::Saved {
   int signals[kHandledCount]{};
   struct sigaction old_actions[kHandledCount] {};
   int handled = 0;
-  std::chrono::steady_clock::time_point last_input{};
 
   void handle(int sig, void (*handler)(int), int flags) {
     struct sigaction action {};
@@ -178,17 +177,20 @@ bool Tty::fill(int timeout_ms) {
   char buf[256];
   ssize_t n = ::read(fd_, buf, sizeof buf);
   if (n > 0) {
-    if (!decoder_) decoder_ = std::make_unique<KeyDecoder>(program_key_table());
     decoder_->feed(std::string_view(buf, static_cast<std::size_t>(n)));
-    if (saved_) saved_->last_input = std::chrono::steady_clock::now();
+    last_input_ = std::chrono::steady_clock::now();
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
     end_of_input_ = true;  // EIO after a hang-up
   }
   return true;
 }
 
+void Tty::ensure_decoder() {
+  if (!decoder_) decoder_ = std::make_unique<KeyDecoder>(program_key_table());
+}
+
 int Tty::read_byte() {
-  if (!decoder_) install(program_key_table());
+  ensure_decoder();
   for (;;) {
     check_stop();
     if (g_signals.resized && redraw_) {
@@ -204,7 +206,7 @@ int Tty::read_byte() {
     }
     int timeout_ms = -1;
     if (decoder_->pending()) {
-      auto left = saved_->last_input + kSequenceGap - std::chrono::steady_clock::now();
+      auto left = last_input_ + kSequenceGap - std::chrono::steady_clock::now();
       auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
       if (ms <= 0) {
         decoder_->timeout();
@@ -217,12 +219,11 @@ int Tty::read_byte() {
 }
 
 bool Tty::byte_waiting() {
-  if (!decoder_) install(program_key_table());
+  ensure_decoder();
   if (g_signals.stop_signal != 0) return false;
   if (!decoder_->has_output() && !end_of_input_) {
     fill(0);
-    if (decoder_->pending() &&
-        std::chrono::steady_clock::now() - saved_->last_input >= kSequenceGap) {
+    if (decoder_->pending() && std::chrono::steady_clock::now() - last_input_ >= kSequenceGap) {
       decoder_->timeout();
     }
   }

@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -57,6 +58,7 @@ class Tty {
  private:
   struct Saved;
 
+  void ensure_decoder();
   bool fill(int timeout_ms);
   void check_stop() const;
 
@@ -66,6 +68,7 @@ class Tty {
   std::function<void()> redraw_;
   bool in_input_mode_ = false;
   bool end_of_input_ = false;
+  std::chrono::steady_clock::time_point last_input_{};
 };
 
 }  // namespace tavrin
