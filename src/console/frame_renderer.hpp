@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/glyphs.hpp"
+#include "console/text_screen.hpp"
+
+namespace tavrin {
+
+// Turns the grid into terminal output. It remembers the picture it last sent, so that a
+// frame carries only what changed: cursor moves (CUP, CHA), SGR 0/4/5/7/30-37, erase (EL, ED)
+// and cursor show/hide, nothing else. Every double-byte character is drawn from its left
+// half and covers exactly its two cells, whatever width the terminal gives it.
+class FrameRenderer {
+ public:
+  explicit FrameRenderer(const Glyphs& glyphs) : glyphs_(glyphs) {}
+
+  // The bytes that bring the terminal from the last picture to this grid, as one string;
+  // empty when nothing is to change.
+  std::string frame(const TextScreen& screen);
+
+  bool has_drawn() const { return !shadow_.empty(); }
+  // The next frame clears the terminal and sends everything (window resized).
+  void redraw_all() { full_redraw_ = true; }
+  // Something else was written over these cells; the next frame repaints them.
+  void forget_cells(int first_cell, int count);
+  // The terminal scrolled or was drawn on by someone else: no cell is known any more.
+  void forget_picture();
+  // The cursor position and the SGR state are unknown (text went out through the stream).
+  void forget_terminal_state();
+
+ private:
+  enum class Form : std::uint8_t { blank, single, split, left, right, unknown };
+  struct Shown {
+    std::uint16_t code = 0x20;
+    TextAttr attr = 0;
+    Form form = Form::blank;
+    bool operator==(const Shown&) const = default;
+  };
+  static constexpr int kUnknownSgr = -2;
+  static constexpr int kPlainSgr = -1;
+
+  void wanted_row(const TextScreen& screen, int y, Shown* row) const;
+  void draw_row(int y, const Shown* wanted, std::string& out);
+  void draw_unit(int x, const Shown* wanted, std::string& out);
+  void move_to(int x, int y, const Shown* wanted, std::string& out);
+  void set_sgr(TextAttr attr, std::string& out);
+  void set_blank_sgr(std::string& out);
+  void column_move(int x, std::string& out);
+  Shown& shadow(int x, int y) { return shadow_[static_cast<std::size_t>(y * kColumns + x)]; }
+
+  const Glyphs& glyphs_;
+  std::vector<Shown> shadow_;
+  int rows_ = 0;
+  bool full_redraw_ = true;
+  int cursor_x_ = -1;  // -1: unknown, as after a glyph in the last column
+  int cursor_y_ = -1;
+  int sgr_ = kUnknownSgr;
+  int cursor_visible_ = -1;
+};
+
+}  // namespace tavrin

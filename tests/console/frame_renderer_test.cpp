@@ -1,0 +1,317 @@
+#include "console/frame_renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <regex>
+#include <string>
+
+#include "console/vterm_screen.hpp"
+
+namespace tavrin {
+namespace {
+
+using testing::VtermScreen;
+
+// "ア名前のテスト　です"
+constexpr std::string_view kJapanese =
+    "\x83"
+    "A\x96\xBC\x91O\x82\xCC\x83"
+    "e\x83X\x83g\x81@\x82\xC5\x82\xB7";
+// "☆★○※→"
+constexpr std::string_view kAmbiguous = "\x81\x99\x81\x9A\x81\x9B\x81\xA6\x81\xA8";
+constexpr std::string_view kKatakanaA =
+    "\x83"
+    "A";                                        // "ア"
+constexpr std::string_view kStar = "\x81\x99";  // "☆"
+// "［ＳＩＧ］日本語のタイトル行　テスト"
+constexpr std::string_view kTitle =
+    "\x81m\x82r\x82h\x82"
+    "f\x81n\x93\xFA\x96{\x8C\xEA\x82\xCC\x83^\x83"
+    "C\x83g\x83\x8B\x8Ds\x81@\x83"
+    "e\x83X\x83g";
+
+constexpr int kPalette[8] = {0, 4, 1, 5, 2, 6, 3, 7};  // SGR 30 + index, by attribute bits 7-5
+
+std::string at(int x, int y) {
+  return "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+}
+
+void expect_attrs(const VtermScreen::Cell& cell, TextAttr attr, const std::string& where) {
+  EXPECT_EQ(cell.fg, kPalette[attr >> 5]) << where;
+  EXPECT_EQ(cell.reverse, (attr & kAttrReverse) != 0) << where;
+  EXPECT_EQ(cell.underline, (attr & kAttrUnderline) != 0) << where;
+  EXPECT_EQ(cell.blink, (attr & kAttrBlink) != 0) << where;
+}
+
+void expect_blank(const VtermScreen::Cell& cell, TextAttr attr, const std::string& where) {
+  EXPECT_EQ(cell.ch, U' ') << where;
+  EXPECT_EQ(cell.reverse, (attr & kAttrReverse) != 0) << where;
+  EXPECT_EQ(cell.underline, (attr & kAttrUnderline) != 0) << where;
+}
+
+// What a user sees on the emulator is the grid: every glyph in its cells and colours, every
+// double-byte character over exactly its two cells, the key line's row blank.
+void expect_picture(const VtermScreen& vt, const TextScreen& screen, const Glyphs& glyphs) {
+  for (int y = 0; y < screen.rows; ++y) {
+    for (int x = 0; x < kColumns; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * kColumns + x);
+      const std::uint16_t code = screen.codes[i];
+      const TextAttr attr = screen.attrs[i];
+      const VtermScreen::Cell cell = vt.cell(x, y);
+      if (screen.fkey_line && y == screen.rows - 1) {
+        expect_blank(cell, 0, at(x, y));
+      } else if (code == 0x20 || is_double_right(code)) {
+        expect_blank(cell, attr, at(x, y));
+      } else if (is_double_left(code) && x + 1 < kColumns &&
+                 screen.codes[i + 1] == (code | kRightHalfMark)) {
+        const Glyph& g = glyphs.of_cell(code);
+        EXPECT_EQ(cell.ch, g.code_point) << at(x, y);
+        expect_attrs(cell, attr, at(x, y));
+        const VtermScreen::Cell right = vt.cell(x + 1, y);
+        if (g.width == GlyphWidth::wide) {
+          EXPECT_EQ(cell.width, 2) << at(x, y);
+          EXPECT_EQ(right.ch, static_cast<char32_t>(-1)) << at(x + 1, y);
+        } else {
+          expect_blank(right, attr, at(x + 1, y));
+        }
+        ++x;
+      } else if (is_double_left(code)) {
+        EXPECT_EQ(cell.ch, glyphs.split_stand_in().code_point) << at(x, y);
+        EXPECT_EQ(cell.width, 1) << at(x, y);
+        expect_attrs(cell, attr, at(x, y));
+      } else {
+        EXPECT_EQ(cell.ch, glyphs.of_cell(code).code_point) << at(x, y);
+        expect_attrs(cell, attr, at(x, y));
+      }
+    }
+  }
+}
+
+// Nothing but cursor moves, SGR 0/4/5/7/30-37, erase and cursor show/hide, and no other
+// control byte at all.
+void expect_only_allowed_sequences(const std::string& bytes) {
+  static const std::regex allowed(
+      R"(\x1b\[(\d+(;\d+)?H|\d+G|H|K|2J|\?25[hl]|(0|[457]|3[0-7])(;(0|[457]|3[0-7]))*m))");
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == 0x1B) {
+      std::smatch m;
+      const std::string rest = bytes.substr(i, 24);
+      ASSERT_TRUE(std::regex_search(rest, m, allowed, std::regex_constants::match_continuous))
+          << "sequence at byte " << i << ": " << rest.substr(1);
+      i += static_cast<std::size_t>(m.length(0)) - 1;
+    } else {
+      ASSERT_FALSE(b < 0x20 || b == 0x7F) << "control byte " << int{b} << " at byte " << i;
+    }
+  }
+}
+
+class FrameRendererTest : public ::testing::Test {
+ protected:
+  FrameRendererTest() : screen(25), renderer(glyphs), vt(25) { screen.fkey_line = 0; }
+
+  std::string show() {
+    std::string bytes = renderer.frame(screen);
+    expect_only_allowed_sequences(bytes);
+    vt.feed(bytes);
+    return bytes;
+  }
+  void text(int x, int y, std::string_view s, TextAttr attr = kWhite) {
+    locate(screen, x, y);
+    screen.attr = attr;
+    put_text(screen, s, 4);
+  }
+
+  Glyphs glyphs;
+  TextScreen screen;
+  FrameRenderer renderer;
+  VtermScreen vt;
+};
+
+TEST_F(FrameRendererTest, FirstFrameClearsAndShowsJapaneseTextInItsColours) {
+  vt.feed("left over from the shell");
+  text(0, 0, "TAVRIN", 0xA5);
+  text(2, 3, kJapanese, 0xC1);
+  text(2, 4, kTitle, 0x89);
+  text(0, 6, "blink", 0xC7);
+  text(10, 6, "red", 0x41);
+  text(20, 6, "green", 0x81);
+  text(30, 6, "magenta", 0x61);
+  text(40, 6, "black", 0x01);
+  fill_attr(screen, 0, 10, 80, 0xE5);
+  show();
+  expect_picture(vt, screen, glyphs);
+  EXPECT_EQ(vt.row_text(3).substr(0, 2 + kJapanese.size() * 3 / 2), "  ア名前のテスト　です");
+  EXPECT_EQ(vt.scrolled_lines(), 0);
+}
+
+TEST_F(FrameRendererTest, AmbiguousWidthCharactersKeepTheColumnsEitherWay) {
+  text(10, 2, kAmbiguous);
+  text(20, 2, "X");
+  text(10, 3, kAmbiguous, 0xE5);
+  text(20, 3, "X");
+  const std::string bytes = show();
+  expect_picture(vt, screen, glyphs);
+
+  // A terminal that draws them two columns wide: stand in a wide glyph for each of them.
+  std::string as_wide = bytes;
+  for (std::string_view narrow : {"☆", "★", "○", "※", "→"}) {
+    for (std::size_t p = as_wide.find(narrow); p != std::string::npos;
+         p = as_wide.find(narrow, p)) {
+      as_wide.replace(p, narrow.size(), "〓");
+    }
+  }
+  VtermScreen wide_terminal(25);
+  wide_terminal.feed(as_wide);
+  for (int y : {2, 3}) {
+    for (int x = 10; x < 20; x += 2)
+      EXPECT_EQ(wide_terminal.cell(x, y).ch, U'〓') << at(x, y);
+    EXPECT_EQ(wide_terminal.cell(20, y).ch, U'X') << y;
+  }
+  EXPECT_TRUE(wide_terminal.cell(10, 3).reverse);
+}
+
+TEST_F(FrameRendererTest, ACharacterSplitByTheRowEndHarmsNeitherRow) {
+  text(0, 3, std::string(79, 'a') + std::string(kKatakanaA) + "b");
+  text(0, 6, std::string(79, 'c') + std::string(kStar) + "d");
+  text(0, 9, std::string(78, 'e') + std::string(kKatakanaA) + "f");
+  text(0, 12, std::string(78, 'g') + std::string(kStar) + "h");
+  show();
+  expect_picture(vt, screen, glyphs);
+  EXPECT_EQ(vt.cell(79, 3).ch, glyphs.split_stand_in().code_point);
+  EXPECT_EQ(vt.cell(0, 4).ch, U' ');
+  EXPECT_EQ(vt.cell(1, 4).ch, U'b');
+  EXPECT_EQ(vt.cell(1, 7).ch, U'd');
+  EXPECT_EQ(vt.cell(78, 9).ch, U'ア');
+  EXPECT_EQ(vt.cell(0, 10).ch, U'f');
+  EXPECT_EQ(vt.cell(78, 12).ch, U'☆');
+  EXPECT_EQ(vt.cell(0, 13).ch, U'h');
+  EXPECT_EQ(vt.scrolled_lines(), 0);
+}
+
+TEST_F(FrameRendererTest, EscapeSequencesInALogLineOnlyFillCells) {
+  text(0, 5,
+       "\x1b]0;owned\x07\x1b[?1049h\x1b[2J\x1b"
+       "c\x1b[?1000h\x1b[?5h\r\n\x0e\x9b"
+       "31m");
+  show();
+  expect_picture(vt, screen, glyphs);
+  EXPECT_EQ(vt.property_changes(), 0);
+  EXPECT_EQ(vt.scrolled_lines(), 0);
+  EXPECT_EQ(vt.row_text(5).substr(0, 3 * 2 + 5), "␛]0;owned");
+  for (int y = 0; y < 25; ++y) {
+    if (y != 5) {
+      EXPECT_EQ(vt.row_text(y), std::string(80, ' ')) << y;
+    }
+  }
+}
+
+TEST_F(FrameRendererTest, MovingTheBarSendsTwoRowsNotAScreen) {
+  text(0, 0, "TAVRIN 1.22  LOG.TXT", 0xA5);
+  for (int y = 2; y < 24; ++y) {
+    text(0, y, std::to_string(y) + ": " + std::string(kTitle) + " 93/04/01 12:00 PXA01234", 0xA1);
+  }
+  text(0, 24, " RET:read  ESC:end  R:response", 0xA5);
+  fill_attr(screen, 0, 5, 80, 0xA5);
+  const std::string first = show();
+  EXPECT_GT(first.size(), 2000u);
+
+  fill_attr(screen, 0, 5, 80, 0xA1);
+  fill_attr(screen, 0, 6, 80, 0xA5);
+  const std::string bar = show();
+  expect_picture(vt, screen, glyphs);
+  EXPECT_LT(bar.size(), 500u);
+  EXPECT_EQ(renderer.frame(screen), "");
+}
+
+TEST_F(FrameRendererTest, TheKeyLineRowIsBlankWhileTheLineIsShown) {
+  text(0, 24, "help line of an earlier screen", 0xA5);
+  screen.fkey_line = 1;
+  show();
+  expect_picture(vt, screen, glyphs);
+  EXPECT_EQ(vt.row_text(24), std::string(80, ' '));
+  screen.fkey_line = 0;
+  show();
+  expect_picture(vt, screen, glyphs);
+  EXPECT_EQ(vt.row_text(24).substr(0, 4), "help");
+}
+
+TEST_F(FrameRendererTest, CursorEndsAtTheScreensCursorShownOnlyWhenAsked) {
+  text(0, 3, kJapanese);
+  screen.cursor = cell_offset(7, 12);
+  screen.cursor_shown = true;
+  show();
+  EXPECT_EQ(vt.cursor_x(), 7);
+  EXPECT_EQ(vt.cursor_y(), 12);
+  EXPECT_TRUE(vt.cursor_visible());
+  screen.cursor_shown = false;
+  text(0, 4, "x");
+  const std::string bytes = show();
+  EXPECT_EQ(bytes.substr(0, 6), "\x1b[?25l");
+  EXPECT_FALSE(vt.cursor_visible());
+}
+
+TEST_F(FrameRendererTest, CellsOverwrittenBehindItsBackAreRepainted) {
+  text(0, 2, kJapanese);
+  show();
+  // Text from the stream lands over half of "名" and the cells after it.
+  vt.feed("\x1b[3;4HXYZ");
+  renderer.forget_cells(2 * kColumns + 3, 3);
+  renderer.forget_terminal_state();
+  show();
+  expect_picture(vt, screen, glyphs);
+
+  vt.feed("\x1b[25;1H\r\n\r\n");
+  renderer.forget_picture();
+  show();
+  expect_picture(vt, screen, glyphs);
+
+  VtermScreen fresh(25);
+  fresh.feed("garbage");
+  renderer.redraw_all();
+  const std::string bytes = renderer.frame(screen);
+  EXPECT_NE(bytes.find("\x1b[2J"), std::string::npos);
+  fresh.feed(bytes);
+  expect_picture(fresh, screen, glyphs);
+}
+
+// Frame after frame of random drawing, half-characters overwritten included: the emulator
+// always shows exactly the grid.
+TEST_F(FrameRendererTest, EveryFrameBringsTheTerminalToTheGrid) {
+  const std::string_view pieces[] = {
+      kJapanese, kAmbiguous,     kTitle,         "plain ascii",
+      "  ",      "\xB1\xB2\xB3", "\x1b\x07\x7f", std::string_view("\x81", 1),
+      "        "};
+  const TextAttr attrs[] = {0xE1, 0xE5, 0xA1, 0xA5, 0xC1, 0xC5, 0xC7,
+                            0xC9, 0x81, 0x85, 0x89, 0x61, 0x41};
+  std::mt19937 random(1993);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int step = 0; step < 60; ++step) {
+    for (int op = pick(6); op >= 0; --op) {
+      const int x = pick(kColumns);
+      const int y = pick(25);
+      switch (pick(4)) {
+        case 0:
+        case 1:
+          text(x, y, pieces[pick(9)], attrs[pick(13)]);
+          break;
+        case 2:
+          fill_attr(screen, x, y, pick(100), attrs[pick(13)]);
+          break;
+        default:
+          locate(screen, x, y);
+          screen.attr = attrs[pick(13)];
+          put_cell(screen, static_cast<std::uint16_t>('A' + pick(26)));
+      }
+    }
+    if (step % 10 == 9) clear_screen(screen);
+    screen.fkey_line = static_cast<std::uint8_t>(step % 7 == 3);
+    show();
+    expect_picture(vt, screen, glyphs);
+    if (HasFailure()) FAIL() << "after step " << step;
+  }
+}
+
+}  // namespace
+}  // namespace tavrin
