@@ -1,6 +1,7 @@
 #include "platform/dos_text.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,6 +36,12 @@ std::optional<DosTextReader> DosTextReader::open(const std::string& path) {
   if (!found) return std::nullopt;
   int fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
+  // Linux opens a directory for reading, and its reads then fail like an empty file's.
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
   return DosTextReader(fd, std::move(*found));
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -298,6 +299,15 @@ TEST(DosTextReader, OpensThroughTheCaseInsensitiveLookup) {
   EXPECT_EQ(reader->path(), dir.file("BBS0315.LOG"));
   EXPECT_EQ(reader->read_piece(80).bytes, "x\n");
   EXPECT_FALSE(DosTextReader::open(dir.file("other.log")).has_value());
+}
+
+TEST(DosTextReader, ADirectoryIsNoTextFile) {
+  // Linux opens a directory for reading; the old system did not, and a log named by a
+  // directory must be reported as not opened rather than read as an empty log.
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "LOGS");
+  EXPECT_FALSE(DosTextReader::open(dir.file("LOGS")).has_value());
+  EXPECT_FALSE(DosTextReader::open(dir.file("logs")).has_value());
 }
 
 TEST(DosTextWriter, NewlinesGoOutAsCrLf) {
