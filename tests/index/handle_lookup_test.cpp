@@ -1,0 +1,129 @@
+#include "index/handle_lookup.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/test_support.hpp"
+
+namespace tavrin {
+namespace {
+
+using testing::crlf_lines;
+using testing::TempDir;
+using testing::write_file;
+
+// The handles that the ID file gives to records of these sender IDs, in their order.
+std::vector<std::string> handles_for(const std::vector<std::string>& sender_ids,
+                                     const std::string* id_file) {
+  TempDir dir;
+  if (id_file != nullptr) write_file(dir.file("BBS.ID"), *id_file);
+  auto index = std::make_unique<ArticleIndex>();
+  for (const std::string& id : sender_ids) {
+    ArticleRecord record;
+    record.sender_id = id;
+    index->append(record);
+  }
+  resolve_handles(*index, dir.file("BBS.ID"));
+  std::vector<std::string> handles;
+  for (int i = 0; i < index->article_count; ++i)
+    handles.push_back((*index)[i].handle);
+  return handles;
+}
+
+std::string handle_for(const std::string& sender_id, const std::string& id_file) {
+  return handles_for({sender_id}, &id_file).at(0);
+}
+
+struct HandleCase {
+  const char* name;
+  std::string id_file;
+  std::string sender_id;
+  std::string handle;
+};
+
+TEST(ResolveHandles, FromTheIdFile) {
+  const HandleCase cases[] = {
+      {"the line of the sender", crlf_lines({"XYZ9876 HANAKO", "ABC1234 TARO"}), "ABC1234", "TARO"},
+      {"a line that begins with the sender ID matches",
+       crlf_lines({"ABC12345 JIRO", "ABC1234 TARO"}), "ABC1234", "JIRO"},
+      {"the first match wins", crlf_lines({"ABC1234 TARO", "ABC1234 HANAKO"}), "ABC1234", "TARO"},
+      {"not named: the sender ID", crlf_lines({"XYZ9876 HANAKO"}), "ABC1234", "ABC1234"},
+      {"the ID in the middle of a line is no match", crlf_lines({"XABC1234 TARO"}), "ABC1234",
+       "ABC1234"},
+      {"upper and lower case differ", crlf_lines({"abc1234 TARO"}), "ABC1234", "ABC1234"},
+      {"a line shorter than the ID", crlf_lines({"ABC123"}), "ABC1234", "ABC1234"},
+      {"a handle of 8 bytes", crlf_lines({"ABC1234 ABCDEFGH"}), "ABC1234", "ABCDEFGH"},
+      {"a handle of more than 8 bytes is cut", crlf_lines({"ABC1234 ABCDEFGHIJK"}), "ABC1234",
+       "ABCDEFGH"},
+      {"two blanks keep the second", crlf_lines({"ABC1234  TARO"}), "ABC1234", " TARO"},
+      {"the handle may hold blanks", crlf_lines({"ABC1234 TA RO X"}), "ABC1234", "TA RO X"},
+      {"the whole rest after the first blank", crlf_lines({"ABC12345X Y"}), "ABC1234", "Y"},
+      {"no handle text: the sender ID", crlf_lines({"ABC1234", "ABC1234 LATER"}), "ABC1234",
+       "ABC1234"},
+      {"a blank and no handle text: the sender ID", crlf_lines({"ABC1234 ", "ABC1234 LATER"}),
+       "ABC1234", "ABC1234"},
+      // 太郎 and 五郎太郎: Shift-JIS bytes, cut by bytes.
+      {"a Shift-JIS handle", crlf_lines({"ABC1234 \x91\xBE\x98Y"}), "ABC1234", "\x91\xBE\x98Y"},
+      {"a Shift-JIS handle cut at 8 bytes",
+       crlf_lines({"ABC1234 \x8C\xDC\x98Y\x91\xBE\x98Y\x8C\xDC"}), "ABC1234",
+       "\x8C\xDC\x98Y\x91\xBE\x98Y"},
+      {"the last line without newline", "XYZ9876 HANAKO\r\nABC1234 TARO", "ABC1234", "TARO"},
+      {"Ctrl-Z ends the file",
+       "XYZ9876 HANAKO\r\n\x1A"
+       "ABC1234 TARO\r\n",
+       "ABC1234", "ABC1234"},
+      {"an empty file", "", "ABC1234", "ABC1234"},
+      // Read in pieces of 50 bytes: the rest of a long line is a line of its own.
+      {"the second piece of a long line", crlf_lines({std::string(50, '-') + "ABC1234 TARO"}),
+       "ABC1234", "TARO"},
+      {"a handle cut by the end of its piece",
+       crlf_lines({"ABC1234" + std::string(39, 'w') + " TARO"}), "ABC1234", "TAR"},
+      // The first word of a line that begins with a blank is empty.
+      {"an ID with leading blanks", crlf_lines({"ABC1234 TARO", "  AB HANAKO"}), "  AB",
+       " AB HANA"},
+  };
+  for (const HandleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(handle_for(c.sender_id, c.id_file), c.handle);
+  }
+}
+
+TEST(ResolveHandles, AMissingIdFileGivesTheSenderIds) {
+  EXPECT_EQ(handles_for({"ABC1234", "XYZ9876"}, nullptr),
+            (std::vector<std::string>{"ABC1234", "XYZ9876"}));
+}
+
+TEST(ResolveHandles, EveryRecordFromOneReading) {
+  // Each record gets the first line that begins with its own ID, whatever the order of the
+  // records and of the lines.
+  std::string id_file = crlf_lines(
+      {"XYZ9876 HANAKO", "ABC12345 JIRO", "ABC1234 TARO", "XYZ98 GORO", "DEF5678 SABURO"});
+  EXPECT_EQ(
+      handles_for({"ABC1234", "XYZ98", "XYZ9876", "NOBODY", "ABC1234", "DEF5678", "XYZ9"},
+                  &id_file),
+      (std::vector<std::string>{"JIRO", "HANAKO", "HANAKO", "NOBODY", "JIRO", "SABURO", "HANAKO"}));
+}
+
+TEST(ResolveHandles, ThreeHundredRecords) {
+  std::vector<std::string> ids;
+  std::vector<std::string> expected;
+  std::string id_file;
+  for (int i = 0; i < 300; ++i) {
+    std::string id = "ID" + std::to_string(1000 + i);
+    ids.push_back(id);
+    // Every third sender is not in the file.
+    if (i % 3 == 0) {
+      expected.push_back(id);
+    } else {
+      id_file = crlf_lines({id + " H" + std::to_string(i)}) + id_file;
+      expected.push_back("H" + std::to_string(i));
+    }
+  }
+  EXPECT_EQ(handles_for(ids, &id_file), expected);
+}
+
+}  // namespace
+}  // namespace tavrin
