@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// What the program shows, as the terminal shows it (UTF-8).
+namespace tavrin::e2e::texts {
+
+inline constexpr std::string_view kBanner = "== TAVRIN for Selvane Ver.1.22 ==";
+inline constexpr int kBannerColumn = 18;
+inline constexpr std::string_view kLoading = " == LOG_FILE 読み込み中 == ";
+inline constexpr int kLoadingColumn = 26;
+inline constexpr std::string_view kKeyHelp =
+    " [RET]:読む/[ESC]:終了/[R]:レス/[M]:ﾒｰﾙ/[B]:Bﾒｰﾙ/[E]:新規/[D]:fﾀﾞｳﾝ/[TAB]:SIG名 ";
+inline constexpr std::string_view kFarewell = " == Bye-Bye!! == ";
+inline constexpr std::string_view kNameAndVersion = "[ TAVRIN.exe Ver.1.22 ]";
+inline constexpr std::string_view kFatalPrompt = "TAVRIN >> ";
+inline constexpr std::string_view kNothingFound = "ログが１つも取得できませんでした。";
+inline std::string log_not_opened(std::string_view name) {
+  return "LOG-file:" + std::string(name) + " がオープンできませんでした。";
+}
+inline constexpr std::string_view kPlaceholderLine =
+    "@@ 電報 @@ }----- --/--.--h TAVRIN>> ★ ログが１つもありません ★";
+
+// The usage text, every newline as the terminal gets it.
+inline constexpr std::string_view kUsage =
+    "\nUsage:ＤＯＳプロンプトから\n"
+    "\n           A>TAVRIN < LOG FILE NAME >\n"
+    "\n      と打ち込みます。\n\n"
+    "\n            　　　 ☆ LOG FILE NAME :１２文字以内\n";
+
+// A title-list row of plain ASCII fields, 80 cells.
+std::string title_line(std::string_view sig, std::string_view num, std::string_view date,
+                       std::string_view time, std::string_view handle, std::string_view title);
+
+}  // namespace tavrin::e2e::texts

@@ -1,0 +1,39 @@
+#include "harness/run_directory.hpp"
+
+#include <filesystem>
+
+namespace tavrin::e2e {
+
+namespace fs = std::filesystem;
+
+RunDirectory::RunDirectory() {
+  fs::copy_file(TAVRIN_BINARY, program(), fs::copy_options::overwrite_existing);
+  fs::permissions(program(), fs::perms::owner_all, fs::perm_options::add);
+  write_config({"; written for one end-to-end run"});
+}
+
+bool RunDirectory::exists(std::string_view name) const {
+  return fs::exists(file(name));
+}
+
+void RunDirectory::write_config(const std::vector<std::string>& lines) {
+  write("tavrin.cfg", dos_lines(lines));
+}
+
+void RunDirectory::write(std::string_view name, std::string_view bytes) const {
+  testing::write_file(file(name), bytes);
+}
+
+void RunDirectory::copy_fixture(std::string_view name) const {
+  fs::copy_file(fs::path(TAVRIN_E2E_FIXTURES) / name, file(name),
+                fs::copy_options::overwrite_existing);
+}
+
+std::string dos_lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines)
+    out += line + "\r\n";
+  return out;
+}
+
+}  // namespace tavrin::e2e

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/test_support.hpp"
+
+namespace tavrin::e2e {
+
+// A working directory of its own for one run: a copy of the program, the configuration
+// beside it (which the program reads from beside its executable) and the files of the test.
+class RunDirectory {
+ public:
+  // The configuration holds only a comment unless the test writes another.
+  RunDirectory();
+
+  std::string program() const { return dir_.file("tavrin"); }
+  std::string path() const { return dir_.path().string(); }
+  std::string file(std::string_view name) const { return dir_.file(name); }
+  bool exists(std::string_view name) const;
+
+  // The configuration, one line each, written as the old system writes text (CR LF).
+  void write_config(const std::vector<std::string>& lines);
+  void write(std::string_view name, std::string_view bytes) const;
+  // A file of tests/e2e/fixtures, copied byte for byte under the name it has there.
+  void copy_fixture(std::string_view name) const;
+
+ private:
+  testing::TempDir dir_;
+};
+
+// Joins lines with CR LF after each.
+std::string dos_lines(const std::vector<std::string>& lines);
+
+}  // namespace tavrin::e2e

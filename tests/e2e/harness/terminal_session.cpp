@@ -1,0 +1,138 @@
+#include "harness/terminal_session.hpp"
+
+#include <pty.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace tavrin::e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> child_environment() {
+  std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
+  // Sanitizer builds read their settings from the environment.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  }
+  return env;
+}
+
+}  // namespace
+
+termios user_modes() {
+  int master = -1;
+  int slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+    throw std::runtime_error("openpty failed");
+  }
+  termios modes{};
+  ::tcgetattr(slave, &modes);
+  ::close(master);
+  ::close(slave);
+  modes.c_iflag |= IUTF8 | IXANY;
+  modes.c_lflag |= ECHOCTL | ECHOKE;
+  modes.c_cc[VERASE] = 0x08;
+  modes.c_cc[VKILL] = 0x15;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  cfsetispeed(&modes, B9600);
+  cfsetospeed(&modes, B9600);
+  return modes;
+}
+
+TerminalSession::TerminalSession(const SessionOptions& options) : before_(user_modes()) {
+  PtyOptions pty;
+  pty.argv.push_back(options.program);
+  for (const std::string& argument : options.arguments)
+    pty.argv.push_back(argument);
+  pty.working_directory = options.working_directory;
+  pty.environment = child_environment();
+  pty.rows = options.rows;
+  pty.columns = options.columns;
+  process_ = std::make_unique<PtyProcess>(pty, before_);
+  emulator_ = std::make_unique<Emulator>(options.rows, options.columns,
+                                         [this](std::string_view b) { process_->write_bytes(b); });
+}
+
+void TerminalSession::take(const std::string& bytes) {
+  output_ += bytes;
+  emulator_->feed(bytes);
+}
+
+bool TerminalSession::pump(milliseconds quiet, bool require_output, milliseconds deadline) {
+  const auto end = Clock::now() + deadline;
+  bool seen = !require_output;
+  auto last = Clock::now();
+  while (Clock::now() < end) {
+    std::string bytes = process_->read_some(milliseconds(10));
+    if (!bytes.empty()) {
+      take(bytes);
+      seen = true;
+      last = Clock::now();
+      continue;
+    }
+    if (seen && Clock::now() - last >= quiet) return true;
+    // A program that has ended and said nothing more will not start talking.
+    if (!seen && process_->poll_exit() && Clock::now() - last >= quiet) return false;
+  }
+  return false;
+}
+
+bool TerminalSession::pump_until(const std::function<bool(const Emulator&)>& ready,
+                                 milliseconds deadline) {
+  const auto end = Clock::now() + deadline;
+  while (Clock::now() < end) {
+    auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now());
+    pump(milliseconds(150), false, left);
+    if (ready(*emulator_)) return true;
+    if (process_->poll_exit()) {
+      pump(milliseconds(50), false, milliseconds(500));
+      return ready(*emulator_);
+    }
+  }
+  return false;
+}
+
+void TerminalSession::press(Emulator::Key key, bool shift) {
+  emulator_->press(key, shift);
+  pump();
+}
+
+void TerminalSession::type(char32_t character) {
+  emulator_->type(character);
+  pump();
+}
+
+void TerminalSession::send_raw(std::string_view bytes) {
+  process_->write_bytes(bytes);
+  pump();
+}
+
+bool TerminalSession::running() {
+  return !process_->poll_exit().has_value();
+}
+
+ExitStatus TerminalSession::wait_exit(milliseconds deadline) {
+  const auto end = Clock::now() + deadline;
+  while (Clock::now() < end) {
+    std::string bytes = process_->read_some(milliseconds(10));
+    if (!bytes.empty()) take(bytes);
+    if (process_->poll_exit()) {
+      pump(milliseconds(50), false, milliseconds(1000));
+      return *process_->poll_exit();
+    }
+  }
+  process_->send_signal(SIGKILL);
+  while (!process_->poll_exit())
+    ::usleep(1000);
+  ExitStatus killed;
+  killed.signal = SIGKILL;
+  return killed;
+}
+
+}  // namespace tavrin::e2e
