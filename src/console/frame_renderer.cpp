@@ -26,22 +26,35 @@ std::string sgr_params(TextAttr attr) {
 
 }  // namespace
 
-void FrameRenderer::forget_cells(int first_cell, int count) {
+void FrameRenderer::cover(const TextScreen& screen, int first_cell, int count) {
+  if (shadow_.empty() || screen.rows != rows_) return;
   const int cells = static_cast<int>(shadow_.size());
-  for (int c = std::max(first_cell, 0); c < first_cell + count && c < cells; ++c) {
-    Shown& s = shadow_[static_cast<std::size_t>(c)];
-    // Overwriting half of a wide character on the terminal takes the other half with it.
-    if (s.form == Form::left && c + 1 < cells)
-      shadow_[static_cast<std::size_t>(c + 1)].form = Form::unknown;
-    if (s.form == Form::right && c > 0)
-      shadow_[static_cast<std::size_t>(c - 1)].form = Form::unknown;
-    s.form = Form::unknown;
+  int first = std::max(first_cell, 0);
+  int end = std::min(first_cell + count, cells);
+  if (first >= end) return;
+  // Writing over half of a wide character on the terminal erases the other half too: that
+  // half belongs to what the stream covered.
+  const auto at = [this](int c) -> Shown& { return shadow_[static_cast<std::size_t>(c)]; };
+  if (at(first).form == Form::right && first % kColumns > 0) --first;
+  if (at(end - 1).form == Form::left && end % kColumns > 0) ++end;
+  Shown wanted[kColumns];
+  for (int y = first / kColumns; y <= (end - 1) / kColumns; ++y) {
+    wanted_row(screen, y, wanted);
+    for (int x = 0; x < kColumns; ++x) {
+      const int c = y * kColumns + x;
+      if (c < first || c >= end) continue;
+      at(c) = wanted[x];
+      at(c).covered = true;
+    }
   }
 }
 
-void FrameRenderer::forget_picture() {
-  for (Shown& s : shadow_)
-    s.form = Form::unknown;
+void FrameRenderer::cover_cells(const TextScreen& screen, int first_cell, int count) {
+  cover(screen, first_cell, count);
+}
+
+void FrameRenderer::cover_picture(const TextScreen& screen) {
+  cover(screen, 0, static_cast<int>(shadow_.size()));
   forget_terminal_state();
 }
 
@@ -126,7 +139,9 @@ void FrameRenderer::move_to(int x, int y, const Shown* wanted, std::string& out)
     bool cheap = true;
     for (int i = cursor_x_; i < x && cheap; ++i) {
       const Shown& w = wanted[i];
-      if (w.form == Form::blank) {
+      if (shadow(i, y).covered) {
+        cheap = false;
+      } else if (w.form == Form::blank) {
         cheap = sgr_ != kUnknownSgr &&
                 (sgr_ == kPlainSgr || (sgr_ & (kAttrReverse | kAttrUnderline)) == 0);
       } else {
@@ -198,23 +213,47 @@ void FrameRenderer::draw_unit(int x, const Shown* wanted, std::string& out) {
   if (cursor_x_ >= kColumns) cursor_x_ = -1;
 }
 
+void FrameRenderer::uncover_changed_runs(int y, const Shown* wanted) {
+  int x = 0;
+  while (x < kColumns) {
+    if (!shadow(x, y).covered) {
+      ++x;
+      continue;
+    }
+    int end = x;
+    bool changed = false;
+    while (end < kColumns && shadow(end, y).covered) {
+      changed = changed || !shadow(end, y).same_as(wanted[end]);
+      ++end;
+    }
+    // Stream glyphs may straddle any two cells of the run: repaint all of it or none.
+    if (changed) {
+      for (int i = x; i < end; ++i)
+        shadow(i, y) = Shown{0, 0, Form::unknown};
+    }
+    x = end;
+  }
+}
+
 void FrameRenderer::draw_row(int y, const Shown* wanted, std::string& out) {
+  uncover_changed_runs(y, wanted);
   int tail = kColumns;
-  while (tail > 0 && wanted[tail - 1].form == Form::blank)
+  // Erasing to the end of the row must not take stream text with it.
+  while (tail > 0 && wanted[tail - 1].form == Form::blank && !shadow(tail - 1, y).covered)
     --tail;
   int x = 0;
   while (x < kColumns) {
     const int width = wanted[x].form == Form::left ? 2 : 1;
     bool changed = false;
     for (int i = x; i < x + width; ++i)
-      changed = changed || !(shadow(i, y) == wanted[i]);
+      changed = changed || !shadow(i, y).same_as(wanted[i]);
     if (!changed) {
       x += width;
       continue;
     }
     if (x >= tail) {
       int last = kColumns - 1;
-      while (shadow(last, y) == wanted[last])
+      while (shadow(last, y).same_as(wanted[last]))
         --last;
       if (last - x + 1 >= kEraseFrom) {
         move_to(x, y, wanted, out);

@@ -24,10 +24,11 @@ class FrameRenderer {
   bool has_drawn() const { return !shadow_.empty(); }
   // The next frame clears the terminal and sends everything (window resized).
   void redraw_all() { full_redraw_ = true; }
-  // Something else was written over these cells; the next frame repaints them.
-  void forget_cells(int first_cell, int count);
-  // The terminal scrolled or was drawn on by someone else: no cell is known any more.
-  void forget_picture();
+  // Text from the stream now covers these cells of the terminal. It stays there, as on the
+  // old screen, until the grid changes under it; then the frame repaints what it covered.
+  void cover_cells(const TextScreen& screen, int first_cell, int count);
+  // The terminal scrolled: what it shows stays until the grid changes, row by row.
+  void cover_picture(const TextScreen& screen);
   // The cursor position and the SGR state are unknown (text went out through the stream).
   void forget_terminal_state();
 
@@ -37,12 +38,18 @@ class FrameRenderer {
     std::uint16_t code = 0x20;
     TextAttr attr = 0;
     Form form = Form::blank;
-    bool operator==(const Shown&) const = default;
+    bool covered = false;  // the terminal shows stream text here, over what the grid held
+
+    bool same_as(const Shown& o) const {
+      return code == o.code && attr == o.attr && form == o.form;
+    }
   };
   static constexpr int kUnknownSgr = -2;
   static constexpr int kPlainSgr = -1;
 
   void wanted_row(const TextScreen& screen, int y, Shown* row) const;
+  void cover(const TextScreen& screen, int first_cell, int count);
+  void uncover_changed_runs(int y, const Shown* wanted);
   void draw_row(int y, const Shown* wanted, std::string& out);
   void draw_unit(int x, const Shown* wanted, std::string& out);
   void move_to(int x, int y, const Shown* wanted, std::string& out);

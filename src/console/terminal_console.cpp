@@ -1,59 +1,85 @@
 #include "console/terminal_console.hpp"
 
-#include <iconv.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
+
+#include "console/frame_renderer.hpp"
+#include "console/glyphs.hpp"
+#include "console/stream_codeset.hpp"
+#include "console/tty.hpp"
 
 namespace tavrin {
 
-struct TerminalConsole::State {
-  int rows = 0;
-  int columns = 0;
-};
-
 namespace {
-
-std::string to_utf8(std::string_view sjis) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(sjis);
-  std::string out;
-  std::string in(sjis);
-  char* src = in.data();
-  std::size_t left = in.size();
-  char buf[256];
-  while (left > 0) {
-    char* dst = buf;
-    std::size_t room = sizeof buf;
-    std::size_t r = iconv(cd, &src, &left, &dst, &room);
-    out.append(buf, static_cast<std::size_t>(dst - buf));
-    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      out += "?";
-      ++src;
-      --left;
-    }
-  }
-  iconv_close(cd);
-  return out;
-}
 
 void write_all(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 
+std::string cursor_to(int x, int y) {
+  return "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H";
+}
+
+std::string column_to(int x) {
+  return "\x1b[" + std::to_string(x + 1) + "G";
+}
+
 }  // namespace
 
-TerminalConsole::TerminalConsole() : state_(std::make_unique<State>()) {
-  winsize ws{};
-  if (::isatty(STDIN_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) {
-    state_->rows = ws.ws_row;
-    state_->columns = ws.ws_col;
+struct TerminalConsole::State {
+  explicit State(const std::string& codeset) : glyphs(codeset), renderer(glyphs) {}
+
+  void send_frame(const TextScreen& screen) {
+    if (tty.take_resize()) renderer.redraw_all();
+    const std::string bytes = renderer.frame(screen);
+    last_frame = screen;
+    taken = true;
+    if (bytes.empty()) return;
+    write_all(bytes);
+    // A frame leaves the terminal in SGR 0; the stream's colours go out again before its text.
+    stream_colours_sent = false;
   }
+
+  void next_row(const TextScreen& screen, int& y) {
+    if (y + 1 < screen.rows) {
+      ++y;
+    } else {
+      renderer.cover_picture(screen);
+    }
+  }
+
+  Tty tty{STDIN_FILENO};
+  Glyphs glyphs;
+  FrameRenderer renderer;
+  int rows = 0;
+  int columns = 0;
+  bool taken = false;  // the first frame has gone out: the program has the screen
+  TextScreen last_frame{25};
+  std::string stream_colours;
+  bool stream_colours_sent = true;
+};
+
+TerminalConsole::TerminalConsole() : state_(std::make_unique<State>(terminal_codeset())) {
+  State& s = *state_;
+  if (s.tty.is_terminal() && ::isatty(STDOUT_FILENO) == 1) {
+    const WindowSize size = s.tty.window_size();
+    s.rows = size.rows;
+    s.columns = size.columns;
+  }
+  // A resize while the program waits for a key: show the grid again whole at once.
+  s.tty.on_resize([&s] {
+    if (!s.taken) return;
+    s.renderer.redraw_all();
+    s.send_frame(s.last_frame);
+  });
 }
 
 TerminalConsole::~TerminalConsole() = default;
@@ -64,22 +90,92 @@ int TerminalConsole::rows() const {
 int TerminalConsole::columns() const {
   return state_->columns;
 }
-void TerminalConsole::present(const TextScreen&) {}
-void TerminalConsole::write_stream(TextScreen&, std::string_view sjis) {
-  write_all(to_utf8(sjis));
+
+void TerminalConsole::present(const TextScreen& screen) {
+  state_->send_frame(screen);
 }
+
+void TerminalConsole::write_stream(TextScreen& screen, std::string_view sjis) {
+  State& s = *state_;
+  if (!s.taken) {
+    write_all(convert_stream_text(s.glyphs, sjis));
+    return;
+  }
+  s.send_frame(screen);
+  int x = std::clamp(screen.console_x, 0, kColumns - 1);
+  int y = std::clamp(screen.console_y, 0, screen.rows - 1);
+  std::string out = cursor_to(x, y);
+  if (!s.stream_colours_sent) out += s.stream_colours;
+  s.stream_colours_sent = true;
+  std::size_t pos = 0;
+  while (pos < sjis.size()) {
+    const std::uint16_t code = take_sjis_char(sjis, pos);
+    if (code == '\n') {
+      out += "\r\n";
+      x = 0;
+      s.next_row(screen, y);
+      continue;
+    }
+    const int width = code > 0xFF ? 2 : 1;
+    if (x + width > kColumns) {
+      out += "\r\n";
+      x = 0;
+      s.next_row(screen, y);
+    }
+    const Glyph& g = s.glyphs.of_sjis(code);
+    if (width == 2 && g.width == GlyphWidth::ambiguous) {
+      out += "  " + column_to(x);
+      out += g.text();
+      if (x + 2 < kColumns) out += column_to(x + 2);
+    } else {
+      out += g.text();
+    }
+    s.renderer.cover_cells(screen, y * kColumns + x, width);
+    x += width;
+    // The old console moves to the next row as soon as the last column is written.
+    if (x == kColumns) {
+      out += "\r\n";
+      x = 0;
+      s.next_row(screen, y);
+    }
+  }
+  write_all(out);
+  s.renderer.forget_terminal_state();
+  screen.console_x = x;
+  screen.console_y = y;
+}
+
 void TerminalConsole::write_stream_control(std::string_view bytes) {
+  State& s = *state_;
   write_all(bytes);
+  s.stream_colours = std::string(bytes);
+  s.stream_colours_sent = true;
+  s.renderer.forget_terminal_state();
 }
+
 int TerminalConsole::read_byte() {
-  throw RunInterrupted{0};
+  return state_->tty.read_byte();
 }
 bool TerminalConsole::byte_waiting() {
-  return false;
+  return state_->tty.byte_waiting();
 }
-void TerminalConsole::flush_input() {}
-void TerminalConsole::install_key_table(const KeyTable&) {}
-void TerminalConsole::restore_key_table() {}
-void TerminalConsole::finish(const TextScreen&) {}
+void TerminalConsole::flush_input() {
+  state_->tty.flush();
+}
+void TerminalConsole::install_key_table(const KeyTable& table) {
+  state_->tty.install(table);
+}
+void TerminalConsole::restore_key_table() {
+  state_->tty.restore();
+}
+
+void TerminalConsole::finish(const TextScreen& screen) {
+  State& s = *state_;
+  s.send_frame(screen);
+  const int x = std::clamp(screen.console_x, 0, kColumns - 1);
+  const int y = std::clamp(screen.console_y, 0, screen.rows - 1);
+  write_all(cursor_to(x, y) + "\x1b[?25h\x1b[0m");
+  s.renderer.forget_terminal_state();
+}
 
 }  // namespace tavrin

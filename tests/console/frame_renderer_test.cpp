@@ -252,21 +252,45 @@ TEST_F(FrameRendererTest, CursorEndsAtTheScreensCursorShownOnlyWhenAsked) {
   EXPECT_FALSE(vt.cursor_visible());
 }
 
-TEST_F(FrameRendererTest, CellsOverwrittenBehindItsBackAreRepainted) {
+// Stream text stays on the terminal, as on the old screen where it went into the same
+// memory, until the grid changes under it.
+TEST_F(FrameRendererTest, StreamTextStaysUntilTheGridChangesUnderIt) {
   text(0, 2, kJapanese);
   show();
-  // Text from the stream lands over half of "名" and the cells after it.
-  vt.feed("\x1b[3;4HXYZ");
-  renderer.forget_cells(2 * kColumns + 3, 3);
+  // Over half of "名" and the cells after it; and a message on a cleared row.
+  vt.feed("\x1b[3;4HXYZ\x1b[6;1HTAVRIN >> message");
+  renderer.cover_cells(screen, 2 * kColumns + 3, 3);
+  renderer.cover_cells(screen, 5 * kColumns, 17);
   renderer.forget_terminal_state();
+  text(0, 8, "elsewhere");
+  show();
+  EXPECT_EQ(vt.row_text(5).substr(0, 17), "TAVRIN >> message");
+  for (int x = 3; x < 6; ++x)
+    EXPECT_EQ(vt.cell(x, 2).ch, U"XYZ"[x - 3]);
+  EXPECT_EQ(vt.row_text(8).substr(0, 9), "elsewhere");
+
+  text(4, 2, "q");
+  text(12, 5, "-");
   show();
   expect_picture(vt, screen, glyphs);
 
-  vt.feed("\x1b[25;1H\r\n\r\n");
-  renderer.forget_picture();
+  vt.feed("\x1b[25;1H\r\nscrolled");
+  renderer.cover_picture(screen);
   show();
-  expect_picture(vt, screen, glyphs);
+  EXPECT_EQ(vt.row_text(24).substr(0, 8), "scrolled");
+  const std::string moved_up = vt.row_text(1);
+  text(0, 24, "bottom");
+  text(0, 7, "row 7");
+  show();
+  EXPECT_EQ(vt.row_text(24), "bottom" + std::string(74, ' '));
+  EXPECT_EQ(vt.row_text(7), "row 7" + std::string(75, ' '));
+  EXPECT_EQ(vt.row_text(1), moved_up);
+  EXPECT_EQ(moved_up.substr(0, 8), "ア名q ");
+}
 
+TEST_F(FrameRendererTest, ARedrawClearsAndSendsEverything) {
+  text(0, 2, kJapanese);
+  show();
   VtermScreen fresh(25);
   fresh.feed("garbage");
   renderer.redraw_all();
