@@ -364,6 +364,9 @@ TEST(ParseCaptureLog, LineKinds) {
     for (int i = 0; i < parsed.count(); ++i) {
       const ArticleRecord& r = parsed[i];
       seen.push_back({r.sig, r.num, r.title, r.extra, r.line_no});
+      if (record_kind(r) == RecordKind::telegram) {
+        EXPECT_EQ(r.log_pos, 0);
+      }
     }
     EXPECT_EQ(seen, c.records);
     std::string sig_list;
@@ -598,6 +601,16 @@ TEST(ParseCaptureLog, LogPositionsBeyondTwoGigabytesDoNotWrap) {
   EXPECT_EQ(index[0].log_pos, text_at);
   ASSERT_TRUE(log->seek(index[0].log_pos));
   EXPECT_EQ(log->read_piece(kLogPiece).bytes, "text\n");
+}
+
+TEST(ParseCaptureLog, LineNumbersBeyond32767DoNotWrap) {
+  std::string log;
+  for (int i = 0; i < 40000; ++i)
+    log += "chat\r\n";
+  log += crlf_lines({str(kNarrow), data_line("    1", "late in the day")});
+  Parsed parsed = parse_bytes(log);
+  ASSERT_EQ(parsed.count(), 1);
+  EXPECT_EQ(parsed[0].line_no, 40002);
 }
 
 TEST(OpenCaptureLog, AMissingLogIsFatalErrorOne) {
