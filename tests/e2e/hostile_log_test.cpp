@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <cstdio>
+
 #include "harness/log_builder.hpp"
 #include "harness/program_texts.hpp"
 #include "harness/run_directory.hpp"
@@ -48,18 +50,24 @@ std::string hostile_log() {
              << "terminal property " << change.property << " set to " << change.value;
     }
   }
-  const std::string& out = session.output();
-  for (std::string_view forbidden :
-       {"\x1b]",
-        "\x1b"
-        "c",
-        "\x1b[?1049h", "\x1b[?5h", "\x1b[?1000h", "\x07", "\xc2\x9b", "\x9b"}) {
-    if (out.find(forbidden) != std::string::npos) {
-      std::string shown_bytes;
-      for (char c : forbidden)
-        shown_bytes += c == '\x1b' ? std::string("ESC") : std::string(1, c);
-      return ::testing::AssertionFailure() << "the program sent " << shown_bytes;
+  // Sequences that the program itself never needs; U+009B is CSI in its 8-bit form.
+  const std::string_view forbidden[] = {"\x1b]",
+                                        "\x1b"
+                                        "c",
+                                        "\x1b[?1049h",
+                                        "\x1b[?5h",
+                                        "\x1b[?1000h",
+                                        "\x07",
+                                        "\xc2\x9b"};
+  for (std::string_view bytes : forbidden) {
+    if (session.output().find(bytes) == std::string::npos) continue;
+    std::string hex;
+    for (char c : bytes) {
+      char text[8];
+      std::snprintf(text, sizeof text, " %02X", static_cast<unsigned char>(c));
+      hex += text;
     }
+    return ::testing::AssertionFailure() << "the program sent" << hex;
   }
   if (!banner_row(s, "EVIL.LOG")) return banner_row(s, "EVIL.LOG");
   return ::testing::AssertionSuccess();

@@ -51,8 +51,9 @@ settle() {
   printf '%s\n' "$screen"
   return 1
 }
-reverse_row() {  # whether row $1 of the pane holds reverse video
-  t capture-pane -p -e -t smoke | sed -n "$(($1 + 1))p" | grep -qE $'\e\\[([0-9]+;)*7(;[0-9]+)*m'
+reverse_row() {  # 0 when row $1 of the pane holds reverse video (captured alone, so that
+  # no attribute is carried over from the row above)
+  t capture-pane -p -e -t smoke -S "$1" -E "$1" | grep -qE $'\e\\[([0-9]+;)*7(;[0-9]+)*m'
   echo $?
 }
 

@@ -111,7 +111,13 @@ Cell Emulator::cell(int row, int column) const {
   Cell out;
   if (vterm_screen_get_cell(screen_, VTermPos{row, column}, &raw) == 0) return out;
   if (raw.chars[0] == static_cast<uint32_t>(-1)) {
-    out.right_half = true;
+    // libvterm keeps whatever pen the cell had before; the terminal paints the right half
+    // with the left half's.
+    Cell left = cell(row, column - 1);
+    left.chars.clear();
+    left.width = 1;
+    left.right_half = true;
+    return left;
   } else {
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && raw.chars[i] != 0; ++i) {
       out.chars.push_back(static_cast<char32_t>(raw.chars[i]));

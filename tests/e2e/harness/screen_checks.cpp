@@ -75,8 +75,10 @@ int colour_index(std::uint8_t text_attr) {
   int failures = 0;
   for (int x = column; x < column + count; ++x) {
     Cell c = screen.cell(row, x);
-    if (c.colour != colour || c.reverse != reverse || c.blink != blink ||
-        c.underline != underline || !c.default_background) {
+    // A blank without reverse or underline looks the same in every colour, blinking or not.
+    const bool invisible = is_blank(c) && !reverse && !underline;
+    const bool colour_ok = invisible || (c.colour == colour && c.blink == blink);
+    if (!colour_ok || c.reverse != reverse || c.underline != underline || !c.default_background) {
       if (failures++ < 6) wrong << "\n  column " << x << ": " << describe(c);
     }
   }

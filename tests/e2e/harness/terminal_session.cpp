@@ -98,19 +98,26 @@ bool TerminalSession::pump_until(const std::function<bool(const Emulator&)>& rea
   return false;
 }
 
+// A key that changes the screen is answered at once; one that changes nothing gets no
+// answer, so waiting for one a while longer costs only those keys time. Waiting for the
+// answer matters: the program throws away keys that come while it is still at work.
+void TerminalSession::answer_of_key() {
+  pump(milliseconds(150), true, milliseconds(1000));
+}
+
 void TerminalSession::press(Emulator::Key key, bool shift) {
   emulator_->press(key, shift);
-  pump();
+  answer_of_key();
 }
 
 void TerminalSession::type(char32_t character) {
   emulator_->type(character);
-  pump();
+  answer_of_key();
 }
 
 void TerminalSession::send_raw(std::string_view bytes) {
   process_->write_bytes(bytes);
-  pump();
+  answer_of_key();
 }
 
 bool TerminalSession::running() {

@@ -41,7 +41,8 @@ class TerminalSession {
   bool pump_until(const std::function<bool(const Emulator&)>& ready,
                   milliseconds deadline = milliseconds(5000));
 
-  // A key as the terminal sends it, then the program's answer.
+  // A key as the terminal sends it, then the program's answer (up to a second for a key
+  // that changes nothing on the screen).
   void press(Emulator::Key key, bool shift = false);
   void type(char32_t character);
   // Bytes written to the program as they stand, then its answer.
@@ -62,6 +63,7 @@ class TerminalSession {
 
  private:
   void take(const std::string& bytes);
+  void answer_of_key();
 
   termios before_;
   std::unique_ptr<PtyProcess> process_;
