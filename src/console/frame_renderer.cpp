@@ -66,10 +66,7 @@ void FrameRenderer::forget_terminal_state() {
 
 void FrameRenderer::wanted_row(const TextScreen& screen, int y, Shown* row) const {
   const auto blank = [](TextAttr attr) {
-    // A blank looks the same in every colour unless reverse or underline shows it.
-    if (attr & (kAttrReverse | kAttrUnderline))
-      return Shown{0x20, static_cast<TextAttr>(attr & kAttrDrawn), Form::single};
-    return Shown{};
+    return Shown{0x20, static_cast<TextAttr>(attr & kAttrDrawn), Form::single};
   };
   if (screen.fkey_line != 0 && y == screen.rows - 1) {
     std::fill(row, row + kColumns, Shown{});
@@ -94,6 +91,14 @@ void FrameRenderer::wanted_row(const TextScreen& screen, int y, Shown* row) cons
     } else {
       row[x] = Shown{code, drawn, Form::single};
     }
+  }
+  // Blanks at the end of a row look the same in every colour unless reverse or underline
+  // shows them: there they may be erased.
+  for (int x = kColumns - 1; x >= 0; --x) {
+    const Shown& s = row[x];
+    if (s.form != Form::single || s.code != 0x20 || (s.attr & (kAttrReverse | kAttrUnderline)))
+      break;
+    row[x] = Shown{};
   }
 }
 

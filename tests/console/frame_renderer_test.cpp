@@ -44,8 +44,12 @@ void expect_attrs(const VtermScreen::Cell& cell, TextAttr attr, const std::strin
   EXPECT_EQ(cell.blink, (attr & kAttrBlink) != 0) << where;
 }
 
+// attr 0: a blank of any colour.
 void expect_blank(const VtermScreen::Cell& cell, TextAttr attr, const std::string& where) {
   EXPECT_EQ(cell.ch, U' ') << where;
+  if (cell.ch == U' ' && attr != 0) {
+    EXPECT_EQ(cell.fg, kPalette[attr >> 5]) << where;
+  }
   EXPECT_EQ(cell.reverse, (attr & kAttrReverse) != 0) << where;
   EXPECT_EQ(cell.underline, (attr & kAttrUnderline) != 0) << where;
 }
@@ -54,6 +58,21 @@ void expect_blank(const VtermScreen::Cell& cell, TextAttr attr, const std::strin
 // double-byte character over exactly its two cells, the key line's row blank.
 void expect_picture(const VtermScreen& vt, const TextScreen& screen, const Glyphs& glyphs) {
   for (int y = 0; y < screen.rows; ++y) {
+    const auto code_at = [&](int x) {
+      return screen.codes[static_cast<std::size_t>(y * kColumns + x)];
+    };
+    const auto blank_at = [&](int x) {
+      const std::uint16_t code = code_at(x);
+      const bool right_of_pair =
+          x > 0 && is_double_right(code) && code_at(x - 1) == (code & 0x7FFF);
+      return code == 0x20 || (is_double_right(code) && !right_of_pair);
+    };
+    // Blanks that end a row may show in any colour, unless reverse or underlined.
+    int tail = kColumns;
+    while (tail > 0 && blank_at(tail - 1) &&
+           !(screen.attrs[static_cast<std::size_t>(y * kColumns + tail - 1)] &
+             (kAttrReverse | kAttrUnderline)))
+      --tail;
     for (int x = 0; x < kColumns; ++x) {
       const std::size_t i = static_cast<std::size_t>(y * kColumns + x);
       const std::uint16_t code = screen.codes[i];
@@ -62,7 +81,7 @@ void expect_picture(const VtermScreen& vt, const TextScreen& screen, const Glyph
       if (screen.fkey_line && y == screen.rows - 1) {
         expect_blank(cell, 0, at(x, y));
       } else if (code == 0x20 || is_double_right(code)) {
-        expect_blank(cell, attr, at(x, y));
+        expect_blank(cell, x >= tail ? 0 : attr, at(x, y));
       } else if (is_double_left(code) && x + 1 < kColumns &&
                  screen.codes[i + 1] == (code | kRightHalfMark)) {
         const Glyph& g = glyphs.of_cell(code);
@@ -103,6 +122,10 @@ void expect_only_allowed_sequences(const std::string& bytes) {
       i += static_cast<std::size_t>(m.length(0)) - 1;
     } else {
       ASSERT_FALSE(b < 0x20 || b == 0x7F) << "control byte " << int{b} << " at byte " << i;
+      // C1 controls in UTF-8: U+0080-U+009F.
+      ASSERT_FALSE(b == 0xC2 && i + 1 < bytes.size() &&
+                   static_cast<unsigned char>(bytes[i + 1]) < 0xA0)
+          << "C1 control at byte " << i;
     }
   }
 }
