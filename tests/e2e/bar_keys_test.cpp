@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"down_on_last_record", 25, 30, {R, R, D}, 23, 7},
                       BarCase{"left_lands_above_old_first_row", 25, 30, {R, L}, 0, 23},
                       BarCase{"down_on_last_row_scrolls", 25, 30, {R, L, D}, 1, 23},
-                      BarCase{"left_with_small_top", 25, 30, {R, L, D, L}, 0, 1},
+                      BarCase{"left_with_small_top", 25, 30, {R, L, D, D, L}, 0, 2},
                       BarCase{"up_on_first_row_scrolls", 25, 30, {R, U}, 22, 1},
                       BarCase{"left_on_first_page", 25, 30, {D, D, L}, 0, 1},
                       BarCase{"right_with_exactly_a_page_left", 25, 46, {R, R}, 23, 23},

@@ -75,6 +75,15 @@ TEST_F(WorkedExample, DownMovesTheBarAndGivesTheRowItsColoursBack) {
   EXPECT_TRUE(sig_article_colours(s, 3));
 }
 
+// Keys typed while the program was busy with the one before are thrown away.
+TEST_F(WorkedExample, KeysTypedAheadAreThrownAway) {
+  session_->send_raw("\x1b[B\x1b[B\x1b[B");
+  const Emulator& s = screen();
+  EXPECT_TRUE(attr_over(s, 2, 0, 80, attr::kMagentaReverse)) << shown(s);
+  EXPECT_TRUE(sig_article_colours(s, 1));
+  EXPECT_TRUE(sig_article_colours(s, 3));
+}
+
 TEST_F(WorkedExample, TheWholeScreenComesBackAfterSigwinch) {
   // As if something had scribbled over the terminal: clear what it shows.
   session_->emulator().feed("\x1b[H\x1b[2J");
@@ -159,6 +168,25 @@ TEST(TitleList, DoubleByteCharactersCoverTwoCellsAndNothingDrifts) {
   EXPECT_TRUE(attr_over(s, 1, 0, 80, attr::kGreenReverse));
   EXPECT_TRUE(text_at(s, 2, 0, "日本語     }  201 04/01.11h ﾀﾛｳ      next"));
   EXPECT_TRUE(sig_article_colours(s, 2));
+}
+
+// The screen stays 80 columns wide in a wider terminal: nothing, not even the reverse of the
+// banner or the bar, spills past column 79.
+TEST(TitleList, AWiderTerminalShowsNothingRightOfColumn79) {
+  RunDirectory dir;
+  dir.copy_fixture("bbs0315.log");
+  dir.copy_fixture("BBS.ID");
+  TerminalSession session(options_for(dir, {"bbs0315.log"}, 25, 100));
+  ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
+  session.press(Key::Down);
+  const Emulator& s = session.screen();
+  EXPECT_TRUE(banner_row(s, "BBS0315.LOG"));
+  EXPECT_TRUE(text_at(s, 2, 0, kRow2));
+  EXPECT_TRUE(attr_over(s, 2, 0, 80, attr::kMagentaReverse));
+  for (int row = 0; row < 25; ++row) {
+    EXPECT_TRUE(blank_from(s, row, 80)) << "row " << row;
+    EXPECT_TRUE(attr_over(s, row, 80, 20, attr::kWhite)) << "row " << row;
+  }
 }
 
 }  // namespace
