@@ -79,7 +79,10 @@ PtyProcess::~PtyProcess() {
 }
 
 std::string PtyProcess::read_some(std::chrono::milliseconds timeout) {
-  if (master_ < 0) return {};
+  if (master_ < 0) {
+    ::usleep(static_cast<useconds_t>(timeout.count()) * 1000);
+    return {};
+  }
   pollfd fd{master_, POLLIN, 0};
   int ready = ::poll(&fd, 1, static_cast<int>(timeout.count()));
   if (ready <= 0 || !(fd.revents & POLLIN)) return {};
