@@ -87,7 +87,11 @@ TEST_P(TooSmall, SaysSoInOneLineAndDrawsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TooSmall,
                          ::testing::Values(SmallTerminal{25, 60}, SmallTerminal{25, 79},
-                                           SmallTerminal{7, 80}));
+                                           SmallTerminal{7, 80}),
+                         [](const ::testing::TestParamInfo<SmallTerminal>& param_info) {
+                           return std::to_string(param_info.param.columns) + "x" +
+                                  std::to_string(param_info.param.rows);
+                         });
 
 TEST(Start, BannerShowsTheLogNameInUpperCaseAndTheLoadingMessageIsSent) {
   RunDirectory dir;
