@@ -71,6 +71,6 @@ inline constexpr std::string_view kNameAndVersion = "[ TAVRIN.exe Ver.1.22 ]";
 
 // Ours: the old screen was always 80 columns wide, and the screens need eight rows.
 inline constexpr std::string_view kTerminalTooSmall =
-    "TAVRIN >> the terminal must be at least 80 columns wide and 8 rows high.\n";
+    "TAVRIN >> needs a terminal of 80 columns and 8 rows.\n";
 
 }  // namespace tavrin::messages

@@ -510,7 +510,7 @@ TEST(ParseCaptureLog, SigNameOf25BytesIsKeptWhole) {
 std::string many_records(int n, int later_after) {
   std::string log = crlf_lines({"\";PROGRAM\""});
   for (int i = 1; i <= n; ++i) {
-    char num[8];
+    char num[16];
     std::snprintf(num, sizeof num, "%5d", i);
     log += crlf_lines({str(kNarrow), data_line(num, "Title " + std::to_string(i))});
     log += crlf_lines({i == later_after ? "\";LATER\"" : "Text of the article."});
