@@ -120,15 +120,10 @@ TextAttr bar_colour(RecordKind kind) {
 
 void draw_title_line(TextScreen& screen, int row, const ArticleRecord& record,
                      std::uint8_t tab_width) {
-  RecordKind kind = record_kind(record);
-  screen.attr = normal_colour(kind);
+  screen.attr = normal_colour(record_kind(record));
   locate(screen, 0, row);
   put_text(screen, format_title_line(record), tab_width);
-  fill_attr(screen, 10, row, 2, 0x41);
-  if (kind == RecordKind::sig_article) {
-    fill_attr(screen, 0, row, 10, 0xA1);
-    fill_attr(screen, 28, row, 8, 0xC1);
-  }
+  restore_title_colours(screen, row, record);
 }
 
 void draw_title_page(TextScreen& screen, const ArticleIndex& index, int top,
