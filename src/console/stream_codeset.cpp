@@ -84,14 +84,15 @@ std::uint16_t take_sjis_char(std::string_view text, std::size_t& pos) {
   return b;
 }
 
-std::string convert_stream_text(const Glyphs& glyphs, std::string_view sjis) {
+std::string convert_stream_text(const Glyphs& glyphs, std::string_view sjis,
+                                std::string_view newline) {
   std::string out;
   out.reserve(sjis.size() * 2);
   std::size_t pos = 0;
   while (pos < sjis.size()) {
     std::uint16_t code = take_sjis_char(sjis, pos);
     if (code == '\n') {
-      out += "\r\n";
+      out += newline;
     } else {
       out += glyphs.of_sjis(code).text();
     }

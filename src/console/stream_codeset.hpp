@@ -37,9 +37,11 @@ class Recoder {
 // followed by a trail byte gives lead * 256 + trail, any other byte its own value.
 std::uint16_t take_sjis_char(std::string_view text, std::size_t& pos);
 
-// Shift-JIS text as it goes to the terminal, in the codeset of the glyphs: '\n' becomes
-// CR LF (the input mode leaves no output processing to do it), and every other control byte
-// or byte without a character shows as its stand-in glyph, never reaching the terminal raw.
-std::string convert_stream_text(const Glyphs& glyphs, std::string_view sjis);
+// Shift-JIS text as it goes to standard output, in the codeset of the glyphs: '\n' becomes
+// the newline given (CR LF on a terminal, whose output processing the user may have turned
+// off; LF into a file or pipe), and every other control byte or byte without a character
+// shows as its stand-in glyph, never reaching the terminal raw.
+std::string convert_stream_text(const Glyphs& glyphs, std::string_view sjis,
+                                std::string_view newline = "\r\n");
 
 }  // namespace tavrin

@@ -98,7 +98,7 @@ void TerminalConsole::present(const TextScreen& screen) {
 void TerminalConsole::write_stream(TextScreen& screen, std::string_view sjis) {
   State& s = *state_;
   if (!s.taken) {
-    write_all(convert_stream_text(s.glyphs, sjis));
+    write_all(convert_stream_text(s.glyphs, sjis, ::isatty(STDOUT_FILENO) == 1 ? "\r\n" : "\n"));
     return;
   }
   s.send_frame(screen);

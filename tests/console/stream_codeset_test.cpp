@@ -36,6 +36,7 @@ TEST(StreamCodeset, Utf8TextWithNewlinesAsCrLf) {
       "\n      \x82\xC6\x91\xC5\x82\xBF\x8D\x9E\x82\xDD\x82\xDC\x82\xB7\x81"
       "B\n\n";
   EXPECT_EQ(convert_stream_text(glyphs, sjis), "\r\n      と打ち込みます。\r\n\r\n");
+  EXPECT_EQ(convert_stream_text(glyphs, sjis, "\n"), "\n      と打ち込みます。\n\n");
   // "ｶﾅ☆〓" with a user-defined character, which has no glyph
   EXPECT_EQ(convert_stream_text(glyphs, "\xB6\xC5\x81\x99\xF0\x40"), "ｶﾅ☆〓");
 }
