@@ -26,7 +26,7 @@ std::string sgr_params(TextAttr attr) {
 
 }  // namespace
 
-void FrameRenderer::cover(const TextScreen& screen, int first_cell, int count) {
+void FrameRenderer::cover_cells(const TextScreen& screen, int first_cell, int count) {
   if (shadow_.empty() || screen.rows != rows_) return;
   const int cells = static_cast<int>(shadow_.size());
   int first = std::max(first_cell, 0);
@@ -49,12 +49,8 @@ void FrameRenderer::cover(const TextScreen& screen, int first_cell, int count) {
   }
 }
 
-void FrameRenderer::cover_cells(const TextScreen& screen, int first_cell, int count) {
-  cover(screen, first_cell, count);
-}
-
 void FrameRenderer::cover_picture(const TextScreen& screen) {
-  cover(screen, 0, static_cast<int>(shadow_.size()));
+  cover_cells(screen, 0, static_cast<int>(shadow_.size()));
   forget_terminal_state();
 }
 

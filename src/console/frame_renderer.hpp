@@ -48,7 +48,6 @@ class FrameRenderer {
   static constexpr int kPlainSgr = -1;
 
   void wanted_row(const TextScreen& screen, int y, Shown* row) const;
-  void cover(const TextScreen& screen, int first_cell, int count);
   void uncover_changed_runs(int y, const Shown* wanted);
   void draw_row(int y, const Shown* wanted, std::string& out);
   void draw_unit(int x, const Shown* wanted, std::string& out);

@@ -12,7 +12,7 @@ namespace {
 std::string handle_of(std::string_view id_line, std::string_view sender_id) {
   std::size_t blank = id_line.find(' ');
   if (blank == std::string_view::npos || blank + 1 == id_line.size()) return std::string(sender_id);
-  return std::string(id_line.substr(blank + 1, kHandleCapacity8));
+  return std::string(id_line.substr(blank + 1, kIdHandleCapacity));
 }
 
 }  // namespace

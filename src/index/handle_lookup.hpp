@@ -7,7 +7,7 @@
 namespace tavrin {
 
 inline constexpr std::size_t kIdFilePiece = 50;
-inline constexpr std::size_t kHandleCapacity8 = 8;
+inline constexpr std::size_t kIdHandleCapacity = 8;
 
 // Gives every record of the index its handle from the ID file: for each record the first line
 // of the file that begins with its sender ID, the text after that line's first blank, at most
