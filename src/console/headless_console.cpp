@@ -35,8 +35,7 @@ void HeadlessConsole::write_stream(TextScreen& screen, std::string_view sjis) {
     if (b == '\n') {
       screen.console_x = 0;
       ++screen.console_y;
-    } else if (is_lead_byte(b) && i + 1 < sjis.size() &&
-               is_trail_byte(static_cast<std::uint8_t>(sjis[i + 1]))) {
+    } else if (is_double_at(sjis, i)) {
       screen.console_x += 2;
       ++i;
     } else {

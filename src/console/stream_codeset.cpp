@@ -72,18 +72,6 @@ bool Recoder::convert(std::string_view in, std::string& out) {
   return true;
 }
 
-std::uint16_t take_sjis_char(std::string_view text, std::size_t& pos) {
-  auto b = static_cast<std::uint8_t>(text[pos++]);
-  if (is_lead_byte(b) && pos < text.size()) {
-    auto t = static_cast<std::uint8_t>(text[pos]);
-    if (is_trail_byte(t)) {
-      ++pos;
-      return static_cast<std::uint16_t>((b << 8) | t);
-    }
-  }
-  return b;
-}
-
 std::string convert_stream_text(const Glyphs& glyphs, std::string_view sjis,
                                 std::string_view newline) {
   std::string out;

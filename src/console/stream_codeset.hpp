@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/glyphs.hpp"
+#include "text/sjis.hpp"
 
 namespace tavrin {
 
@@ -32,10 +33,6 @@ class Recoder {
  private:
   iconv_t cd_;
 };
-
-// The next character of a Shift-JIS text from pos on, which it moves past: a lead byte
-// followed by a trail byte gives lead * 256 + trail, any other byte its own value.
-std::uint16_t take_sjis_char(std::string_view text, std::size_t& pos);
 
 // Shift-JIS text as it goes to standard output, in the codeset of the glyphs: '\n' becomes
 // the newline given (CR LF on a terminal, whose output processing the user may have turned

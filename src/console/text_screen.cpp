@@ -65,8 +65,7 @@ void put_text(TextScreen& screen, std::string_view text, std::uint8_t tab_width)
   for (std::size_t i = 0; i < text.size(); ++i) {
     auto b = static_cast<std::uint8_t>(text[i]);
     if (b == 0) break;
-    if (is_lead_byte(b) && i + 1 < text.size() &&
-        is_trail_byte(static_cast<std::uint8_t>(text[i + 1]))) {
+    if (is_double_at(text, i)) {
       put_at(static_cast<std::uint16_t>((b << 8) | static_cast<std::uint8_t>(text[i + 1])), 2);
       ++i;
     } else if (b == '\t') {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/sjis.hpp"
+
 namespace tavrin {
 
 inline constexpr int kColumns = 80;
@@ -15,14 +17,6 @@ inline constexpr TextAttr kAttrBlink = 0x02;
 inline constexpr TextAttr kAttrReverse = 0x04;
 inline constexpr TextAttr kAttrUnderline = 0x08;
 inline constexpr TextAttr kWhite = 0xE1;
-
-// Shift-JIS byte classes.
-constexpr bool is_lead_byte(std::uint8_t b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-constexpr bool is_trail_byte(std::uint8_t b) {
-  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
 
 // A double-byte character fills two cells; the right one carries this mark in its high byte.
 inline constexpr std::uint16_t kRightHalfMark = 0x8000;

@@ -1,6 +1,6 @@
 #include "index/article_index.hpp"
 
-#include "index/prefix_match.hpp"
+#include "text/prefix_match.hpp"
 
 namespace tavrin {
 

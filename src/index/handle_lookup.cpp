@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "index/prefix_match.hpp"
 #include "platform/dos_text.hpp"
+#include "text/prefix_match.hpp"
 
 namespace tavrin {
 

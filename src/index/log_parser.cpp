@@ -3,11 +3,8 @@
 #include <optional>
 
 #include "index/handle_lookup.hpp"
-#include "index/prefix_match.hpp"
 #include "index/sig_name.hpp"
-#include "shell/config.hpp"
-#include "shell/fatal_error.hpp"
-#include "shell/names.hpp"
+#include "text/prefix_match.hpp"
 
 namespace tavrin {
 
@@ -89,11 +86,6 @@ class LogLines {
 
 }  // namespace
 
-ParseSettings parse_settings(const DerivedNames& names, const Config& config) {
-  return ParseSettings{config.sig_list_path, config.id_dir + names.log_base_name + ".ID",
-                       config.teleg};
-}
-
 void parse_capture_log(DosTextReader& log, const ParseSettings& settings, ArticleIndex& index) {
   std::optional<DosTextWriter> sig_list = DosTextWriter::create(settings.sig_list_path);
   std::string current_sig;
@@ -140,18 +132,6 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
 
   if (sig_list) sig_list->close();
   resolve_handles(index, settings.id_file_path);
-}
-
-DosTextReader open_capture_log(const DerivedNames& names) {
-  std::optional<DosTextReader> log = DosTextReader::open(names.log_file_name);
-  if (!log) fatal_error(kFatalLogNotOpened);
-  return std::move(*log);
-}
-
-void draw_loading_message(TextScreen& screen, std::uint8_t tab_width) {
-  locate(screen, 26, screen.rows / 2 - 1);
-  screen.attr = 0xC7;
-  put_text(screen, kLoadingMessage, tab_width);
 }
 
 }  // namespace tavrin

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "common/config.hpp"
 #include "console/console_port.hpp"
 #include "console/text_screen.hpp"
 #include "index/article_index.hpp"
 #include "screens/list_bar.hpp"
-#include "shell/config.hpp"
 
 namespace tavrin {
 

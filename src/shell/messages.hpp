@@ -63,9 +63,10 @@ inline constexpr std::string_view kFatalOther =
     "\x82\xB7\x81"
     "B\n";
 
-// Row 0: 18 blanks, the name and version, blanks to the 80th cell.
-inline constexpr std::string_view kBanner =
-    "                  == TAVRIN for Selvane Ver.1.22 ==                             ";
+// " == LOG_FILE 読み込み中 == "
+inline constexpr std::string_view kLoadingMessage =
+    " == LOG_FILE \x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x92\x86 == ";
+
 inline constexpr std::string_view kFarewell = " == Bye-Bye!! == ";
 inline constexpr std::string_view kNameAndVersion = "[ TAVRIN.exe Ver.1.22 ]";
 

@@ -2,16 +2,19 @@
 
 #include <optional>
 
+#include "common/banner.hpp"
+#include "common/config.hpp"
+#include "common/names.hpp"
+#include "common/run_paths.hpp"
 #include "console/console_modes.hpp"
 #include "console/terminal_console.hpp"
 #include "index/log_parser.hpp"
 #include "platform/exit_handlers.hpp"
+#include "platform/fatal_error.hpp"
 #include "platform/file_names.hpp"
 #include "screens/title_list.hpp"
-#include "shell/config.hpp"
-#include "shell/fatal_error.hpp"
+#include "shell/loading.hpp"
 #include "shell/messages.hpp"
-#include "shell/names.hpp"
 #include "shell/screens_of_run.hpp"
 
 namespace tavrin {
@@ -25,6 +28,7 @@ struct RunState {
   ExitHandlers handlers;
   Config config;
   DerivedNames names;
+  RunPaths paths;
   ArticleIndex index;
   std::optional<DosTextReader> log;
 };
@@ -49,13 +53,15 @@ void interactive_run(RunState& run, ConsolePort& console, DriverPort& driver,
     console.write_stream(run.screen, messages::kTerminalTooSmall);
     return;
   }
+  run.paths = make_run_paths(run.config, run.names);
   const std::uint8_t tab = run.config.tab_width;
   draw_banner(run.screen, run.names, tab);
   console.present(run.screen);
   run.log = open_capture_log(run.names);
   draw_loading_message(run.screen, tab);
   console.present(run.screen);
-  parse_capture_log(*run.log, parse_settings(run.names, run.config), run.index);
+  parse_capture_log(
+      *run.log, ParseSettings{run.paths.sig_list, run.paths.id_file, run.config.teleg}, run.index);
   if (run.index.article_count == 0 && !run.index.sig_file_has_entries) {
     fatal_error(kFatalNothingFound);
   }

@@ -2,16 +2,12 @@
 
 #include <cstdint>
 
+#include "common/config.hpp"
+#include "common/names.hpp"
 #include "console/console_port.hpp"
 #include "console/text_screen.hpp"
-#include "shell/config.hpp"
-#include "shell/names.hpp"
 
 namespace tavrin {
-
-// Clears the screen and draws row 0: the banner in cyan reverse, the log file name over its
-// leading blanks in yellow reverse. Leaves the key line and the cursor hidden.
-void draw_banner(TextScreen& screen, const DerivedNames& names, std::uint8_t tab_width);
 
 // The screen left behind by ESC in the title list.
 void draw_farewell(TextScreen& screen, ConsolePort& console, std::uint8_t tab_width);

@@ -12,9 +12,6 @@
 #include <vector>
 
 #include "platform/file_names.hpp"
-#include "shell/config.hpp"
-#include "shell/fatal_error.hpp"
-#include "shell/names.hpp"
 #include "support/test_support.hpp"
 
 namespace tavrin {
@@ -136,14 +133,7 @@ TEST(ParseCaptureLog, TheWorkedExample) {
   TempDir dir;
   write_file(dir.file("BBS.LOG"), log);
   write_file(dir.file("BBS.ID"), crlf_lines({"ABC1234 TARO"}));
-  Config config;
-  config.id_dir = "";
-  config.sig_list_path = dir.file("@TAVRIN@.SIG");
-  DerivedNames names = make_derived_names("bbs.log", "/home/taro", "/usr/bin/tavrin");
-  ParseSettings settings = parse_settings(names, config);
-  // The ID file is named relative to the current directory, as ID_DIR is empty.
-  settings.id_file_path = dir.file(settings.id_file_path);
-  ASSERT_EQ(last_component(settings.id_file_path), "BBS.ID");
+  const ParseSettings settings{dir.file("@TAVRIN@.SIG"), dir.file("BBS.ID"), true};
 
   std::optional<DosTextReader> reader = DosTextReader::open(dir.file("bbs.log"));
   ASSERT_TRUE(reader.has_value());
@@ -158,7 +148,7 @@ TEST(ParseCaptureLog, TheWorkedExample) {
                                  "XYZ9876", "Meeting", "", line_start[8], 7));
   expect_record(index[2], record("PROGRAM", "  124", "95/03/16", "12:00:00", "ABC1234", "TARO",
                                  "Second topic", "(extra)", line_start[11], 10));
-  EXPECT_EQ(read_file(config.sig_list_path), "\";PROGRAM\"\r\n");
+  EXPECT_EQ(read_file(settings.sig_list_path), "\";PROGRAM\"\r\n");
 
   // The log stays open, and each log_pos leads back to the text of its article.
   const char* first_text_line[] = {"First line of the article.\n", "Text of the mail.\n",
@@ -167,19 +157,6 @@ TEST(ParseCaptureLog, TheWorkedExample) {
     ASSERT_TRUE(reader->seek(index[i].log_pos));
     EXPECT_EQ(reader->read_piece(kLogPiece).bytes, first_text_line[i]);
   }
-}
-
-TEST(ParseSettings, FromTheNamesAndTheConfiguration) {
-  DerivedNames names = make_derived_names("selv1220.log", "/home/taro", "/usr/bin/tavrin");
-  Config config;
-  config.id_dir = "/home/taro/ids/";
-  config.sig_list_path = "/tmp/@TAVRIN@.SIG";
-  config.teleg = false;
-  ParseSettings settings = parse_settings(names, config);
-  EXPECT_EQ(settings.id_file_path, "/home/taro/ids/SELV.ID");
-  EXPECT_EQ(settings.sig_list_path, "/tmp/@TAVRIN@.SIG");
-  EXPECT_FALSE(settings.teleg);
-  EXPECT_EQ(parse_settings(names, Config{}).id_file_path, "SELV.ID");
 }
 
 // What the table below checks of each record.
@@ -611,26 +588,6 @@ TEST(ParseCaptureLog, LineNumbersBeyond32767DoNotWrap) {
   Parsed parsed = parse_bytes(log);
   ASSERT_EQ(parsed.count(), 1);
   EXPECT_EQ(parsed[0].line_no, 40002);
-}
-
-TEST(OpenCaptureLog, AMissingLogIsFatalErrorOne) {
-  TempDir dir;
-  DerivedNames names = make_derived_names(dir.file("nosuch.log"), "/", "/usr/bin/tavrin");
-  try {
-    open_capture_log(names);
-    FAIL() << "no fatal error";
-  } catch (const FatalError& e) {
-    EXPECT_EQ(e.code, kFatalLogNotOpened);
-  }
-}
-
-TEST(OpenCaptureLog, OpensTheUpperCaseNameOfALowerCaseArgument) {
-  TempDir dir;
-  write_file(dir.file("bbs0315.log"), "x\r\n");
-  DerivedNames names = make_derived_names(dir.file("bbs0315.log"), "/", "/usr/bin/tavrin");
-  EXPECT_EQ(last_component(names.log_file_name), "BBS0315.LOG");
-  DosTextReader log = open_capture_log(names);
-  EXPECT_EQ(log.read_piece(kLogPiece).bytes, "x\n");
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 #include <string>
 
 #include "index/log_parser.hpp"
-#include "shell/config.hpp"
-#include "shell/names.hpp"
 #include "support/test_support.hpp"
 
 namespace tavrin {
@@ -24,14 +22,10 @@ const std::string kSamples = TAVRIN_SAMPLES_DIR;
 class SampleLog : public ::testing::Test {
  protected:
   void SetUp() override {
-    DerivedNames names = make_derived_names("selv1220.log", kSamples, "/usr/bin/tavrin");
-    ASSERT_EQ(names.log_base_name, "SELV");
-    Config config;
-    config.id_dir = kSamples + "/";
-    config.sig_list_path = dir_.file("@TAVRIN@.SIG");
-    log_ = DosTextReader::open(kSamples + "/" + names.log_file_name);
+    log_ = DosTextReader::open(kSamples + "/SELV1220.LOG");
     ASSERT_TRUE(log_.has_value());
-    parse_capture_log(*log_, parse_settings(names, config), *index_);
+    parse_capture_log(*log_, ParseSettings{dir_.file("@TAVRIN@.SIG"), kSamples + "/SELV.ID", true},
+                      *index_);
   }
 
   const ArticleRecord* find_by_sender(std::string_view sender_id) const {

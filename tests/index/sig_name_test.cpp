@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "index/prefix_match.hpp"
+#include "text/prefix_match.hpp"
 
 namespace tavrin {
 namespace {

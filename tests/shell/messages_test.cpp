@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/banner.hpp"
 #include "index/article_index.hpp"
-#include "index/log_parser.hpp"
 #include "screens/title_list.hpp"
 
 namespace tavrin {
@@ -54,11 +54,11 @@ TEST(Messages, ReadAsTheirTexts) {
       {"fatal 4", messages::kFatal4, "ログが１つも取得できませんでした。\n"},
       {"fatal other", messages::kFatalOther,
        "\n 何らかのエラーが発生しました。処理を強制終了します。\n"},
-      {"banner", messages::kBanner,
+      {"banner", kBanner,
        "                  == TAVRIN for Selvane Ver.1.22 ==                             "},
       {"farewell", messages::kFarewell, " == Bye-Bye!! == "},
       {"name and version", messages::kNameAndVersion, "[ TAVRIN.exe Ver.1.22 ]"},
-      {"loading message", kLoadingMessage, " == LOG_FILE 読み込み中 == "},
+      {"loading message", messages::kLoadingMessage, " == LOG_FILE 読み込み中 == "},
       {"telegram marker", kTelegramMarker, "@@ 電報 @@"},
       {"title list key help", kTitleHelpLine,
        " [RET]:読む/[ESC]:終了/[R]:レス/[M]:ﾒｰﾙ/[B]:Bﾒｰﾙ/[E]:新規/[D]:fﾀﾞｳﾝ/[TAB]:SIG名 "},
@@ -71,9 +71,9 @@ TEST(Messages, ReadAsTheirTexts) {
 }
 
 TEST(Messages, WidthsInBytes) {
-  EXPECT_EQ(messages::kBanner.size(), 80u);
+  EXPECT_EQ(kBanner.size(), 80u);
   EXPECT_EQ(kTitleHelpLine.size(), 80u);
-  EXPECT_EQ(kLoadingMessage.size(), 27u);
+  EXPECT_EQ(messages::kLoadingMessage.size(), 27u);
   // The usage text's full-width blanks are the Shift-JIS pair 0x81 0x40.
   EXPECT_NE(messages::kUsage4.find("            \x81\x40\x81\x40\x81\x40 "),
             std::string_view::npos);

@@ -1,4 +1,4 @@
-#include "shell/names.hpp"
+#include "common/names.hpp"
 
 #include <gtest/gtest.h>
 

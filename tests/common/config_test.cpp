@@ -1,4 +1,4 @@
-#include "shell/config.hpp"
+#include "common/config.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "shell/config.hpp"
+#include "common/config.hpp"
 
-#include "index/prefix_match.hpp"
 #include "platform/dos_text.hpp"
+#include "text/prefix_match.hpp"
 
 namespace tavrin {
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/names.hpp"
+#include "console/text_screen.hpp"
+
+namespace tavrin {
+
+// Row 0: 18 blanks, the name and version, blanks to the 80th cell.
+inline constexpr std::string_view kBanner =
+    "                  == TAVRIN for Selvane Ver.1.22 ==                             ";
+
+// Clears the screen and draws row 0: the banner in cyan reverse, the log file name over its
+// leading blanks in yellow reverse. Leaves the key line and the cursor hidden.
+void draw_banner(TextScreen& screen, const DerivedNames& names, std::uint8_t tab_width);
+
+}  // namespace tavrin
