@@ -4,8 +4,11 @@
 
 #include "common/banner.hpp"
 #include "common/config.hpp"
+#include "common/line_buffer.hpp"
 #include "common/names.hpp"
+#include "common/run_context.hpp"
 #include "common/run_paths.hpp"
+#include "console/colours.hpp"
 #include "console/console_modes.hpp"
 #include "console/terminal_console.hpp"
 #include "index/log_parser.hpp"
@@ -16,7 +19,7 @@
 #include "screens/title_list.hpp"
 #include "shell/loading.hpp"
 #include "shell/messages.hpp"
-#include "shell/screens_of_run.hpp"
+#include "shell/run_end.hpp"
 
 namespace tavrin {
 
@@ -29,45 +32,56 @@ struct RunState {
   ExitHandlers handlers;
   Config config;
   DerivedNames names;
-  RunPaths paths;
+  // Until the configuration is read, the work files have their default names.
+  RunPaths paths = make_run_paths(Config{}, DerivedNames{});
   ArticleIndex index;
   std::optional<DosTextReader> log;
+  LineBuffer lines;
+  bool config_read = false;  // the driver may hold settings from it
+  bool screen_taken = false;
 };
 
-void give_back(RunState& run, ConsolePort& console, DriverPort& driver) {
-  run.log.reset();
-  driver_set_back(driver, 0);
-  driver_set_click(driver, 0);
-  console.finish(run.screen);
-}
-
-// From the configuration on; returns when the user leaves the title list.
-void interactive_run(RunState& run, ConsolePort& console, DriverPort& driver,
-                     const ProgramEnvironment& environment) {
-  run.names = make_derived_names(environment.arguments.front(), environment.current_directory,
-                                 environment.executable_path);
-  if (!read_config(run.config, run.names.config_file_name, run.names.start_directory, driver)) {
-    console.write_stream(run.screen, messages::kConfigMissing);
-    return;
-  }
+// Before the screen is taken, the terminal must be one to draw on.
+bool terminal_usable(RunState& run, ConsolePort& console) {
   switch (console.kind()) {
     case TerminalKind::not_a_terminal:
       console.write_error(messages::kNotATerminal);
-      return;
+      return false;
     case TerminalKind::dumb:
       console.write_error(messages::kDumbTerminal);
-      return;
+      return false;
     case TerminalKind::terminal:
       break;
   }
   if (!terminal_fits(console)) {
     console.write_stream(run.screen, kTooSmallMessage);
-    return;
+    return false;
   }
+  return true;
+}
+
+// The run from the argument to ESC in the title list; a fatal error or a stop signal leaves
+// it by an exception.
+Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
+                 const ProgramEnvironment& environment) {
+  if (environment.arguments.empty()) {
+    write_usage(run.screen, console);
+    return Ending::quietly;
+  }
+  run.names = make_derived_names(environment.arguments.front(), environment.current_directory,
+                                 environment.executable_path);
+  if (!read_config(run.config, run.names.config_file_name, run.names.start_directory, driver)) {
+    console.write_stream(run.screen, messages::kConfigMissing);
+    return Ending::quietly;
+  }
+  run.config_read = true;
+  if (!terminal_usable(run, console)) return Ending::quietly;
+
   run.paths = make_run_paths(run.config, run.names);
   set_work_files_for_signals(run.paths.quote_file, run.paths.sig_list, "");
   const std::uint8_t tab = run.config.tab_width;
   draw_banner(run.screen, run.names, tab);
+  run.screen_taken = true;
   console.present(run.screen);
   run.log = open_capture_log(run.names);
   draw_loading_message(run.screen, tab);
@@ -79,10 +93,36 @@ void interactive_run(RunState& run, ConsolePort& console, DriverPort& driver,
   }
   if (run.index.article_count == 0) show_empty_index(run.index);
 
-  title_list_loop(run.screen, console, run.index, run.config);
+  RunContext context{run.screen, console,   run.config, run.names,
+                     run.paths,  run.index, *run.log,   run.lines};
+  title_list_loop(context);
+  return Ending::farewell;
+}
 
-  draw_farewell(run.screen, console, tab);
-  give_back(run, console, driver);
+// The one way out of every run: the end screen, then the log closed, the driver's settings
+// at 0 and the terminal given back.
+void end_run(RunState& run, ConsolePort& console, DriverPort& driver, Ending ending,
+             int fatal_code) {
+  if (!run.screen_taken && ending == Ending::interrupted) ending = Ending::quietly;
+  switch (ending) {
+    case Ending::farewell:
+      draw_farewell(run.screen, console, run.config.tab_width);
+      break;
+    case Ending::fatal:
+      show_fatal_message(run.screen, console, run.names, fatal_code);
+      break;
+    case Ending::interrupted:
+      show_interrupted(run.screen, console);
+      break;
+    case Ending::quietly:
+      break;
+  }
+  run.log.reset();
+  if (run.config_read) {
+    driver_set_back(driver, 0);
+    driver_set_click(driver, 0);
+  }
+  if (ending != Ending::quietly) console.finish(run.screen);
 }
 
 }  // namespace
@@ -92,25 +132,19 @@ int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort&
   RunState run;
   read_console_state(run.screen, console);
   install_key_table(run.keys, console, run.handlers);
-  run.handlers.add([&run] { remove_work_files(run.config); });
+  run.handlers.add([&run] { remove_work_files(run.paths); });
 
+  Ending ending = Ending::quietly;
+  int fatal_code = 0;
   try {
-    if (environment.arguments.empty()) {
-      write_usage(run.screen, console);
-    } else {
-      interactive_run(run, console, driver, environment);
-    }
+    ending = whole_run(run, console, driver, environment);
   } catch (const FatalError& error) {
-    show_fatal_message(run.screen, console, run.names, error.code);
-    give_back(run, console, driver);
+    ending = Ending::fatal;
+    fatal_code = error.code;
   } catch (const RunInterrupted&) {
-    clear_screen(run.screen);
-    cursor_on(run.screen);
-    fkey_line_on(run.screen);
-    locate(run.screen, 0, 1);
-    set_console_attr(run.screen, console, kWhite);
-    give_back(run, console, driver);
+    ending = Ending::interrupted;
   }
+  end_run(run, console, driver, ending, fatal_code);
   run.handlers.run();
   restore_run_signals();
   return 0;
