@@ -1,5 +1,6 @@
 #include "shell/program.hpp"
 
+#include <cstdlib>
 #include <optional>
 
 #include "common/banner.hpp"
@@ -68,9 +69,22 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
     write_usage(run.screen, console);
     return Ending::quietly;
   }
+  if (environment.arguments.front() == "--help") {
+    console.write_stream(run.screen, messages::kHelp);
+    return Ending::quietly;
+  }
+  if (environment.arguments.front() == "--version") {
+    console.write_stream(run.screen, messages::kVersion);
+    return Ending::quietly;
+  }
   run.names = make_derived_names(environment.arguments.front(), environment.current_directory,
                                  environment.executable_path);
-  if (!read_config(run.config, run.names.config_file_name, run.names.start_directory, driver)) {
+  bool config_found = false;
+  for (const std::string& path : config_candidates(environment, run.names.config_file_name)) {
+    config_found = read_config(run.config, path, run.names.start_directory, driver);
+    if (config_found) break;
+  }
+  if (!config_found) {
     console.write_stream(run.screen, messages::kConfigMissing);
     return Ending::quietly;
   }
@@ -127,6 +141,16 @@ void end_run(RunState& run, ConsolePort& console, DriverPort& driver, Ending end
 
 }  // namespace
 
+std::vector<std::string> config_candidates(const ProgramEnvironment& environment,
+                                           const std::string& beside_executable) {
+  std::vector<std::string> paths = {beside_executable};
+  if (!environment.user_config_directory.empty()) {
+    paths.push_back(environment.user_config_directory + "/tavrin/tavrin.cfg");
+  }
+  if (!environment.installed_config.empty()) paths.push_back(environment.installed_config);
+  return paths;
+}
+
 int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort& driver) {
   install_run_signals();
   RunState run;
@@ -156,6 +180,12 @@ int run_program(int argc, char** argv) {
     environment.arguments.emplace_back(argv[i]);
   environment.current_directory = current_directory_prefix();
   environment.executable_path = executable_path(argc > 0 ? argv[0] : nullptr);
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
+    environment.user_config_directory = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+    environment.user_config_directory = std::string(home) + "/.config";
+  }
+  environment.installed_config = TAVRIN_INSTALLED_CONFIG;
   TerminalConsole console;
   AbsentDriver driver;
   return run(environment, console, driver);
