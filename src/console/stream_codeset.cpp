@@ -22,18 +22,40 @@ std::string folded(std::string_view name) {
   return out;
 }
 
+constexpr std::string_view kShiftJisNames[] = {
+    "SHIFTJIS", "SJIS", "CP932", "MS932", "WINDOWS31J", "SHIFTJISX0213",
+};
+constexpr std::string_view kEucNames[] = {"EUCJP", "EUCJPMS", "EUCJISX0213"};
+
 }  // namespace
 
 std::string stream_codeset_for(std::string_view locale_codeset) {
-  static constexpr std::string_view kJapanese[] = {
-      "EUCJP", "EUCJPMS", "EUCJISX0213", "SHIFTJIS",      "SJIS",
-      "CP932", "MS932",   "WINDOWS31J",  "SHIFTJISX0213",
-  };
   const std::string name = folded(locale_codeset);
-  for (std::string_view japanese : kJapanese) {
+  for (std::string_view japanese : kShiftJisNames) {
+    if (name == japanese) return std::string(locale_codeset);
+  }
+  for (std::string_view japanese : kEucNames) {
     if (name == japanese) return std::string(locale_codeset);
   }
   return "UTF-8";
+}
+
+CodesetKind codeset_kind(std::string_view codeset) {
+  const std::string name = folded(codeset);
+  for (std::string_view sjis : kShiftJisNames) {
+    if (name == sjis) return CodesetKind::shift_jis;
+  }
+  for (std::string_view euc : kEucNames) {
+    if (name == euc) return CodesetKind::euc;
+  }
+  return CodesetKind::unicode;
+}
+
+std::string euc_table(std::string_view codeset) {
+  // glibc's EUC-JP goes through the JIS tables, which lack or move CP932's ～ ∥ － ￠ ￡ ￢ and
+  // know neither NEC row 13 nor the IBM kanji; EUC-JIS-2004 is a table of its own.
+  if (folded(codeset).starts_with("EUCJP")) return "EUC-JP-MS";
+  return std::string(codeset);
 }
 
 std::string terminal_codeset() {

@@ -17,6 +17,16 @@ std::string stream_codeset_for(std::string_view locale_codeset);
 // Takes the locale from the environment (LC_CTYPE only) and answers as above.
 std::string terminal_codeset();
 
+// How a codeset holds the text's double-byte characters.
+enum class CodesetKind : std::uint8_t {
+  unicode,    // UTF-8, or a codeset without them: through Unicode
+  shift_jis,  // the CP932 bytes themselves
+  euc,        // EUC: a table that converts CP932 bytes directly
+};
+CodesetKind codeset_kind(std::string_view codeset);
+// The iconv name of the CP932-compatible table for an EUC codeset.
+std::string euc_table(std::string_view codeset);
+
 // One iconv conversion, opened once.
 class Recoder {
  public:

@@ -73,5 +73,13 @@ TEST(StreamCodeset, TakesLeadAndTrailTogetherOnly) {
   EXPECT_EQ(pos, text.size());
 }
 
+TEST(StreamCodeset, JapaneseTerminalsGetTheLogsOwnCharacters) {
+  // "～①㈱ｱ\n" with the old machine's horizontal line
+  constexpr std::string_view sjis = "\x81`\x87@\x87\x8A\xB1\x86\xA3\n";
+  EXPECT_EQ(convert_stream_text(Glyphs("SHIFT_JIS"), sjis), "\x81`\x87@\x87\x8A\xB1\x84\x9F\r\n");
+  EXPECT_EQ(convert_stream_text(Glyphs("EUC-JP"), sjis),
+            "\xA1\xC1\xAD\xA1\xAD\xEA\x8E\xB1\xA8\xA1\r\n");
+}
+
 }  // namespace
 }  // namespace tavrin
