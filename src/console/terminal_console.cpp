@@ -35,7 +35,8 @@ std::string column_to(int x) {
 }  // namespace
 
 struct TerminalConsole::State {
-  explicit State(const std::string& codeset) : glyphs(codeset), renderer(glyphs) {}
+  explicit State(const std::string& codeset_name)
+      : tty(STDIN_FILENO, codeset_name), codeset(codeset_name), glyphs(codeset), renderer(glyphs) {}
 
   void send_frame(const TextScreen& screen) {
     if (tty.take_resize()) renderer.redraw_all();
@@ -56,7 +57,8 @@ struct TerminalConsole::State {
     }
   }
 
-  Tty tty{STDIN_FILENO};
+  Tty tty;
+  std::string codeset;
   Glyphs glyphs;
   FrameRenderer renderer;
   int rows = 0;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "console/key_decoder.hpp"
 #include "console/key_table.hpp"
@@ -25,7 +26,8 @@ struct WindowSize {
 // dumping core there would leave the terminal raw. Output flags are left as the user had them.
 class Tty {
  public:
-  explicit Tty(int fd = STDIN_FILENO);
+  // Keys type text in the codeset given (an iconv name).
+  explicit Tty(int fd = STDIN_FILENO, std::string codeset = "UTF-8");
   // Restores the saved modes if they are still changed and gives back the signal actions.
   ~Tty();
   Tty(const Tty&) = delete;
@@ -63,6 +65,7 @@ class Tty {
   void check_stop() const;
 
   int fd_;
+  std::string codeset_;
   std::unique_ptr<Saved> saved_;
   std::unique_ptr<KeyDecoder> decoder_;
   std::function<void()> redraw_;
