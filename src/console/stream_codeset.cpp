@@ -122,4 +122,55 @@ std::string convert_stream_text(const Glyphs& glyphs, std::string_view sjis,
   return out;
 }
 
+namespace {
+
+constexpr std::string_view kGetaSjis = "\x81\xAC";  // 〓
+
+// The bytes of the character that starts at text[pos] in the codeset, judged by its bytes
+// alone; 0 where no character can start or the text ends too soon.
+std::size_t character_length(std::string_view text, std::size_t pos, CodesetKind kind) {
+  const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const std::uint8_t first = at(pos);
+  std::size_t length = 0;
+  std::uint8_t low = 0x80;
+  std::uint8_t high = 0xBF;
+  if (kind == CodesetKind::euc) {
+    low = 0xA1;
+    high = 0xFE;
+    if (first == 0x8E || (first >= 0xA1 && first <= 0xFE)) length = 2;
+    if (first == 0x8F) length = 3;
+  } else {
+    if (first >= 0xC2 && first <= 0xDF) length = 2;
+    if (first >= 0xE0 && first <= 0xEF) length = 3;
+    if (first >= 0xF0 && first <= 0xF4) length = 4;
+  }
+  if (length == 0 || pos + length > text.size()) return 0;
+  for (std::size_t i = pos + 1; i < pos + length; ++i) {
+    if (at(i) < low || at(i) > high) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string sjis_from_terminal_text(std::string_view text, std::string_view codeset) {
+  const std::string stream = stream_codeset_for(codeset);
+  const CodesetKind kind = codeset_kind(stream);
+  if (kind == CodesetKind::shift_jis) return std::string(text);
+  const std::string from = kind == CodesetKind::euc ? euc_table(stream) : "UTF-8";
+  Recoder to_sjis("CP932", from.c_str());
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (static_cast<std::uint8_t>(text[pos]) < 0x80) {
+      out += text[pos++];
+      continue;
+    }
+    const std::size_t length = character_length(text, pos, kind);
+    if (length == 0 || !to_sjis.convert(text.substr(pos, length), out)) out += kGetaSjis;
+    pos += length == 0 ? 1 : length;
+  }
+  return out;
+}
+
 }  // namespace tavrin

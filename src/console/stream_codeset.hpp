@@ -54,4 +54,8 @@ std::uint16_t take_sjis_char(std::string_view text, std::size_t& pos);
 std::string convert_stream_text(const Glyphs& glyphs, std::string_view sjis,
                                 std::string_view newline = "\r\n");
 
+// Text typed in the terminal's codeset (a log file name on the command line) as Shift-JIS:
+// ASCII stays, every character or invalid byte without a Shift-JIS form becomes 〓.
+std::string sjis_from_terminal_text(std::string_view text, std::string_view codeset);
+
 }  // namespace tavrin

@@ -155,6 +155,10 @@ void TerminalConsole::write_stream_control(std::string_view bytes) {
   s.renderer.forget_terminal_state();
 }
 
+std::string TerminalConsole::sjis_from_terminal(std::string_view text) const {
+  return sjis_from_terminal_text(text, state_->codeset);
+}
+
 int TerminalConsole::read_byte() {
   return state_->tty.read_byte();
 }

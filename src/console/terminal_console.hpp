@@ -17,6 +17,7 @@ class TerminalConsole final : public ConsolePort {
   void present(const TextScreen& screen) override;
   void write_stream(TextScreen& screen, std::string_view sjis) override;
   void write_stream_control(std::string_view bytes) override;
+  std::string sjis_from_terminal(std::string_view text) const override;
   int read_byte() override;
   bool byte_waiting() override;
   void flush_input() override;

@@ -22,6 +22,7 @@ class DecoderPort final : public ConsolePort {
   void present(const TextScreen&) override {}
   void write_stream(TextScreen&, std::string_view) override {}
   void write_stream_control(std::string_view) override {}
+  std::string sjis_from_terminal(std::string_view text) const override { return std::string(text); }
   int read_byte() override {
     if (!decoder_.has_output()) throw RunInterrupted{0};
     return decoder_.take();
