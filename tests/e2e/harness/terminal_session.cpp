@@ -13,8 +13,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::string> child_environment() {
+std::vector<std::string> child_environment(const std::vector<std::string>& settings) {
   std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
+  for (const std::string& setting : settings) {
+    const std::string name = setting.substr(0, setting.find('=') + 1);
+    std::erase_if(env, [&](const std::string& e) { return e.starts_with(name); });
+    env.push_back(setting);
+  }
   // Sanitizer builds read their settings from the environment.
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
@@ -51,7 +56,7 @@ TerminalSession::TerminalSession(const SessionOptions& options) : before_(user_m
   for (const std::string& argument : options.arguments)
     pty.argv.push_back(argument);
   pty.working_directory = options.working_directory;
-  pty.environment = child_environment();
+  pty.environment = child_environment(options.environment);
   pty.rows = options.rows;
   pty.columns = options.columns;
   process_ = std::make_unique<PtyProcess>(pty, before_);

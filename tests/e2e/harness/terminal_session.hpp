@@ -17,6 +17,9 @@ struct SessionOptions {
   std::string program;                 // path of the executable
   std::vector<std::string> arguments;  // after argv[0]
   std::string working_directory;
+  // NAME=value settings for the program, in place of the defaults of the same name
+  // (TERM=xterm-256color, LANG=C.UTF-8, PATH).
+  std::vector<std::string> environment;
   int rows = 25;
   int columns = 80;
 };
