@@ -32,6 +32,10 @@ std::string column_to(int x) {
   return "\x1b[" + std::to_string(x + 1) + "G";
 }
 
+// The old console wrote its stream on the black screen; on a light terminal theme its colours
+// need that background too.
+constexpr std::string_view kBlackBackground = "\x1b[40m";
+
 }  // namespace
 
 struct TerminalConsole::State {
@@ -107,7 +111,7 @@ void TerminalConsole::write_stream(TextScreen& screen, std::string_view sjis) {
   int x = std::clamp(screen.console_x, 0, kColumns - 1);
   int y = std::clamp(screen.console_y, 0, screen.rows - 1);
   std::string out = cursor_to(x, y);
-  if (!s.stream_colours_sent) out += s.stream_colours;
+  if (!s.stream_colours_sent) out += s.stream_colours + std::string(kBlackBackground);
   s.stream_colours_sent = true;
   std::size_t pos = 0;
   while (pos < sjis.size()) {
@@ -149,7 +153,7 @@ void TerminalConsole::write_stream(TextScreen& screen, std::string_view sjis) {
 
 void TerminalConsole::write_stream_control(std::string_view bytes) {
   State& s = *state_;
-  write_all(bytes);
+  write_all(std::string(bytes) + std::string(s.taken ? kBlackBackground : ""));
   s.stream_colours = std::string(bytes);
   s.stream_colours_sent = true;
   s.renderer.forget_terminal_state();
