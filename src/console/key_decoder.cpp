@@ -1,5 +1,6 @@
 #include "console/key_decoder.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -258,12 +259,12 @@ void KeyDecoder::finish_sequence(std::uint8_t final_byte) {
     // rxvt: '$' Shift, '^' Ctrl, '@' Ctrl+Shift.
     if (fields.empty() || fields[0].empty()) known = false;
     if (known) {
-      canonical = "[" + std::string(fields[0]) + "~";
+      canonical.assign(1, '[').append(fields[0]).push_back('~');
       shift = final_byte == '$' || final_byte == '@' ||
               (fields.size() == 2 && modifier_has_shift(fields[1]));
     }
   } else if (known) {
-    canonical = state_ == State::csi ? "[" : "O";
+    canonical.assign(1, state_ == State::csi ? '[' : 'O');
     canonical += static_cast<char>(final_byte);
     if (fields.size() == 2) {
       if (!is_default_param(fields[0])) known = false;
@@ -323,11 +324,11 @@ void KeyDecoder::emit_character() {
 
   char in[4];
   char out[8];
-  for (std::size_t i = 0; i < character_length_; ++i)
-    in[i] = character_[i];
+  const std::size_t length = std::min(character_.size(), sizeof in);
+  std::copy_n(character_.begin(), length, in);
   char* src = in;
   char* dst = out;
-  std::size_t in_left = character_length_;
+  std::size_t in_left = length;
   std::size_t out_left = sizeof out;
   std::size_t r = iconv(to_sjis_, &src, &in_left, &dst, &out_left);
   if (r == static_cast<std::size_t>(-1)) {
