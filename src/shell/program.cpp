@@ -79,6 +79,8 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   }
   run.names = make_derived_names(environment.arguments.front(), environment.current_directory,
                                  environment.executable_path);
+  // The name arrives in the terminal's codeset; the file is still opened by its own bytes.
+  run.names.log_display_name = console.sjis_from_terminal(run.names.log_file_name);
   bool config_found = false;
   for (const std::string& path : config_candidates(environment, run.names.config_file_name)) {
     config_found = read_config(run.config, path, run.names.start_directory, driver);

@@ -43,7 +43,7 @@ void show_fatal_message(TextScreen& screen, ConsolePort& console, const DerivedN
   switch (code) {
     case kFatalLogNotOpened:
       console.write_stream(screen, messages::kFatal1Before);
-      console.write_stream(screen, names.log_file_name);
+      console.write_stream(screen, names.log_display_name);
       console.write_stream(screen, messages::kFatal1After);
       break;
     case kFatalArticleNotFound:
