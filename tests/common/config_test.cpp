@@ -326,3 +326,33 @@ TEST(ReadConfig, TheShippedSampleReads) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// The shipped configurations: every line, comments too, within the 80 bytes the reader takes
+// at a time, CR LF at every end, and an editor that a Debian machine has, with the line option
+// it takes.
+TEST(ShippedConfiguration, EveryLineFitsAndTheEditorIsOneTheMachineHas) {
+  for (const char* name : {"/samples/tavrin.cfg", "/config/tavrin.cfg"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(TAVRIN_SAMPLES_DIR) + "/.." + name;
+    const std::string bytes = testing::read_file(path);
+    ASSERT_FALSE(bytes.empty());
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+      const std::size_t end = bytes.find("\r\n", start);
+      ASSERT_NE(end, std::string::npos) << "a line without CR LF";
+      EXPECT_LT(end - start, 80u) << bytes.substr(start, end - start);
+      start = end + 2;
+    }
+    Config config;
+    AbsentDriver driver;
+    ASSERT_TRUE(read_config(config, path, "/home/taro/", driver));
+    EXPECT_EQ(config.editor, "vi");
+    EXPECT_EQ(config.l_opt, "+");
+  }
+}
+
+}  // namespace
+}  // namespace tavrin
