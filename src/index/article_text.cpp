@@ -1,0 +1,44 @@
+#include "index/article_text.hpp"
+
+#include <array>
+
+#include "platform/fatal_error.hpp"
+#include "text/prefix_match.hpp"
+
+namespace tavrin {
+
+namespace {
+
+// "削除しますか", "-NUM-", "選択してください", "\";", "\"#;"
+constexpr std::array<std::string_view, 5> kEndMarkers = {
+    "\x8D\xED\x8F\x9C\x82\xB5\x82\xDC\x82\xB7\x82\xA9",
+    "-NUM-",
+    "\x91I\x91\xF0\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2",
+    "\";",
+    "\"#;",
+};
+
+}  // namespace
+
+bool is_article_end(std::string_view line) {
+  for (std::string_view marker : kEndMarkers) {
+    if (prefix_match(line, marker)) return true;
+  }
+  return false;
+}
+
+void seek_article(DosTextReader& log, const ArticleRecord& record) {
+  if (!log.seek(record.log_pos)) fatal_error(kFatalArticleNotFound);
+}
+
+std::optional<std::string> ArticleText::next_piece() {
+  if (ended_) return std::nullopt;
+  TextPiece piece = log_.read_piece(kArticlePiece);
+  if (is_article_end(piece_line(piece)) || piece.at_end) {
+    ended_ = true;
+    return std::nullopt;
+  }
+  return std::move(piece.bytes);
+}
+
+}  // namespace tavrin
