@@ -47,6 +47,14 @@ class ConsolePort {
   // Puts the saved modes back exactly.
   virtual void restore_key_table() = 0;
 
+  // Lends the terminal to a child program, showing the grid as it stands (cleared, the console
+  // cursor where the child's output is to begin); the user's modes are in force until
+  // take_back_from_child.
+  virtual void hand_over_to_child(const TextScreen& screen) = 0;
+  // Takes the terminal back from the child: the program's modes again, and the next frame
+  // draws the whole grid, since the child may have left anything on the terminal.
+  virtual void take_back_from_child(TextScreen& screen) = 0;
+
   // Gives the terminal back at the end of a run: cursor shown, colours reset, the cursor
   // left where the console cursor stands, everything sent.
   virtual void finish(const TextScreen& screen) = 0;

@@ -31,6 +31,8 @@ class HeadlessConsole final : public ConsolePort {
   void flush_input() override;
   void install_key_table(const KeyTable& table) override;
   void restore_key_table() override { ++restores_; }
+  void hand_over_to_child(const TextScreen& screen) override;
+  void take_back_from_child(TextScreen& screen) override;
   void finish(const TextScreen& screen) override;
 
   // Everything written to standard output, Shift-JIS text and escape sequences in order.
@@ -44,6 +46,11 @@ class HeadlessConsole final : public ConsolePort {
   const TextScreen& last_frame() const { return last_frame_; }
   // Every frame shown, in order.
   const std::vector<TextScreen>& frame_history() const { return history_; }
+  // The grid as each child program was given the terminal, in order.
+  const std::vector<TextScreen>& hand_overs() const { return hand_overs_; }
+  int take_backs() const { return take_backs_; }
+  // Whether a child has the terminal now.
+  bool lent_to_child() const { return lent_; }
   // Keys that a flush threw away.
   std::size_t flushed_bytes() const { return flushed_bytes_; }
 
@@ -55,6 +62,9 @@ class HeadlessConsole final : public ConsolePort {
   std::string stream_;
   TextScreen last_frame_{25};
   std::vector<TextScreen> history_;
+  std::vector<TextScreen> hand_overs_;
+  int take_backs_ = 0;
+  bool lent_ = false;
   int frames_ = 0;
   int installs_ = 0;
   int saves_ = 0;
