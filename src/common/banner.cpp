@@ -1,6 +1,8 @@
 #include "common/banner.hpp"
 
 #include "console/console_modes.hpp"
+#include "platform/file_names.hpp"
+#include "text/sjis.hpp"
 
 namespace tavrin {
 
@@ -13,9 +15,8 @@ void draw_banner(TextScreen& screen, const DerivedNames& names, std::uint8_t tab
   put_text(screen, kBanner, tab_width);
   locate(screen, 1, 0);
   screen.attr = 0xC5;
-  // The old names had 12 bytes; a Linux path can be longer than the row, and must not run on
-  // into the list below.
-  put_text(screen, std::string_view(names.log_file_name).substr(0, kColumns - 1), tab_width);
+  // The old names had 12 bytes and no directory; a Linux path would cover the title.
+  put_text(screen, cut_sjis(last_component(names.log_file_name), kBannerNameCells), tab_width);
 }
 
 }  // namespace tavrin

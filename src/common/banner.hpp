@@ -12,6 +12,9 @@ namespace tavrin {
 inline constexpr std::string_view kBanner =
     "                  == TAVRIN for Selvane Ver.1.22 ==                             ";
 
+// The cells between column 0 and the title, where the log file name goes.
+inline constexpr std::size_t kBannerNameCells = 17;
+
 // Clears the screen and draws row 0: the banner in cyan reverse, the log file name over its
 // leading blanks in yellow reverse. Leaves the key line and the cursor hidden.
 void draw_banner(TextScreen& screen, const DerivedNames& names, std::uint8_t tab_width);

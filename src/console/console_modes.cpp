@@ -7,15 +7,30 @@ namespace {
 // SGR colour numbers by attribute bits 7-5 (bit 5 blue, bit 6 red, bit 7 green).
 constexpr int kStreamColours[8] = {30, 34, 31, 35, 32, 36, 33, 37};
 
+int grid_rows(const ConsolePort& console) {
+  const int rows = console.rows();
+  if (rows < 1) return 25;
+  return rows > 255 ? 255 : rows;
+}
+
 }  // namespace
 
 void read_console_state(TextScreen& screen, const ConsolePort& console) {
-  int rows = console.rows();
-  if (rows < 1) rows = 25;
-  if (rows > 255) rows = 255;
-  screen = TextScreen(rows);
+  screen = TextScreen(grid_rows(console));
   screen.attr = kWhite;
   screen.fkey_line = 1;
+}
+
+void adopt_terminal_size(TextScreen& screen, const ConsolePort& console) {
+  TextScreen resized(grid_rows(console));
+  resized.attr = screen.attr;
+  resized.fkey_line = screen.fkey_line;
+  resized.cursor_shown = screen.cursor_shown;
+  screen = std::move(resized);
+}
+
+bool terminal_fits(const ConsolePort& console) {
+  return console.columns() >= kColumns && console.rows() >= kMinimumRows;
 }
 
 void cursor_on(TextScreen& screen) {
@@ -51,6 +66,14 @@ void set_console_attr(TextScreen& screen, ConsolePort& console, TextAttr attr) {
 int read_key(const TextScreen& screen, ConsolePort& console) {
   console.present(screen);
   int first = console.read_byte();
+  if (first == kTerminalChanged) {
+    while (!terminal_fits(console)) {
+      console.show_alone(kTooSmallMessage);
+      while (console.read_byte() != kTerminalChanged) {
+      }
+    }
+    return kKeyResize;
+  }
   if (first == 0xFF && console.byte_waiting()) return 0x100 + console.read_byte();
   return first;
 }

@@ -27,9 +27,21 @@ void fkey_line_off(TextScreen& screen);
 std::string console_attr_sequence(TextAttr attr);
 void set_console_attr(TextScreen& screen, ConsolePort& console, TextAttr attr);
 
+// The old screen was always 80 columns wide, and the screens need eight rows.
+inline constexpr int kMinimumRows = 8;
+inline constexpr std::string_view kTooSmallMessage =
+    "TAVRIN >> needs a terminal of 80 columns and 8 rows.\n";
+bool terminal_fits(const ConsolePort& console);
+
 // Waits for a key (showing the grid first) and yields its code: a byte, or 0x100 + c for a
-// key that sends 0xFF and c.
+// key that sends 0xFF and c, or kKeyResize after the terminal changed. While the terminal is
+// too small the message stands alone on it and keys do nothing; kKeyResize comes once it is
+// large enough again.
 int read_key(const TextScreen& screen, ConsolePort& console);
+
+// Makes the grid as many rows as the terminal has now (at most 255), all blank; the current
+// attribute and the state of the key line and the cursor carry over.
+void adopt_terminal_size(TextScreen& screen, const ConsolePort& console);
 void flush_keyboard(ConsolePort& console);
 
 struct KeyAssignments {

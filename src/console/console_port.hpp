@@ -4,13 +4,18 @@
 
 #include "console/key_table.hpp"
 #include "console/text_screen.hpp"
+#include "platform/signals.hpp"
 
 namespace tavrin {
 
-// The run ends at once, as after a fatal error but without a message: the terminal's input
-// has ended (hang-up) or a signal asked the program to stop.
-struct RunInterrupted {
-  int signal_number;  // 0 for the end of input
+// What read_byte() yields, outside the bytes, when the window changed size or the process
+// continued after a stop: the screen is to be laid out for the terminal's size and drawn whole.
+inline constexpr int kTerminalChanged = kKeyResize;
+
+enum class TerminalKind {
+  terminal,
+  not_a_terminal,  // standard input or output is a file, a pipe or /dev/null
+  dumb,            // TERM=dumb: it cannot move the cursor
 };
 
 // Where the grid is shown and keys come from: the user's terminal, or a headless stand-in
@@ -19,7 +24,9 @@ class ConsolePort {
  public:
   virtual ~ConsolePort() = default;
 
-  // The terminal's rows and columns at start; 0 when there is no terminal to draw on.
+  virtual TerminalKind kind() const = 0;
+  // The terminal's rows and columns, as of the last kTerminalChanged; 0 when there is no
+  // terminal to draw on.
   virtual int rows() const = 0;
   virtual int columns() const = 0;
 
@@ -30,11 +37,14 @@ class ConsolePort {
   // Shift-JIS text written to standard output. Once the program has the screen it appears
   // at the console cursor of the screen, which it moves on; before that it is plain output.
   virtual void write_stream(TextScreen& screen, std::string_view sjis) = 0;
+  // Text for standard error: why the program cannot run on this terminal.
+  virtual void write_error(std::string_view sjis) = 0;
   // An escape sequence written to standard output as it stands (the stream's colours).
   virtual void write_stream_control(std::string_view bytes) = 0;
 
   // Console input without echo: the bytes that keys send under the installed table. Waits
-  // for a byte; throws RunInterrupted at the end of input or on a stop signal.
+  // for a byte, or yields kTerminalChanged; throws RunInterrupted at the end of input or on a
+  // stop signal.
   virtual int read_byte() = 0;
   // Whether a byte is waiting already (the old input-status test).
   virtual bool byte_waiting() = 0;
@@ -54,6 +64,9 @@ class ConsolePort {
   // Takes the terminal back from the child: the program's modes again, and the next frame
   // draws the whole grid, since the child may have left anything on the terminal.
   virtual void take_back_from_child(TextScreen& screen) = 0;
+  // Shows a message on the cleared terminal instead of the screen, while the terminal is too
+  // small for it; the next frame draws the screen whole again.
+  virtual void show_alone(std::string_view sjis) = 0;
 
   // Gives the terminal back at the end of a run: cursor shown, colours reset, the cursor
   // left where the console cursor stands, everything sent.

@@ -4,15 +4,19 @@ namespace tavrin {
 
 void HeadlessConsole::type(std::string_view text) {
   for (char c : text)
-    script_.emplace_back(1, c);
+    script_.push_back(Scripted{std::string(1, c)});
 }
 
 void HeadlessConsole::type_key(int code) {
   if (code > 0xFF) {
-    script_.push_back(std::string{'\xFF', static_cast<char>(code - 0x100)});
+    script_.push_back(Scripted{std::string{'\xFF', static_cast<char>(code - 0x100)}});
   } else {
-    script_.emplace_back(1, static_cast<char>(code));
+    script_.push_back(Scripted{std::string(1, static_cast<char>(code))});
   }
+}
+
+void HeadlessConsole::type_resize(int rows, int columns) {
+  script_.push_back(Scripted{{}, rows, columns});
 }
 
 void HeadlessConsole::type_ahead(std::string_view bytes) {
@@ -47,8 +51,14 @@ void HeadlessConsole::write_stream(TextScreen& screen, std::string_view sjis) {
 int HeadlessConsole::read_byte() {
   if (input_.empty()) {
     if (script_.empty()) throw RunInterrupted{0};
-    type_ahead(script_.front());
+    Scripted next = std::move(script_.front());
     script_.pop_front();
+    if (next.rows != 0) {
+      rows_ = next.rows;
+      columns_ = next.columns;
+      return kTerminalChanged;
+    }
+    type_ahead(next.bytes);
   }
   std::uint8_t b = input_.front();
   input_.pop_front();

@@ -20,12 +20,17 @@ class HeadlessConsole final : public ConsolePort {
   void type(std::string_view text);
   void type_key(int code);
   void type_ahead(std::string_view bytes);
+  // The window takes a new size when the script reaches this point.
+  void type_resize(int rows, int columns);
+  void set_kind(TerminalKind kind) { kind_ = kind; }
 
+  TerminalKind kind() const override { return kind_; }
   int rows() const override { return rows_; }
   int columns() const override { return columns_; }
   void present(const TextScreen& screen) override;
   void write_stream(TextScreen& screen, std::string_view sjis) override;
   void write_stream_control(std::string_view bytes) override { stream_ += bytes; }
+  void write_error(std::string_view sjis) override { errors_ += sjis; }
   int read_byte() override;
   bool byte_waiting() override { return !input_.empty(); }
   void flush_input() override;
@@ -34,9 +39,11 @@ class HeadlessConsole final : public ConsolePort {
   void hand_over_to_child(const TextScreen& screen) override;
   void take_back_from_child(TextScreen& screen) override;
   void finish(const TextScreen& screen) override;
+  void show_alone(std::string_view sjis) override { alone_.emplace_back(sjis); }
 
   // Everything written to standard output, Shift-JIS text and escape sequences in order.
   const std::string& stream() const { return stream_; }
+  const std::string& errors() const { return errors_; }
   int frames() const { return frames_; }
   int installs() const { return installs_; }
   int saves() const { return saves_; }
@@ -51,15 +58,26 @@ class HeadlessConsole final : public ConsolePort {
   int take_backs() const { return take_backs_; }
   // Whether a child has the terminal now.
   bool lent_to_child() const { return lent_; }
+  // What show_alone() showed, in order.
+  const std::vector<std::string>& shown_alone() const { return alone_; }
   // Keys that a flush threw away.
   std::size_t flushed_bytes() const { return flushed_bytes_; }
 
  private:
+  struct Scripted {
+    std::string bytes;
+    int rows = 0;  // a resize when not 0
+    int columns = 0;
+  };
+
   int rows_;
   int columns_;
-  std::deque<std::string> script_;
+  TerminalKind kind_ = TerminalKind::terminal;
+  std::deque<Scripted> script_;
+  std::vector<std::string> alone_;
   std::deque<std::uint8_t> input_;
   std::string stream_;
+  std::string errors_;
   TextScreen last_frame_{25};
   std::vector<TextScreen> history_;
   std::vector<TextScreen> hand_overs_;

@@ -68,6 +68,9 @@ inline constexpr int kKeyEsc = 0x1B;
 inline constexpr int kKeyBs = 0x08;
 inline constexpr int kKeyTab = 0x09;
 inline constexpr int kKeySpace = 0x20;
+// Not a key of the old keyboard: the terminal changed size (or came back after a stop), and
+// the screen is to be laid out again and drawn whole.
+inline constexpr int kKeyResize = 0x200;
 
 // The program's own table: every key sends 0xFF and a code of its own.
 const KeyTable& program_key_table();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "console/frame_renderer.hpp"
@@ -15,9 +17,9 @@ namespace tavrin {
 
 namespace {
 
-void write_all(std::string_view bytes) {
+void write_all(std::string_view bytes, int fd = STDOUT_FILENO) {
   while (!bytes.empty()) {
-    ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -38,7 +40,6 @@ struct TerminalConsole::State {
   explicit State(const std::string& codeset) : glyphs(codeset), renderer(glyphs) {}
 
   void send_frame(const TextScreen& screen) {
-    if (tty.take_resize()) renderer.redraw_all();
     const std::string bytes = renderer.frame(screen);
     last_frame = screen;
     taken = true;
@@ -46,6 +47,15 @@ struct TerminalConsole::State {
     write_all(bytes);
     // A frame leaves the terminal in SGR 0; the stream's colours go out again before its text.
     stream_colours_sent = false;
+  }
+
+  // A terminal that knows no size of its own (a serial line) reports 0 x 0.
+  void read_size() {
+    if (kind != TerminalKind::terminal) return;
+    const WindowSize size = tty.window_size();
+    rows = size.rows > 0 ? size.rows : kUnknownSizeRows;
+    columns = size.columns > 0 ? size.columns : kColumns;
+    set_picture_rows_for_signals(rows);
   }
 
   void next_row(const TextScreen& screen, int& y) {
@@ -56,7 +66,10 @@ struct TerminalConsole::State {
     }
   }
 
+  static constexpr int kUnknownSizeRows = 24;
+
   Tty tty{STDIN_FILENO};
+  TerminalKind kind = TerminalKind::terminal;
   Glyphs glyphs;
   FrameRenderer renderer;
   int rows = 0;
@@ -69,17 +82,13 @@ struct TerminalConsole::State {
 
 TerminalConsole::TerminalConsole() : state_(std::make_unique<State>(terminal_codeset())) {
   State& s = *state_;
-  if (s.tty.is_terminal() && ::isatty(STDOUT_FILENO) == 1) {
-    const WindowSize size = s.tty.window_size();
-    s.rows = size.rows;
-    s.columns = size.columns;
+  if (!s.tty.is_terminal() || ::isatty(STDOUT_FILENO) != 1) {
+    s.kind = TerminalKind::not_a_terminal;
+  } else if (const char* term = std::getenv("TERM");
+             term != nullptr && std::strcmp(term, "dumb") == 0) {
+    s.kind = TerminalKind::dumb;
   }
-  // A resize while the program waits for a key: show the grid again whole at once.
-  s.tty.on_resize([&s] {
-    if (!s.taken) return;
-    s.renderer.redraw_all();
-    s.send_frame(s.last_frame);
-  });
+  s.read_size();
 }
 
 TerminalConsole::~TerminalConsole() = default;
@@ -145,6 +154,11 @@ void TerminalConsole::write_stream(TextScreen& screen, std::string_view sjis) {
   screen.console_y = y;
 }
 
+void TerminalConsole::write_error(std::string_view sjis) {
+  write_all(convert_stream_text(state_->glyphs, sjis, ::isatty(STDERR_FILENO) == 1 ? "\r\n" : "\n"),
+            STDERR_FILENO);
+}
+
 void TerminalConsole::write_stream_control(std::string_view bytes) {
   State& s = *state_;
   write_all(bytes);
@@ -153,8 +167,24 @@ void TerminalConsole::write_stream_control(std::string_view bytes) {
   s.renderer.forget_terminal_state();
 }
 
+TerminalKind TerminalConsole::kind() const {
+  return state_->kind;
+}
+
 int TerminalConsole::read_byte() {
-  return state_->tty.read_byte();
+  State& s = *state_;
+  const int b = s.tty.read_byte();
+  if (b == kTerminalChanged) {
+    s.read_size();
+    s.renderer.redraw_all();
+  }
+  return b;
+}
+
+void TerminalConsole::show_alone(std::string_view sjis) {
+  State& s = *state_;
+  write_all("\x1b[?25l\x1b[0m\x1b[H\x1b[2J" + convert_stream_text(s.glyphs, sjis));
+  s.renderer.redraw_all();
 }
 bool TerminalConsole::byte_waiting() {
   return state_->tty.byte_waiting();

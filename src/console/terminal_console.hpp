@@ -17,6 +17,8 @@ class TerminalConsole final : public ConsolePort {
   void present(const TextScreen& screen) override;
   void write_stream(TextScreen& screen, std::string_view sjis) override;
   void write_stream_control(std::string_view bytes) override;
+  void write_error(std::string_view sjis) override;
+  TerminalKind kind() const override;
   int read_byte() override;
   bool byte_waiting() override;
   void flush_input() override;
@@ -25,6 +27,7 @@ class TerminalConsole final : public ConsolePort {
   void hand_over_to_child(const TextScreen& screen) override;
   void take_back_from_child(TextScreen& screen) override;
   void finish(const TextScreen& screen) override;
+  void show_alone(std::string_view sjis) override;
 
  private:
   struct State;

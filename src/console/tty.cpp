@@ -8,49 +8,15 @@
 #include <chrono>
 
 #include "console/console_port.hpp"
+#include "platform/signals.hpp"
 
 namespace tavrin {
 
 namespace {
 
-// What the signal handlers reach. A handler gets no argument, so this is the one piece of
-// state kept outside the objects: the flags they set, and the modes that the crash path puts
-// back. Only the flags change while a handler can run.
-struct SignalShared {
-  volatile sig_atomic_t stop_signal = 0;
-  volatile sig_atomic_t resized = 0;
-  volatile sig_atomic_t have_modes = 0;
-  volatile sig_atomic_t output_is_terminal = 0;
-  int fd = -1;
-  termios modes{};
-};
-SignalShared g_signals;
-
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
-constexpr int kHandledCount = 3 + 1 + 6;
-
 // A terminal may take a moment to send the rest of a sequence; a lone ESC is only told apart
 // from the start of one by this silence.
 constexpr auto kSequenceGap = std::chrono::milliseconds(50);
-
-void on_stop_signal(int sig) {
-  g_signals.stop_signal = sig;
-}
-
-void on_resize_signal(int) {
-  g_signals.resized = 1;
-}
-
-void on_crash_signal(int sig) {
-  if (g_signals.have_modes) tcsetattr(g_signals.fd, TCSANOW, &g_signals.modes);
-  if (g_signals.output_is_terminal) {
-    static const char kReset[] = "\x1b[?25h\x1b[0m";
-    ssize_t ignored = ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
-    (void)ignored;
-  }
-  raise(sig);  // SA_RESETHAND has put the default action back: it runs when we return
-}
 
 termios input_mode(const termios& user) {
   termios raw = user;
@@ -59,8 +25,8 @@ termios input_mode(const termios& user) {
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  // Ctrl-\ would dump core; Ctrl-Z suspends the program as in any full-screen program.
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   return raw;
 }
 
@@ -69,33 +35,11 @@ void set_modes(int fd, const termios& modes) {
   }
 }
 
-sigset_t stop_and_resize_set() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : kStopSignals)
-    sigaddset(&set, sig);
-  sigaddset(&set, SIGWINCH);
-  return set;
-}
-
 }  // namespace
 
 struct Tty::Saved {
   termios modes{};
   bool have_modes = false;
-  int signals[kHandledCount]{};
-  struct sigaction old_actions[kHandledCount] {};
-  int handled = 0;
-
-  void handle(int sig, void (*handler)(int), int flags) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = flags;  // no SA_RESTART: the wait must return with EINTR
-    signals[handled] = sig;
-    sigaction(sig, &action, &old_actions[handled]);
-    ++handled;
-  }
 };
 
 Tty::Tty(int fd) : fd_(fd) {}
@@ -103,10 +47,7 @@ Tty::Tty(int fd) : fd_(fd) {}
 Tty::~Tty() {
   if (!saved_) return;
   if (in_input_mode_) restore();
-  for (int i = 0; i < saved_->handled; ++i)
-    sigaction(saved_->signals[i], &saved_->old_actions[i], nullptr);
-  g_signals.have_modes = 0;
-  g_signals.fd = -1;
+  clear_terminal_for_signals();
 }
 
 bool Tty::is_terminal() const {
@@ -128,17 +69,10 @@ void Tty::install(const KeyTable& table) {
   if (!saved_) {
     saved_ = std::make_unique<Saved>();
     saved_->have_modes = tcgetattr(fd_, &saved_->modes) == 0;
-    g_signals.stop_signal = 0;
-    g_signals.resized = 0;
-    g_signals.fd = fd_;
-    g_signals.modes = saved_->modes;
-    g_signals.have_modes = saved_->have_modes ? 1 : 0;
-    g_signals.output_is_terminal = ::isatty(STDOUT_FILENO) == 1 ? 1 : 0;
-    for (int sig : kStopSignals)
-      saved_->handle(sig, on_stop_signal, 0);
-    saved_->handle(SIGWINCH, on_resize_signal, 0);
-    for (int sig : kCrashSignals)
-      saved_->handle(sig, on_crash_signal, SA_RESETHAND);
+    if (saved_->have_modes) {
+      set_terminal_for_signals(fd_, saved_->modes, input_mode(saved_->modes),
+                               ::isatty(STDOUT_FILENO) == 1);
+    }
   }
   if (saved_->have_modes) set_modes(fd_, input_mode(saved_->modes));
   in_input_mode_ = true;
@@ -150,17 +84,14 @@ void Tty::restore() {
   in_input_mode_ = false;
 }
 
-void Tty::check_stop() const {
-  if (g_signals.stop_signal != 0) throw RunInterrupted{g_signals.stop_signal};
-}
-
 bool Tty::fill(int timeout_ms) {
   // The signals stay blocked from the flag test until ppoll waits, so that one arriving in
   // between still cuts the wait short instead of waiting for the next key.
-  sigset_t blocked = stop_and_resize_set();
+  sigset_t blocked = wake_signals();
   sigset_t old_mask;
   pthread_sigmask(SIG_BLOCK, &blocked, &old_mask);
-  if (g_signals.stop_signal != 0 || (g_signals.resized && redraw_)) {
+  if (take_terminal_changed()) terminal_changed_ = true;
+  if (stop_signal() != 0 || terminal_changed_) {
     pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
     return true;
   }
@@ -193,10 +124,9 @@ int Tty::read_byte() {
   ensure_decoder();
   for (;;) {
     check_stop();
-    if (g_signals.resized && redraw_) {
-      g_signals.resized = 0;
-      redraw_();
-      continue;
+    if (terminal_changed_ || take_terminal_changed()) {
+      terminal_changed_ = false;
+      return kTerminalChanged;
     }
     if (decoder_->has_output()) return decoder_->take();
     if (end_of_input_) {
@@ -220,7 +150,7 @@ int Tty::read_byte() {
 
 bool Tty::byte_waiting() {
   ensure_decoder();
-  if (g_signals.stop_signal != 0) return false;
+  if (stop_signal() != 0) return false;
   if (!decoder_->has_output() && !end_of_input_) {
     fill(0);
     if (decoder_->pending() && std::chrono::steady_clock::now() - last_input_ >= kSequenceGap) {
@@ -233,12 +163,6 @@ bool Tty::byte_waiting() {
 void Tty::flush() {
   tcflush(fd_, TCIFLUSH);
   if (decoder_) decoder_->clear();
-}
-
-bool Tty::take_resize() {
-  if (!g_signals.resized) return false;
-  g_signals.resized = 0;
-  return true;
 }
 
 }  // namespace tavrin

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 
 #include "console/key_decoder.hpp"
@@ -21,8 +20,9 @@ struct WindowSize {
 // One Tty is installed at a time; it owns nothing but the modes it saved (the fd stays open).
 //
 // The input mode is raw apart from ISIG: Ctrl-C still raises SIGINT, which ends the run
-// through RunInterrupted. The quit and suspend characters are disabled, since stopping or
-// dumping core there would leave the terminal raw. Output flags are left as the user had them.
+// through RunInterrupted, and Ctrl-Z SIGTSTP, which suspends it (platform/signals.hpp). The
+// quit character is disabled. Output flags are left as the user had them. The run's signal
+// handlers must be installed for the waits to be cut short.
 class Tty {
  public:
   explicit Tty(int fd = STDIN_FILENO);
@@ -41,31 +41,25 @@ class Tty {
   // Puts the saved modes back exactly; nothing happens before the first install().
   void restore();
 
-  // Waits for the next byte that the keys send. Throws RunInterrupted at the end of input
-  // (signal_number 0) or when SIGINT, SIGTERM or SIGHUP arrived, now or since the last wait.
+  // Waits for the next byte that the keys send, or yields kTerminalChanged once the window
+  // changed size or the process continued after a stop. Throws RunInterrupted at the end of
+  // input (signal_number 0) or when a stop signal arrived, now or since the last wait.
   int read_byte();
   // Whether a byte can be read at once; takes in what the terminal has sent so far.
   bool byte_waiting();
   // Throws away everything typed ahead, decoded or not.
   void flush();
 
-  // Whether the window changed size since the last call (SIGWINCH).
-  bool take_resize();
-  // Called from inside read_byte()'s wait when the window changed size, so that the screen
-  // can be drawn again while the program waits for a key; take_resize() is then false.
-  void on_resize(std::function<void()> redraw) { redraw_ = std::move(redraw); }
-
  private:
   struct Saved;
 
   void ensure_decoder();
   bool fill(int timeout_ms);
-  void check_stop() const;
 
   int fd_;
   std::unique_ptr<Saved> saved_;
   std::unique_ptr<KeyDecoder> decoder_;
-  std::function<void()> redraw_;
+  bool terminal_changed_ = false;
   bool in_input_mode_ = false;
   bool end_of_input_ = false;
   std::chrono::steady_clock::time_point last_input_{};

@@ -1,45 +1,74 @@
 #include "index/handle_lookup.hpp"
 
-#include <vector>
+#include <set>
+#include <unordered_map>
 
 #include "platform/dos_text.hpp"
-#include "text/prefix_match.hpp"
 
 namespace tavrin {
 
 namespace {
 
+// The handle a line gives: what follows its first blank, at most 8 bytes; a line that carries
+// none gives the sender ID.
 std::string handle_of(std::string_view id_line, std::string_view sender_id) {
   std::size_t blank = id_line.find(' ');
   if (blank == std::string_view::npos || blank + 1 == id_line.size()) return std::string(sender_id);
   return std::string(id_line.substr(blank + 1, kIdHandleCapacity));
 }
 
+// What the ID file says of one sender ID so far.
+struct Lookup {
+  enum class Match { none, prefix, exact };
+  Match match = Match::none;
+  std::string handle;
+};
+
 }  // namespace
 
 void resolve_handles(ArticleIndex& index, const std::string& id_file_path) {
-  std::vector<int> pending;
-  for (int i = 0; i < index.article_count; ++i)
-    pending.push_back(i);
-  auto& records = index.records;
-
-  if (std::optional<DosTextReader> file = DosTextReader::open(id_file_path)) {
-    while (!pending.empty()) {
-      TextPiece piece = file->read_piece(kIdFilePiece);
-      if (piece.nothing()) break;
-      std::string_view line = piece_line(piece);
-      std::erase_if(pending, [&](int i) {
-        ArticleRecord& record = records[static_cast<std::size_t>(i)];
-        if (!prefix_match(line, record.sender_id)) return false;
-        record.handle = handle_of(line, record.sender_id);
-        return true;
-      });
-      if (piece.at_end) break;
-    }
+  // The sender column holds at most 8 bytes of an ID that the file may hold whole, so a line
+  // that only begins with the ID counts; but the line whose first word is the ID itself wins
+  // over such a line before it. Each line is looked up by its first word and by its
+  // beginnings of the lengths the IDs have, so the cost does not grow with the records.
+  std::unordered_map<std::string, Lookup> lookups;
+  std::set<std::size_t> id_lengths;
+  for (int i = 0; i < index.article_count; ++i) {
+    const std::string& id = index[i].sender_id;
+    if (id.empty()) continue;  // an empty ID would begin every line
+    lookups.try_emplace(id);
+    id_lengths.insert(id.size());
   }
-  for (int i : pending) {
-    ArticleRecord& record = records[static_cast<std::size_t>(i)];
-    record.handle = record.sender_id;
+
+  std::size_t undecided = lookups.size();
+  std::optional<DosTextReader> file;
+  if (undecided > 0) file = DosTextReader::open(id_file_path);
+  while (file && undecided > 0) {
+    TextPiece piece = file->read_piece(kIdFilePiece);
+    if (piece.nothing()) break;
+    const std::string_view line = piece_line(piece);
+    const std::string_view first_word = line.substr(0, line.find(' '));
+    if (auto it = lookups.find(std::string(first_word));
+        it != lookups.end() && it->second.match != Lookup::Match::exact) {
+      it->second = Lookup{Lookup::Match::exact, handle_of(line, it->first)};
+      --undecided;
+    }
+    for (std::size_t length : id_lengths) {
+      if (length >= line.size() && length != line.size()) break;
+      auto it = lookups.find(std::string(line.substr(0, length)));
+      if (it != lookups.end() && it->second.match == Lookup::Match::none) {
+        it->second = Lookup{Lookup::Match::prefix, handle_of(line, it->first)};
+      }
+    }
+    if (piece.at_end) break;
+  }
+
+  for (int i = 0; i < index.article_count; ++i) {
+    ArticleRecord& record = index.records[static_cast<std::size_t>(i)];
+    auto it = lookups.find(record.sender_id);
+    record.handle = it != lookups.end() && it->second.match != Lookup::Match::none
+                        ? it->second.handle
+                        : record.sender_id;
   }
 }
 

@@ -1,6 +1,8 @@
 #include "platform/dos_text.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <utility>
 
 #include "platform/file_names.hpp"
+#include "platform/signals.hpp"
 
 namespace tavrin {
 
@@ -19,6 +22,25 @@ constexpr std::size_t kReadBlock = 64 * 1024;
 void close_fd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
+}
+
+// Waits until a read of fd will not block, or a stop signal comes (RunInterrupted). The
+// signals stay blocked from the flag test until ppoll waits, so that none slips in between.
+// A regular file is always ready, so this costs a call per buffer and no wait.
+void wait_readable(int fd) {
+  for (;;) {
+    sigset_t wake = wake_signals();
+    sigset_t old_mask;
+    pthread_sigmask(SIG_BLOCK, &wake, &old_mask);
+    if (stop_signal() != 0) {
+      pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+      check_stop();
+    }
+    pollfd p{fd, POLLIN, 0};
+    const int r = ::ppoll(&p, 1, nullptr, &old_mask);
+    pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+    if (r > 0 || (r < 0 && errno != EINTR)) return;
+  }
 }
 
 }  // namespace
@@ -34,8 +56,15 @@ std::string_view piece_line(const TextPiece& piece) {
 std::optional<DosTextReader> DosTextReader::open(const std::string& path) {
   std::optional<std::string> found = find_existing(path);
   if (!found) return std::nullopt;
-  int fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC);
+  // Opening a FIFO waits for its writer; without O_NONBLOCK a stop signal could not end that
+  // wait. Reads block again afterwards, and wait_readable() lets a signal cut them short.
+  int fd;
+  do {
+    check_stop();
+    fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
   if (fd < 0) return std::nullopt;
+  if (int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   // Linux opens a directory for reading, and its reads then fail like an empty file's.
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -89,6 +118,7 @@ bool DosTextReader::fill(std::size_t wanted) {
     buffer_.resize(old + kReadBlock);
     ssize_t got;
     do {
+      wait_readable(fd_);
       got = ::read(fd_, buffer_.data() + old, kReadBlock);
     } while (got < 0 && errno == EINTR);
     buffer_.resize(old + static_cast<std::size_t>(got > 0 ? got : 0));

@@ -16,9 +16,35 @@ char ascii_lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  }
+  return true;
+}
+
 bool exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
+}
+
+// The entry of the directory (a prefix ending in '/', or empty for the current one) whose name
+// equals name ignoring ASCII case; the first in byte order should there be several.
+std::optional<std::string> entry_ignoring_case(const std::string& directory,
+                                               std::string_view name) {
+  if (name == "." || name == "..") return std::nullopt;
+  DIR* d = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (d == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(d)) {
+    std::string_view candidate = entry->d_name;
+    if (same_ignoring_case(candidate, name) && (!best || candidate < *best)) {
+      best = std::string(candidate);
+    }
+  }
+  ::closedir(d);
+  return best;
 }
 
 }  // namespace
@@ -34,31 +60,34 @@ std::string_view directory_part(std::string_view path) {
 }
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
+  return same_ignoring_case(a, b);
 }
 
 std::optional<std::string> find_existing(const std::string& path) {
   if (path.empty()) return std::nullopt;
   if (exists(path)) return path;
-  std::string_view name = last_component(path);
-  if (name.empty() || name == "." || name == "..") return std::nullopt;
-  std::string dir(directory_part(path));
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return std::nullopt;
-  std::optional<std::string> best;
-  while (const dirent* entry = ::readdir(d)) {
-    std::string_view candidate = entry->d_name;
-    if (equal_ignoring_ascii_case(candidate, name) && (!best || candidate < *best)) {
-      best = std::string(candidate);
+  // Component by component: each part taken as typed where it exists, else the entry of its
+  // directory that matches it ignoring case.
+  std::string resolved = path.front() == '/' ? "/" : "";
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t slash = path.find('/', start);
+    const bool last = slash == std::string::npos;
+    const std::string_view part =
+        std::string_view(path).substr(start, last ? std::string::npos : slash - start);
+    start = last ? path.size() : slash + 1;
+    if (part.empty()) continue;  // "a//b" and a leading "/"
+    std::string candidate = resolved + std::string(part);
+    if (!exists(candidate)) {
+      std::optional<std::string> entry = entry_ignoring_case(resolved, part);
+      if (!entry) return std::nullopt;
+      candidate = resolved + *entry;
     }
+    resolved = std::move(candidate);
+    if (!last) resolved += '/';
   }
-  ::closedir(d);
-  if (!best) return std::nullopt;
-  return dir + *best;
+  if (!exists(resolved)) return std::nullopt;
+  return resolved;
 }
 
 std::string current_directory_prefix() {

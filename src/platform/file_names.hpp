@@ -16,10 +16,10 @@ std::string_view directory_part(std::string_view path);
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
 
-// The name under which an existing file can be opened: the path itself when it exists,
-// else the one entry of its directory whose name matches the last component ignoring ASCII
-// case (the first such entry in byte order, should there be several). Nothing when neither
-// exists. A file created new takes the name as the program forms it and needs no lookup.
+// The name under which an existing file can be opened: the path itself when it exists, else
+// the path whose every component that does not exist as typed is the entry of its directory
+// that matches it ignoring ASCII case (the first such entry in byte order, should there be
+// several). Nothing when there is none.
 std::optional<std::string> find_existing(const std::string& path);
 
 // The current directory with its closing "/".

@@ -70,8 +70,11 @@ inline constexpr std::string_view kLoadingMessage =
 inline constexpr std::string_view kFarewell = " == Bye-Bye!! == ";
 inline constexpr std::string_view kNameAndVersion = "[ TAVRIN.exe Ver.1.22 ]";
 
-// Ours: the old screen was always 80 columns wide, and the screens need eight rows.
-inline constexpr std::string_view kTerminalTooSmall =
-    "TAVRIN >> needs a terminal of 80 columns and 8 rows.\n";
+// Ours: the old program always had its screen; on Linux it may have none to draw on.
+inline constexpr std::string_view kNotATerminal =
+    "TAVRIN >> standard input and output must be a terminal.\n";
+inline constexpr std::string_view kDumbTerminal =
+    "TAVRIN >> TERM=dumb cannot move the cursor: set TERM to the terminal's type (for example "
+    "xterm-256color).\n";
 
 }  // namespace tavrin::messages

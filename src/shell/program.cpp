@@ -12,6 +12,7 @@
 #include "platform/exit_handlers.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/file_names.hpp"
+#include "platform/signals.hpp"
 #include "screens/title_list.hpp"
 #include "shell/loading.hpp"
 #include "shell/messages.hpp"
@@ -49,11 +50,22 @@ void interactive_run(RunState& run, ConsolePort& console, DriverPort& driver,
     console.write_stream(run.screen, messages::kConfigMissing);
     return;
   }
-  if (console.columns() < kColumns || console.rows() < 8) {
-    console.write_stream(run.screen, messages::kTerminalTooSmall);
+  switch (console.kind()) {
+    case TerminalKind::not_a_terminal:
+      console.write_error(messages::kNotATerminal);
+      return;
+    case TerminalKind::dumb:
+      console.write_error(messages::kDumbTerminal);
+      return;
+    case TerminalKind::terminal:
+      break;
+  }
+  if (!terminal_fits(console)) {
+    console.write_stream(run.screen, kTooSmallMessage);
     return;
   }
   run.paths = make_run_paths(run.config, run.names);
+  set_work_files_for_signals(run.paths.quote_file, run.paths.sig_list, "");
   const std::uint8_t tab = run.config.tab_width;
   draw_banner(run.screen, run.names, tab);
   console.present(run.screen);
@@ -76,6 +88,7 @@ void interactive_run(RunState& run, ConsolePort& console, DriverPort& driver,
 }  // namespace
 
 int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort& driver) {
+  install_run_signals();
   RunState run;
   read_console_state(run.screen, console);
   install_key_table(run.keys, console, run.handlers);
@@ -99,6 +112,7 @@ int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort&
     give_back(run, console, driver);
   }
   run.handlers.run();
+  restore_run_signals();
   return 0;
 }
 

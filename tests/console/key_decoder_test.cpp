@@ -17,11 +17,14 @@ namespace {
 class DecoderPort final : public ConsolePort {
  public:
   explicit DecoderPort(KeyDecoder& decoder) : decoder_(decoder) {}
+  TerminalKind kind() const override { return TerminalKind::terminal; }
   int rows() const override { return 25; }
   int columns() const override { return 80; }
   void present(const TextScreen&) override {}
   void write_stream(TextScreen&, std::string_view) override {}
   void write_stream_control(std::string_view) override {}
+  void write_error(std::string_view) override {}
+  void show_alone(std::string_view) override {}
   int read_byte() override {
     if (!decoder_.has_output()) throw RunInterrupted{0};
     return decoder_.take();

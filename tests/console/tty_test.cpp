@@ -18,11 +18,21 @@
 
 #include "console/console_port.hpp"
 #include "console/key_table.hpp"
+#include "platform/signals.hpp"
 
 namespace tavrin {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The run installs its signal handlers before it takes the terminal; so do these tests.
+class RunSignalsEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { install_run_signals(); }
+  void TearDown() override { restore_run_signals(); }
+};
+[[maybe_unused]] const ::testing::Environment* const kRunSignals =
+    ::testing::AddGlobalTestEnvironment(new RunSignalsEnvironment);
 
 // A pseudo-terminal whose slave stands in for the user's terminal; the test types on the
 // master side.
@@ -112,7 +122,7 @@ TEST(Tty, InstallEntersTheInputModeAndRestoreGivesTheModesBackExactly) {
   EXPECT_NE(raw.c_lflag & ISIG, 0u);  // Ctrl-C ends the run through SIGINT
   EXPECT_EQ(raw.c_iflag & (ICRNL | IXON | ISTRIP), 0u);
   EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE);
-  EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
+  EXPECT_EQ(raw.c_cc[VSUSP], before.c_cc[VSUSP]);  // Ctrl-Z suspends, as the user set it
   EXPECT_EQ(raw.c_oflag, before.c_oflag);
 
   tty.restore();
@@ -282,12 +292,10 @@ TEST(Tty, AStopSignalCutsAWaitShort) {
   EXPECT_EQ(result, -SIGTERM);
 }
 
-TEST(Tty, AResizeDuringTheWaitRedrawsAndTheWaitGoesOn) {
+TEST(Tty, AResizeDuringTheWaitEndsItWithTheNewsAndTheNextWaitGoesOn) {
   PtyPair pty;
   Tty tty(pty.slave());
   tty.install(program_key_table());
-  int redraws = 0;
-  tty.on_resize([&] { ++redraws; });
   pthread_t waiting = pthread_self();
   std::thread other([&] {
     std::this_thread::sleep_for(30ms);
@@ -295,21 +303,22 @@ TEST(Tty, AResizeDuringTheWaitRedrawsAndTheWaitGoesOn) {
     std::this_thread::sleep_for(100ms);
     pty.type("k");
   });
-  int key = tty.read_byte();
+  const int first = tty.read_byte();
+  const int second = tty.read_byte();
   other.join();
-  EXPECT_EQ(key, 'k');
-  EXPECT_EQ(redraws, 1);
-  EXPECT_FALSE(tty.take_resize());
+  EXPECT_EQ(first, kTerminalChanged);
+  EXPECT_EQ(second, 'k');
 }
 
-TEST(Tty, TakeResizeReportsEachResizeOnce) {
+TEST(Tty, AChangeBeforeTheWaitIsReportedOnceBeforeTheKeys) {
   PtyPair pty;
   Tty tty(pty.slave());
   tty.install(program_key_table());
-  EXPECT_FALSE(tty.take_resize());
+  pty.type("k");
   raise(SIGWINCH);
-  EXPECT_TRUE(tty.take_resize());
-  EXPECT_FALSE(tty.take_resize());
+  raise(SIGCONT);
+  EXPECT_EQ(tty.read_byte(), kTerminalChanged);
+  EXPECT_EQ(tty.read_byte(), 'k');
 }
 
 // A crash must not leave the user's terminal raw, the cursor hidden or the colours changed.

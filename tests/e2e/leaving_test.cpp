@@ -82,7 +82,10 @@ TEST_P(StopSignal, EndsTheRunWithStatus0AndGivesTheTerminalBack) {
   EXPECT_FALSE(dir_.exists("@TAVRIN@.SIG"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+// Every signal whose default ends the process without a core file ends the run the same way.
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM,
+                                           SIGPIPE),
                          [](const ::testing::TestParamInfo<int>& param_info) {
                            return std::string(sigabbrev_np(param_info.param));
                          });
@@ -97,14 +100,16 @@ TEST_F(Leaving, HangUpEndsTheRunAndRemovesTheWorkFiles) {
 
 class Crash : public Leaving, public ::testing::WithParamInterface<int> {};
 
-TEST_P(Crash, LeavesTheTerminalOutOfRawMode) {
+TEST_P(Crash, GivesTheTerminalBackAndRemovesTheWorkFilesBeforeItDies) {
   session_->process().send_signal(GetParam());
   ExitStatus status = session_->wait_exit();
   EXPECT_FALSE(status.exited && status.code == 0) << "a crash that exits with status 0";
-  EXPECT_TRUE(modes_equal(session_->modes_before(), session_->modes_now()));
+  EXPECT_EQ(status.signal, GetParam());
+  EXPECT_TRUE(terminal_given_back());
+  EXPECT_FALSE(dir_.exists("@TAVRIN@.SIG"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Crash, ::testing::Values(SIGSEGV, SIGABRT),
+INSTANTIATE_TEST_SUITE_P(Signals, Crash, ::testing::Values(SIGSEGV, SIGABRT, SIGQUIT, SIGBUS),
                          [](const ::testing::TestParamInfo<int>& param_info) {
                            return std::string(sigabbrev_np(param_info.param));
                          });

@@ -47,8 +47,15 @@ struct HandleCase {
 TEST(ResolveHandles, FromTheIdFile) {
   const HandleCase cases[] = {
       {"the line of the sender", crlf_lines({"XYZ9876 HANAKO", "ABC1234 TARO"}), "ABC1234", "TARO"},
-      {"a line that begins with the sender ID matches",
-       crlf_lines({"ABC12345 JIRO", "ABC1234 TARO"}), "ABC1234", "JIRO"},
+      {"a line that begins with the sender ID matches", crlf_lines({"ABC12345 JIRO"}), "ABC1234",
+       "JIRO"},
+      {"the line whose first word is the ID wins over an earlier one that begins with it",
+       crlf_lines({"ABC12345 JIRO", "ABC1234 TARO"}), "ABC1234", "TARO"},
+      {"the first of two lines that only begin with the ID",
+       crlf_lines({"ABC12345 JIRO", "ABC12346 GORO"}), "ABC1234", "JIRO"},
+      {"the first of two exact lines", crlf_lines({"ABC12345 JIRO", "ABC1234 TARO", "ABC1234 X"}),
+       "ABC1234", "TARO"},
+      {"an empty sender ID looks nothing up", crlf_lines({"ABC1234 TARO"}), "", ""},
       {"the first match wins", crlf_lines({"ABC1234 TARO", "ABC1234 HANAKO"}), "ABC1234", "TARO"},
       {"not named: the sender ID", crlf_lines({"XYZ9876 HANAKO"}), "ABC1234", "ABC1234"},
       {"the ID in the middle of a line is no match", crlf_lines({"XABC1234 TARO"}), "ABC1234",
@@ -97,14 +104,14 @@ TEST(ResolveHandles, AMissingIdFileGivesTheSenderIds) {
 }
 
 TEST(ResolveHandles, EveryRecordFromOneReading) {
-  // Each record gets the first line that begins with its own ID, whatever the order of the
-  // records and of the lines.
+  // Each record gets the line of its own ID, else the first line that begins with it,
+  // whatever the order of the records and of the lines.
   std::string id_file = crlf_lines(
       {"XYZ9876 HANAKO", "ABC12345 JIRO", "ABC1234 TARO", "XYZ98 GORO", "DEF5678 SABURO"});
-  EXPECT_EQ(
-      handles_for({"ABC1234", "XYZ98", "XYZ9876", "NOBODY", "ABC1234", "DEF5678", "XYZ9"},
-                  &id_file),
-      (std::vector<std::string>{"JIRO", "HANAKO", "HANAKO", "NOBODY", "JIRO", "SABURO", "HANAKO"}));
+  EXPECT_EQ(handles_for({"ABC1234", "XYZ98", "XYZ9876", "NOBODY", "ABC1234", "DEF5678", "XYZ9", ""},
+                        &id_file),
+            (std::vector<std::string>{"TARO", "GORO", "HANAKO", "NOBODY", "TARO", "SABURO",
+                                      "HANAKO", ""}));
 }
 
 TEST(ResolveHandles, ThreeHundredRecords) {

@@ -550,9 +550,9 @@ TEST(ParseCaptureLog, HandlesComeFromTheIdFile) {
        data_line("    2", "XYZ9876", "  b"), str(kTelegram), data_line("    3", "ABC1234", "  c")},
       {true, crlf_lines({"XYZ9876 HANAKO", "ABC12345 JIRO", "ABC1234 TARO"})});
   ASSERT_EQ(parsed.count(), 3);
-  EXPECT_EQ(parsed[0].handle, "JIRO");
+  EXPECT_EQ(parsed[0].handle, "TARO");
   EXPECT_EQ(parsed[1].handle, "HANAKO");
-  EXPECT_EQ(parsed[2].handle, "JIRO");
+  EXPECT_EQ(parsed[2].handle, "TARO");
 }
 
 TEST(ParseCaptureLog, LogPositionsBeyondTwoGigabytesDoNotWrap) {

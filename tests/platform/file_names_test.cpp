@@ -70,8 +70,11 @@ TEST(FindExisting, CaseInsensitiveInTheLastComponentOnly) {
       {"BOTH.ID", "BOTH.ID"},
       {"Both.Id", "BOTH.ID"},
       {"Logs/selv1220.log", "Logs/SELV1220.LOG"},
-      {"logs/SELV1220.LOG", nullptr},
-      {"logs/selv1220.log", nullptr},
+      // Every component of the path, not only the last.
+      {"logs/SELV1220.LOG", "Logs/SELV1220.LOG"},
+      {"LOGS/selv1220.log", "Logs/SELV1220.LOG"},
+      {"logs//selv1220.log", "Logs/SELV1220.LOG"},
+      {"logs/../bbs0315.log", "Logs/../BBS0315.LOG"},
       {"BBS0316.LOG", nullptr},
       {"BBS0315.LO", nullptr},
       {"missing/BBS0315.LOG", nullptr},

@@ -32,6 +32,13 @@ std::string hex_byte(std::uint8_t value) {
 
 }  // namespace
 
+int old_screen_cells(std::string_view utf8) {
+  int cells = 0;
+  for (char32_t c : from_utf8(utf8))
+    cells += old_screen_width(c);
+  return cells;
+}
+
 int colour_index(std::uint8_t text_attr) {
   const bool blue = (text_attr & 0x20) != 0;
   const bool red = (text_attr & 0x40) != 0;

@@ -29,6 +29,10 @@ inline constexpr std::uint8_t kGreenReverse = 0x85;
 // The terminal colour index (SGR 30 + index) of an attribute's colour bits.
 int colour_index(std::uint8_t text_attr);
 
+// The cells a text takes on the old screen: one for ASCII and half-width katakana, two for
+// every other character.
+int old_screen_cells(std::string_view utf8);
+
 // Text from (row, column) on, laid out as the old screen laid it: one cell for ASCII and
 // half-width katakana, two for every other character. A character that the terminal draws
 // one column wide (East Asian ambiguous) must be followed by a blank in its second cell.

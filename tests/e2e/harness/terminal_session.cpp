@@ -13,8 +13,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::string> child_environment() {
+std::string_view name_of(std::string_view entry) {
+  return entry.substr(0, entry.find('='));
+}
+
+std::vector<std::string> child_environment(const std::vector<std::string>& changes) {
   std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
+  for (const std::string& change : changes) {
+    std::erase_if(env, [&](const std::string& e) { return name_of(e) == name_of(change); });
+    if (change.find('=') != std::string::npos) env.push_back(change);
+  }
   // Sanitizer builds read their settings from the environment.
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
@@ -51,9 +59,9 @@ TerminalSession::TerminalSession(const SessionOptions& options) : before_(user_m
   for (const std::string& argument : options.arguments)
     pty.argv.push_back(argument);
   pty.working_directory = options.working_directory;
-  pty.environment = child_environment();
-  pty.rows = options.rows;
-  pty.columns = options.columns;
+  pty.environment = child_environment(options.environment);
+  pty.rows = options.reports_no_size ? 0 : options.rows;
+  pty.columns = options.reports_no_size ? 0 : options.columns;
   process_ = std::make_unique<PtyProcess>(pty, before_);
   emulator_ = std::make_unique<Emulator>(options.rows, options.columns,
                                          [this](std::string_view b) { process_->write_bytes(b); });

@@ -19,6 +19,11 @@ struct SessionOptions {
   std::string working_directory;
   int rows = 25;
   int columns = 80;
+  // The terminal reports a size of 0 x 0, as a serial line does; the emulator keeps its size.
+  bool reports_no_size = false;
+  // NAME=value entries for the program's environment, in place of the defaults of the same
+  // name (TERM=xterm-256color, LANG=C.UTF-8, PATH); NAME alone removes that variable.
+  std::vector<std::string> environment;
 };
 
 // The modes a shell leaves on a terminal before it starts a program, with a few settings

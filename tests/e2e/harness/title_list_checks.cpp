@@ -51,7 +51,7 @@ bool shows_title_list(const Emulator& screen) {
 }
 
 ::testing::AssertionResult banner_row(const Emulator& screen, const std::string& log_name) {
-  const int name_cells = static_cast<int>(log_name.size());
+  const int name_cells = old_screen_cells(log_name);
   return all_of(
       {text_at(screen, 0, 0, " " + log_name),
        text_at(screen, 0, 1 + name_cells,

@@ -1,0 +1,259 @@
+#include "platform/signals.hpp"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace tavrin {
+
+namespace {
+
+constexpr std::size_t kPathCapacity = 4096;
+constexpr int kMaxHandled = 64;
+
+// What the handlers reach. A handler gets no argument, so this is the one piece of state kept
+// outside the objects: flags the handlers set, and what they need to give the terminal back
+// and delete the work files, written by the program while no handler can be using it.
+struct Shared {
+  std::atomic<int> stop{0};
+  std::atomic<int> terminal_changed{0};
+  std::atomic<int> child{0};
+  std::atomic<int> have_terminal{0};
+  std::atomic<int> output_is_terminal{0};
+  std::atomic<int> rows{25};
+  int fd = -1;
+  termios user_modes{};
+  termios program_modes{};
+  char files[2][kPathCapacity]{};
+  char directory[kPathCapacity]{};
+
+  bool installed = false;
+  int handled[kMaxHandled]{};
+  struct sigaction old_actions[kMaxHandled] {};
+  int handled_count = 0;
+};
+Shared g_shared;
+
+static_assert(std::atomic<int>::is_always_lock_free, "the handlers need lock-free flags");
+
+// Every signal whose default action ends the process without a core file: the run ends the
+// usual way. The real-time signals are added at install.
+constexpr int kStopSignals[] = {SIGHUP,  SIGINT,  SIGTERM,   SIGPIPE, SIGALRM, SIGUSR1,
+                                SIGUSR2, SIGPROF, SIGVTALRM, SIGIO,   SIGPWR,  SIGSTKFLT};
+// Those whose default dumps core: the process dies, but gives the terminal back first.
+constexpr int kCrashSignals[] = {SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                 SIGFPE,  SIGSEGV, SIGXCPU, SIGXFSZ, SIGSYS};
+
+void write_text(const char* text) {
+  std::size_t left = std::strlen(text);
+  while (left > 0) {
+    ssize_t n = ::write(STDOUT_FILENO, text, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+// Builds "ESC [ rows ; 1 H" without the library's formatting, which is not safe in a handler.
+void write_cursor_to_last_row() {
+  char text[16] = "\x1b[";
+  int rows = g_shared.rows.load();
+  if (rows < 1 || rows > 999) rows = 1;
+  char digits[4];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + rows % 10);
+    rows /= 10;
+  } while (rows > 0);
+  std::size_t at = 2;
+  while (n > 0)
+    text[at++] = digits[--n];
+  text[at++] = ';';
+  text[at++] = '1';
+  text[at++] = 'H';
+  text[at] = '\0';
+  write_text(text);
+}
+
+// Scrolling region, cursor and colours as a shell expects them.
+void give_terminal_back() {
+  if (g_shared.have_terminal.load()) tcsetattr(g_shared.fd, TCSANOW, &g_shared.user_modes);
+  if (g_shared.output_is_terminal.load()) write_text("\x1b[r\x1b[?25h\x1b[0m");
+}
+
+void remove_work_files_now() {
+  for (const char* file : g_shared.files) {
+    if (file[0] != '\0') ::unlink(file);
+  }
+  if (g_shared.directory[0] != '\0') ::rmdir(g_shared.directory);
+}
+
+void on_stop_signal(int sig) {
+  const pid_t child = g_shared.child.load();
+  if (child > 0) {
+    // The terminal sent SIGINT to the child as well: it is the child's to act on.
+    if (sig == SIGINT) return;
+    ::kill(child, sig == SIGHUP ? SIGHUP : SIGTERM);
+  }
+  g_shared.stop.store(sig);
+}
+
+void on_crash_signal(int sig) {
+  if (sig == SIGQUIT && g_shared.child.load() > 0) return;
+  give_terminal_back();
+  remove_work_files_now();
+  // The default action runs when the handler returns: a fault happens again, a raised signal
+  // is delivered once it is no longer blocked.
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void on_suspend_signal(int) {
+  const int saved_errno = errno;
+  if (g_shared.child.load() > 0) {
+    // The child stops with us and owns the terminal: nothing of it is ours to touch.
+    ::raise(SIGSTOP);
+    errno = saved_errno;
+    return;
+  }
+  give_terminal_back();
+  if (g_shared.output_is_terminal.load()) {
+    write_cursor_to_last_row();
+    write_text("\r\n");
+  }
+  struct sigaction ours {};
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(SIGTSTP, &plain, &ours);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);  // the process stops here until SIGCONT
+  sigprocmask(SIG_BLOCK, &tstp, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  if (g_shared.have_terminal.load()) tcsetattr(g_shared.fd, TCSANOW, &g_shared.program_modes);
+  g_shared.terminal_changed.store(1);
+  errno = saved_errno;
+}
+
+// Also after SIGSTOP, which cannot be caught: the shell may have changed the terminal's modes
+// while the process was stopped.
+void on_continue_signal(int) {
+  if (g_shared.child.load() > 0) return;
+  const int saved_errno = errno;
+  if (g_shared.have_terminal.load()) tcsetattr(g_shared.fd, TCSANOW, &g_shared.program_modes);
+  g_shared.terminal_changed.store(1);
+  errno = saved_errno;
+}
+
+void on_resize_signal(int) {
+  g_shared.terminal_changed.store(1);
+}
+
+void handle(int sig, void (*handler)(int)) {
+  if (g_shared.handled_count >= kMaxHandled) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: waits and reads must return with EINTR
+  const int slot = g_shared.handled_count;
+  if (sigaction(sig, &action, &g_shared.old_actions[slot]) == 0) {
+    g_shared.handled[slot] = sig;
+    ++g_shared.handled_count;
+  }
+}
+
+void copy_path(char* to, const std::string& from) {
+  if (from.size() >= kPathCapacity) {
+    to[0] = '\0';
+    return;
+  }
+  std::memcpy(to, from.c_str(), from.size() + 1);
+}
+
+}  // namespace
+
+void install_run_signals() {
+  if (g_shared.installed) return;
+  g_shared.installed = true;
+  g_shared.stop.store(0);
+  g_shared.terminal_changed.store(0);
+  for (int sig : kStopSignals)
+    handle(sig, on_stop_signal);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    handle(sig, on_stop_signal);
+  for (int sig : kCrashSignals)
+    handle(sig, on_crash_signal);
+  handle(SIGTSTP, on_suspend_signal);
+  handle(SIGCONT, on_continue_signal);
+  handle(SIGWINCH, on_resize_signal);
+}
+
+void restore_run_signals() {
+  if (!g_shared.installed) return;
+  for (int i = g_shared.handled_count - 1; i >= 0; --i)
+    sigaction(g_shared.handled[i], &g_shared.old_actions[i], nullptr);
+  g_shared.handled_count = 0;
+  g_shared.installed = false;
+}
+
+int stop_signal() {
+  return g_shared.stop.load();
+}
+
+void check_stop() {
+  if (const int sig = g_shared.stop.load(); sig != 0) throw RunInterrupted{sig};
+}
+
+bool take_terminal_changed() {
+  return g_shared.terminal_changed.exchange(0) != 0;
+}
+
+sigset_t wake_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kStopSignals)
+    sigaddset(&set, sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    sigaddset(&set, sig);
+  sigaddset(&set, SIGWINCH);
+  sigaddset(&set, SIGCONT);
+  return set;
+}
+
+void set_terminal_for_signals(int fd, const termios& user_modes, const termios& program_modes,
+                              bool output_is_terminal) {
+  g_shared.have_terminal.store(0);
+  g_shared.fd = fd;
+  g_shared.user_modes = user_modes;
+  g_shared.program_modes = program_modes;
+  g_shared.output_is_terminal.store(output_is_terminal ? 1 : 0);
+  g_shared.have_terminal.store(1);
+}
+
+void clear_terminal_for_signals() {
+  g_shared.have_terminal.store(0);
+  g_shared.output_is_terminal.store(0);
+}
+
+void set_picture_rows_for_signals(int rows) {
+  g_shared.rows.store(rows);
+}
+
+void set_work_files_for_signals(const std::string& first, const std::string& second,
+                                const std::string& directory) {
+  copy_path(g_shared.files[0], first);
+  copy_path(g_shared.files[1], second);
+  copy_path(g_shared.directory, directory);
+}
+
+void set_foreground_child(pid_t pid) {
+  g_shared.child.store(pid);
+}
+
+}  // namespace tavrin

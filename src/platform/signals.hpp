@@ -1,0 +1,55 @@
+#pragma once
+
+#include <signal.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <string>
+
+namespace tavrin {
+
+// The run ends at once, as after a fatal error but without a message: the terminal's input
+// has ended (hang-up, signal_number 0) or a signal asked the program to stop.
+struct RunInterrupted {
+  int signal_number;
+};
+
+// The handlers of the run, installed at its start and given back at its end. Every signal
+// whose default would end the process either ends the run the usual way (a flag that every
+// wait and every buffer of reading looks at) or, for the crash signals, gives the terminal
+// back and deletes the work files before the process dies. SIGTSTP gives the terminal back
+// before the process stops; SIGCONT takes it again.
+void install_run_signals();
+void restore_run_signals();
+
+// The signal that asked the run to stop, or 0.
+int stop_signal();
+// Throws RunInterrupted when a stop signal came.
+void check_stop();
+// Whether the window changed size, or the process was stopped and continued (the terminal
+// then needs the program's modes, set again by the handler, and a whole picture), since the
+// last call.
+bool take_terminal_changed();
+
+// The signals that cut a wait short: block them, test the flags, then wait with the old
+// mask (ppoll), so that none slips in between.
+sigset_t wake_signals();
+
+// What the handlers give back to the terminal on fd when the process stops or dies, and set
+// again when it continues. output_is_terminal: the picture can be reset through stdout.
+void set_terminal_for_signals(int fd, const termios& user_modes, const termios& program_modes,
+                              bool output_is_terminal);
+void clear_terminal_for_signals();
+// The last row of the picture, below which the cursor goes when the process stops.
+void set_picture_rows_for_signals(int rows);
+
+// The work files that the crash path deletes, then their directory (empty: none).
+void set_work_files_for_signals(const std::string& first, const std::string& second,
+                                const std::string& directory);
+
+// While a child program runs: SIGINT and SIGQUIT are the child's (the terminal sends them to
+// it too), SIGTSTP and SIGCONT stop and continue the program along with it without touching
+// the terminal, and the other stop signals are passed on to it. 0: no child.
+void set_foreground_child(pid_t pid);
+
+}  // namespace tavrin

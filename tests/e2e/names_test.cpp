@@ -1,0 +1,71 @@
+// Names as a user types them: a path with a directory in the banner, a path typed in another
+// case than it has on disk, and the handles that the ID file gives.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "harness/log_builder.hpp"
+#include "harness/program_texts.hpp"
+#include "harness/run_directory.hpp"
+#include "harness/screen_checks.hpp"
+#include "harness/terminal_session.hpp"
+#include "harness/title_list_checks.hpp"
+
+namespace tavrin::e2e {
+namespace {
+
+std::string fixture(std::string_view name) {
+  return testing::read_file(std::string(TAVRIN_E2E_FIXTURES) + "/" + std::string(name));
+}
+
+TEST(Names, TheBannerShowsTheLastPartOfAPathAndKeepsItsTitle) {
+  RunDirectory dir;
+  std::filesystem::create_directories(dir.file("logs/2026"));
+  dir.write("logs/2026/bbs0315.log", fixture("bbs0315.log"));
+  TerminalSession session(options_for(dir, {"logs/2026/bbs0315.log"}));
+  ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
+  EXPECT_TRUE(banner_row(session.screen(), "BBS0315.LOG"));
+}
+
+TEST(Names, ALongNameIsCutBeforeTheTitleWithoutHalfACharacter) {
+  RunDirectory dir;
+  // 16 ASCII bytes and a Japanese character would end on the title's first cell.
+  const std::string name = "abcdefghijklmnop\x83\x8D.log";  // abcdefghijklmnopロ.log
+  dir.write(name, fixture("bbs0315.log"));
+  SessionOptions options = options_for(dir, {name});
+  TerminalSession session(options);
+  ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
+  const Emulator& s = session.screen();
+  EXPECT_TRUE(text_at(s, 0, 0, " ABCDEFGHIJKLMNOP "));
+  EXPECT_TRUE(text_at(s, 0, texts::kBannerColumn, texts::kBanner));
+}
+
+TEST(Names, EveryPartOfAPathIsFoundWhateverItsCase) {
+  RunDirectory dir;
+  std::filesystem::create_directories(dir.file("logs"));
+  dir.write("logs/BBS0315.LOG", fixture("bbs0315.log"));
+  TerminalSession session(options_for(dir, {"LOGS/bbs0315.log"}));
+  ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
+  EXPECT_TRUE(banner_row(session.screen(), "BBS0315.LOG"));
+  EXPECT_TRUE(text_at(session.screen(), 1, 0, "PROGRAM    }  123"));
+}
+
+TEST(Names, TheIdLineOfTheSenderWinsOverAnEarlierLineThatOnlyBeginsWithIt) {
+  RunDirectory dir;
+  LogBuilder log;
+  log.sig("PROGRAM")
+      .record(kNarrowHeader, 1, "95/03/14", "21:05:33", "HGB01234", "Hello")
+      .line(kNarrowHeader)
+      .line("    2  95/03/14 21:06:00");  // the line ends before the sender column
+  dir.write("BBS.LOG", log.bytes());
+  dir.write("BBS.ID", dos_lines({"HGB012345 JIRO", "HGB01234 TARO"}));
+  TerminalSession session(options_for(dir, {"bbs.log"}));
+  ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
+  const Emulator& s = session.screen();
+  EXPECT_TRUE(text_at(s, 1, 28, "TARO     Hello")) << shown(s);
+  // An empty sender ID looks nothing up: no handle.
+  EXPECT_TRUE(text_at(s, 2, 0, "PROGRAM    }    2 03/14.21h          ")) << shown(s);
+}
+
+}  // namespace
+}  // namespace tavrin::e2e

@@ -1,0 +1,148 @@
+// A stop signal ends the run in every phase of reading, not only while a key is awaited: the
+// configuration, the log and the ID file, each a FIFO whose writer stays open, and a log far
+// too large to be read before the signal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "harness/program_texts.hpp"
+#include "harness/run_directory.hpp"
+#include "harness/screen_checks.hpp"
+#include "harness/terminal_session.hpp"
+#include "harness/title_list_checks.hpp"
+
+namespace tavrin::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A FIFO under the name, held open for writing here, so that a reader waits for bytes that
+// never come.
+class HeldFifo {
+ public:
+  explicit HeldFifo(const std::string& path) {
+    if (::mkfifo(path.c_str(), 0600) == 0) fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  }
+  ~HeldFifo() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+  void write(std::string_view bytes) const {
+    ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+::testing::AssertionResult ended_the_usual_way(TerminalSession& session, const RunDirectory& dir) {
+  const ExitStatus status = session.wait_exit(2000ms);
+  if (!status.exited) {
+    return ::testing::AssertionFailure()
+           << "not ended by the stop signal: ended by signal " << status.signal
+           << (status.signal == SIGKILL ? " (killed after the deadline)" : "");
+  }
+  if (status.code != 0) return ::testing::AssertionFailure() << "status " << status.code;
+  if (dir.exists("@TAVRIN@.SIG")) return ::testing::AssertionFailure() << "work file left";
+  if (!session.screen().cursor_visible()) {
+    return ::testing::AssertionFailure() << "the cursor stays hidden";
+  }
+  return modes_equal(session.modes_before(), session.modes_now());
+}
+
+enum class Phase { configuration, log, id_file };
+
+struct StopCase {
+  const char* name;
+  Phase phase;
+  int signal_number;
+};
+
+class StopWhileReading : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StopWhileReading, EndsTheRunAtOnce) {
+  const StopCase& c = GetParam();
+  RunDirectory dir;
+  std::unique_ptr<HeldFifo> fifo;
+  switch (c.phase) {
+    case Phase::configuration:
+      std::filesystem::remove(dir.file("tavrin.cfg"));
+      fifo = std::make_unique<HeldFifo>(dir.file("tavrin.cfg"));
+      dir.copy_fixture("bbs0315.log");
+      break;
+    case Phase::log:
+      fifo = std::make_unique<HeldFifo>(dir.file("BBS0315.LOG"));
+      break;
+    case Phase::id_file:
+      dir.copy_fixture("bbs0315.log");
+      fifo = std::make_unique<HeldFifo>(dir.file("BBS.ID"));
+      break;
+  }
+  ASSERT_TRUE(fifo->ok());
+  TerminalSession session(options_for(dir, {"bbs0315.log"}));
+  if (c.phase == Phase::configuration) {
+    session.pump(300ms);
+  } else {
+    ASSERT_TRUE(session.pump_until([](const Emulator& s) {
+      return static_cast<bool>(text_at(s, 11, texts::kLoadingColumn, texts::kLoading));
+    })) << shown(session.screen());
+  }
+  ASSERT_TRUE(session.running()) << "the program did not wait for the FIFO";
+  session.process().send_signal(c.signal_number);
+  EXPECT_TRUE(ended_the_usual_way(session, dir));
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, StopWhileReading,
+                         ::testing::Values(StopCase{"configuration_TERM", Phase::configuration,
+                                                    SIGTERM},
+                                           StopCase{"log_TERM", Phase::log, SIGTERM},
+                                           StopCase{"log_INT", Phase::log, SIGINT},
+                                           StopCase{"log_HUP", Phase::log, SIGHUP},
+                                           StopCase{"id_file_TERM", Phase::id_file, SIGTERM}),
+                         [](const ::testing::TestParamInfo<StopCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+TEST(StopWhileReadingALog, AClosedTerminalEndsTheRun) {
+  RunDirectory dir;
+  HeldFifo fifo(dir.file("BBS0315.LOG"));
+  ASSERT_TRUE(fifo.ok());
+  TerminalSession session(options_for(dir, {"bbs0315.log"}));
+  ASSERT_TRUE(session.pump_until([](const Emulator& s) {
+    return static_cast<bool>(text_at(s, 11, texts::kLoadingColumn, texts::kLoading));
+  }));
+  session.process().hang_up();
+  const ExitStatus status = session.wait_exit(2000ms);
+  EXPECT_TRUE(status.exited) << "ended by signal " << status.signal;
+  EXPECT_EQ(status.code, 0);
+  EXPECT_FALSE(dir.exists("@TAVRIN@.SIG"));
+}
+
+// Tens of gigabytes of holes take seconds to read even at the speed of memory; the signal
+// must not wait for the end.
+TEST(StopWhileReadingALog, AHugeLogIsLeftAtTheNextBuffer) {
+  RunDirectory dir;
+  const std::string path = dir.file("HUGE.LOG");
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  const bool sparse = ::ftruncate(fd, off_t{64} << 30) == 0;
+  ::close(fd);
+  if (!sparse) GTEST_SKIP() << "the file system holds no 64 GiB sparse file";
+  TerminalSession session(options_for(dir, {"huge.log"}));
+  ASSERT_TRUE(session.pump_until([](const Emulator& s) {
+    return static_cast<bool>(text_at(s, 11, texts::kLoadingColumn, texts::kLoading));
+  }));
+  ASSERT_TRUE(session.running());
+  session.process().send_signal(SIGTERM);
+  EXPECT_TRUE(ended_the_usual_way(session, dir));
+}
+
+}  // namespace
+}  // namespace tavrin::e2e

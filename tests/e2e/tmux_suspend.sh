@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Job control as a user meets it, in tmux with an interactive shell: Ctrl-Z gives the terminal
+# back (the shell's modes, the cursor shown) and fg brings the screen back whole in the
+# program's modes; so do a SIGTSTP and a SIGSTOP sent from outside.
+#   tmux_suspend.sh TAVRIN_BINARY FIXTURES_DIR
+# Exits 77 (skipped) without tmux or bash.
+set -u
+command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
+command -v bash >/dev/null 2>&1 || { echo "bash is not installed: skipped"; exit 77; }
+binary=$1
+fixtures=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-tmux-XXXXXX")
+sock="tavrin-suspend-$$"
+export LANG=C.UTF-8
+t() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() { t kill-server >/dev/null 2>&1; rm -rf "$work"; }
+trap cleanup EXIT
+
+cp "$binary" "$work/tavrin"
+printf '; tmux suspend run\r\n' >"$work/tavrin.cfg"
+cp "$fixtures/bbs0315.log" "$fixtures/BBS.ID" "$work/"
+
+passed=0
+failed=0
+check() {  # check NAME EXPECTED ACTUAL
+  if [ "$2" = "$3" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    printf 'FAILED %s\n  expected: [%s]\n  actual:   [%s]\n' "$1" "$2" "$3"
+  fi
+}
+settle() {  # until two captures 100 ms apart agree and the pane shows $1
+  local previous="" tries=0
+  while [ $tries -lt 100 ]; do
+    screen=$(t capture-pane -p -t job)
+    if [ "$screen" = "$previous" ] && grep -qF -- "$1" <<<"$screen"; then return 0; fi
+    previous=$screen
+    tries=$((tries + 1))
+    sleep 0.1
+  done
+  echo "the pane never showed [$1]:"
+  printf '%s\n' "$screen"
+  failed=$((failed + 1))
+  return 1
+}
+row() { sed -n "$(($1 + 1))p" <<<"$screen"; }
+type_line() { t send-keys -t job -l "$1"; t send-keys -t job Enter; }
+wait_file() { for _ in $(seq 50); do [ -s "$1" ] && return 0; sleep 0.1; done; return 1; }
+# The shell's own modes while it waits at its prompt, and the cursor.
+shell_state() {  # shell_state FILE
+  rm -f "$1"
+  type_line "stty -g >$1"
+  wait_file "$1"
+}
+title_list_shown() {
+  settle "[TAB]:SIG" && check "$1: row 1 drawn again" \
+    "PROGRAM    }  123 03/14.21h TARO     Hello world" "$(row 1)"
+}
+
+t new-session -d -s job -x 80 -y 25 -c "$work" "env PS1='$ ' bash --norc --noprofile -i" \; \
+  set -s escape-time 0
+settle '$'
+shell_state "$work/shell"
+type_line 'echo $$ >shellpid; sh -c '\''echo $$ >pid; exec ./tavrin bbs0315.log'\'
+title_list_shown "start"
+wait_file "$work/pid"
+pid=$(cat "$work/pid")
+
+suspended() {  # suspended WHAT: the shell has the terminal back as it had it
+  settle "Stopped" || return
+  check "$1: shell modes" "$(cat "$work/shell")" "$(shell_state "$work/now"; cat "$work/now")"
+  check "$1: cursor shown" 1 "$(t display -p -t job '#{cursor_flag}')"
+  t send-keys -t job -l 'clear'
+  t send-keys -t job Enter
+  settle '$'
+}
+
+# Ctrl-Z, then fg.
+t send-keys -t job C-z
+suspended "Ctrl-Z"
+type_line "fg"
+title_list_shown "fg after Ctrl-Z"
+t send-keys -t job Down
+sleep 0.3
+settle "[TAB]:SIG"
+check "keys work after fg: bar on row 2" 0 \
+  "$(t capture-pane -p -e -t job -S 2 -E 2 | grep -qE $'\e\\[([0-9]+;)*7(;[0-9]+)*m'; echo $?)"
+
+# SIGTSTP from outside.
+kill -TSTP "$pid"
+suspended "SIGTSTP"
+type_line "fg"
+title_list_shown "fg after SIGTSTP"
+
+# SIGSTOP cannot be caught: SIGCONT alone must bring the program's modes back.
+kill -STOP "$pid"
+settle "Stopped"
+t send-keys -t job -l 'clear'
+t send-keys -t job Enter
+settle '$'
+type_line "fg"
+title_list_shown "fg after SIGSTOP"
+
+t send-keys -t job Escape
+settle "Bye-Bye"
+check "farewell after the suspensions" "   == Bye-Bye!! ==  [ TAVRIN.exe Ver.1.22 ]" "$(row 1)"
+check "modes after the run" "$(cat "$work/shell")" "$(shell_state "$work/end"; cat "$work/end")"
+
+echo "suspend: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
