@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/file_names.hpp"
+#include "platform/signals.hpp"
 
 extern char** environ;
 
@@ -113,6 +114,8 @@ ChildOutcome spawn_and_wait(const std::string& file, const std::string& argument
     ::close(report[0]);
     exec_child(file, argv.data(), report[1]);
   }
+  // Before any signal can come: Ctrl-C is the child's now, and SIGTERM and SIGHUP go on to it.
+  if (pid > 0) set_foreground_child(pid);
   ::sigprocmask(SIG_SETMASK, &previous, nullptr);
   ::close(report[1]);
   if (pid < 0) {
@@ -129,6 +132,9 @@ ChildOutcome spawn_and_wait(const std::string& file, const std::string& argument
   ChildOutcome outcome;
   outcome.wait_status = wait_for(pid);
   outcome.started = got == 0;
+  set_foreground_child(0);
+  // A stop signal that came while the child ran ends the run now that the child is gone.
+  check_stop();
   return outcome;
 }
 

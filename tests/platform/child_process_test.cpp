@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/signals.hpp"
 #include "support/test_support.hpp"
 
 namespace tavrin {
@@ -143,14 +145,53 @@ TEST(RunChild, TheChildStartsWithDefaultSignalsAndNoneBlocked) {
   struct sigaction old_int {};
   sigaction(SIGINT, &ignore, &old_int);
 
-  ChildOutcome outcome = run_child(
-      "sh", {"-c", "grep -E '^Sig(Blk|Ign)' /proc/$$/status > '" + dir.file("status") + "'; :"});
+  // Read by the shell's builtins alone: a command it forked would see the shell's mask of
+  // the moment it forks.
+  ChildOutcome outcome =
+      run_child("sh", {"-c",
+                       "while read -r line; do case $line in Sig[BI]*) echo \"$line\";; esac; "
+                       "done < /proc/$$/status > '" +
+                           dir.file("status") + "'"});
 
   sigaction(SIGINT, &old_int, nullptr);
   sigprocmask(SIG_SETMASK, &old_mask, nullptr);
   ASSERT_TRUE(outcome.started);
   EXPECT_EQ(read_file(dir.file("status")),
             "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
+}
+
+// The run's handlers in force for one test, and no stop left behind for the next.
+class RunSignals {
+ public:
+  RunSignals() { install_run_signals(); }
+  ~RunSignals() {
+    restore_run_signals();
+    install_run_signals();  // clears a stop that came
+    restore_run_signals();
+  }
+};
+
+TEST(RunChild, CtrlCIsTheChildsWhileItRuns) {
+  TempDir dir;
+  RunSignals signals;
+  ChildOutcome outcome =
+      run_child("sh", {"-c", "kill -INT $PPID; echo on > '" + dir.file("out") + "'"});
+  EXPECT_TRUE(outcome.started);
+  EXPECT_EQ(read_file(dir.file("out")), "on\n");
+  EXPECT_EQ(stop_signal(), 0);
+}
+
+TEST(RunChild, SigtermGoesOnToTheChildAndEndsTheRunAfterIt) {
+  RunSignals signals;
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    run_child("sh", {"-c", "kill -TERM $PPID; exec sleep 10"});
+    ADD_FAILURE() << "the run went on";
+  } catch (const RunInterrupted& interrupted) {
+    EXPECT_EQ(interrupted.signal_number, SIGTERM);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
+      << "the child was not told to end";
 }
 
 TEST(RunCommandLine, TheUsersLineGoesThroughTheShell) {
