@@ -20,11 +20,9 @@ constexpr std::string_view kNoticeFrame = " =-=-=-=-=-=-=-=-=-=- ";
 constexpr std::string_view kNoticeText =
     " \x81\x99 \x8F\x91\x82\xAB\x8Fo\x82\xB5\x82\xDC\x82\xB5\x82\xBD \x81\x99 ";
 
-// Appends one line to the transfer request list; gives the line's number and the name the
-// list was appended under.
 struct AppendedRequest {
-  std::string list;
-  int line;
+  std::string list;  // the name the list was appended under
+  int line;          // the line the request went on
 };
 
 AppendedRequest append_request(RequestContext& context, const std::string& line) {

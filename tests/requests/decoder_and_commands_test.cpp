@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/banner.hpp"
+#include "platform/signals.hpp"
 #include "request_fixture.hpp"
 #include "requests/quote_file.hpp"
 #include "support/screen_support.hpp"
@@ -94,6 +95,23 @@ TEST(RunUserCommand, TheChosenLineThroughTheShell) {
   ASSERT_EQ(f.console.hand_overs().size(), 2u);
   EXPECT_EQ(f.console.hand_overs()[0].console_y, 2);
   EXPECT_EQ(f.console.take_backs(), 2);
+}
+
+TEST(RunUserCommand, AStopSignalMeanwhileEndsTheRunWithTheTerminalTakenBack) {
+  RequestFixture f;
+  f.config.user1 = "kill -TERM $PPID";
+  install_run_signals();
+  try {
+    run_user_command(f.context(), 0);
+    ADD_FAILURE() << "the run went on";
+  } catch (const RunInterrupted& interrupted) {
+    EXPECT_EQ(interrupted.signal_number, SIGTERM);
+  }
+  restore_run_signals();
+  install_run_signals();  // clears the stop for the tests after this one
+  restore_run_signals();
+  EXPECT_EQ(f.console.take_backs(), 1);
+  EXPECT_FALSE(f.console.lent_to_child());
 }
 
 }  // namespace
