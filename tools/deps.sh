@@ -1,5 +1,5 @@
 # Debian packages the build and the tests need; sourced by the other scripts.
-TAVRIN_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libvterm-dev tmux"
+TAVRIN_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libvterm-dev tmux locales"
 
 # Installs what is missing when run as root; otherwise only says what is missing.
 tavrin_install_missing() {

@@ -16,7 +16,7 @@ void draw_banner(TextScreen& screen, const DerivedNames& names, std::uint8_t tab
   locate(screen, 1, 0);
   screen.attr = 0xC5;
   // The old names had 12 bytes and no directory; a Linux path would cover the title.
-  put_text(screen, cut_sjis(last_component(names.log_file_name), kBannerNameCells), tab_width);
+  put_text(screen, cut_sjis(last_component(names.log_display_name), kBannerNameCells), tab_width);
 }
 
 }  // namespace tavrin

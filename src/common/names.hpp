@@ -7,7 +7,8 @@ namespace tavrin {
 
 // The names made once at start from the argument and the program's own location.
 struct DerivedNames {
-  std::string log_file_name;     // as shown and named in messages: last component upper-cased
+  std::string log_file_name;     // the argument, its last component upper-cased: opened so
+  std::string log_display_name;  // the same as Shift-JIS, as the banner and messages show it
   std::string start_directory;   // the current directory at start, with its closing "/"
   std::string log_base_name;     // names the ID file and the request files
   std::string log_path;          // the log as the editor is given it

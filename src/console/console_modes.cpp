@@ -63,17 +63,25 @@ void set_console_attr(TextScreen& screen, ConsolePort& console, TextAttr attr) {
   console.write_stream_control(console_attr_sequence(attr));
 }
 
-int read_key(const TextScreen& screen, ConsolePort& console) {
-  console.present(screen);
-  int first = console.read_byte();
-  if (first == kTerminalChanged) {
-    while (!terminal_fits(console)) {
-      console.show_alone(kTooSmallMessage);
-      while (console.read_byte() != kTerminalChanged) {
-      }
+void wait_until_terminal_fits(ConsolePort& console) {
+  while (!terminal_fits(console)) {
+    console.show_alone(kTooSmallMessage);
+    while (console.read_byte() != kTerminalChanged) {
     }
-    return kKeyResize;
   }
+}
+
+int read_raw_key(const TextScreen& screen, ConsolePort& console) {
+  console.present(screen);
+  const int b = console.read_byte();
+  if (b != kTerminalChanged) return b;
+  wait_until_terminal_fits(console);
+  return kKeyResize;
+}
+
+int read_key(const TextScreen& screen, ConsolePort& console) {
+  const int first = read_raw_key(screen, console);
+  if (first == kKeyResize) return kKeyResize;
   if (first == 0xFF && console.byte_waiting()) return 0x100 + console.read_byte();
   return first;
 }

@@ -39,6 +39,12 @@ bool terminal_fits(const ConsolePort& console);
 // large enough again.
 int read_key(const TextScreen& screen, ConsolePort& console);
 
+// One byte from the keyboard as it comes (the grid shown first), or kKeyResize as read_key
+// gives it.
+int read_raw_key(const TextScreen& screen, ConsolePort& console);
+// While the terminal is too small, the message stands alone on it and keys do nothing.
+void wait_until_terminal_fits(ConsolePort& console);
+
 // Makes the grid as many rows as the terminal has now (at most 255), all blank; the current
 // attribute and the state of the key line and the cursor carry over.
 void adopt_terminal_size(TextScreen& screen, const ConsolePort& console);

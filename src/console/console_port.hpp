@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "console/key_table.hpp"
@@ -41,6 +42,9 @@ class ConsolePort {
   virtual void write_error(std::string_view sjis) = 0;
   // An escape sequence written to standard output as it stands (the stream's colours).
   virtual void write_stream_control(std::string_view bytes) = 0;
+  // Text that comes in the terminal's codeset (a log file name typed on the command line) as
+  // Shift-JIS, 〓 for what has no Shift-JIS form.
+  virtual std::string sjis_from_terminal(std::string_view text) const = 0;
 
   // Console input without echo: the bytes that keys send under the installed table. Waits
   // for a byte, or yields kTerminalChanged; throws RunInterrupted at the end of input or on a

@@ -11,6 +11,12 @@ constexpr TextAttr kAttrFlags = kAttrBlink | kAttrReverse | kAttrUnderline;
 // What of an attribute reaches the terminal: the colour and the three flags.
 constexpr TextAttr kAttrDrawn = 0xE0 | kAttrFlags;
 constexpr int kSgrColours[8] = {30, 34, 31, 35, 32, 36, 33, 37};
+// The old screen was black. Its white is light grey: on the background of a light terminal
+// theme it could hardly be read, so every cell goes out on black, erased cells too (terminals
+// erase with the background in force).
+constexpr std::string_view kOnBlack = ";40";
+constexpr TextAttr kColourBits = 0xE0;
+constexpr TextAttr kPlainWhite = 0xE0;
 // Erasing the rest of a row beats writing blanks once this many cells would be written.
 constexpr int kEraseFrom = 4;
 // Rewriting unchanged one-byte cells beats a column move for gaps up to this size.
@@ -18,6 +24,7 @@ constexpr int kRewriteGap = 3;
 
 std::string sgr_params(TextAttr attr) {
   std::string p = std::to_string(kSgrColours[attr >> 5]);
+  p += kOnBlack;
   if (attr & kAttrBlink) p += ";5";
   if (attr & kAttrReverse) p += ";7";
   if (attr & kAttrUnderline) p += ";4";
@@ -122,11 +129,14 @@ void FrameRenderer::set_sgr(TextAttr attr, std::string& out) {
   sgr_ = attr;
 }
 
+bool FrameRenderer::blank_sgr_in_force() const {
+  return sgr_ >= 0 && (sgr_ & (kAttrReverse | kAttrUnderline)) == 0;
+}
+
 void FrameRenderer::set_blank_sgr(std::string& out) {
-  if (sgr_ == kPlainSgr) return;
-  if (sgr_ != kUnknownSgr && (sgr_ & (kAttrReverse | kAttrUnderline)) == 0) return;
-  out += "\x1b[0m";
-  sgr_ = kPlainSgr;
+  if (blank_sgr_in_force()) return;
+  // A blank shows no foreground; keeping the one in force makes the change shortest.
+  set_sgr(sgr_ >= 0 ? static_cast<TextAttr>(sgr_ & kColourBits) : kPlainWhite, out);
 }
 
 void FrameRenderer::column_move(int x, std::string& out) {
@@ -143,8 +153,7 @@ void FrameRenderer::move_to(int x, int y, const Shown* wanted, std::string& out)
       if (shadow(i, y).covered) {
         cheap = false;
       } else if (w.form == Form::blank) {
-        cheap = sgr_ != kUnknownSgr &&
-                (sgr_ == kPlainSgr || (sgr_ & (kAttrReverse | kAttrUnderline)) == 0);
+        cheap = blank_sgr_in_force();
       } else {
         cheap = w.form == Form::single && sgr_ == w.attr && glyphs_.of_cell(w.code).size == 1;
       }
@@ -278,9 +287,9 @@ std::string FrameRenderer::frame(const TextScreen& screen) {
   if (full_redraw_ || rows_ != screen.rows || shadow_.empty()) {
     rows_ = screen.rows;
     shadow_.assign(static_cast<std::size_t>(rows_ * kColumns), Shown{});
-    body = "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+    body = "\x1b[?25l\x1b[0;" + sgr_params(kPlainWhite) + "m\x1b[H\x1b[2J";
     cursor_visible_ = 0;
-    sgr_ = kPlainSgr;
+    sgr_ = kPlainWhite;
     cursor_x_ = 0;
     cursor_y_ = 0;
     full_redraw_ = false;

@@ -10,9 +10,10 @@
 namespace tavrin {
 
 // Turns the grid into terminal output. It remembers the picture it last sent, so that a
-// frame carries only what changed: cursor moves (CUP, CHA), SGR 0/4/5/7/30-37, erase (EL, ED)
-// and cursor show/hide, nothing else. Every double-byte character is drawn from its left
-// half and covers exactly its two cells, whatever width the terminal gives it.
+// frame carries only what changed: cursor moves (CUP, CHA), SGR 0/4/5/7/30-37/40, erase (EL,
+// ED) and cursor show/hide, nothing else. Every cell is drawn and erased on black. Every
+// double-byte character is drawn from its left half and covers exactly its two cells, whatever
+// width the terminal gives it.
 class FrameRenderer {
  public:
   explicit FrameRenderer(const Glyphs& glyphs) : glyphs_(glyphs) {}
@@ -45,7 +46,7 @@ class FrameRenderer {
     }
   };
   static constexpr int kUnknownSgr = -2;
-  static constexpr int kPlainSgr = -1;
+  static constexpr int kPlainSgr = -1;  // SGR 0: the terminal's own colours
 
   void wanted_row(const TextScreen& screen, int y, Shown* row) const;
   void uncover_changed_runs(int y, const Shown* wanted);
@@ -53,6 +54,8 @@ class FrameRenderer {
   void draw_unit(int x, const Shown* wanted, std::string& out);
   void move_to(int x, int y, const Shown* wanted, std::string& out);
   void set_sgr(TextAttr attr, std::string& out);
+  // Blanks need black and neither reverse nor underline; any colour does.
+  bool blank_sgr_in_force() const;
   void set_blank_sgr(std::string& out);
   void column_move(int x, std::string& out);
   Shown& shadow(int x, int y) { return shadow_[static_cast<std::size_t>(y * kColumns + x)]; }

@@ -1,5 +1,6 @@
 #include "console/glyphs.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -18,14 +19,15 @@ constexpr char32_t kDeletePicture = U'\u2421';
 constexpr char32_t kSplitMark = U'\u203A';  // ›, the character continues on the next row
 
 // The old machine's rows 9-12 (lead bytes 0x85 and 0x86) are in no CP932 table; its header
-// box needs at least the line-drawing codes.
+// box needs at least the line-drawing codes. A Japanese terminal gets CP932's box drawing.
 struct OwnGlyph {
   std::uint16_t sjis;
   char32_t code_point;
+  std::uint16_t cp932;
 };
 constexpr OwnGlyph kLineDrawing[] = {
-    {0x86A3, U'\u2500'}, {0x86A5, U'\u2502'}, {0x86B1, U'\u250C'},
-    {0x86B5, U'\u2510'}, {0x86B9, U'\u2514'}, {0x86BD, U'\u2518'},
+    {0x86A3, U'\u2500', 0x849F}, {0x86A5, U'\u2502', 0x84A0}, {0x86B1, U'\u250C', 0x84A1},
+    {0x86B5, U'\u2510', 0x84A2}, {0x86B9, U'\u2514', 0x84A4}, {0x86BD, U'\u2518', 0x84A3},
 };
 
 struct WideRange {
@@ -79,6 +81,61 @@ bool is_private_use(char32_t c) {
   return c >= 0xE000 && c <= 0xF8FF;
 }
 
+bool has_control_byte(std::string_view bytes) {
+  for (char b : bytes) {
+    if (static_cast<unsigned char>(b) < 0x20 || b == 0x7F) return true;
+  }
+  return false;
+}
+
+Glyph glyph_of(char32_t c, GlyphWidth width, std::string_view bytes) {
+  Glyph g;
+  g.code_point = c;
+  g.width = width;
+  g.size = static_cast<std::uint8_t>(std::min(bytes.size(), g.bytes.size()));
+  for (std::size_t i = 0; i < g.size; ++i)
+    g.bytes[i] = bytes[i];
+  return g;
+}
+
+struct DoubleByte {
+  char32_t code_point = 0;  // 0: no character to show
+  GlyphWidth width = GlyphWidth::wide;
+  std::uint16_t cp932 = 0;  // the code that stands for it in CP932
+};
+
+DoubleByte double_byte_character(std::uint16_t sjis, Recoder& from_sjis) {
+  DoubleByte d;
+  d.cp932 = sjis;
+  for (const OwnGlyph& own : kLineDrawing) {
+    if (own.sjis == sjis) {
+      d.code_point = own.code_point;
+      d.cp932 = own.cp932;
+    }
+  }
+  const auto lead = static_cast<unsigned>(sjis >> 8);
+  if (d.code_point == 0 && lead != 0x85 && lead != 0x86) {
+    const char pair[2] = {static_cast<char>(sjis >> 8), static_cast<char>(sjis & 0xFF)};
+    std::string utf32;
+    if (from_sjis.convert(std::string_view(pair, 2), utf32))
+      d.code_point = single_code_point(utf32);
+  }
+  // User-defined characters convert to private use, which no terminal draws.
+  if (is_private_use(d.code_point) || d.code_point < 0x20) d.code_point = 0;
+  if (d.code_point != 0 && !is_wide_character(d.code_point)) d.width = GlyphWidth::ambiguous;
+  return d;
+}
+
+// A CP932 code in a Japanese codeset: its own two bytes in Shift-JIS, converted in EUC (to_euc
+// set); empty where the codeset has no code for it.
+std::string japanese_bytes(std::uint16_t cp932, Recoder* to_euc) {
+  const char pair[2] = {static_cast<char>(cp932 >> 8), static_cast<char>(cp932 & 0xFF)};
+  std::string bytes;
+  if (to_euc == nullptr) return std::string(pair, 2);
+  if (!to_euc->convert(std::string_view(pair, 2), bytes) || has_control_byte(bytes)) return {};
+  return bytes;
+}
+
 class GlyphMaker {
  public:
   explicit GlyphMaker(std::string_view codeset) {
@@ -89,18 +146,13 @@ class GlyphMaker {
   }
 
   Glyph make(char32_t c, GlyphWidth width, std::string_view fallback) {
-    Glyph g;
-    g.code_point = c;
-    g.width = width;
     std::string bytes = utf8_of(c);
     if (to_target_ && c >= 0x80) {
       std::string converted;
-      bytes = to_target_->convert(bytes, converted) ? converted : std::string(fallback);
+      const bool ok = to_target_->convert(bytes, converted) && !has_control_byte(converted);
+      bytes = ok ? converted : std::string(fallback);
     }
-    g.size = static_cast<std::uint8_t>(bytes.size());
-    for (std::size_t i = 0; i < bytes.size() && i < g.bytes.size(); ++i)
-      g.bytes[i] = bytes[i];
-    return g;
+    return glyph_of(c, width, bytes);
   }
 
  private:
@@ -136,28 +188,27 @@ Glyphs::Glyphs(std::string_view codeset) {
     single_[b] = maker.make(c, GlyphWidth::narrow, "?");
   }
 
+  // A Japanese terminal gets the log's own characters, not a round trip through Unicode and
+  // the JIS tables of its codeset, which lose ～ － ∥ ￠ ￡ ￢, NEC row 13 and the IBM kanji.
+  const CodesetKind kind = codeset_kind(codeset);
+  std::unique_ptr<Recoder> to_euc;
+  if (kind == CodesetKind::euc) {
+    to_euc = std::make_unique<Recoder>(euc_table(codeset).c_str(), "CP932");
+  }
   Recoder from_sjis("UTF-32LE", "CP932");
   jis_.resize(kJisCells * kJisCells);
   for (unsigned row = 0; row < kJisCells; ++row) {
     for (unsigned cell = 0; cell < kJisCells; ++cell) {
-      const std::uint16_t sjis = jis_to_sjis(row + 0x21, cell + 0x21);
-      char32_t c = 0;
-      for (const OwnGlyph& own : kLineDrawing) {
-        if (own.sjis == sjis) c = own.code_point;
-      }
-      const auto lead = static_cast<unsigned>(sjis >> 8);
-      if (c == 0 && lead != 0x85 && lead != 0x86) {
-        const char pair[2] = {static_cast<char>(sjis >> 8), static_cast<char>(sjis & 0xFF)};
-        std::string utf32;
-        if (from_sjis.convert(std::string_view(pair, 2), utf32)) c = single_code_point(utf32);
-      }
+      const DoubleByte d = double_byte_character(jis_to_sjis(row + 0x21, cell + 0x21), from_sjis);
       Glyph& g = jis_[row * kJisCells + cell];
-      if (c == 0 || is_private_use(c) || c < 0x20) {
+      if (d.code_point == 0) {
         g = geta_;
-      } else {
-        g = maker.make(c, is_wide_character(c) ? GlyphWidth::wide : GlyphWidth::ambiguous,
-                       geta_.text());
+      } else if (kind == CodesetKind::unicode) {
+        g = maker.make(d.code_point, d.width, geta_.text());
         if (g.text() == geta_.text()) g.width = geta_.width;
+      } else {
+        const std::string bytes = japanese_bytes(d.cp932, to_euc.get());
+        g = bytes.empty() ? geta_ : glyph_of(d.code_point, d.width, bytes);
       }
     }
   }

@@ -1,5 +1,7 @@
 #include "console/headless_console.hpp"
 
+#include "console/stream_codeset.hpp"
+
 namespace tavrin {
 
 void HeadlessConsole::type(std::string_view text) {
@@ -46,6 +48,10 @@ void HeadlessConsole::write_stream(TextScreen& screen, std::string_view sjis) {
       ++screen.console_x;
     }
   }
+}
+
+std::string HeadlessConsole::sjis_from_terminal(std::string_view text) const {
+  return sjis_from_terminal_text(text, "UTF-8");
 }
 
 int HeadlessConsole::read_byte() {

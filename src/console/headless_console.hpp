@@ -31,6 +31,8 @@ class HeadlessConsole final : public ConsolePort {
   void write_stream(TextScreen& screen, std::string_view sjis) override;
   void write_stream_control(std::string_view bytes) override { stream_ += bytes; }
   void write_error(std::string_view sjis) override { errors_ += sjis; }
+  // As from a UTF-8 terminal.
+  std::string sjis_from_terminal(std::string_view text) const override;
   int read_byte() override;
   bool byte_waiting() override { return !input_.empty(); }
   void flush_input() override;

@@ -1,7 +1,10 @@
 #include "console/key_decoder.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
+
+#include "console/text_screen.hpp"
 
 namespace tavrin {
 
@@ -109,7 +112,10 @@ bool is_default_param(std::string_view field) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(const KeyTable& table) : to_sjis_(iconv_open("CP932", "UTF-8")) {
+KeyDecoder::KeyDecoder(const KeyTable& table, std::string_view codeset)
+    : kind_(codeset_kind(codeset)),
+      to_sjis_(
+          iconv_open("CP932", kind_ == CodesetKind::euc ? euc_table(codeset).c_str() : "UTF-8")) {
   set_table(table);
 }
 
@@ -174,8 +180,8 @@ void KeyDecoder::feed(std::uint8_t b) {
         ground(b);
       }
       break;
-    case State::utf8:
-      utf8_byte(b);
+    case State::character:
+      character_byte(b);
       break;
   }
 }
@@ -187,15 +193,31 @@ void KeyDecoder::ground(std::uint8_t b) {
   } else if (b < 0x80) {
     control_byte(b);
   } else {
-    std::size_t length = 0;
-    if (b >= 0xC2 && b <= 0xDF) length = 2;
-    if (b >= 0xE0 && b <= 0xEF) length = 3;
-    if (b >= 0xF0 && b <= 0xF4) length = 4;
-    if (length == 0) return;  // no UTF-8 character starts with this byte
-    utf8_.assign(1, static_cast<char>(b));
-    utf8_length_ = length;
-    state_ = State::utf8;
+    start_character(b);
   }
+}
+
+void KeyDecoder::start_character(std::uint8_t b) {
+  std::size_t length = 0;
+  switch (kind_) {
+    case CodesetKind::shift_jis:
+      if (is_lead_byte(b)) length = 2;
+      if (b >= 0xA1 && b <= 0xDF) output_.push_back(b);  // half-width katakana
+      break;
+    case CodesetKind::euc:
+      if (b == 0x8E || (b >= 0xA1 && b <= 0xFE)) length = 2;
+      if (b == 0x8F) length = 3;
+      break;
+    case CodesetKind::unicode:
+      if (b >= 0xC2 && b <= 0xDF) length = 2;
+      if (b >= 0xE0 && b <= 0xEF) length = 3;
+      if (b >= 0xF0 && b <= 0xF4) length = 4;
+      break;
+  }
+  if (length == 0) return;  // no character starts with this byte
+  character_.assign(1, static_cast<char>(b));
+  character_length_ = length;
+  state_ = State::character;
 }
 
 void KeyDecoder::control_byte(std::uint8_t b) {
@@ -237,12 +259,12 @@ void KeyDecoder::finish_sequence(std::uint8_t final_byte) {
     // rxvt: '$' Shift, '^' Ctrl, '@' Ctrl+Shift.
     if (fields.empty() || fields[0].empty()) known = false;
     if (known) {
-      canonical = "[" + std::string(fields[0]) + "~";
+      canonical.assign(1, '[').append(fields[0]).push_back('~');
       shift = final_byte == '$' || final_byte == '@' ||
               (fields.size() == 2 && modifier_has_shift(fields[1]));
     }
   } else if (known) {
-    canonical = state_ == State::csi ? "[" : "O";
+    canonical.assign(1, state_ == State::csi ? '[' : 'O');
     canonical += static_cast<char>(final_byte);
     if (fields.size() == 2) {
       if (!is_default_param(fields[0])) known = false;
@@ -266,36 +288,47 @@ void KeyDecoder::finish_sequence(std::uint8_t final_byte) {
   }
 }
 
-void KeyDecoder::utf8_byte(std::uint8_t b) {
-  if ((b & 0xC0) != 0x80) {
+void KeyDecoder::character_byte(std::uint8_t b) {
+  bool continues = (b & 0xC0) == 0x80;
+  if (kind_ == CodesetKind::shift_jis) continues = is_trail_byte(b);
+  if (kind_ == CodesetKind::euc) continues = b >= 0xA1 && b <= 0xFE;
+  if (!continues) {
     reset();  // the character was cut off; the byte begins something new
     ground(b);
     return;
   }
-  utf8_ += static_cast<char>(b);
-  if (utf8_.size() == utf8_length_) {
+  character_ += static_cast<char>(b);
+  if (character_.size() == character_length_) {
     emit_character();
     reset();
   }
 }
 
 void KeyDecoder::emit_character() {
-  auto byte = [this](std::size_t i) { return static_cast<std::uint8_t>(utf8_[i]); };
-  char32_t cp = byte(0) & (0x7F >> utf8_length_);
-  for (std::size_t i = 1; i < utf8_length_; ++i)
-    cp = (cp << 6) | (byte(i) & 0x3F);
-  constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMinimum[utf8_length_] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
-  if (cp < 0xA0) return;  // C1 controls are no characters to type
+  if (kind_ == CodesetKind::shift_jis) {
+    // Lead and trail bytes stop at 0xFC: a typed character can never look like a key.
+    for (char c : character_)
+      output_.push_back(static_cast<std::uint8_t>(c));
+    return;
+  }
+  if (kind_ == CodesetKind::unicode) {
+    auto byte = [this](std::size_t i) { return static_cast<std::uint8_t>(character_[i]); };
+    char32_t cp = byte(0) & (0x7F >> character_length_);
+    for (std::size_t i = 1; i < character_length_; ++i)
+      cp = (cp << 6) | (byte(i) & 0x3F);
+    constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMinimum[character_length_] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
+    if (cp < 0xA0) return;  // C1 controls are no characters to type
+  }
   if (to_sjis_ == reinterpret_cast<iconv_t>(-1)) return;
 
   char in[4];
   char out[8];
-  for (std::size_t i = 0; i < utf8_length_; ++i)
-    in[i] = utf8_[i];
+  const std::size_t length = std::min(character_.size(), sizeof in);
+  std::copy_n(character_.begin(), length, in);
   char* src = in;
   char* dst = out;
-  std::size_t in_left = utf8_length_;
+  std::size_t in_left = length;
   std::size_t out_left = sizeof out;
   std::size_t r = iconv(to_sjis_, &src, &in_left, &dst, &out_left);
   if (r == static_cast<std::size_t>(-1)) {
@@ -336,8 +369,8 @@ void KeyDecoder::clear() {
 void KeyDecoder::reset() {
   state_ = State::ground;
   params_.clear();
-  utf8_.clear();
-  utf8_length_ = 0;
+  character_.clear();
+  character_length_ = 0;
 }
 
 }  // namespace tavrin

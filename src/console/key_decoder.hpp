@@ -9,15 +9,17 @@
 #include <string_view>
 
 #include "console/key_table.hpp"
+#include "console/stream_codeset.hpp"
 
 namespace tavrin {
 
 // Turns what a terminal sends into the bytes the old console would have delivered: a function
-// or edit key becomes the bytes the installed table gives it, typed text becomes Shift-JIS,
-// Backspace 0x08 and Enter 0x0D. Pure: the caller reads the terminal and keeps the time.
+// or edit key becomes the bytes the installed table gives it, text typed in the terminal's
+// codeset (an iconv name) becomes Shift-JIS, Backspace 0x08 and Enter 0x0D. Pure: the caller
+// reads the terminal and keeps the time.
 class KeyDecoder {
  public:
-  explicit KeyDecoder(const KeyTable& table);
+  explicit KeyDecoder(const KeyTable& table, std::string_view codeset = "UTF-8");
   ~KeyDecoder();
   KeyDecoder(const KeyDecoder&) = delete;
   KeyDecoder& operator=(const KeyDecoder&) = delete;
@@ -38,23 +40,25 @@ class KeyDecoder {
   void clear();
 
  private:
-  enum class State : std::uint8_t { ground, escape, csi, ss3, linux_fkey, discard, utf8 };
+  enum class State : std::uint8_t { ground, escape, csi, ss3, linux_fkey, discard, character };
 
   void ground(std::uint8_t b);
   void control_byte(std::uint8_t b);
   void sequence_byte(std::uint8_t b);
   void finish_sequence(std::uint8_t final_byte);
-  void utf8_byte(std::uint8_t b);
+  void start_character(std::uint8_t b);
+  void character_byte(std::uint8_t b);
   void emit_character();
   void emit_key(Key key);
   void reset();
 
   std::array<std::string, kKeyCount> sends_;
-  iconv_t to_sjis_;
+  CodesetKind kind_;
+  iconv_t to_sjis_;  // from UTF-8 or the EUC table; unused for Shift-JIS
   State state_ = State::ground;
-  std::string params_;  // parameter bytes of a CSI or SS3 sequence
-  std::string utf8_;    // the bytes of a character so far
-  std::size_t utf8_length_ = 0;
+  std::string params_;     // parameter bytes of a CSI or SS3 sequence
+  std::string character_;  // the bytes of a character so far
+  std::size_t character_length_ = 0;
   std::deque<std::uint8_t> output_;
 };
 

@@ -18,6 +18,16 @@ std::string stream_codeset_for(std::string_view locale_codeset);
 // Takes the locale from the environment (LC_CTYPE only) and answers as above.
 std::string terminal_codeset();
 
+// How a codeset holds the text's double-byte characters.
+enum class CodesetKind : std::uint8_t {
+  unicode,    // UTF-8, or a codeset without them: through Unicode
+  shift_jis,  // the CP932 bytes themselves
+  euc,        // EUC: a table that converts CP932 bytes directly
+};
+CodesetKind codeset_kind(std::string_view codeset);
+// The iconv name of the CP932-compatible table for an EUC codeset.
+std::string euc_table(std::string_view codeset);
+
 // One iconv conversion, opened once.
 class Recoder {
  public:
@@ -40,5 +50,9 @@ class Recoder {
 // shows as its stand-in glyph, never reaching the terminal raw.
 std::string convert_stream_text(const Glyphs& glyphs, std::string_view sjis,
                                 std::string_view newline = "\r\n");
+
+// Text typed in the terminal's codeset (a log file name on the command line) as Shift-JIS:
+// ASCII stays, every character or invalid byte without a Shift-JIS form becomes 〓.
+std::string sjis_from_terminal_text(std::string_view text, std::string_view codeset);
 
 }  // namespace tavrin

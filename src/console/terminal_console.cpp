@@ -34,10 +34,15 @@ std::string column_to(int x) {
   return "\x1b[" + std::to_string(x + 1) + "G";
 }
 
+// The old console wrote its stream on the black screen; on a light terminal theme its colours
+// need that background too.
+constexpr std::string_view kBlackBackground = "\x1b[40m";
+
 }  // namespace
 
 struct TerminalConsole::State {
-  explicit State(const std::string& codeset) : glyphs(codeset), renderer(glyphs) {}
+  explicit State(const std::string& codeset_name)
+      : tty(STDIN_FILENO, codeset_name), codeset(codeset_name), glyphs(codeset), renderer(glyphs) {}
 
   void send_frame(const TextScreen& screen) {
     const std::string bytes = renderer.frame(screen);
@@ -68,7 +73,8 @@ struct TerminalConsole::State {
 
   static constexpr int kUnknownSizeRows = 24;
 
-  Tty tty{STDIN_FILENO};
+  Tty tty;
+  std::string codeset;
   TerminalKind kind = TerminalKind::terminal;
   Glyphs glyphs;
   FrameRenderer renderer;
@@ -114,7 +120,7 @@ void TerminalConsole::write_stream(TextScreen& screen, std::string_view sjis) {
   int x = std::clamp(screen.console_x, 0, kColumns - 1);
   int y = std::clamp(screen.console_y, 0, screen.rows - 1);
   std::string out = cursor_to(x, y);
-  if (!s.stream_colours_sent) out += s.stream_colours;
+  if (!s.stream_colours_sent) out += s.stream_colours + std::string(kBlackBackground);
   s.stream_colours_sent = true;
   std::size_t pos = 0;
   while (pos < sjis.size()) {
@@ -161,7 +167,7 @@ void TerminalConsole::write_error(std::string_view sjis) {
 
 void TerminalConsole::write_stream_control(std::string_view bytes) {
   State& s = *state_;
-  write_all(bytes);
+  write_all(std::string(bytes) + std::string(s.taken ? kBlackBackground : ""));
   s.stream_colours = std::string(bytes);
   s.stream_colours_sent = true;
   s.renderer.forget_terminal_state();
@@ -169,6 +175,10 @@ void TerminalConsole::write_stream_control(std::string_view bytes) {
 
 TerminalKind TerminalConsole::kind() const {
   return state_->kind;
+}
+
+std::string TerminalConsole::sjis_from_terminal(std::string_view text) const {
+  return sjis_from_terminal_text(text, state_->codeset);
 }
 
 int TerminalConsole::read_byte() {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <utility>
 
 #include "console/console_port.hpp"
 #include "platform/signals.hpp"
@@ -42,7 +43,7 @@ struct Tty::Saved {
   bool have_modes = false;
 };
 
-Tty::Tty(int fd) : fd_(fd) {}
+Tty::Tty(int fd, std::string codeset) : fd_(fd), codeset_(std::move(codeset)) {}
 
 Tty::~Tty() {
   if (!saved_) return;
@@ -64,7 +65,7 @@ void Tty::install(const KeyTable& table) {
   if (decoder_) {
     decoder_->set_table(table);
   } else {
-    decoder_ = std::make_unique<KeyDecoder>(table);
+    decoder_ = std::make_unique<KeyDecoder>(table, codeset_);
   }
   if (!saved_) {
     saved_ = std::make_unique<Saved>();
@@ -117,7 +118,7 @@ bool Tty::fill(int timeout_ms) {
 }
 
 void Tty::ensure_decoder() {
-  if (!decoder_) decoder_ = std::make_unique<KeyDecoder>(program_key_table());
+  if (!decoder_) decoder_ = std::make_unique<KeyDecoder>(program_key_table(), codeset_);
 }
 
 int Tty::read_byte() {

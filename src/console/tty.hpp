@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "console/key_decoder.hpp"
 #include "console/key_table.hpp"
@@ -25,7 +26,8 @@ struct WindowSize {
 // handlers must be installed for the waits to be cut short.
 class Tty {
  public:
-  explicit Tty(int fd = STDIN_FILENO);
+  // Keys type text in the codeset given (an iconv name).
+  explicit Tty(int fd = STDIN_FILENO, std::string codeset = "UTF-8");
   // Restores the saved modes if they are still changed and gives back the signal actions.
   ~Tty();
   Tty(const Tty&) = delete;
@@ -57,6 +59,7 @@ class Tty {
   bool fill(int timeout_ms);
 
   int fd_;
+  std::string codeset_;
   std::unique_ptr<Saved> saved_;
   std::unique_ptr<KeyDecoder> decoder_;
   bool terminal_changed_ = false;

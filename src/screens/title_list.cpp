@@ -1,9 +1,9 @@
 #include "screens/title_list.hpp"
 
-#include <array>
-
-#include "console/console_modes.hpp"
-#include "console/key_table.hpp"
+#include "console/colours.hpp"
+#include "screens/list_screen.hpp"
+#include "screens/perform.hpp"
+#include "text/fields.hpp"
 
 namespace tavrin {
 
@@ -11,87 +11,23 @@ namespace {
 
 constexpr int kTitleWidth = 42;
 
-// printf's "%-W.Ps" (left) or "%W.Ps" (right) on bytes.
-std::string fit(std::string_view text, std::size_t width, bool left) {
-  std::string cut(text.substr(0, width));
-  std::string pad(width - cut.size(), ' ');
-  return left ? cut + pad : pad + cut;
-}
-
-enum class Action {
-  sig_list,
-  view,
-  leave,
-  header_box,
-  bmail,
-  download,
-  new_message,
-  ish,
-  mail,
-  response,
-  user_command_1,
-  user_command_2,
-};
-
-struct KeyBinding {
-  int code;
-  Action action;
-  bool not_for_telegrams;
-  bool redraw_after;
-};
-
-// Cursor keys are the list bar's (list_bar.hpp).
-constexpr std::array kTitleKeys = {
-    KeyBinding{kKeyTab, Action::sig_list, false, true},
-    KeyBinding{kKeyReturn, Action::view, true, true},
-    KeyBinding{kKeyEsc, Action::leave, false, false},
-    KeyBinding{kKeySpace, Action::header_box, false, true},
-    KeyBinding{'B', Action::bmail, true, true},
-    KeyBinding{'b', Action::bmail, true, true},
-    KeyBinding{'D', Action::download, true, false},
-    KeyBinding{'d', Action::download, true, false},
-    KeyBinding{'E', Action::new_message, true, true},
-    KeyBinding{'e', Action::new_message, true, true},
-    KeyBinding{'I', Action::ish, true, true},
-    KeyBinding{'i', Action::ish, true, true},
-    KeyBinding{'M', Action::mail, false, true},
-    KeyBinding{'m', Action::mail, false, true},
-    KeyBinding{'R', Action::response, true, true},
-    KeyBinding{'r', Action::response, true, true},
-    KeyBinding{kKeyHomeClr, Action::user_command_1, false, true},
-    KeyBinding{kKeyShiftHomeClr, Action::user_command_2, false, true},
-};
-
-const KeyBinding* binding_of(int code) {
-  for (const KeyBinding& binding : kTitleKeys) {
-    if (binding.code == code) return &binding;
-  }
-  return nullptr;
-}
-
-// Runs the operation a key stands for; false when nothing ran. The viewer, the SIG list, the
-// header box and the writers are not part of the program yet: their keys do nothing.
-bool perform(Action, const Config&) {
-  return false;
-}
-
 }  // namespace
 
 std::string format_title_line(const ArticleRecord& r) {
   std::string_view date = r.date;
   std::string line;
   line.reserve(kColumns);
-  line += fit(r.sig, 10, true);
+  line += field_left(r.sig, 10);
   line += " }";
-  line += fit(r.num, 5, false);
+  line += field_right(r.num, 5);
   line += ' ';
-  line += fit(date.size() > 3 ? date.substr(3) : std::string_view{}, 5, false);
+  line += field_right(date.size() > 3 ? date.substr(3) : std::string_view{}, 5);
   line += '.';
-  line += fit(r.time, 2, false);
+  line += field_right(r.time, 2);
   line += "h ";
-  line += fit(r.handle, 8, true);
+  line += field_left(r.handle, 8);
   line += ' ';
-  line += fit(r.title, kTitleWidth, true);
+  line += field_left(r.title, kTitleWidth);
   line += ' ';
   return line;
 }
@@ -99,22 +35,22 @@ std::string format_title_line(const ArticleRecord& r) {
 TextAttr normal_colour(RecordKind kind) {
   switch (kind) {
     case RecordKind::telegram:
-      return 0x81;
+      return colour::kTelegram;
     case RecordKind::mail:
-      return 0x61;
+      return colour::kMail;
     default:
-      return 0xE1;
+      return colour::kSigArticle;
   }
 }
 
 TextAttr bar_colour(RecordKind kind) {
   switch (kind) {
     case RecordKind::telegram:
-      return 0xA5;
+      return colour::kTelegramBar;
     case RecordKind::mail:
-      return 0x65;
+      return colour::kMailBar;
     default:
-      return 0x85;
+      return colour::kSigArticleBar;
   }
 }
 
@@ -126,27 +62,14 @@ void draw_title_line(TextScreen& screen, int row, const ArticleRecord& record,
   restore_title_colours(screen, row, record);
 }
 
-void draw_title_page(TextScreen& screen, const ArticleIndex& index, int top,
-                     std::uint8_t tab_width) {
-  const int page_rows = screen.rows - 2;
-  int i = 0;
-  for (; i < page_rows && top + i < index.article_count; ++i) {
-    draw_title_line(screen, i + 1, index[top + i], tab_width);
-  }
-  for (; i < page_rows; ++i) {
-    locate(screen, 0, i + 1);
-    put_text(screen, std::string(kColumns, ' '), tab_width);
-  }
-}
-
 void restore_title_colours(TextScreen& screen, int row, const ArticleRecord& record) {
   RecordKind kind = record_kind(record);
   fill_attr(screen, 0, row, kColumns, normal_colour(kind));
   if (kind == RecordKind::sig_article) {
-    fill_attr(screen, 0, row, 10, 0xA1);
-    fill_attr(screen, 28, row, 8, 0xC1);
+    fill_attr(screen, 0, row, 10, colour::kSigNameCells);
+    fill_attr(screen, 28, row, 8, colour::kHandleCells);
   }
-  fill_attr(screen, 10, row, 2, 0x41);
+  fill_attr(screen, 10, row, 2, colour::kBraceCells);
 }
 
 void show_empty_index(ArticleIndex& index) {
@@ -164,34 +87,56 @@ void show_empty_index(ArticleIndex& index) {
   index.append(std::move(placeholder));
 }
 
-void title_list_loop(TextScreen& screen, ConsolePort& console, const ArticleIndex& index,
-                     const Config& config) {
-  const std::uint8_t tab = config.tab_width;
-  ListBar bar;
-  draw_title_page(screen, index, 0, tab);
-  for (;;) {
-    const int rows = screen.rows;
-    locate(screen, 0, rows - 1);
-    screen.attr = 0xA5;
-    put_text(screen, kTitleHelpLine, tab);
-    fill_attr(screen, 0, bar.cursor + 1, kColumns, bar_colour(record_kind(index[bar.current()])));
+namespace {
 
-    const int key = read_key(screen, console);
-    const ListBar before = bar;
-    if (BarMove move = move_bar(bar, key, index.article_count, rows - 2); move.handled) {
-      if (move.restore_row)
-        restore_title_colours(screen, before.cursor + 1, index[before.current()]);
-      if (move.redraw) draw_title_page(screen, index, bar.top, tab);
-    } else if (const KeyBinding* binding = binding_of(key)) {
-      if (binding->action == Action::leave) return;
-      bool telegram = record_kind(index[bar.current()]) == RecordKind::telegram;
-      if (!(binding->not_for_telegrams && telegram) && perform(binding->action, config) &&
-          binding->redraw_after) {
-        draw_title_page(screen, index, bar.top, tab);
-      }
-    }
-    flush_keyboard(console);
+class TitleList final : public ListScreen {
+ public:
+  explicit TitleList(RunContext& run) : run_(run) {}
+
+  int count() const override { return run_.index.article_count; }
+  void draw_entry(TextScreen& screen, int row, int entry) const override {
+    draw_title_line(screen, row, run_.index[entry], run_.tab());
   }
+  void restore_colours(TextScreen& screen, int row, int entry) const override {
+    restore_title_colours(screen, row, run_.index[entry]);
+  }
+  TextAttr bar_colour(int entry) const override {
+    return tavrin::bar_colour(record_kind(run_.index[entry]));
+  }
+  TextAttr page_colour() const override { return colour::kSigArticle; }
+  std::string_view help_line() const override { return kTitleHelpLine; }
+  TextAttr help_colour() const override { return colour::kTitleListHelp; }
+  KeyMap keys() const override { return title_list_keys(); }
+
+  ListOutcome act(Command command, int entry, const RedrawScreen& redraw) override {
+    if (command == Command::leave) return {.leave = true};
+    const Performed performed = perform_on_record(command, entry, run_, redraw);
+    return {.redraw = performed.done && command_info(command).redraw_after,
+            .show = performed.shown};
+  }
+
+ private:
+  RunContext& run_;
+};
+
+}  // namespace
+
+void draw_title_page(TextScreen& screen, const ArticleIndex& index, int top,
+                     std::uint8_t tab_width) {
+  const int page_rows = screen.rows - 2;
+  int i = 0;
+  for (; i < page_rows && top + i < index.article_count; ++i) {
+    draw_title_line(screen, i + 1, index[top + i], tab_width);
+  }
+  for (; i < page_rows; ++i) {
+    locate(screen, 0, i + 1);
+    put_text(screen, std::string(kColumns, ' '), tab_width);
+  }
+}
+
+void title_list_loop(RunContext& run) {
+  TitleList list(run);
+  run_list_screen(list, run);
 }
 
 }  // namespace tavrin

@@ -2,11 +2,9 @@
 
 #include <string>
 
-#include "common/config.hpp"
-#include "console/console_port.hpp"
+#include "common/run_context.hpp"
 #include "console/text_screen.hpp"
 #include "index/article_index.hpp"
-#include "screens/list_bar.hpp"
 
 namespace tavrin {
 
@@ -32,7 +30,6 @@ void restore_title_colours(TextScreen& screen, int row, const ArticleRecord& rec
 void show_empty_index(ArticleIndex& index);
 
 // The main loop; returns when ESC is pressed.
-void title_list_loop(TextScreen& screen, ConsolePort& console, const ArticleIndex& index,
-                     const Config& config);
+void title_list_loop(RunContext& run);
 
 }  // namespace tavrin

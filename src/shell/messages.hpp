@@ -20,6 +20,20 @@ inline constexpr std::string_view kUsage4 =
     "\n            \x81@\x81@\x81@ \x81\x99 LOG FILE NAME "
     ":\x82P\x82Q\x95\xB6\x8E\x9A\x88\xC8\x93\xE0\n";
 
+// Ours: what the usual options print.
+inline constexpr std::string_view kHelp =
+    "Usage: tavrin LOGFILE\n"
+    "Shows the articles, mails and telegrams of a Selvane capture log, and prepares replies\n"
+    "and transfer requests for the next connection.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "The configuration is read from tavrin.cfg beside the program, else from\n"
+    "$XDG_CONFIG_HOME/tavrin/tavrin.cfg (~/.config/tavrin/tavrin.cfg), else from the\n"
+    "installed one. The keys of each screen are in the manual page, tavrin(1).\n";
+inline constexpr std::string_view kVersion = "tavrin 1.22\n";
+
 // "\n\n環境設定ﾌｧｲﾙ：TAVRIN.CFG が開けませんでした。\n\n"
 inline constexpr std::string_view kConfigMissing =
     "\n\n\x8A\xC2\x8B\xAB\x90\xDD\x92\xE8\xCC\xA7\xB2\xD9\x81"

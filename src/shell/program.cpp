@@ -1,11 +1,15 @@
 #include "shell/program.hpp"
 
+#include <cstdlib>
 #include <optional>
 
 #include "common/banner.hpp"
 #include "common/config.hpp"
+#include "common/line_buffer.hpp"
 #include "common/names.hpp"
+#include "common/run_context.hpp"
 #include "common/run_paths.hpp"
+#include "console/colours.hpp"
 #include "console/console_modes.hpp"
 #include "console/terminal_console.hpp"
 #include "index/log_parser.hpp"
@@ -16,7 +20,7 @@
 #include "screens/title_list.hpp"
 #include "shell/loading.hpp"
 #include "shell/messages.hpp"
-#include "shell/screens_of_run.hpp"
+#include "shell/run_end.hpp"
 
 namespace tavrin {
 
@@ -29,45 +33,71 @@ struct RunState {
   ExitHandlers handlers;
   Config config;
   DerivedNames names;
-  RunPaths paths;
+  // Until the configuration is read, the work files have their default names.
+  RunPaths paths = make_run_paths(Config{}, DerivedNames{});
   ArticleIndex index;
   std::optional<DosTextReader> log;
+  LineBuffer lines;
+  bool config_read = false;  // the driver may hold settings from it
+  bool screen_taken = false;
 };
 
-void give_back(RunState& run, ConsolePort& console, DriverPort& driver) {
-  run.log.reset();
-  driver_set_back(driver, 0);
-  driver_set_click(driver, 0);
-  console.finish(run.screen);
-}
-
-// From the configuration on; returns when the user leaves the title list.
-void interactive_run(RunState& run, ConsolePort& console, DriverPort& driver,
-                     const ProgramEnvironment& environment) {
-  run.names = make_derived_names(environment.arguments.front(), environment.current_directory,
-                                 environment.executable_path);
-  if (!read_config(run.config, run.names.config_file_name, run.names.start_directory, driver)) {
-    console.write_stream(run.screen, messages::kConfigMissing);
-    return;
-  }
+// Before the screen is taken, the terminal must be one to draw on.
+bool terminal_usable(RunState& run, ConsolePort& console) {
   switch (console.kind()) {
     case TerminalKind::not_a_terminal:
       console.write_error(messages::kNotATerminal);
-      return;
+      return false;
     case TerminalKind::dumb:
       console.write_error(messages::kDumbTerminal);
-      return;
+      return false;
     case TerminalKind::terminal:
       break;
   }
   if (!terminal_fits(console)) {
     console.write_stream(run.screen, kTooSmallMessage);
-    return;
+    return false;
   }
+  return true;
+}
+
+// The run from the argument to ESC in the title list; a fatal error or a stop signal leaves
+// it by an exception.
+Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
+                 const ProgramEnvironment& environment) {
+  if (environment.arguments.empty()) {
+    write_usage(run.screen, console);
+    return Ending::quietly;
+  }
+  if (environment.arguments.front() == "--help") {
+    console.write_stream(run.screen, messages::kHelp);
+    return Ending::quietly;
+  }
+  if (environment.arguments.front() == "--version") {
+    console.write_stream(run.screen, messages::kVersion);
+    return Ending::quietly;
+  }
+  run.names = make_derived_names(environment.arguments.front(), environment.current_directory,
+                                 environment.executable_path);
+  // The name arrives in the terminal's codeset; the file is still opened by its own bytes.
+  run.names.log_display_name = console.sjis_from_terminal(run.names.log_file_name);
+  bool config_found = false;
+  for (const std::string& path : config_candidates(environment, run.names.config_file_name)) {
+    config_found = read_config(run.config, path, run.names.start_directory, driver);
+    if (config_found) break;
+  }
+  if (!config_found) {
+    console.write_stream(run.screen, messages::kConfigMissing);
+    return Ending::quietly;
+  }
+  run.config_read = true;
+  if (!terminal_usable(run, console)) return Ending::quietly;
+
   run.paths = make_run_paths(run.config, run.names);
   set_work_files_for_signals(run.paths.quote_file, run.paths.sig_list, "");
   const std::uint8_t tab = run.config.tab_width;
   draw_banner(run.screen, run.names, tab);
+  run.screen_taken = true;
   console.present(run.screen);
   run.log = open_capture_log(run.names);
   draw_loading_message(run.screen, tab);
@@ -79,38 +109,68 @@ void interactive_run(RunState& run, ConsolePort& console, DriverPort& driver,
   }
   if (run.index.article_count == 0) show_empty_index(run.index);
 
-  title_list_loop(run.screen, console, run.index, run.config);
+  RunContext context{run.screen, console,   run.config, run.names,
+                     run.paths,  run.index, *run.log,   run.lines};
+  title_list_loop(context);
+  return Ending::farewell;
+}
 
-  draw_farewell(run.screen, console, tab);
-  give_back(run, console, driver);
+// The one way out of every run: the end screen, then the log closed, the driver's settings
+// at 0 and the terminal given back.
+void end_run(RunState& run, ConsolePort& console, DriverPort& driver, Ending ending,
+             int fatal_code) {
+  if (!run.screen_taken && ending == Ending::interrupted) ending = Ending::quietly;
+  switch (ending) {
+    case Ending::farewell:
+      draw_farewell(run.screen, console, run.config.tab_width);
+      break;
+    case Ending::fatal:
+      show_fatal_message(run.screen, console, run.names, fatal_code);
+      break;
+    case Ending::interrupted:
+      show_interrupted(run.screen, console);
+      break;
+    case Ending::quietly:
+      break;
+  }
+  run.log.reset();
+  if (run.config_read) {
+    driver_set_back(driver, 0);
+    driver_set_click(driver, 0);
+  }
+  if (ending != Ending::quietly) console.finish(run.screen);
 }
 
 }  // namespace
+
+std::vector<std::string> config_candidates(const ProgramEnvironment& environment,
+                                           const std::string& beside_executable) {
+  std::vector<std::string> paths = {beside_executable};
+  if (!environment.user_config_directory.empty()) {
+    paths.push_back(environment.user_config_directory + "/tavrin/tavrin.cfg");
+  }
+  if (!environment.installed_config.empty()) paths.push_back(environment.installed_config);
+  return paths;
+}
 
 int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort& driver) {
   install_run_signals();
   RunState run;
   read_console_state(run.screen, console);
   install_key_table(run.keys, console, run.handlers);
-  run.handlers.add([&run] { remove_work_files(run.config); });
+  run.handlers.add([&run] { remove_work_files(run.paths); });
 
+  Ending ending = Ending::quietly;
+  int fatal_code = 0;
   try {
-    if (environment.arguments.empty()) {
-      write_usage(run.screen, console);
-    } else {
-      interactive_run(run, console, driver, environment);
-    }
+    ending = whole_run(run, console, driver, environment);
   } catch (const FatalError& error) {
-    show_fatal_message(run.screen, console, run.names, error.code);
-    give_back(run, console, driver);
+    ending = Ending::fatal;
+    fatal_code = error.code;
   } catch (const RunInterrupted&) {
-    clear_screen(run.screen);
-    cursor_on(run.screen);
-    fkey_line_on(run.screen);
-    locate(run.screen, 0, 1);
-    set_console_attr(run.screen, console, kWhite);
-    give_back(run, console, driver);
+    ending = Ending::interrupted;
   }
+  end_run(run, console, driver, ending, fatal_code);
   run.handlers.run();
   restore_run_signals();
   return 0;
@@ -122,6 +182,12 @@ int run_program(int argc, char** argv) {
     environment.arguments.emplace_back(argv[i]);
   environment.current_directory = current_directory_prefix();
   environment.executable_path = executable_path(argc > 0 ? argv[0] : nullptr);
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
+    environment.user_config_directory = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+    environment.user_config_directory = std::string(home) + "/.config";
+  }
+  environment.installed_config = TAVRIN_INSTALLED_CONFIG;
   TerminalConsole console;
   AbsentDriver driver;
   return run(environment, console, driver);

@@ -39,14 +39,16 @@ std::string at(int x, int y) {
 
 void expect_attrs(const VtermScreen::Cell& cell, TextAttr attr, const std::string& where) {
   EXPECT_EQ(cell.fg, kPalette[attr >> 5]) << where;
+  EXPECT_EQ(cell.bg, 0) << where << ": not on black";
   EXPECT_EQ(cell.reverse, (attr & kAttrReverse) != 0) << where;
   EXPECT_EQ(cell.underline, (attr & kAttrUnderline) != 0) << where;
   EXPECT_EQ(cell.blink, (attr & kAttrBlink) != 0) << where;
 }
 
-// attr 0: a blank of any colour.
+// attr 0: a blank of any colour. Blank or not, every cell is on black.
 void expect_blank(const VtermScreen::Cell& cell, TextAttr attr, const std::string& where) {
   EXPECT_EQ(cell.ch, U' ') << where;
+  EXPECT_EQ(cell.bg, 0) << where << ": not on black";
   if (cell.ch == U' ' && attr != 0) {
     EXPECT_EQ(cell.fg, kPalette[attr >> 5]) << where;
   }
@@ -107,11 +109,11 @@ void expect_picture(const VtermScreen& vt, const TextScreen& screen, const Glyph
   }
 }
 
-// Nothing but cursor moves, SGR 0/4/5/7/30-37, erase and cursor show/hide, and no other
+// Nothing but cursor moves, SGR 0/4/5/7/30-37/40, erase and cursor show/hide, and no other
 // control byte at all.
 void expect_only_allowed_sequences(const std::string& bytes) {
   static const std::regex allowed(
-      R"(\x1b\[(\d+(;\d+)?H|\d+G|H|K|2J|\?25[hl]|(0|[457]|3[0-7])(;(0|[457]|3[0-7]))*m))");
+      R"(\x1b\[(\d+(;\d+)?H|\d+G|H|K|2J|\?25[hl]|(0|[457]|3[0-7]|40)(;(0|[457]|3[0-7]|40))*m))");
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (b == 0x1B) {

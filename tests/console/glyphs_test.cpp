@@ -165,5 +165,92 @@ TEST(Glyphs, InAJapaneseLegacyCodeset) {
   EXPECT_EQ(euc.of_sjis(0x8341).width, GlyphWidth::wide);
 }
 
+constexpr std::string_view kShiftJisCodesets[] = {"SHIFT_JIS", "SJIS",        "sjis",
+                                                  "CP932",     "WINDOWS-31J", "SHIFT_JISX0213"};
+constexpr std::string_view kEucCodesets[] = {"EUC-JP", "eucJP", "EUC-JP-MS"};
+
+// The characters that a round trip through Unicode and the JIS tables of these codesets loses
+// or moves, and the old machine's line drawing, which goes out as the codeset's own.
+TEST(Glyphs, JapaneseCodesetsGetTheLogsOwnCharacters) {
+  struct Case {
+    std::uint16_t sjis;
+    std::string_view shift_jis;
+    std::string_view euc;
+  };
+  const Case cases[] = {
+      {0x8160, "\x81\x60", "\xA1\xC1"},      // ～
+      {0x817C, "\x81\x7C", "\xA1\xDD"},      // －
+      {0x8161, "\x81\x61", "\xA1\xC2"},      // ∥
+      {0x8191, "\x81\x91", "\xA1\xF1"},      // ￠
+      {0x8192, "\x81\x92", "\xA1\xF2"},      // ￡
+      {0x81CA, "\x81\xCA", "\xA2\xCC"},      // ￢
+      {0x8740, "\x87\x40", "\xAD\xA1"},      // ①
+      {0x8753, "\x87\x53", "\xAD\xB4"},      // ⑳
+      {0x8754, "\x87\x54", "\xAD\xB5"},      // Ⅰ
+      {0x875D, "\x87\x5D", "\xAD\xBE"},      // Ⅹ
+      {0x878A, "\x87\x8A", "\xAD\xEA"},      // ㈱
+      {0x8790, "\x87\x90", "\xA2\xE2"},      // ≒ of NEC row 13, the twin of 0x81E0
+      {0xED40, "\xED\x40", "\x8F\xD4\xE3"},  // 纊, NEC-selected IBM
+      {0xEEEC, "\xEE\xEC", "\x8F\xF4\xFE"},  // 黑
+      {0x8341, "\x83\x41", "\xA5\xA2"},      // ア
+      {0x81AC, "\x81\xAC", "\xA2\xAE"},      // 〓
+      {0x86A3, "\x84\x9F", "\xA8\xA1"},      // ─
+      {0x86A5, "\x84\xA0", "\xA8\xA2"},      // │
+      {0x86B1, "\x84\xA1", "\xA8\xA3"},      // ┌
+      {0x86B5, "\x84\xA2", "\xA8\xA4"},      // ┐
+      {0x86B9, "\x84\xA4", "\xA8\xA6"},      // └
+      {0x86BD, "\x84\xA3", "\xA8\xA5"},      // ┘
+      {0x86A4, "\x81\xAC", "\xA2\xAE"},      // no character: 〓
+      {0xF040, "\x81\xAC", "\xA2\xAE"},      // user-defined: 〓
+      {0x00B1, "\xB1", "\x8E\xB1"},          // ｱ
+      {'A', "A", "A"},
+  };
+  const Glyphs unicode;
+  const auto check = [&](std::string_view codeset, bool euc) {
+    const Glyphs glyphs(codeset);
+    for (const Case& c : cases) {
+      const Glyph& g = glyphs.of_sjis(c.sjis);
+      EXPECT_EQ(g.text(), euc ? c.euc : c.shift_jis) << codeset << " " << std::hex << c.sjis;
+      EXPECT_EQ(g.width, unicode.of_sjis(c.sjis).width) << codeset << " " << std::hex << c.sjis;
+    }
+  };
+  for (std::string_view codeset : kShiftJisCodesets)
+    check(codeset, false);
+  for (std::string_view codeset : kEucCodesets)
+    check(codeset, true);
+}
+
+// Every character that CP932 has and the grid can hold reaches a Japanese terminal: as its own
+// two bytes in Shift-JIS, as a two-byte code in EUC for JIS X 0208 and NEC row 13, and never
+// as 〓; widths and characters as on a UTF-8 terminal.
+TEST(Glyphs, NoCharacterIsLostInAJapaneseCodeset) {
+  const Glyphs unicode;
+  for (std::string_view codeset : {"SHIFT_JIS", "EUC-JP"}) {
+    const Glyphs glyphs(codeset);
+    const bool euc = codeset == "EUC-JP";
+    int lost = 0;
+    int characters = 0;
+    for_each_double_byte_code([&](std::uint16_t sjis) {
+      const Glyph& u = unicode.of_sjis(sjis);
+      const Glyph& g = glyphs.of_sjis(sjis);
+      EXPECT_FALSE(has_control_byte(g.text())) << codeset << " " << std::hex << sjis;
+      EXPECT_EQ(g.width, u.width) << codeset << " " << std::hex << sjis;
+      EXPECT_EQ(g.code_point, u.code_point) << codeset << " " << std::hex << sjis;
+      const unsigned lead = sjis >> 8;
+      if (u.code_point == U'\u3013' || lead == 0x86) return;
+      ++characters;
+      if (g.text() == glyphs.no_character().text()) ++lost;
+      if (!euc) {
+        EXPECT_EQ(g.text(), std::string({static_cast<char>(lead), static_cast<char>(sjis & 0xFF)}))
+            << std::hex << sjis;
+      } else if (lead < 0xED) {
+        EXPECT_EQ(g.size, 2) << std::hex << sjis;
+      }
+    });
+    EXPECT_EQ(lost, 0) << codeset;
+    EXPECT_EQ(characters, 524 + 6355 + 83 + 374 - 1) << codeset;
+  }
+}
+
 }  // namespace
 }  // namespace tavrin

@@ -25,6 +25,7 @@ class DecoderPort final : public ConsolePort {
   void write_stream_control(std::string_view) override {}
   void write_error(std::string_view) override {}
   void show_alone(std::string_view) override {}
+  std::string sjis_from_terminal(std::string_view text) const override { return std::string(text); }
   int read_byte() override {
     if (!decoder_.has_output()) throw RunInterrupted{0};
     return decoder_.take();
@@ -59,10 +60,16 @@ std::vector<int> decode(std::string_view bytes) {
   return keys_of(decoder);
 }
 
-std::vector<int> decode_byte_by_byte(std::string_view bytes) {
-  KeyDecoder decoder(program_key_table());
+std::vector<int> decode_byte_by_byte(std::string_view bytes, std::string_view codeset = "UTF-8") {
+  KeyDecoder decoder(program_key_table(), codeset);
   for (char c : bytes)
     decoder.feed(static_cast<std::uint8_t>(c));
+  return keys_of(decoder);
+}
+
+std::vector<int> decode_in(std::string_view codeset, std::string_view bytes) {
+  KeyDecoder decoder(program_key_table(), codeset);
+  decoder.feed(bytes);
   return keys_of(decoder);
 }
 
@@ -300,6 +307,76 @@ TEST(KeyDecoder, KeysSendWhatTheInstalledTableSays) {
   decoder.set_table(table);
   decoder.feed("\x1b[A\x1bOP\x1b[B");
   EXPECT_EQ(keys_of(decoder), (std::vector<int>{'u', 'p', kKeyReturn}));
+}
+
+TEST(KeyDecoder, TypedTextInAJapaneseCodesetBecomesShiftJis) {
+  struct CodesetCase {
+    std::string_view codeset;
+    std::string_view bytes;
+    std::vector<int> keys;
+  };
+  const CodesetCase cases[] = {
+      {"SHIFT_JIS", "\x83\x41", {0x83, 0x41}},                      // ア
+      {"SHIFT_JIS", "\x81\x60\x87\x40", {0x81, 0x60, 0x87, 0x40}},  // ～①
+      {"SJIS", "\xB1z", {0xB1, 'z'}},                               // ｱz
+      {"SHIFT_JIS", "\x83\x1b[A", {kKeyUp}},                        // cut off by a key
+      {"SHIFT_JIS", "\x83\x7f", {kKeyBs}},                          //
+      {"SHIFT_JIS", "\x81 ", {kKeySpace}},                          //
+      {"SHIFT_JIS", "\x80\xA0\xFD\xFE\xFF", {}},                    // no character
+      {"SHIFT_JIS", "\xFF\x48", {'H'}},                             // not the UP key
+      {"SHIFT_JIS", "\x83\xFF\x48", {'H'}},                         //
+      {"EUC-JP", "\xA5\xA2\xCC\xBE", {0x83, 0x41, 0x96, 0xBC}},     // ア名
+      {"EUC-JP", "\xA1\xC1\xA1\xDD\xAD\xA1", {0x81, 0x60, 0x81, 0x7C, 0x87, 0x40}},  // ～－①
+      {"eucJP", "\x8E\xB1", {0xB1}},                                                 // ｱ
+      {"EUC-JP", "\x8F\xA2\xB7", {0x81, 0x60}},  // ～ as JIS X 0212
+      {"EUC-JP", "\x8F\xB0\xA1", {}},            // 丂, not in CP932
+      {"EUC-JP", "\xA5\x1b[A", {kKeyUp}},        //
+      {"EUC-JP",
+       "\x8E"
+       "A",
+       {'A'}},  //
+      {"EUC-JP",
+       "\x8F\xA2"
+       "A",
+       {'A'}},                                //
+      {"EUC-JP", "\x80\x9B\xFF\x48", {'H'}},  //
+  };
+  for (const CodesetCase& c : cases) {
+    SCOPED_TRACE(std::string(c.codeset) + " " + testing::PrintToString(std::string(c.bytes)));
+    EXPECT_EQ(decode_in(c.codeset, c.bytes), c.keys);
+    EXPECT_EQ(decode_byte_by_byte(c.bytes, c.codeset), c.keys);
+  }
+}
+
+TEST(KeyDecoder, ACharacterCutOffInAJapaneseCodesetIsDroppedAtTheTimeout) {
+  for (auto [codeset, prefix] : {std::pair{"SHIFT_JIS", "\x83"}, std::pair{"EUC-JP", "\xA5"},
+                                 std::pair{"EUC-JP", "\x8F\xA2"}}) {
+    SCOPED_TRACE(codeset);
+    KeyDecoder decoder(program_key_table(), codeset);
+    decoder.feed(prefix);
+    EXPECT_TRUE(decoder.pending());
+    decoder.timeout();
+    decoder.feed("A");
+    EXPECT_EQ(keys_of(decoder), std::vector<int>{'A'});
+  }
+}
+
+// Whatever pair of bytes a Japanese terminal sends, no 0xFF comes out: read_key would take it
+// for a key that was not pressed.
+TEST(KeyDecoder, NoBytesTypedInAJapaneseCodesetLookLikeAKey) {
+  for (std::string_view codeset : {"SHIFT_JIS", "EUC-JP"}) {
+    KeyDecoder decoder(program_key_table(), codeset);
+    for (unsigned first = 0x80; first <= 0xFF; ++first) {
+      for (unsigned second = 0; second <= 0xFF; ++second) {
+        if (second == 0x1B) continue;
+        const char bytes[3] = {static_cast<char>(first), static_cast<char>(second), '\xA1'};
+        decoder.feed(std::string_view(bytes, 3));
+        decoder.timeout();
+        while (decoder.has_output())
+          ASSERT_NE(decoder.take(), 0xFF) << codeset << " " << std::hex << first << " " << second;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "console/headless_console.hpp"
+
 namespace tavrin {
 namespace {
 
@@ -71,6 +73,50 @@ TEST(StreamCodeset, TakesLeadAndTrailTogetherOnly) {
   EXPECT_EQ(take_sjis_char(text, pos), '\t');
   EXPECT_EQ(take_sjis_char(text, pos), 0x83);
   EXPECT_EQ(pos, text.size());
+}
+
+TEST(StreamCodeset, JapaneseTerminalsGetTheLogsOwnCharacters) {
+  // "～①㈱ｱ\n" with the old machine's horizontal line
+  constexpr std::string_view sjis = "\x81`\x87@\x87\x8A\xB1\x86\xA3\n";
+  EXPECT_EQ(convert_stream_text(Glyphs("SHIFT_JIS"), sjis), "\x81`\x87@\x87\x8A\xB1\x84\x9F\r\n");
+  EXPECT_EQ(convert_stream_text(Glyphs("EUC-JP"), sjis),
+            "\xA1\xC1\xAD\xA1\xAD\xEA\x8E\xB1\xA8\xA1\r\n");
+}
+
+TEST(StreamCodeset, TerminalTextBecomesShiftJis) {
+  struct Case {
+    std::string_view codeset;
+    std::string_view text;
+    std::string_view sjis;
+  };
+  const Case cases[] = {
+      {"UTF-8", "bbs0315.log", "bbs0315.log"},
+      {"UTF-8", "ログ.LOG", "\x83\x8D\x83O.LOG"},           // ログ.LOG
+      {"UTF-8", "～〜①ｱ", "\x81`\x81`\x87@\xB1"},           // ～～①ｱ
+      {"UTF-8", "caf\xC3\xA9", "caf\x81\xAC"},              // é has no Shift-JIS form: 〓
+      {"UTF-8", "\xF0\x9F\x98\x80", "\x81\xAC"},            // emoji
+      {"UTF-8", "a\xE3\x83\x62", "a\x81\xAC\x81\xAC\x62"},  // cut off: a〓〓b
+      {"UTF-8", "\xFF\xC0\xAF", "\x81\xAC\x81\xAC\x81\xAC"},
+      {"UTF-8", "\xC2\x80", "\x81\xAC"},  // a C1 control
+      {"ANSI_X3.4-1968", "ログ", "\x83\x8D\x83O"},
+      {"", "ログ", "\x83\x8D\x83O"},
+      {"SHIFT_JIS", "\x83\x8D\x83O\x81`\xFF\x81", "\x83\x8D\x83O\x81`\xFF\x81"},
+      {"sjis", "\x87@", "\x87@"},
+      {"EUC-JP", "\xA5\xED\xA5\xB0.log", "\x83\x8D\x83O.log"},               // ログ.log
+      {"eucJP", "\xA1\xC1\xA1\xDD\xAD\xA1\x8E\xB1", "\x81`\x81|\x87@\xB1"},  // ～－①ｱ
+      {"EUC-JP", "\x8F\xA2\xB7", "\x81`"},                                   // ～ as JIS X 0212
+      {"EUC-JP", "\x8F\xB0\xA1", "\x81\xAC"},                                // 丂, not in CP932
+      {"EUC-JP", "\xA5\x41\xA5", "\x81\xAC\x41\x81\xAC"},                    // cut off: 〓A〓
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sjis_from_terminal_text(c.text, c.codeset), c.sjis)
+        << c.codeset << " " << testing::PrintToString(std::string(c.text));
+  }
+}
+
+TEST(StreamCodeset, HeadlessConsoleTakesUtf8) {
+  const HeadlessConsole console;
+  EXPECT_EQ(console.sjis_from_terminal("ログ\xC3\xA9"), "\x83\x8D\x83O\x81\xAC");
 }
 
 }  // namespace

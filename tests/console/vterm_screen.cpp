@@ -58,6 +58,7 @@ VtermScreen::Cell VtermScreen::cell(int x, int y) const {
   out.ch = c.chars[0] == 0 ? U' ' : static_cast<char32_t>(c.chars[0]);
   out.width = c.width;
   if (VTERM_COLOR_IS_INDEXED(&c.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&c.fg)) out.fg = c.fg.indexed.idx;
+  if (VTERM_COLOR_IS_INDEXED(&c.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&c.bg)) out.bg = c.bg.indexed.idx;
   out.reverse = c.attrs.reverse != 0;
   out.underline = c.attrs.underline != 0;
   out.blink = c.attrs.blink != 0;

@@ -17,6 +17,7 @@ class VtermScreen {
     char32_t ch = U' ';  // U' ' for an empty cell; 0xFFFFFFFF in the right half of a wide glyph
     int width = 1;
     int fg = -1;  // palette index of an SGR 30-37 colour, -1 for the default
+    int bg = -1;  // palette index of an SGR 40-47 colour, -1 for the default
     bool reverse = false;
     bool underline = false;
     bool blink = false;

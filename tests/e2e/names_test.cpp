@@ -30,7 +30,7 @@ TEST(Names, TheBannerShowsTheLastPartOfAPathAndKeepsItsTitle) {
 TEST(Names, ALongNameIsCutBeforeTheTitleWithoutHalfACharacter) {
   RunDirectory dir;
   // 16 ASCII bytes and a Japanese character would end on the title's first cell.
-  const std::string name = "abcdefghijklmnop\x83\x8D.log";  // abcdefghijklmnopロ.log
+  const std::string name = "abcdefghijklmnopロ.log";
   dir.write(name, fixture("bbs0315.log"));
   SessionOptions options = options_for(dir, {name});
   TerminalSession session(options);
@@ -38,6 +38,25 @@ TEST(Names, ALongNameIsCutBeforeTheTitleWithoutHalfACharacter) {
   const Emulator& s = session.screen();
   EXPECT_TRUE(text_at(s, 0, 0, " ABCDEFGHIJKLMNOP "));
   EXPECT_TRUE(text_at(s, 0, texts::kBannerColumn, texts::kBanner));
+}
+
+// The name is typed in the terminal's codeset (UTF-8 here) and shown as the characters typed;
+// the file is opened by the name's own bytes.
+TEST(Names, ANameTypedInJapaneseIsShownAsTyped) {
+  RunDirectory dir;
+  dir.write("ログ0315.log", fixture("bbs0315.log"));
+  TerminalSession session(options_for(dir, {"ログ0315.log"}));
+  ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
+  EXPECT_TRUE(banner_row(session.screen(), "ログ0315.LOG"));
+}
+
+TEST(Names, TheFatalMessageNamesAMissingJapaneseNameAsTyped) {
+  RunDirectory dir;
+  TerminalSession session(options_for(dir, {"ないログ.log"}));
+  session.wait_exit();
+  EXPECT_TRUE(text_at(session.screen(), 1, 0,
+                      std::string(texts::kFatalPrompt) + texts::log_not_opened("ないログ.LOG")))
+      << shown(session.screen());
 }
 
 TEST(Names, EveryPartOfAPathIsFoundWhateverItsCase) {

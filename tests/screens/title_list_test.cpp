@@ -7,6 +7,7 @@
 
 #include "console/headless_console.hpp"
 #include "console/key_table.hpp"
+#include "screens/screen_fixture.hpp"
 
 namespace tavrin {
 namespace {
@@ -151,18 +152,16 @@ TEST(DrawTitlePage, BlanksTheRowsBelowAShortList) {
   EXPECT_EQ(s.codes[24 * 80], ' ');    // the help row is not the page's
 }
 
+// The loop over an index, with the keys given and ESC after them.
 struct LoopResult {
-  TextScreen screen{25};
-  HeadlessConsole console;
+  ScreenFixture fixture;
+  HeadlessConsole& console = fixture.console();
 };
 
-// Runs the loop over keys (ESC appended) and returns the last frame.
-void run_loop(LoopResult& out, const ArticleIndex& index, std::vector<int> keys) {
-  keys.push_back(kKeyEsc);
-  for (int k : keys)
-    out.console.type_key(k);
-  Config config;
-  title_list_loop(out.screen, out.console, index, config);
+void run_loop(LoopResult& out, const ArticleIndex& index, const std::vector<int>& keys) {
+  out.fixture.index() = index;
+  out.fixture.keys(keys);
+  title_list_loop(out.fixture.run());
 }
 
 int bar_row(const TextScreen& s) {
@@ -213,7 +212,7 @@ TEST(TitleListLoop, BarMovesAndPagesTurn) {
     ArticleIndex index = index_of(c.count);
     run_loop(r, index, c.keys);
     const TextScreen& f = r.console.last_frame();
-    SCOPED_TRACE(testing::Message() << c.count << " records, " << c.keys.size() << " keys");
+    SCOPED_TRACE(::testing::Message() << c.count << " records, " << c.keys.size() << " keys");
     EXPECT_EQ(row_codes(f, 1), codes_of(format_title_line(index[c.first_record])));
     EXPECT_EQ(bar_row(f), c.bar);
     EXPECT_EQ(r.console.flushes(), static_cast<int>(c.keys.size()));
@@ -236,8 +235,8 @@ TEST(TitleListLoop, KeysTypedAheadAreThrownAway) {
   r.console.type_key(kKeyDown);
   r.console.type_ahead("\xFF\x50\xFF\x50");  // two more DOWNs in the buffer already
   r.console.type_key(kKeyEsc);
-  Config config;
-  title_list_loop(r.screen, r.console, index, config);
+  r.fixture.index() = index;
+  title_list_loop(r.fixture.run());
   EXPECT_EQ(bar_row(r.console.last_frame()), 3);
   EXPECT_EQ(r.console.flushed_bytes(), 2u);
 }

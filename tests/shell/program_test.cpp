@@ -96,6 +96,58 @@ TEST(Program, WithoutArgumentDeletesTheDefaultWorkFilesOfTheCurrentDirectory) {
   EXPECT_FALSE(testing::file_exists(f.dir.file("@TAVRIN@.SIG")));
 }
 
+TEST(Program, HelpAndVersionGoToStandardOutputAndDrawNothing) {
+  const std::pair<const char*, std::string_view> cases[] = {{"--help", messages::kHelp},
+                                                             {"--version", messages::kVersion}};
+  for (const auto& [option, text] : cases) {
+    SCOPED_TRACE(option);
+    Fixture f;
+    EXPECT_EQ(f.run_on(option), 0);
+    EXPECT_EQ(f.console.stream(), text);
+    EXPECT_EQ(f.console.frames(), 0);
+  }
+}
+
+// The first of: beside the executable, the user's, the installed one. Which was read shows in
+// the title list: each gives a TAB in a title another width.
+TEST(Program, TheConfigurationIsLookedForBesideTheProgramThenTheUsersThenTheInstalledOne) {
+  struct Case {
+    const char* name;
+    bool beside;
+    bool users;
+    bool installed;
+    int tab_width;  // of the one that was read
+  };
+  const Case cases[] = {
+      {"all three", true, true, true, 1},
+      {"the user's and the installed", false, true, true, 2},
+      {"the installed alone", false, false, true, 3},
+  };
+  const std::string log = testing::crlf_lines({
+      "-NUM-  -R.DATE- -R.TIME- -SENDER-  -MAIL-",
+      "   45  95/03/15 08:10:00 XYZ9876   A\tB",
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    TempDir home;
+    std::filesystem::create_directories(home.path() / "tavrin");
+    f.environment.user_config_directory = home.path().string();
+    f.environment.installed_config = home.file("installed.cfg");
+    std::filesystem::remove(f.dir.file("tavrin.cfg"));
+    if (c.beside) testing::write_file(f.dir.file("tavrin.cfg"), "TAB=1\r\n");
+    if (c.users) testing::write_file(home.file("tavrin/tavrin.cfg"), "TAB=2\r\n");
+    if (c.installed) testing::write_file(home.file("installed.cfg"), "TAB=3\r\n");
+    testing::write_file(f.dir.file("BBS.LOG"), log);
+    f.console.type_key(kKeyEsc);
+    f.run_on("BBS.LOG");
+    ASSERT_FALSE(f.console.frame_history().empty());
+    const TextScreen& list = f.console.frame_history().back();
+    EXPECT_EQ(row_text(list, 1).substr(37, 2 + c.tab_width),
+              "A" + std::string(static_cast<std::size_t>(c.tab_width), ' ') + "B");
+  }
+}
+
 TEST(Program, MissingConfigurationSaysSoAndEnds) {
   Fixture f;
   std::filesystem::remove(f.dir.file("tavrin.cfg"));

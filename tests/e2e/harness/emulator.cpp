@@ -128,6 +128,8 @@ Cell Emulator::cell(int row, int column) const {
     out.colour = raw.fg.indexed.idx;
   }
   out.default_background = VTERM_COLOR_IS_DEFAULT_BG(&raw.bg);
+  if (VTERM_COLOR_IS_INDEXED(&raw.bg) && !out.default_background)
+    out.background = raw.bg.indexed.idx;
   out.reverse = raw.attrs.reverse != 0;
   out.blink = raw.attrs.blink != 0;
   out.underline = raw.attrs.underline != 0;
@@ -175,6 +177,10 @@ Pen Emulator::pen() const {
   vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &value);
   if (VTERM_COLOR_IS_INDEXED(&value.color) && !VTERM_COLOR_IS_DEFAULT_FG(&value.color)) {
     out.colour = value.color.indexed.idx;
+  }
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value);
+  if (VTERM_COLOR_IS_INDEXED(&value.color) && !VTERM_COLOR_IS_DEFAULT_BG(&value.color)) {
+    out.background = value.color.indexed.idx;
   }
   return out;
 }

@@ -17,6 +17,7 @@ struct Cell {
   int width = 1;            // 2 on the left half of a wide character
   bool right_half = false;  // the second column of a wide character
   int colour = -1;          // indexed foreground colour, -1 for the terminal's default
+  int background = -1;      // indexed background colour, -1 for the terminal's default
   bool default_background = true;
   bool reverse = false;
   bool blink = false;
@@ -26,7 +27,8 @@ struct Cell {
 
 // The attributes that text written next would get.
 struct Pen {
-  int colour = -1;  // as in Cell
+  int colour = -1;      // as in Cell
+  int background = -1;  // as in Cell
   bool reverse = false;
   bool blink = false;
   bool underline = false;

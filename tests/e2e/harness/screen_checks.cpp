@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <sstream>
+#include <string>
 
 namespace tavrin::e2e {
 
 namespace {
+
+constexpr int kBlack = 0;
 
 int old_screen_width(char32_t c) {
   return c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F) ? 1 : 2;
@@ -20,7 +23,8 @@ std::string describe(const Cell& cell) {
   out << "'" << (cell.right_half ? std::string("<right half>") : to_utf8(cell.chars)) << "'"
       << " colour " << cell.colour << (cell.reverse ? " reverse" : "")
       << (cell.blink ? " blink" : "") << (cell.underline ? " underline" : "")
-      << (cell.default_background ? "" : " background set");
+      << (cell.default_background ? " default background"
+                                  : " background " + std::to_string(cell.background));
   return out.str();
 }
 
@@ -85,7 +89,7 @@ int colour_index(std::uint8_t text_attr) {
     // A blank without reverse or underline looks the same in every colour, blinking or not.
     const bool invisible = is_blank(c) && !reverse && !underline;
     const bool colour_ok = invisible || (c.colour == colour && c.blink == blink);
-    if (!colour_ok || c.reverse != reverse || c.underline != underline || !c.default_background) {
+    if (!colour_ok || c.reverse != reverse || c.underline != underline || c.background != kBlack) {
       if (failures++ < 6) wrong << "\n  column " << x << ": " << describe(c);
     }
   }
@@ -93,8 +97,24 @@ int colour_index(std::uint8_t text_attr) {
   return ::testing::AssertionFailure()
          << "row " << row << " columns " << column << "-" << column + count - 1
          << ": expected colour " << colour << (reverse ? " reverse" : "") << (blink ? " blink" : "")
-         << (underline ? " underline" : "") << " (attribute " << hex_byte(text_attr) << "), "
-         << failures << " cells differ:" << wrong.str() << "\nrow " << row << ": ["
+         << (underline ? " underline" : "") << " on black (attribute " << hex_byte(text_attr)
+         << "), " << failures << " cells differ:" << wrong.str() << "\nrow " << row << ": ["
+         << screen.row_text(row) << "]";
+}
+
+::testing::AssertionResult explicit_colours_on_black(const Emulator& screen, int row) {
+  std::ostringstream wrong;
+  int failures = 0;
+  for (int x = 0; x < screen.columns(); ++x) {
+    const Cell c = screen.cell(row, x);
+    if (c.colour < 0 || c.background != kBlack) {
+      if (failures++ < 6) wrong << "\n  column " << x << ": " << describe(c);
+    }
+  }
+  if (failures == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "row " << row << ": " << failures
+         << " cells not in an explicit colour on black:" << wrong.str() << "\nrow " << row << ": ["
          << screen.row_text(row) << "]";
 }
 

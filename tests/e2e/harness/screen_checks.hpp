@@ -39,9 +39,12 @@ int old_screen_cells(std::string_view utf8);
 ::testing::AssertionResult text_at(const Emulator& screen, int row, int column,
                                    std::string_view utf8);
 // count cells from (row, column) on in the colour and the reverse, blink and underline of
-// the attribute, on the default background.
+// the attribute, on the explicit black background of the old screen.
 ::testing::AssertionResult attr_over(const Emulator& screen, int row, int column, int count,
                                      std::uint8_t text_attr);
+// Every cell of the row, blank or not, in an explicit colour on black, so that the screen
+// reads the same in a light and a dark terminal.
+::testing::AssertionResult explicit_colours_on_black(const Emulator& screen, int row);
 // Cells from column on to the end of the row hold nothing but blanks.
 ::testing::AssertionResult blank_from(const Emulator& screen, int row, int column = 0);
 ::testing::AssertionResult modes_equal(const termios& before, const termios& after);

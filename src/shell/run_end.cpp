@@ -1,41 +1,49 @@
-#include "shell/screens_of_run.hpp"
+#include "shell/run_end.hpp"
 
 #include <unistd.h>
 
+#include "console/colours.hpp"
 #include "console/console_modes.hpp"
 #include "platform/fatal_error.hpp"
 #include "shell/messages.hpp"
 
 namespace tavrin {
 
-void draw_farewell(TextScreen& screen, ConsolePort& console, std::uint8_t tab_width) {
+namespace {
+
+// Every end screen begins so: the key line and the cursor shown, as the shell expects them.
+void clear_for_ending(TextScreen& screen) {
   clear_screen(screen);
   cursor_on(screen);
   fkey_line_on(screen);
+}
+
+}  // namespace
+
+void draw_farewell(TextScreen& screen, ConsolePort& console, std::uint8_t tab_width) {
+  clear_for_ending(screen);
   locate(screen, 2, 1);
-  screen.attr = 0xC7;
+  screen.attr = colour::kFarewell;
   put_text(screen, messages::kFarewell, tab_width);
-  screen.attr = 0xA1;
+  screen.attr = colour::kFarewellName;
   locate(screen, 20, 1);
   put_text(screen, messages::kNameAndVersion, tab_width);
   locate(screen, 0, 3);
-  set_console_attr(screen, console, kWhite);
+  set_console_attr(screen, console, colour::kPlain);
   sync_cursor(screen);
 }
 
 void show_fatal_message(TextScreen& screen, ConsolePort& console, const DerivedNames& names,
                         int code) {
-  clear_screen(screen);
-  cursor_on(screen);
-  fkey_line_on(screen);
+  clear_for_ending(screen);
   locate(screen, 0, 1);
-  set_console_attr(screen, console, 0xC1);
+  set_console_attr(screen, console, colour::kFatalPrompt);
   console.write_stream(screen, messages::kFatalPrompt);
-  set_console_attr(screen, console, 0x41);
+  set_console_attr(screen, console, colour::kFatalMessage);
   switch (code) {
     case kFatalLogNotOpened:
       console.write_stream(screen, messages::kFatal1Before);
-      console.write_stream(screen, names.log_file_name);
+      console.write_stream(screen, names.log_display_name);
       console.write_stream(screen, messages::kFatal1After);
       break;
     case kFatalArticleNotFound:
@@ -51,7 +59,14 @@ void show_fatal_message(TextScreen& screen, ConsolePort& console, const DerivedN
       console.write_stream(screen, messages::kFatalOther);
       break;
   }
-  set_console_attr(screen, console, kWhite);
+  set_console_attr(screen, console, colour::kPlain);
+  sync_cursor(screen);
+}
+
+void show_interrupted(TextScreen& screen, ConsolePort& console) {
+  clear_for_ending(screen);
+  locate(screen, 0, 1);
+  set_console_attr(screen, console, colour::kPlain);
   sync_cursor(screen);
 }
 
@@ -62,9 +77,9 @@ void write_usage(TextScreen& screen, ConsolePort& console) {
   console.write_stream(screen, messages::kUsage4);
 }
 
-void remove_work_files(const Config& config) {
-  ::unlink(config.tmp_path.c_str());
-  ::unlink(config.sig_list_path.c_str());
+void remove_work_files(const RunPaths& paths) {
+  ::unlink(paths.quote_file.c_str());
+  ::unlink(paths.sig_list.c_str());
 }
 
 }  // namespace tavrin

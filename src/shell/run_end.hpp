@@ -2,12 +2,21 @@
 
 #include <cstdint>
 
-#include "common/config.hpp"
 #include "common/names.hpp"
+#include "common/run_paths.hpp"
 #include "console/console_port.hpp"
 #include "console/text_screen.hpp"
 
 namespace tavrin {
+
+// The ways a run ends. Every one of them gives the terminal and the driver back through
+// end_run() in program.cpp.
+enum class Ending {
+  quietly,      // before the screen was taken: the usage text, a message on a line of its own
+  farewell,     // ESC in the title list
+  fatal,        // fatal_error(code)
+  interrupted,  // a stop signal, or the end of the terminal's input
+};
 
 // The screen left behind by ESC in the title list.
 void draw_farewell(TextScreen& screen, ConsolePort& console, std::uint8_t tab_width);
@@ -16,9 +25,12 @@ void draw_farewell(TextScreen& screen, ConsolePort& console, std::uint8_t tab_wi
 void show_fatal_message(TextScreen& screen, ConsolePort& console, const DerivedNames& names,
                         int code);
 
+// A cleared screen and the shell's cursor on row 1, after a stop signal.
+void show_interrupted(TextScreen& screen, ConsolePort& console);
+
 void write_usage(TextScreen& screen, ConsolePort& console);
 
 // Deletes the quote file and the SIG list file, under the paths valid now.
-void remove_work_files(const Config& config);
+void remove_work_files(const RunPaths& paths);
 
 }  // namespace tavrin

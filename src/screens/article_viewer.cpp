@@ -1,0 +1,181 @@
+#include "screens/article_viewer.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "common/banner.hpp"
+#include "console/colours.hpp"
+#include "console/console_modes.hpp"
+#include "index/article_text.hpp"
+#include "screens/key_maps.hpp"
+#include "screens/perform.hpp"
+#include "screens/title_list.hpp"
+
+namespace tavrin {
+
+namespace {
+
+constexpr int kWidth = static_cast<int>(LineBuffer::kWidth);
+
+// The text of a piece as the old code saw it: a C string without its newline.
+std::string_view piece_text(std::string_view piece) {
+  piece = piece.substr(0, piece.find('\0'));
+  if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
+  return piece;
+}
+
+void fill_line(LineBuffer& lines, int k, std::string_view text) {
+  char* cells = lines.data(k);
+  std::memset(cells, ' ', LineBuffer::kWidth);
+  std::memcpy(cells, text.data(), std::min(text.size(), LineBuffer::kWidth));
+  cells[LineBuffer::kWidth] = '\0';
+}
+
+// The viewer's own state while it runs.
+struct Viewer {
+  RunContext& run;
+  int idx;
+  int count = 0;
+  int top = 0;
+
+  int page_lines() const { return run.screen.rows - 3; }
+
+  void load() {
+    count = load_article_lines(run.log, run.index[idx], run.tab(), run.lines);
+    top = 0;
+  }
+  void draw_page() { draw_article_page(run.screen, run.lines, top, count, run.tab()); }
+  void draw_title_and_help() {
+    TextScreen& screen = run.screen;
+    draw_title_line(screen, 1, run.index[idx], run.tab());
+    fill_attr(screen, 0, 1, kColumns, colour::kViewerTitle);
+    fill_attr(screen, 10, 1, 2, colour::kViewerTitleBrace);
+    locate(screen, 0, screen.rows - 1);
+    screen.attr = colour::kViewerHelp;
+    put_text(screen, kViewerHelpLine, run.tab());
+  }
+  void draw_whole() {
+    draw_banner(run.screen, run.names, run.tab());
+    draw_page();
+    draw_title_and_help();
+  }
+
+  // True when anything changed, so that the page is drawn again.
+  bool move(Command command) {
+    const int last = run.index.article_count - 1;
+    switch (command) {
+      case Command::line_up:
+        if (top == 0) return false;
+        --top;
+        return true;
+      case Command::line_down:
+        // R - 4, not R - 3: the last line can rise to the second-lowest text row.
+        if (top + (run.screen.rows - 4) >= count) return false;
+        ++top;
+        return true;
+      case Command::page_up:
+        if (top != 0) {
+          top = std::max(0, top - page_lines());
+        } else if (idx > 0) {
+          --idx;
+          load();
+        } else {
+          return false;
+        }
+        return true;
+      case Command::page_down:
+        if (top + page_lines() < count) {
+          top += page_lines();
+        } else if (idx < last) {
+          ++idx;
+          load();
+        } else {
+          return false;
+        }
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
+}  // namespace
+
+void expand_article_line(std::string_view line, std::uint8_t tab_width, char* cells) {
+  std::memset(cells, ' ', LineBuffer::kWidth);
+  cells[LineBuffer::kWidth] = '\0';
+  int c = 0;
+  for (std::size_t i = 0; i < line.size() && i < LineBuffer::kWidth; ++i) {
+    const char b = line[i];
+    if (b == '\0') break;
+    if (b == '\t') {
+      if (tab_width == 0) continue;
+      c = (c / tab_width + 1) * tab_width;  // the blanks are there already
+    } else {
+      if (c < kWidth) cells[c] = b;
+      ++c;
+    }
+  }
+}
+
+int load_article_lines(DosTextReader& log, const ArticleRecord& record, std::uint8_t tab_width,
+                       LineBuffer& lines) {
+  if (record_kind(record) == RecordKind::telegram) {
+    fill_line(lines, 0, "");
+    fill_line(lines, 1, "");
+    fill_line(lines, 2, kTelegramBanner);
+    return 3;
+  }
+  seek_article(log, record);
+  ArticleText text(log);
+  int k = 0;
+  for (; k < LineBuffer::kLines; ++k) {
+    std::optional<std::string> piece = text.next_piece();
+    if (!piece) break;
+    expand_article_line(piece_text(*piece), tab_width, lines.data(k));
+  }
+  return k;
+}
+
+void draw_article_page(TextScreen& screen, const LineBuffer& lines, int top, int count,
+                       std::uint8_t tab_width) {
+  screen.attr = colour::kArticleText;
+  const int page_lines = screen.rows - 3;
+  int i = 0;
+  for (; i < page_lines && top + i < count; ++i) {
+    locate(screen, 0, i + 2);
+    put_text(screen, lines.line(top + i), tab_width);
+  }
+  for (; i < page_lines; ++i) {
+    locate(screen, 0, i + 2);
+    put_text(screen, std::string(kColumns, ' '), tab_width);
+  }
+}
+
+int view_article(RunContext& run, int record) {
+  Viewer viewer{run, record};
+  viewer.load();
+  viewer.draw_page();
+  for (;;) {
+    viewer.draw_title_and_help();
+    const int key = read_key(run.screen, run.console);
+    if (key == kKeyResize) {
+      adopt_terminal_size(run.screen, run.console);
+      viewer.draw_whole();
+      flush_keyboard(run.console);
+      continue;
+    }
+    const std::optional<Command> command = command_for(viewer_keys(), key);
+    if (command == Command::leave) return viewer.idx;
+    if (command && viewer.move(*command)) {
+      viewer.draw_page();
+    } else if (command) {
+      const Performed performed =
+          perform_on_record(*command, viewer.idx, run, [&viewer] { viewer.draw_whole(); });
+      if (performed.done && command_info(*command).redraw_after) viewer.draw_page();
+    }
+    flush_keyboard(run.console);
+  }
+}
+
+}  // namespace tavrin

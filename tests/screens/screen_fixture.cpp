@@ -1,0 +1,27 @@
+#include "screens/screen_fixture.hpp"
+
+#include "console/key_table.hpp"
+
+namespace tavrin {
+
+ScreenFixture::ScreenFixture(const std::string& log_bytes, int rows)
+    : screen_(rows), console_(rows, 80) {
+  testing::write_file(dir_.file("BBS.LOG"), log_bytes);
+  log_ = DosTextReader::open(dir_.file("BBS.LOG"));
+  names_ = make_derived_names("bbs.log", dir_.path().string(), "/usr/bin/tavrin");
+  config_.sig_list_path = dir_.file("@TAVRIN@.SIG");
+  config_.tmp_path = dir_.file("@TAVRIN@.TMP");
+  paths_ = make_run_paths(config_, names_);
+  paths_.sig_list_copy = dir_.file("BBS0000.dmy");
+  screen_.fkey_line = 0;
+  context_ = std::make_unique<RunContext>(
+      RunContext{screen_, console_, config_, names_, paths_, *index_, *log_, *lines_});
+}
+
+void ScreenFixture::keys(const std::vector<int>& codes) {
+  for (int code : codes)
+    console_.type_key(code);
+  console_.type_key(kKeyEsc);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/config.hpp"
+#include "common/line_buffer.hpp"
+#include "common/names.hpp"
+#include "common/run_context.hpp"
+#include "common/run_paths.hpp"
+#include "console/headless_console.hpp"
+#include "index/article_index.hpp"
+#include "platform/dos_text.hpp"
+#include "support/test_support.hpp"
+
+namespace tavrin {
+
+// Everything a screen works with, headless: the grid and a scripted console, a log in a
+// temporary directory that the index's positions point into, and the run's files there.
+class ScreenFixture {
+ public:
+  explicit ScreenFixture(const std::string& log_bytes = "", int rows = 25);
+
+  RunContext& run() { return *context_; }
+  HeadlessConsole& console() { return console_; }
+  ArticleIndex& index() { return *index_; }
+  TextScreen& screen() { return screen_; }
+  Config& config() { return config_; }
+  RunPaths& paths() { return paths_; }
+  LineBuffer& lines() { return *lines_; }
+  const testing::TempDir& dir() const { return dir_; }
+
+  // Scripts the keys and ESC after them.
+  void keys(const std::vector<int>& codes);
+
+ private:
+  testing::TempDir dir_;
+  TextScreen screen_;
+  HeadlessConsole console_;
+  Config config_;
+  DerivedNames names_;
+  RunPaths paths_;
+  std::unique_ptr<ArticleIndex> index_ = std::make_unique<ArticleIndex>();
+  std::optional<DosTextReader> log_;
+  std::unique_ptr<LineBuffer> lines_ = std::make_unique<LineBuffer>();
+  std::unique_ptr<RunContext> context_;
+};
+
+}  // namespace tavrin
