@@ -13,4 +13,18 @@ RunPaths make_run_paths(const Config& config, const DerivedNames& names) {
   return paths;
 }
 
+std::string tmp_dir_prefix(const Config& config) {
+  std::string_view path = config.tmp_path;
+  if (path.size() >= kTmpFileName.size() &&
+      path.substr(path.size() - kTmpFileName.size()) == kTmpFileName) {
+    path.remove_suffix(kTmpFileName.size());
+  }
+  return std::string(path);
+}
+
+void place_work_files(RunPaths& paths, std::string_view work_directory) {
+  paths.quote_file = std::string(work_directory) + std::string(kTmpFileName);
+  paths.sig_list = std::string(work_directory) + std::string(kSigListFileName);
+}
+
 }  // namespace tavrin

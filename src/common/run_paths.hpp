@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/config.hpp"
 #include "common/names.hpp"
@@ -19,5 +20,11 @@ struct RunPaths {
 };
 
 RunPaths make_run_paths(const Config& config, const DerivedNames& names);
+
+// The TMP_DIR text that the work files' names follow: the directory setting as written.
+std::string tmp_dir_prefix(const Config& config);
+// Moves the two work files into the run's own directory (written with its closing "/"),
+// under their usual names.
+void place_work_files(RunPaths& paths, std::string_view work_directory);
 
 }  // namespace tavrin

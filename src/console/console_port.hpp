@@ -61,6 +61,13 @@ class ConsolePort {
   // Puts the saved modes back exactly.
   virtual void restore_key_table() = 0;
 
+  // Lends the terminal to a child program, showing the grid as it stands (cleared, the console
+  // cursor where the child's output is to begin); the user's modes are in force until
+  // take_back_from_child.
+  virtual void hand_over_to_child(const TextScreen& screen) = 0;
+  // Takes the terminal back from the child: the program's modes again, and the next frame
+  // draws the whole grid, since the child may have left anything on the terminal.
+  virtual void take_back_from_child(TextScreen& screen) = 0;
   // Shows a message on the cleared terminal instead of the screen, while the terminal is too
   // small for it; the next frame draws the screen whole again.
   virtual void show_alone(std::string_view sjis) = 0;

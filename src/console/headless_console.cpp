@@ -82,6 +82,16 @@ void HeadlessConsole::install_key_table(const KeyTable&) {
   ++installs_;
 }
 
+void HeadlessConsole::hand_over_to_child(const TextScreen& screen) {
+  hand_overs_.push_back(screen);
+  lent_ = true;
+}
+
+void HeadlessConsole::take_back_from_child(TextScreen&) {
+  ++take_backs_;
+  lent_ = false;
+}
+
 void HeadlessConsole::finish(const TextScreen& screen) {
   finished_ = true;
   last_frame_ = screen;

@@ -38,6 +38,8 @@ class HeadlessConsole final : public ConsolePort {
   void flush_input() override;
   void install_key_table(const KeyTable& table) override;
   void restore_key_table() override { ++restores_; }
+  void hand_over_to_child(const TextScreen& screen) override;
+  void take_back_from_child(TextScreen& screen) override;
   void finish(const TextScreen& screen) override;
   void show_alone(std::string_view sjis) override { alone_.emplace_back(sjis); }
 
@@ -53,6 +55,11 @@ class HeadlessConsole final : public ConsolePort {
   const TextScreen& last_frame() const { return last_frame_; }
   // Every frame shown, in order.
   const std::vector<TextScreen>& frame_history() const { return history_; }
+  // The grid as each child program was given the terminal, in order.
+  const std::vector<TextScreen>& hand_overs() const { return hand_overs_; }
+  int take_backs() const { return take_backs_; }
+  // Whether a child has the terminal now.
+  bool lent_to_child() const { return lent_; }
   // What show_alone() showed, in order.
   const std::vector<std::string>& shown_alone() const { return alone_; }
   // Keys that a flush threw away.
@@ -75,6 +82,9 @@ class HeadlessConsole final : public ConsolePort {
   std::string errors_;
   TextScreen last_frame_{25};
   std::vector<TextScreen> history_;
+  std::vector<TextScreen> hand_overs_;
+  int take_backs_ = 0;
+  bool lent_ = false;
   int frames_ = 0;
   int installs_ = 0;
   int saves_ = 0;

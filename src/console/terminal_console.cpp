@@ -209,6 +209,13 @@ void TerminalConsole::restore_key_table() {
   state_->tty.restore();
 }
 
+void TerminalConsole::hand_over_to_child(const TextScreen&) {
+  restore_key_table();
+}
+void TerminalConsole::take_back_from_child(TextScreen&) {
+  install_key_table(program_key_table());
+}
+
 void TerminalConsole::finish(const TextScreen& screen) {
   State& s = *state_;
   s.send_frame(screen);

@@ -25,6 +25,8 @@ class TerminalConsole final : public ConsolePort {
   void flush_input() override;
   void install_key_table(const KeyTable& table) override;
   void restore_key_table() override;
+  void hand_over_to_child(const TextScreen& screen) override;
+  void take_back_from_child(TextScreen& screen) override;
   void finish(const TextScreen& screen) override;
   void show_alone(std::string_view sjis) override;
 

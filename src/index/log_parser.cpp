@@ -87,7 +87,7 @@ class LogLines {
 }  // namespace
 
 void parse_capture_log(DosTextReader& log, const ParseSettings& settings, ArticleIndex& index) {
-  std::optional<DosTextWriter> sig_list = DosTextWriter::create(settings.sig_list_path);
+  std::optional<DosTextWriter> sig_list = DosTextWriter::create_private(settings.sig_list_path);
   std::string current_sig;
   LogLines lines(log);
 

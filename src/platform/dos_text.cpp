@@ -74,6 +74,14 @@ std::optional<DosTextReader> DosTextReader::open(const std::string& path) {
   return DosTextReader(fd, std::move(*found));
 }
 
+std::optional<DosTextReader> DosTextReader::duplicate_of(int fd, const std::string& path) {
+  int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return std::nullopt;
+  DosTextReader reader(copy, path);
+  if (!reader.seek(0)) return std::nullopt;
+  return reader;
+}
+
 DosTextReader::DosTextReader(DosTextReader&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
@@ -158,6 +166,12 @@ bool DosTextReader::seek(std::int64_t raw_offset) {
 
 std::optional<DosTextWriter> DosTextWriter::create(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return std::nullopt;
+  return DosTextWriter(fd);
+}
+
+std::optional<DosTextWriter> DosTextWriter::create_private(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return std::nullopt;
   return DosTextWriter(fd);
 }

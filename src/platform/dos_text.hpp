@@ -29,6 +29,9 @@ class DosTextReader {
  public:
   // Opens an existing file through the case-insensitive lookup of file_names.hpp.
   static std::optional<DosTextReader> open(const std::string& path);
+  // Reads a file that is open already, from its first byte, through a duplicate of fd (which
+  // shares its offset). Nothing when the system gives no duplicate.
+  static std::optional<DosTextReader> duplicate_of(int fd, const std::string& path);
 
   DosTextReader(DosTextReader&& other) noexcept;
   DosTextReader& operator=(DosTextReader&& other) noexcept;
@@ -69,6 +72,9 @@ class DosTextWriter {
  public:
   // Creates the file anew (truncating one that exists), under the name as given.
   static std::optional<DosTextWriter> create(const std::string& path);
+  // The same for a work file: readable by the user alone, and never through a symbolic link
+  // planted under its name.
+  static std::optional<DosTextWriter> create_private(const std::string& path);
 
   DosTextWriter(DosTextWriter&& other) noexcept;
   DosTextWriter& operator=(DosTextWriter&& other) noexcept;

@@ -34,6 +34,8 @@ class DecoderPort final : public ConsolePort {
   void flush_input() override { decoder_.clear(); }
   void install_key_table(const KeyTable&) override {}
   void restore_key_table() override {}
+  void hand_over_to_child(const TextScreen&) override {}
+  void take_back_from_child(TextScreen&) override {}
   void finish(const TextScreen&) override {}
 
  private:

@@ -1,5 +1,7 @@
 #include "support/test_support.hpp"
 
+#include <iconv.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -40,6 +42,22 @@ std::string crlf_lines(std::initializer_list<std::string_view> lines) {
     out += line;
     out += "\r\n";
   }
+  return out;
+}
+
+std::string cp932_to_utf8(std::string_view sjis) {
+  iconv_t cd = ::iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 in iconv");
+  std::string in(sjis);
+  std::string out(in.size() * 4 + 4, '\0');
+  char* inp = in.data();
+  char* outp = out.data();
+  std::size_t in_left = in.size();
+  std::size_t out_left = out.size();
+  std::size_t done = ::iconv(cd, &inp, &in_left, &outp, &out_left);
+  ::iconv_close(cd);
+  if (done == static_cast<std::size_t>(-1)) throw std::runtime_error("not CP932 text");
+  out.resize(out.size() - out_left);
   return out;
 }
 

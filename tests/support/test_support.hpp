@@ -30,4 +30,7 @@ bool file_exists(const std::string& path);
 // Joins lines with CR LF after each, the way the old system writes text files.
 std::string crlf_lines(std::initializer_list<std::string_view> lines);
 
+// The text of Shift-JIS bytes in UTF-8, to check a literal against the text it stands for.
+std::string cp932_to_utf8(std::string_view sjis);
+
 }  // namespace tavrin::testing

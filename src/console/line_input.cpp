@@ -1,0 +1,113 @@
+#include "console/line_input.hpp"
+
+#include <vector>
+
+#include "console/console_modes.hpp"
+#include "console/key_table.hpp"
+#include "text/prefix_match.hpp"
+#include "text/sjis.hpp"
+
+namespace tavrin {
+
+namespace {
+
+constexpr TextAttr kFieldAttr = 0xE1;
+constexpr TextAttr kBoxAttr = 0xA5;
+constexpr int kBoxX = 12;
+constexpr int kBoxWidth = 53;
+constexpr int kBoxHeight = 3;
+constexpr int kNameFieldWidth = 50;
+
+// "   ファイル名を入力してください。                    "
+constexpr std::string_view kBoxTop =
+    "   \x83t\x83@\x83"
+    "C\x83\x8B\x96\xBC\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2"
+    "\x81"
+    "B                    ";
+// "                                        [ESC]:中止   "
+constexpr std::string_view kBoxBottom =
+    "                                        [ESC]:\x92\x86\x8E~   ";
+constexpr std::string_view kCancelled = "*ESC*";
+
+}  // namespace
+
+FieldResult edit_field(FieldEdit& field, int key) {
+  std::string& text = field.text;
+  std::size_t& p = field.p;
+  switch (key) {
+    case kKeyReturn:
+      return FieldResult::accepted;
+    case kKeyEsc:
+      return FieldResult::cancelled;
+    case kKeyLeft:
+      p = previous_char_start(text, p);
+      break;
+    case kKeyRight:
+      if (p < text.size()) p += is_double_at(text, p) ? 2 : 1;
+      break;
+    case kKeyBs: {
+      std::size_t start = previous_char_start(text, p);
+      text.erase(start, p - start);
+      p = start;
+      break;
+    }
+    case kKeyDel:
+      if (p < text.size()) text.erase(p, is_double_at(text, p) ? 2 : 1);
+      break;
+    default:
+      if (key >= 0x21 && key <= 0xFF && text.size() < field.capacity) {
+        text.insert(p, 1, static_cast<char>(key));
+        ++p;
+      }
+      break;
+  }
+  return FieldResult::editing;
+}
+
+bool line_input(TextScreen& screen, ConsolePort& console, int x, int y, int w, std::string& text) {
+  FieldEdit field{{}, 0, w > 0 ? static_cast<std::size_t>(w - 1) : 0};
+  screen.attr = kFieldAttr;
+  for (;;) {
+    cursor_off(screen);
+    locate(screen, x, y);
+    put_text(screen, field.text, 0);
+    for (int i = static_cast<int>(field.text.size()); i <= w - 2; ++i) {
+      locate(screen, x + i, y);
+      put_cell(screen, 0x20);
+    }
+    cursor_on(screen);
+    locate(screen, x + static_cast<int>(field.p), y);
+    FieldResult result = edit_field(field, read_key(screen, console));
+    if (result != FieldResult::editing) {
+      cursor_off(screen);
+      text = std::move(field.text);
+      return result == FieldResult::accepted;
+    }
+  }
+}
+
+std::optional<std::string> ask_file_name(TextScreen& screen, ConsolePort& console) {
+  const int m = screen.rows / 2;
+  std::vector<std::uint16_t> saved;
+  save_rect(screen, kBoxX, m - 1, kBoxWidth, kBoxHeight, saved);
+  screen.attr = kBoxAttr;
+  locate(screen, kBoxX, m - 1);
+  put_text(screen, kBoxTop, 0);
+  locate(screen, kBoxX, m);
+  put_text(screen, std::string(kBoxWidth, ' '), 0);
+  locate(screen, kBoxX, m + 1);
+  put_text(screen, kBoxBottom, 0);
+  screen.attr = kFieldAttr;
+  locate(screen, kBoxX + 1, m);
+  put_text(screen, ">" + std::string(kNameFieldWidth, ' '), 0);
+
+  std::string name;
+  if (!line_input(screen, console, kBoxX + 2, m, kNameFieldWidth, name)) {
+    name = kCancelled;
+  }
+  restore_rect(screen, kBoxX, m - 1, kBoxWidth, kBoxHeight, saved);
+  if (prefix_match(name, kCancelled)) return std::nullopt;
+  return name;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "console/console_port.hpp"
+#include "console/text_screen.hpp"
+
+namespace tavrin {
+
+// The state of a one-line field: its text, the insertion point p (a byte index, 0 to the
+// text's length) and the room of w - 1 bytes that a field of w cells holds.
+struct FieldEdit {
+  std::string text;
+  std::size_t p = 0;
+  std::size_t capacity = 0;
+};
+
+enum class FieldResult { editing, accepted, cancelled };
+
+// One key applied to the field. The cursor keys, BS and DEL step over a double-byte character
+// as one, deciding it from the two bytes beside p alone; a byte from 0x21 to 0xFF is inserted
+// while there is room (so a double-byte character typed into the last byte of room keeps only
+// its lead byte); every other key does nothing.
+FieldResult edit_field(FieldEdit& field, int key);
+
+// Edits a text on row y from column x, in w - 1 cells, starting empty; white (0xE1), which
+// stays the current attribute. RETURN yields true, ESC false; text then holds what was typed.
+// The visible cursor is off afterwards.
+bool line_input(TextScreen& screen, ConsolePort& console, int x, int y, int w, std::string& text);
+
+// Asks for a file name in a box in the middle of the screen and gives back the cells it
+// covered. Nothing when the user cancelled: ESC, or a text beginning with "*ESC*", which the
+// old program could not tell from ESC.
+std::optional<std::string> ask_file_name(TextScreen& screen, ConsolePort& console);
+
+}  // namespace tavrin

@@ -1,0 +1,174 @@
+#include "platform/child_process.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/file_names.hpp"
+#include "platform/signals.hpp"
+
+extern char** environ;
+
+namespace tavrin {
+
+namespace {
+
+bool is_executable_file(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+bool has_extension(std::string_view name) {
+  std::size_t start = name.find_first_not_of('.');
+  return start != std::string_view::npos && name.find('.', start) != std::string_view::npos;
+}
+
+// The entries of a directory that match name ignoring ASCII case, in byte order.
+std::vector<std::string> entries_like(const std::string& dir, std::string_view name) {
+  std::vector<std::string> found;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return found;
+  while (const dirent* entry = ::readdir(d)) {
+    if (equal_ignoring_ascii_case(entry->d_name, name)) found.emplace_back(entry->d_name);
+  }
+  ::closedir(d);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::optional<std::string> find_in(const std::string& dir, std::string_view base) {
+  std::vector<std::string> candidates{std::string(base)};
+  if (!has_extension(base)) {
+    candidates.push_back(std::string(base) + ".COM");
+    candidates.push_back(std::string(base) + ".EXE");
+  }
+  for (const std::string& candidate : candidates) {
+    if (is_executable_file(dir + candidate)) return dir + candidate;
+    for (const std::string& entry : entries_like(dir, candidate)) {
+      if (is_executable_file(dir + entry)) return dir + entry;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string default_search_path() {
+  std::size_t size = ::confstr(_CS_PATH, nullptr, 0);
+  if (size == 0) return "/bin:/usr/bin";
+  std::string path(size, '\0');
+  ::confstr(_CS_PATH, path.data(), size);
+  path.resize(size - 1);
+  return path;
+}
+
+// In the child, between fork and exec: every signal's default action and none blocked, as
+// a program started from a shell expects.
+[[noreturn]] void exec_child(const std::string& file, char* const* argv, int report_fd) {
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig)
+    ::sigaction(sig, &default_action, nullptr);
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::execve(file.c_str(), argv, environ);
+  const int error = errno;
+  ssize_t ignored = ::write(report_fd, &error, sizeof error);
+  (void)ignored;
+  ::_exit(127);
+}
+
+int wait_for(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) break;
+  }
+  return status;
+}
+
+ChildOutcome spawn_and_wait(const std::string& file, const std::string& argument0,
+                            const std::vector<std::string>& arguments) {
+  std::vector<std::string> texts{argument0};
+  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts)
+    argv.push_back(text.data());
+  argv.push_back(nullptr);
+
+  // The child tells through this pipe why exec failed; a pipe closed unwritten means it ran.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return {};
+  // No handler of the program may run in the child before its actions are the defaults.
+  sigset_t all;
+  sigset_t previous;
+  ::sigfillset(&all);
+  ::sigprocmask(SIG_SETMASK, &all, &previous);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(report[0]);
+    exec_child(file, argv.data(), report[1]);
+  }
+  // Before any signal can come: Ctrl-C is the child's now, and SIGTERM and SIGHUP go on to it.
+  if (pid > 0) set_foreground_child(pid);
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+  ::close(report[1]);
+  if (pid < 0) {
+    ::close(report[0]);
+    return {};
+  }
+  int error = 0;
+  ssize_t got;
+  do {
+    got = ::read(report[0], &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+
+  ChildOutcome outcome;
+  outcome.wait_status = wait_for(pid);
+  outcome.started = got == 0;
+  set_foreground_child(0);
+  // A stop signal that came while the child ran ends the run now that the child is gone.
+  check_stop();
+  return outcome;
+}
+
+}  // namespace
+
+std::optional<std::string> find_program(std::string_view name, std::string_view search_path) {
+  if (name.empty()) return std::nullopt;
+  if (name.find('/') != std::string_view::npos) {
+    return find_in(std::string(directory_part(name)), last_component(name));
+  }
+  while (!search_path.empty()) {
+    std::size_t colon = search_path.find(':');
+    std::string_view dir = search_path.substr(0, colon);
+    search_path =
+        colon == std::string_view::npos ? std::string_view{} : search_path.substr(colon + 1);
+    // An empty entry would mean the current directory, which is never searched.
+    if (dir.empty()) continue;
+    std::string prefix(dir);
+    if (prefix.back() != '/') prefix += '/';
+    if (auto found = find_in(prefix, name)) return found;
+  }
+  return std::nullopt;
+}
+
+ChildOutcome run_child(const std::string& program, const std::vector<std::string>& arguments) {
+  const char* path = std::getenv("PATH");
+  std::optional<std::string> file =
+      find_program(program, path != nullptr ? std::string(path) : default_search_path());
+  if (!file) return {};
+  return spawn_and_wait(*file, program, arguments);
+}
+
+ChildOutcome run_command_line(const std::string& command_text) {
+  return spawn_and_wait("/bin/sh", "/bin/sh", {"-c", command_text});
+}
+
+}  // namespace tavrin

@@ -1,0 +1,23 @@
+#include "requests/child_screen.hpp"
+
+#include "common/banner.hpp"
+#include "console/console_modes.hpp"
+
+namespace tavrin {
+
+void enter_child_screen(TextScreen& screen, ConsolePort& console) {
+  clear_screen(screen);
+  locate(screen, 0, 2);
+  fkey_line_on(screen);
+  console.hand_over_to_child(screen);
+}
+
+void leave_child_screen(TextScreen& screen, ConsolePort& console, const DerivedNames& names,
+                        std::uint8_t tab_width) {
+  console.take_back_from_child(screen);
+  fkey_line_off(screen);
+  cursor_off(screen);
+  draw_banner(screen, names, tab_width);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,18 @@
+#include "requests/decoder_and_commands.hpp"
+
+#include "requests/quote_file.hpp"
+
+namespace tavrin {
+
+void extract_ish(RequestContext& context, int index) {
+  const std::string& file = context.paths.quote_file;
+  write_article_file(context.log, context.index[index], file);
+  on_child_screen(context, [&] { return run_child("ISH", {file}); });
+}
+
+void run_user_command(RequestContext& context, int which) {
+  const std::string& command = which == 0 ? context.config.user1 : context.config.user2;
+  on_child_screen(context, [&] { return run_command_line(command); });
+}
+
+}  // namespace tavrin

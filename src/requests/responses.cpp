@@ -1,0 +1,50 @@
+#include "requests/responses.hpp"
+
+#include "requests/quote_file.hpp"
+#include "requests/request_files.hpp"
+#include "requests/upload_scripts.hpp"
+
+namespace tavrin {
+
+namespace {
+
+struct AppendedScript {
+  std::string file;  // the name it was appended under
+  int editor_line;
+};
+
+// The line count is taken under the file's lock, so that it names the script's own first
+// line even while another run appends to the same file.
+AppendedScript append_script(RequestContext& context, const ScriptHead& head) {
+  AppendFile scripts = open_request_file(context.paths.upload_scripts);
+  const int first_line = scripts.line_count() + 1;
+  scripts.write(head.text);
+  scripts.write(script_tail(context.clock(), context.config.handle));
+  close_request_file(scripts);
+  return {scripts.path(), first_line + head.editor_offset};
+}
+
+void run_editor(RequestContext& context, const std::vector<std::string>& arguments) {
+  on_child_screen(context, [&] { return run_child(context.config.editor, arguments); });
+}
+
+}  // namespace
+
+void compose_response(RequestContext& context, int index) {
+  const ArticleRecord& record = context.index[index];
+  write_quote_file(context.log, record, context.paths.quote_file);
+  const AppendedScript script = append_script(context, reply_script(record));
+  run_editor(context,
+             reply_editor_arguments(context.config.l_opt, context.config.res_open, script.file,
+                                    script.editor_line, context.paths.quote_file, context.log_path,
+                                    record.line_no));
+}
+
+void compose_message(RequestContext& context, std::string_view name, std::string_view recipient,
+                     int log_line) {
+  const AppendedScript script = append_script(context, message_script(name, recipient));
+  run_editor(context, message_editor_arguments(context.config.l_opt, context.log_path, log_line,
+                                               script.file, script.editor_line));
+}
+
+}  // namespace tavrin

@@ -1,0 +1,65 @@
+#include "requests/upload_scripts.hpp"
+
+#include "requests/printf_text.hpp"
+#include "requests/time_stamp.hpp"
+#include "text/prefix_match.hpp"
+
+namespace tavrin {
+
+namespace {
+
+// Of all scripts the response alone carries a control byte: Ctrl-W right before "Re:".
+constexpr char kCtrlW = 0x17;
+
+}  // namespace
+
+ScriptHead reply_script(const ArticleRecord& record) {
+  const char* sig = record.sig.c_str();
+  const char* title = record.title.c_str();
+  if (!record.extra.empty()) {
+    return {ScriptKind::response,
+            printf_text(";%s\nR\n%s\n", sig, record.num.c_str()) + kCtrlW +
+                printf_text("Re:%s\n\n\n\n", title),
+            4};
+  }
+  if (prefix_match(record.sig, kMailMarker)) {
+    return {ScriptKind::mail_reply,
+            printf_text("M\nW\n%s\nY\nN\nRe:%s\n\n\n\n", record.sender_id.c_str(), title), 6};
+  }
+  return {ScriptKind::sig_reply, printf_text(";%s\nW\nRe:%s\n\n\n\n", sig, title), 3};
+}
+
+ScriptHead message_script(std::string_view name, std::string_view recipient) {
+  if (prefix_match(name, kMailMarker)) {
+    const std::string to(recipient);
+    return {ScriptKind::new_mail, printf_text("M\nW\n%s\nY\nN\n[    ]\n\n\n\n", to.c_str()), 5};
+  }
+  const std::string sig(name);
+  return {ScriptKind::new_topic, printf_text(";%s\nW\n[    ]\n\n\n\n", sig.c_str()), 2};
+}
+
+std::string script_tail(const LocalDateTime& now, std::string_view handle) {
+  return time_stamp_line(now, handle) + "^\nY\n;\n";
+}
+
+std::string line_option(std::string_view l_opt, int line) {
+  return std::string(l_opt) + std::to_string(line);
+}
+
+std::vector<std::string> reply_editor_arguments(std::string_view l_opt, bool res_open_log,
+                                                const std::string& script_file, int editor_line,
+                                                const std::string& quote_file,
+                                                const std::string& log_path, int log_line) {
+  if (l_opt.empty()) return {script_file, quote_file};
+  if (!res_open_log) return {script_file, line_option(l_opt, editor_line), quote_file};
+  return {script_file, line_option(l_opt, editor_line), log_path, line_option(l_opt, log_line)};
+}
+
+std::vector<std::string> message_editor_arguments(std::string_view l_opt,
+                                                  const std::string& log_path, int log_line,
+                                                  const std::string& script_file, int editor_line) {
+  if (l_opt.empty()) return {script_file};
+  return {log_path, line_option(l_opt, log_line), script_file, line_option(l_opt, editor_line)};
+}
+
+}  // namespace tavrin

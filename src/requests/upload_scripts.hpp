@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "index/article_index.hpp"
+#include "platform/clock.hpp"
+
+namespace tavrin {
+
+enum class ScriptKind { response, mail_reply, sig_reply, new_mail, new_topic };
+
+// The head of one script with its three empty lines, and where in it the editor is put.
+struct ScriptHead {
+  ScriptKind kind;
+  std::string text;
+  int editor_offset;  // the editor line, counted from the script's first line as 0
+};
+
+// The reply to a record: to an article of the wide layout (its extra column filled), to a
+// mail, or to any other SIG article.
+ScriptHead reply_script(const ArticleRecord& record);
+// A new mail to recipient when name is the mail marker, else a new topic in the SIG name.
+ScriptHead message_script(std::string_view name, std::string_view recipient);
+
+// The last four lines of every script: the time stamp, "^", "Y" and ";".
+std::string script_tail(const LocalDateTime& now, std::string_view handle);
+
+// The editor's line option: the L_OPT. text directly followed by the line number.
+std::string line_option(std::string_view l_opt, int line);
+
+// What the editor is given after a reply: the script file, then the quote file, or, with
+// RES_OPEN=LOG, the capture log at the record's line instead. Line options only with L_OPT.
+std::vector<std::string> reply_editor_arguments(std::string_view l_opt, bool res_open_log,
+                                                const std::string& script_file, int editor_line,
+                                                const std::string& quote_file,
+                                                const std::string& log_path, int log_line);
+// After a new message: the capture log at its line, then the script file (with L_OPT.), or
+// the script file alone.
+std::vector<std::string> message_editor_arguments(std::string_view l_opt,
+                                                  const std::string& log_path, int log_line,
+                                                  const std::string& script_file, int editor_line);
+
+}  // namespace tavrin

@@ -1,0 +1,221 @@
+#include "console/line_input.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/headless_console.hpp"
+#include "console/key_table.hpp"
+#include "support/screen_support.hpp"
+#include "support/test_support.hpp"
+
+namespace tavrin {
+namespace {
+
+using testing::screen_sjis;
+
+// "名" and "表", whose second byte is '\'
+constexpr std::string_view kNa = "\x96\xBC";
+
+struct EditCase {
+  const char* name;
+  std::string text;
+  std::size_t p;
+  int key;
+  std::string want_text;
+  std::size_t want_p;
+  FieldResult want = FieldResult::editing;
+};
+
+TEST(EditField, EveryKeyAtItsEdges) {
+  const std::string n(kNa);
+  const std::string full(49, 'a');
+  const std::string x48(48, 'a');
+  const EditCase cases[] = {
+      {"RETURN", "abc", 1, kKeyReturn, "abc", 1, FieldResult::accepted},
+      {"ESC", "abc", 1, kKeyEsc, "abc", 1, FieldResult::cancelled},
+      {"LEFT from after A to between", n + "A", 3, kKeyLeft, n + "A", 2},
+      {"LEFT over a double-byte character", n + "A", 2, kKeyLeft, n + "A", 0},
+      {"LEFT at 0", n + "A", 0, kKeyLeft, n + "A", 0},
+      {"LEFT decides by the two bytes before p alone", "\x81\x81\x81", 3, kKeyLeft, "\x81\x81\x81",
+       1},
+      {"RIGHT over a double-byte character", n + "A", 0, kKeyRight, n + "A", 2},
+      {"RIGHT over a single byte", "A" + n, 0, kKeyRight, "A" + n, 1},
+      {"RIGHT at the end", "AB", 2, kKeyRight, "AB", 2},
+      {"RIGHT onto a lone lead byte at the end", "A\x96", 1, kKeyRight, "A\x96", 2},
+      {"BS removes a double-byte character", "A" + n, 3, kKeyBs, "A", 1},
+      {"BS removes a byte", "AB", 2, kKeyBs, "A", 1},
+      {"BS in the middle moves the rest left", "ABC", 2, kKeyBs, "AC", 1},
+      {"BS at 0", "AB", 0, kKeyBs, "AB", 0},
+      {"DEL removes a double-byte character", n + "A", 0, kKeyDel, "A", 0},
+      {"DEL removes a byte", "ABC", 1, kKeyDel, "AC", 1},
+      {"DEL at the end", "AB", 2, kKeyDel, "AB", 2},
+      {"DEL of a lone lead byte", "A\x96", 1, kKeyDel, "A", 1},
+      {"a byte goes in at p", "AC", 1, 'B', "ABC", 2},
+      {"'!' is the first byte that goes in", "", 0, 0x21, "!", 1},
+      {"0xFF goes in", "", 0, 0xFF, "\xFF", 1},
+      {"a lead byte goes in alone", "A", 1, 0x96, "A\x96", 2},
+      {"its trail byte makes the character", "A\x96", 2, 0xBC, "A" + n, 3},
+      {"a full field refuses", full, 49, 'b', full, 49},
+      {"a full field refuses in the middle too", full, 3, 'b', full, 3},
+      {"the last byte of room takes a lead byte", x48, 48, 0x96, x48 + "\x96", 49},
+      {"and refuses its trail byte", x48 + "\x96", 49, 0xBC, x48 + "\x96", 49},
+      {"space", "AB", 1, ' ', "AB", 1},
+      {"TAB", "AB", 1, kKeyTab, "AB", 1},
+      {"another control byte", "AB", 1, 0x01, "AB", 1},
+      {"UP", "AB", 1, kKeyUp, "AB", 1},
+      {"DOWN", "AB", 1, kKeyDown, "AB", 1},
+      {"HOME/CLR", "AB", 1, kKeyHomeClr, "AB", 1},
+      {"f1", "AB", 1, kKeyF1, "AB", 1},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FieldEdit field{c.text, c.p, 49};
+    EXPECT_EQ(edit_field(field, c.key), c.want);
+    EXPECT_EQ(field.text, c.want_text);
+    EXPECT_EQ(field.p, c.want_p);
+  }
+}
+
+TEST(LineInput, DrawsTheFieldEachTurnAndStartsEmpty) {
+  HeadlessConsole console;
+  TextScreen screen(25);
+  screen.attr = 0x41;
+  console.type("AB");
+  console.type_key(kKeyLeft);
+  console.type("X");
+  console.type_key(kKeyReturn);
+  std::string text = "old text";
+  EXPECT_TRUE(line_input(screen, console, 5, 3, 10, text));
+  EXPECT_EQ(text, "AXB");
+  EXPECT_FALSE(screen.cursor_shown);
+  EXPECT_EQ(screen.attr, 0xE1);
+
+  // The frame shown while RETURN was awaited: the text, blanks up to the field's last cell,
+  // and the cursor after X; the cell after the field untouched.
+  const TextScreen& last = console.last_frame();
+  EXPECT_EQ(screen_sjis(last, 5, 3, 9), "AXB      ");
+  EXPECT_EQ(last.attrs[3 * 80 + 5], 0xE1);
+  EXPECT_EQ(last.attrs[3 * 80 + 13], 0xE1);
+  EXPECT_EQ(last.attrs[3 * 80 + 14], kWhite);
+  EXPECT_EQ(last.codes[3 * 80 + 14], 0x20);
+  EXPECT_TRUE(last.cursor_shown);
+  EXPECT_EQ(last.cursor, cell_offset(5 + 2, 3));
+  // The first frame: the field empty, the cursor at its start.
+  EXPECT_EQ(screen_sjis(console.frame_history().front(), 5, 3, 9), std::string(9, ' '));
+  EXPECT_EQ(console.frame_history().front().cursor, cell_offset(5, 3));
+}
+
+TEST(LineInput, EscKeepsTheTextAsItStood) {
+  HeadlessConsole console;
+  TextScreen screen(25);
+  console.type("AB");
+  console.type_key(kKeyEsc);
+  std::string text;
+  EXPECT_FALSE(line_input(screen, console, 0, 1, 10, text));
+  EXPECT_EQ(text, "AB");
+  EXPECT_FALSE(screen.cursor_shown);
+}
+
+TEST(LineInput, AFullFieldAndALoneLeadByte) {
+  {
+    HeadlessConsole console;
+    TextScreen screen(25);
+    console.type(std::string(50, 'a'));
+    console.type_key(kKeyReturn);
+    std::string text;
+    EXPECT_TRUE(line_input(screen, console, 14, 12, 50, text));
+    EXPECT_EQ(text, std::string(49, 'a'));
+    EXPECT_EQ(console.last_frame().cursor, cell_offset(63, 12));
+  }
+  {
+    HeadlessConsole console;
+    TextScreen screen(25);
+    console.type(std::string(48, 'a') + std::string(kNa));
+    console.type_key(kKeyReturn);
+    std::string text;
+    EXPECT_TRUE(line_input(screen, console, 14, 12, 50, text));
+    EXPECT_EQ(text, std::string(48, 'a') + "\x96");
+    EXPECT_EQ(console.last_frame().codes[12 * 80 + 62], 0x96) << "one cell of its own";
+  }
+}
+
+// A screen with something in every cell, for the box to cover and give back.
+TextScreen patterned_screen(int rows) {
+  TextScreen screen(rows);
+  for (int i = 0; i < screen.cell_count(); ++i) {
+    screen.codes[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>('A' + i % 26);
+    screen.attrs[static_cast<std::size_t>(i)] = static_cast<TextAttr>(0x21 + (i % 7) * 0x20);
+  }
+  return screen;
+}
+
+struct AskCase {
+  const char* name;
+  std::vector<int> keys;
+  std::optional<std::string> answer;
+};
+
+TEST(AskFileName, AnswersAndTheCoveredCellsComeBack) {
+  auto keys_of = [](std::string_view text, int last) {
+    std::vector<int> keys(text.begin(), text.end());
+    keys.push_back(last);
+    return keys;
+  };
+  const AskCase cases[] = {
+      {"a name", keys_of("PROG.LZH", kKeyReturn), "PROG.LZH"},
+      {"RETURN at once: an empty name", keys_of("", kKeyReturn), ""},
+      {"ESC", keys_of("PROG", kKeyEsc), std::nullopt},
+      {"ESC at once", keys_of("", kKeyEsc), std::nullopt},
+      {"a text that begins with *ESC*", keys_of("*ESC*X", kKeyReturn), std::nullopt},
+      {"*ESC with one byte short", keys_of("*ESC", kKeyReturn), "*ESC"},
+  };
+  for (int rows : {25, 20}) {
+    for (const AskCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " on rows " + std::to_string(rows));
+      HeadlessConsole console(rows);
+      TextScreen screen = patterned_screen(rows);
+      const TextScreen before = screen;
+      for (int key : c.keys)
+        console.type_key(key);
+      EXPECT_EQ(ask_file_name(screen, console), c.answer);
+      EXPECT_EQ(screen.codes, before.codes);
+      EXPECT_EQ(screen.attrs, before.attrs);
+      EXPECT_FALSE(screen.cursor_shown);
+      EXPECT_EQ(screen.attr, 0xE1);
+    }
+  }
+}
+
+TEST(AskFileName, TheBoxInTheMiddleOfTheScreen) {
+  for (int rows : {25, 20}) {
+    SCOPED_TRACE(rows);
+    HeadlessConsole console(rows);
+    TextScreen screen = patterned_screen(rows);
+    console.type("AB");
+    console.type_key(kKeyReturn);
+    ASSERT_EQ(ask_file_name(screen, console), "AB");
+    const TextScreen& box = console.last_frame();
+    const int m = rows / 2;
+    EXPECT_EQ(testing::cp932_to_utf8(screen_sjis(box, 12, m - 1, 53)),
+              "   ファイル名を入力してください。                    ");
+    EXPECT_EQ(screen_sjis(box, 12, m, 53), " >AB" + std::string(49, ' '));
+    EXPECT_EQ(testing::cp932_to_utf8(screen_sjis(box, 12, m + 1, 53)),
+              "                                        [ESC]:中止   ");
+    auto attr_at = [&](int x, int y) { return box.attrs[static_cast<std::size_t>(80 * y + x)]; };
+    for (int x = 12; x <= 64; ++x) {
+      const TextAttr inside = x >= 13 && x <= 63 ? 0xE1 : 0xA5;
+      EXPECT_EQ(attr_at(x, m - 1), 0xA5) << x;
+      EXPECT_EQ(attr_at(x, m), inside) << x;
+      EXPECT_EQ(attr_at(x, m + 1), 0xA5) << x;
+    }
+    // Cells beside the box are not touched.
+    EXPECT_EQ(box.codes[static_cast<std::size_t>(80 * m + 11)], screen.codes[80 * m + 11]);
+    EXPECT_EQ(box.codes[static_cast<std::size_t>(80 * m + 65)], screen.codes[80 * m + 65]);
+    EXPECT_EQ(box.cursor, cell_offset(16, m));
+  }
+}
+
+}  // namespace
+}  // namespace tavrin

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/config.hpp"
+#include "common/names.hpp"
+#include "common/run_paths.hpp"
+#include "console/headless_console.hpp"
+#include "index/article_index.hpp"
+#include "platform/dos_text.hpp"
+#include "requests/request_context.hpp"
+#include "support/test_support.hpp"
+
+namespace tavrin::testing {
+
+// The capture log of the parser's worked example: a narrow-layout article (slot 0), a mail
+// (slot 1) and a wide-layout article (slot 2) that runs to the end of the log.
+std::string worked_example_log();
+
+// Friday 6 January 1995, 09:07.
+inline constexpr LocalDateTime kFriday{1995, 1, 6, 5, 9, 7};
+
+// One run's worth of everything the writers need, in a fresh directory: the log BBS0315.LOG
+// parsed, request files and the quote file in the directory, a headless console, the clock
+// fixed, and a stand-in editor that records each run's arguments and a copy of every file it
+// is given, as the file stood while the editor ran.
+struct RequestFixture {
+  explicit RequestFixture(const std::string& log_bytes = worked_example_log());
+
+  // The context, made when first asked for: change config and index before that.
+  RequestContext& context();
+
+  // Each editor run's arguments, in order.
+  std::vector<std::vector<std::string>> editor_runs() const;
+  // The file named path as the editor saw it.
+  std::string seen_by_editor(const std::string& path) const;
+
+  std::string upload_scripts() const { return dir.file("BBS.UP"); }
+  std::string transfer_list() const { return dir.file("BBS.EX"); }
+  std::string quote_file() const { return dir.file("@TAVRIN@.TMP"); }
+  std::string log_path() const { return dir.file("BBS0315.LOG"); }
+
+  TempDir dir;
+  Config config;
+  DerivedNames names;
+  RunPaths paths;
+  std::unique_ptr<ArticleIndex> index = std::make_unique<ArticleIndex>();
+  std::optional<DosTextReader> log;
+  TextScreen screen{25};
+  HeadlessConsole console{25};
+
+ private:
+  std::unique_ptr<RequestContext> context_;
+};
+
+// Lines joined with CR LF after each.
+std::string dos_lines(const std::vector<std::string>& lines);
+
+// Runs body in a child process whose files cannot grow past limit bytes; its exit status.
+int with_file_size_limit(std::size_t limit, const std::function<int()>& body);
+
+}  // namespace tavrin::testing

@@ -1,0 +1,104 @@
+#include "requests/upload_scripts.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tavrin {
+namespace {
+
+ArticleRecord record_of(std::string sig, std::string extra, std::string title) {
+  ArticleRecord record;
+  record.sig = std::move(sig);
+  record.num = "  124";
+  record.sender_id = "XYZ9876";
+  record.title = std::move(title);
+  record.extra = std::move(extra);
+  return record;
+}
+
+struct ReplyCase {
+  const char* name;
+  ArticleRecord record;
+  ScriptKind kind;
+  std::string text;
+  int editor_offset;
+};
+
+TEST(ReplyScript, TheKindOfTheRecord) {
+  const std::string long_title(45, 'T');
+  const ReplyCase cases[] = {
+      {"wide layout: the response, with Ctrl-W before Re:",
+       record_of("PROGRAM", "(extra)", "Second topic"), ScriptKind::response,
+       ";PROGRAM\nR\n  124\n\x17Re:Second topic\n\n\n\n", 4},
+      {"an extra column of blanks is filled too", record_of("PROGRAM", "       ", "T"),
+       ScriptKind::response, ";PROGRAM\nR\n  124\n\x17Re:T\n\n\n\n", 4},
+      {"a mail: the mail reply to its sender", record_of("** MAIL **", "", "Meeting"),
+       ScriptKind::mail_reply, "M\nW\nXYZ9876\nY\nN\nRe:Meeting\n\n\n\n", 6},
+      {"any other article: the SIG reply", record_of("PROGRAM", "", "Hello world"),
+       ScriptKind::sig_reply, ";PROGRAM\nW\nRe:Hello world\n\n\n\n", 3},
+      {"a SIG name that only begins like the mail marker", record_of("** MAIL", "", "x"),
+       ScriptKind::sig_reply, ";** MAIL\nW\nRe:x\n\n\n\n", 3},
+      {"values go in whole", record_of("PROGRAM", "", long_title), ScriptKind::sig_reply,
+       ";PROGRAM\nW\nRe:" + long_title + "\n\n\n\n", 3},
+  };
+  for (const ReplyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScriptHead head = reply_script(c.record);
+    EXPECT_EQ(head.kind, c.kind);
+    EXPECT_EQ(head.text, c.text);
+    EXPECT_EQ(head.editor_offset, c.editor_offset);
+  }
+}
+
+TEST(MessageScript, NewMailOrNewTopic) {
+  ScriptHead mail = message_script("** MAIL **", "XYZ9876");
+  EXPECT_EQ(mail.kind, ScriptKind::new_mail);
+  EXPECT_EQ(mail.text, "M\nW\nXYZ9876\nY\nN\n[    ]\n\n\n\n");
+  EXPECT_EQ(mail.editor_offset, 5);
+
+  ScriptHead topic = message_script("PROGRAM", "XYZ9876");
+  EXPECT_EQ(topic.kind, ScriptKind::new_topic);
+  EXPECT_EQ(topic.text, ";PROGRAM\nW\n[    ]\n\n\n\n");
+  EXPECT_EQ(topic.editor_offset, 2);
+
+  EXPECT_EQ(message_script("** MAIL **", "").text, "M\nW\n\nY\nN\n[    ]\n\n\n\n");
+}
+
+TEST(ScriptTail, TimeStampThenTheClosingLines) {
+  EXPECT_EQ(script_tail({1995, 1, 6, 5, 9, 7}, "TARO"),
+            std::string(43, ' ') + "Jan 06, 1995 (Fri) 09:07   TARO\n^\nY\n;\n");
+}
+
+using Arguments = std::vector<std::string>;
+
+TEST(EditorArguments, AfterAReply) {
+  struct Case {
+    const char* l_opt;
+    bool res_open_log;
+    Arguments arguments;
+  };
+  const Case cases[] = {
+      {"", false, {"BBS.UP", "@TAVRIN@.TMP"}},
+      {"", true, {"BBS.UP", "@TAVRIN@.TMP"}},
+      {"+", false, {"BBS.UP", "+16", "@TAVRIN@.TMP"}},
+      {"-l", true, {"BBS.UP", "-l16", "/logs/BBS0315.LOG", "-l10"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.l_opt) + (c.res_open_log ? " RES_OPEN=LOG" : ""));
+    EXPECT_EQ(reply_editor_arguments(c.l_opt, c.res_open_log, "BBS.UP", 16, "@TAVRIN@.TMP",
+                                     "/logs/BBS0315.LOG", 10),
+              c.arguments);
+  }
+}
+
+TEST(EditorArguments, AfterANewMessage) {
+  EXPECT_EQ(message_editor_arguments("", "/logs/BBS0315.LOG", 7, "BBS.UP", 6),
+            (Arguments{"BBS.UP"}));
+  EXPECT_EQ(message_editor_arguments("+", "/logs/BBS0315.LOG", 7, "BBS.UP", 6),
+            (Arguments{"/logs/BBS0315.LOG", "+7", "BBS.UP", "+6"}));
+}
+
+}  // namespace
+}  // namespace tavrin
