@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "common/config.hpp"
 #include "common/line_buffer.hpp"
 #include "common/names.hpp"
@@ -7,6 +10,7 @@
 #include "console/console_port.hpp"
 #include "console/text_screen.hpp"
 #include "index/article_index.hpp"
+#include "platform/clock.hpp"
 #include "platform/dos_text.hpp"
 
 namespace tavrin {
@@ -23,6 +27,10 @@ struct RunContext {
   const ArticleIndex& index;
   DosTextReader& log;
   LineBuffer& lines;
+  // The log as the editor is given it: the name it was opened under, made absolute.
+  std::string log_path;
+  // The date and time of the time stamps.
+  std::function<LocalDateTime()> clock = read_local_clock;
 
   std::uint8_t tab() const { return config.tab_width; }
 };

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "console/colours.hpp"
 #include "console/console_modes.hpp"
 #include "console/key_table.hpp"
 #include "text/prefix_match.hpp"
@@ -11,8 +12,8 @@ namespace tavrin {
 
 namespace {
 
-constexpr TextAttr kFieldAttr = 0xE1;
-constexpr TextAttr kBoxAttr = 0xA5;
+constexpr TextAttr kFieldAttr = colour::kPromptField;
+constexpr TextAttr kBoxAttr = colour::kPromptBox;
 constexpr int kBoxX = 12;
 constexpr int kBoxWidth = 53;
 constexpr int kBoxHeight = 3;
@@ -64,7 +65,8 @@ FieldResult edit_field(FieldEdit& field, int key) {
   return FieldResult::editing;
 }
 
-bool line_input(TextScreen& screen, ConsolePort& console, int x, int y, int w, std::string& text) {
+bool line_input(TextScreen& screen, ConsolePort& console, int x, int y, int w, std::string& text,
+                const std::function<int()>& relayout) {
   FieldEdit field{{}, 0, w > 0 ? static_cast<std::size_t>(w - 1) : 0};
   screen.attr = kFieldAttr;
   for (;;) {
@@ -77,7 +79,13 @@ bool line_input(TextScreen& screen, ConsolePort& console, int x, int y, int w, s
     }
     cursor_on(screen);
     locate(screen, x + static_cast<int>(field.p), y);
-    FieldResult result = edit_field(field, read_key(screen, console));
+    const int key = read_key(screen, console);
+    if (key == kKeyResize) {
+      if (relayout) y = relayout();
+      screen.attr = kFieldAttr;
+      continue;
+    }
+    FieldResult result = edit_field(field, key);
     if (result != FieldResult::editing) {
       cursor_off(screen);
       text = std::move(field.text);
@@ -86,23 +94,36 @@ bool line_input(TextScreen& screen, ConsolePort& console, int x, int y, int w, s
   }
 }
 
-std::optional<std::string> ask_file_name(TextScreen& screen, ConsolePort& console) {
-  const int m = screen.rows / 2;
+std::optional<std::string> ask_file_name(TextScreen& screen, ConsolePort& console,
+                                         const std::function<void()>& redraw_below) {
   std::vector<std::uint16_t> saved;
-  save_rect(screen, kBoxX, m - 1, kBoxWidth, kBoxHeight, saved);
-  screen.attr = kBoxAttr;
-  locate(screen, kBoxX, m - 1);
-  put_text(screen, kBoxTop, 0);
-  locate(screen, kBoxX, m);
-  put_text(screen, std::string(kBoxWidth, ' '), 0);
-  locate(screen, kBoxX, m + 1);
-  put_text(screen, kBoxBottom, 0);
-  screen.attr = kFieldAttr;
-  locate(screen, kBoxX + 1, m);
-  put_text(screen, ">" + std::string(kNameFieldWidth, ' '), 0);
+  int m = 0;
+  const auto draw_box = [&] {
+    m = screen.rows / 2;
+    save_rect(screen, kBoxX, m - 1, kBoxWidth, kBoxHeight, saved);
+    screen.attr = kBoxAttr;
+    locate(screen, kBoxX, m - 1);
+    put_text(screen, kBoxTop, 0);
+    locate(screen, kBoxX, m);
+    put_text(screen, std::string(kBoxWidth, ' '), 0);
+    locate(screen, kBoxX, m + 1);
+    put_text(screen, kBoxBottom, 0);
+    screen.attr = kFieldAttr;
+    locate(screen, kBoxX + 1, m);
+    put_text(screen, ">" + std::string(kNameFieldWidth, ' '), 0);
+  };
+  draw_box();
+  // A size change: the screen below is drawn again at the new size and the box over it at
+  // the new middle; nothing saved at the old size is put back.
+  const auto relayout = [&] {
+    adopt_terminal_size(screen, console);
+    if (redraw_below) redraw_below();
+    draw_box();
+    return m;
+  };
 
   std::string name;
-  if (!line_input(screen, console, kBoxX + 2, m, kNameFieldWidth, name)) {
+  if (!line_input(screen, console, kBoxX + 2, m, kNameFieldWidth, name, relayout)) {
     name = kCancelled;
   }
   restore_rect(screen, kBoxX, m - 1, kBoxWidth, kBoxHeight, saved);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,12 +28,16 @@ FieldResult edit_field(FieldEdit& field, int key);
 
 // Edits a text on row y from column x, in w - 1 cells, starting empty; white (0xE1), which
 // stays the current attribute. RETURN yields true, ESC false; text then holds what was typed.
-// The visible cursor is off afterwards.
-bool line_input(TextScreen& screen, ConsolePort& console, int x, int y, int w, std::string& text);
+// The visible cursor is off afterwards. After a size change, relayout() draws what the field
+// stands in again and gives the field's new row; the text typed so far stays.
+bool line_input(TextScreen& screen, ConsolePort& console, int x, int y, int w, std::string& text,
+                const std::function<int()>& relayout = {});
 
 // Asks for a file name in a box in the middle of the screen and gives back the cells it
 // covered. Nothing when the user cancelled: ESC, or a text beginning with "*ESC*", which the
-// old program could not tell from ESC.
-std::optional<std::string> ask_file_name(TextScreen& screen, ConsolePort& console);
+// old program could not tell from ESC. redraw_below draws the whole screen under the box
+// after a size change, before the box is drawn again.
+std::optional<std::string> ask_file_name(TextScreen& screen, ConsolePort& console,
+                                         const std::function<void()>& redraw_below = {});
 
 }  // namespace tavrin

@@ -209,11 +209,27 @@ void TerminalConsole::restore_key_table() {
   state_->tty.restore();
 }
 
-void TerminalConsole::hand_over_to_child(const TextScreen&) {
-  restore_key_table();
+// The child gets the terminal as the user keeps it: their modes and colours, the cursor
+// shown, the screen cleared, its output starting at the console cursor (row 2).
+void TerminalConsole::hand_over_to_child(const TextScreen& screen) {
+  State& s = *state_;
+  const int x = std::clamp(screen.console_x, 0, kColumns - 1);
+  const int y = std::clamp(screen.console_y, 0, screen.rows - 1);
+  write_all("\x1b[r\x1b[0m\x1b[H\x1b[2J" + cursor_to(x, y) + "\x1b[?25h");
+  s.tty.restore();
+  s.renderer.redraw_all();
 }
+
+// Whatever the child left set is put back before the whole grid is sent anew: the alternate
+// screen, the keypad and cursor keys in application mode, a scrolling region, colours, the
+// cursor; keys typed while it ran are not the program's.
 void TerminalConsole::take_back_from_child(TextScreen&) {
-  install_key_table(program_key_table());
+  State& s = *state_;
+  s.tty.install(program_key_table());
+  write_all("\x1b[?1049l\x1b>\x1b[?1l\x1b[r\x1b[0m\x1b[?25l");
+  s.tty.flush();
+  s.renderer.redraw_all();
+  s.stream_colours_sent = false;
 }
 
 void TerminalConsole::finish(const TextScreen& screen) {

@@ -20,4 +20,18 @@ void leave_child_screen(TextScreen& screen, ConsolePort& console, const DerivedN
   draw_banner(screen, names, tab_width);
 }
 
+ChildOutcome on_child_screen(RunContext& context, const std::function<ChildOutcome()>& child) {
+  enter_child_screen(context.screen, context.console);
+  ChildOutcome outcome;
+  try {
+    outcome = child();
+  } catch (...) {
+    // A stop signal ends the run: the way out expects the terminal in the program's hands.
+    context.console.take_back_from_child(context.screen);
+    throw;
+  }
+  leave_child_screen(context.screen, context.console, context.names, context.config.tab_width);
+  return outcome;
+}
+
 }  // namespace tavrin

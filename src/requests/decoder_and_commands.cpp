@@ -4,13 +4,13 @@
 
 namespace tavrin {
 
-void extract_ish(RequestContext& context, int index) {
+void extract_ish(RunContext& context, int index) {
   const std::string& file = context.paths.quote_file;
   write_article_file(context.log, context.index[index], file);
   on_child_screen(context, [&] { return run_child("ISH", {file}); });
 }
 
-void run_user_command(RequestContext& context, int which) {
+void run_user_command(RunContext& context, int which) {
   const std::string& command = which == 0 ? context.config.user1 : context.config.user2;
   on_child_screen(context, [&] { return run_command_line(command); });
 }

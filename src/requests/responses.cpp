@@ -15,7 +15,7 @@ struct AppendedScript {
 
 // The line count is taken under the file's lock, so that it names the script's own first
 // line even while another run appends to the same file.
-AppendedScript append_script(RequestContext& context, const ScriptHead& head) {
+AppendedScript append_script(RunContext& context, const ScriptHead& head) {
   AppendFile scripts = open_request_file(context.paths.upload_scripts);
   const int first_line = scripts.line_count() + 1;
   scripts.write(head.text);
@@ -24,13 +24,13 @@ AppendedScript append_script(RequestContext& context, const ScriptHead& head) {
   return {scripts.path(), first_line + head.editor_offset};
 }
 
-void run_editor(RequestContext& context, const std::vector<std::string>& arguments) {
+void run_editor(RunContext& context, const std::vector<std::string>& arguments) {
   on_child_screen(context, [&] { return run_child(context.config.editor, arguments); });
 }
 
 }  // namespace
 
-void compose_response(RequestContext& context, int index) {
+void compose_response(RunContext& context, int index) {
   const ArticleRecord& record = context.index[index];
   write_quote_file(context.log, record, context.paths.quote_file);
   const AppendedScript script = append_script(context, reply_script(record));
@@ -40,7 +40,7 @@ void compose_response(RequestContext& context, int index) {
                                     record.line_no));
 }
 
-void compose_message(RequestContext& context, std::string_view name, std::string_view recipient,
+void compose_message(RunContext& context, std::string_view name, std::string_view recipient,
                      int log_line) {
   const AppendedScript script = append_script(context, message_script(name, recipient));
   run_editor(context, message_editor_arguments(context.config.l_opt, context.log_path, log_line,

@@ -2,17 +2,18 @@
 
 #include <string_view>
 
-#include "requests/request_context.hpp"
+#include "common/run_context.hpp"
+#include "requests/child_screen.hpp"
 
 namespace tavrin {
 
 // R: quotes record index into the quote file, appends the reply script of its kind to the
 // upload script file and runs the editor on the script, beside the quote or the log.
-void compose_response(RequestContext& context, int index);
+void compose_response(RunContext& context, int index);
 
 // E and M: appends a new topic in the SIG name, or a new mail to recipient when name is the
 // mail marker, and runs the editor on it, beside the log at line log_line when L_OPT. is set.
-void compose_message(RequestContext& context, std::string_view name, std::string_view recipient,
+void compose_message(RunContext& context, std::string_view name, std::string_view recipient,
                      int log_line);
 
 }  // namespace tavrin

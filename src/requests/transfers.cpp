@@ -25,7 +25,7 @@ struct AppendedRequest {
   int line;          // the line the request went on
 };
 
-AppendedRequest append_request(RequestContext& context, const std::string& line) {
+AppendedRequest append_request(RunContext& context, const std::string& line) {
   AppendFile list = open_request_file(context.paths.transfer_list);
   const int line_number = list.line_count() + 1;
   list.write(line);
@@ -35,8 +35,9 @@ AppendedRequest append_request(RequestContext& context, const std::string& line)
 
 }  // namespace
 
-void request_upload(RequestContext& context, std::string_view sig) {
-  std::optional<std::string> typed = ask_file_name(context.screen, context.console);
+void request_upload(RunContext& context, std::string_view sig,
+                    const std::function<void()>& redraw_screen) {
+  std::optional<std::string> typed = ask_file_name(context.screen, context.console, redraw_screen);
   if (!typed) return;
   const std::string file_path = complete_file_path(*typed, context.config.bin_dir);
   const AppendedRequest request = append_request(context, upload_request_line(sig, file_path));
@@ -45,14 +46,15 @@ void request_upload(RequestContext& context, std::string_view sig) {
   on_child_screen(context, [&] { return run_child(context.config.editor, arguments); });
 }
 
-void request_bmail(RequestContext& context, std::string_view user) {
-  std::optional<std::string> typed = ask_file_name(context.screen, context.console);
+void request_bmail(RunContext& context, std::string_view user,
+                   const std::function<void()>& redraw_screen) {
+  std::optional<std::string> typed = ask_file_name(context.screen, context.console, redraw_screen);
   if (!typed) return;
   append_request(context,
                  bmail_request_line(user, complete_file_path(*typed, context.config.bin_dir)));
 }
 
-void request_download(RequestContext& context, int index) {
+void request_download(RunContext& context, int index) {
   TextScreen& screen = context.screen;
   const ArticleRecord& record = context.index[index];
   const int top = screen.rows / 2 - 1;

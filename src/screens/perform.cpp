@@ -1,5 +1,8 @@
 #include "screens/perform.hpp"
 
+#include "requests/decoder_and_commands.hpp"
+#include "requests/responses.hpp"
+#include "requests/transfers.hpp"
 #include "screens/article_viewer.hpp"
 #include "screens/header_box.hpp"
 #include "screens/sig_list.hpp"
@@ -22,6 +25,31 @@ Performed perform_on_record(Command command, int record, RunContext& run,
     case Command::sig_list:
       sig_list_screen(run);
       return {true};
+    case Command::response:
+      compose_response(run, record);
+      return {true};
+    case Command::mail:
+      compose_message(run, kMailMarker, r.sender_id, r.line_no);
+      return {true};
+    case Command::bmail:
+      request_bmail(run, r.sender_id, redraw);
+      return {true};
+    case Command::new_message:
+      compose_message(run, r.sig, r.sender_id, r.line_no);
+      return {true};
+    case Command::download:
+      request_download(run, record);
+      return {true};
+    case Command::ish:
+      extract_ish(run, record);
+      return {true};
+    case Command::user_command_1:
+    case Command::user_command_2: {
+      const int which = command == Command::user_command_1 ? 0 : 1;
+      if ((which == 0 ? run.config.user1 : run.config.user2).empty()) return {};
+      run_user_command(run, which);
+      return {true};
+    }
     default:
       return {};
   }
@@ -29,10 +57,13 @@ Performed perform_on_record(Command command, int record, RunContext& run,
 
 Performed perform_on_sig(Command command, std::string_view sig_name, RunContext& run,
                          const RedrawScreen& redraw) {
-  (void)sig_name;
-  (void)run;
-  (void)redraw;
   switch (command) {
+    case Command::new_topic:
+      compose_message(run, sig_name, "", 1);
+      return {true};
+    case Command::upload:
+      request_upload(run, sig_name, redraw);
+      return {true};
     default:
       return {};
   }

@@ -17,6 +17,7 @@
 #include "platform/fatal_error.hpp"
 #include "platform/file_names.hpp"
 #include "platform/signals.hpp"
+#include "platform/work_directory.hpp"
 #include "screens/title_list.hpp"
 #include "shell/loading.hpp"
 #include "shell/messages.hpp"
@@ -37,10 +38,17 @@ struct RunState {
   RunPaths paths = make_run_paths(Config{}, DerivedNames{});
   ArticleIndex index;
   std::optional<DosTextReader> log;
+  std::optional<WorkDirectory> work_directory;
   LineBuffer lines;
   bool config_read = false;  // the driver may hold settings from it
   bool screen_taken = false;
 };
+
+// The editor is started in the directory the run started in, but may resolve names
+// differently; it gets the log under the name it was found by, made absolute.
+std::string absolute_path(const std::string& path, const std::string& start_directory) {
+  return !path.empty() && path.front() == '/' ? path : start_directory + path;
+}
 
 // Before the screen is taken, the terminal must be one to draw on.
 bool terminal_usable(RunState& run, ConsolePort& console) {
@@ -94,7 +102,12 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   if (!terminal_usable(run, console)) return Ending::quietly;
 
   run.paths = make_run_paths(run.config, run.names);
-  set_work_files_for_signals(run.paths.quote_file, run.paths.sig_list, "");
+  // Where the run's own directory cannot be made, the work files stand where TMP_DIR names
+  // them, and fail there as the old program's did.
+  run.work_directory = WorkDirectory::create(tmp_dir_prefix(run.config));
+  if (run.work_directory) place_work_files(run.paths, run.work_directory->path());
+  set_work_files_for_signals(run.paths.quote_file, run.paths.sig_list,
+                             run.work_directory ? run.work_directory->path() : "");
   const std::uint8_t tab = run.config.tab_width;
   draw_banner(run.screen, run.names, tab);
   run.screen_taken = true;
@@ -109,8 +122,10 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   }
   if (run.index.article_count == 0) show_empty_index(run.index);
 
-  RunContext context{run.screen, console,   run.config, run.names,
-                     run.paths,  run.index, *run.log,   run.lines};
+  RunContext context{
+      run.screen, console,   run.config,
+      run.names,  run.paths, run.index,
+      *run.log,   run.lines, absolute_path(run.log->path(), run.names.start_directory)};
   title_list_loop(context);
   return Ending::farewell;
 }
@@ -158,7 +173,10 @@ int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort&
   RunState run;
   read_console_state(run.screen, console);
   install_key_table(run.keys, console, run.handlers);
-  run.handlers.add([&run] { remove_work_files(run.paths); });
+  run.handlers.add([&run] {
+    remove_work_files(run.paths);
+    if (run.work_directory) run.work_directory->remove();
+  });
 
   Ending ending = Ending::quietly;
   int fatal_code = 0;

@@ -46,7 +46,7 @@ TEST_P(FatalMessage, StandsOnRow1InYellowAndRed) {
   EXPECT_TRUE(status.exited);
   EXPECT_EQ(status.code, 0);
   EXPECT_TRUE(modes_equal(session.modes_before(), session.modes_now()));
-  EXPECT_FALSE(dir.exists("@TAVRIN@.SIG"));
+  EXPECT_FALSE(dir.work_file_exists("@TAVRIN@.SIG"));
 
   EXPECT_TRUE(blank_from(s, 0)) << "the banner was not cleared";
   EXPECT_TRUE(text_at(s, 1, 0, std::string(texts::kFatalPrompt) + c.message));

@@ -26,7 +26,7 @@ class Leaving : public ::testing::Test {
     ASSERT_TRUE(session_->pump_until(shows_title_list)) << shown(session_->screen());
     // The run is under way: the SIG list file exists and the terminal is in the program's
     // input mode, so "given back" below means something.
-    ASSERT_TRUE(dir_.exists("@TAVRIN@.SIG"));
+    ASSERT_TRUE(dir_.work_file_exists("@TAVRIN@.SIG"));
     const termios during = session_->modes_now();
     ASSERT_EQ(during.c_lflag & (ICANON | ECHO), 0u)
         << "the title list waits without raw input: " << describe_modes(during);
@@ -41,6 +41,9 @@ class Leaving : public ::testing::Test {
              << "text written next would have colour " << pen.colour
              << (pen.reverse ? " reverse" : "") << (pen.blink ? " blink" : "")
              << (pen.underline ? " underline" : "");
+    }
+    if (dir_.work_directory_left()) {
+      return ::testing::AssertionFailure() << "the run's directory of work files is left";
     }
     return modes_equal(session_->modes_before(), session_->modes_now());
   }
@@ -67,7 +70,7 @@ TEST_F(Leaving, EscapeShowsTheFarewellAndLeavesTheCursorOnRow3) {
   EXPECT_EQ(s.cursor().row, 3);
   EXPECT_EQ(s.cursor().column, 0);
   EXPECT_TRUE(terminal_given_back());
-  EXPECT_FALSE(dir_.exists("@TAVRIN@.SIG"));
+  EXPECT_FALSE(dir_.work_file_exists("@TAVRIN@.SIG"));
   EXPECT_FALSE(s.alternate_screen());
 }
 
@@ -79,7 +82,7 @@ TEST_P(StopSignal, EndsTheRunWithStatus0AndGivesTheTerminalBack) {
   EXPECT_TRUE(status.exited) << "ended by signal " << status.signal;
   EXPECT_EQ(status.code, 0);
   EXPECT_TRUE(terminal_given_back());
-  EXPECT_FALSE(dir_.exists("@TAVRIN@.SIG"));
+  EXPECT_FALSE(dir_.work_file_exists("@TAVRIN@.SIG"));
 }
 
 // Every signal whose default ends the process without a core file ends the run the same way.
@@ -95,7 +98,7 @@ TEST_F(Leaving, HangUpEndsTheRunAndRemovesTheWorkFiles) {
   ExitStatus status = session_->wait_exit();
   EXPECT_TRUE(status.exited) << "ended by signal " << status.signal;
   EXPECT_EQ(status.code, 0);
-  EXPECT_FALSE(dir_.exists("@TAVRIN@.SIG"));
+  EXPECT_FALSE(dir_.work_file_exists("@TAVRIN@.SIG"));
 }
 
 class Crash : public Leaving, public ::testing::WithParamInterface<int> {};
@@ -106,7 +109,7 @@ TEST_P(Crash, GivesTheTerminalBackAndRemovesTheWorkFilesBeforeItDies) {
   EXPECT_FALSE(status.exited && status.code == 0) << "a crash that exits with status 0";
   EXPECT_EQ(status.signal, GetParam());
   EXPECT_TRUE(terminal_given_back());
-  EXPECT_FALSE(dir_.exists("@TAVRIN@.SIG"));
+  EXPECT_FALSE(dir_.work_file_exists("@TAVRIN@.SIG"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, Crash, ::testing::Values(SIGSEGV, SIGABRT, SIGQUIT, SIGBUS),

@@ -82,7 +82,7 @@ TEST_P(TooSmall, SaysSoInOneLineAndDrawsNothing) {
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << "escape sequences sent: " << out;
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
   EXPECT_EQ(out.find("TAVRIN for Selvane"), std::string::npos);
-  EXPECT_FALSE(dir.exists("@TAVRIN@.SIG")) << "the log was read";
+  EXPECT_FALSE(dir.work_file_exists("@TAVRIN@.SIG")) << "the log was read";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TooSmall,

@@ -50,7 +50,8 @@ class HeldFifo {
            << (status.signal == SIGKILL ? " (killed after the deadline)" : "");
   }
   if (status.code != 0) return ::testing::AssertionFailure() << "status " << status.code;
-  if (dir.exists("@TAVRIN@.SIG")) return ::testing::AssertionFailure() << "work file left";
+  if (dir.work_file_exists("@TAVRIN@.SIG"))
+    return ::testing::AssertionFailure() << "work file left";
   if (!session.screen().cursor_visible()) {
     return ::testing::AssertionFailure() << "the cursor stays hidden";
   }
@@ -122,7 +123,7 @@ TEST(StopWhileReadingALog, AClosedTerminalEndsTheRun) {
   const ExitStatus status = session.wait_exit(2000ms);
   EXPECT_TRUE(status.exited) << "ended by signal " << status.signal;
   EXPECT_EQ(status.code, 0);
-  EXPECT_FALSE(dir.exists("@TAVRIN@.SIG"));
+  EXPECT_FALSE(dir.work_file_exists("@TAVRIN@.SIG"));
 }
 
 // Tens of gigabytes of holes take seconds to read even at the speed of memory; the signal

@@ -40,7 +40,7 @@ TEST_P(NotATerminal, SaysTheRealReasonOnStandardError) {
   if (dir.exists("out")) {
     EXPECT_EQ(testing::read_file(dir.file("out")), "");
   }
-  EXPECT_FALSE(dir.exists("@TAVRIN@.SIG")) << "the log was read";
+  EXPECT_FALSE(dir.work_file_exists("@TAVRIN@.SIG")) << "the log was read";
 }
 
 INSTANTIATE_TEST_SUITE_P(

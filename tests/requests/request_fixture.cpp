@@ -66,11 +66,11 @@ RequestFixture::RequestFixture(const std::string& log_bytes) {
   parse_capture_log(*log, ParseSettings{paths.sig_list, paths.id_file, true}, *index);
 }
 
-RequestContext& RequestFixture::context() {
+RunContext& RequestFixture::context() {
   if (!context_) {
     paths = make_run_paths(config, names);
-    context_.reset(new RequestContext{screen, console, config, names, paths, *index, *log,
-                                      log_path(), [] { return kFriday; }});
+    context_.reset(new RunContext{screen, console, config, names, paths, *index, *log, *lines,
+                                  log_path(), [] { return kFriday; }});
   }
   return *context_;
 }

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "common/config.hpp"
+#include "common/line_buffer.hpp"
 #include "common/names.hpp"
+#include "common/run_context.hpp"
 #include "common/run_paths.hpp"
 #include "console/headless_console.hpp"
 #include "index/article_index.hpp"
 #include "platform/dos_text.hpp"
-#include "requests/request_context.hpp"
+#include "requests/child_screen.hpp"
 #include "support/test_support.hpp"
 
 namespace tavrin::testing {
@@ -31,7 +33,7 @@ struct RequestFixture {
   explicit RequestFixture(const std::string& log_bytes = worked_example_log());
 
   // The context, made when first asked for: change config and index before that.
-  RequestContext& context();
+  RunContext& context();
 
   // Each editor run's arguments, in order.
   std::vector<std::vector<std::string>> editor_runs() const;
@@ -51,9 +53,10 @@ struct RequestFixture {
   std::optional<DosTextReader> log;
   TextScreen screen{25};
   HeadlessConsole console{25};
+  std::unique_ptr<LineBuffer> lines = std::make_unique<LineBuffer>();
 
  private:
-  std::unique_ptr<RequestContext> context_;
+  std::unique_ptr<RunContext> context_;
 };
 
 // Lines joined with CR LF after each.

@@ -237,7 +237,7 @@ TEST(ComposeMessage, AnUnwritableScriptFileEndsTheRunAsItWas) {
     RequestFixture f;
     const std::string before = "earlier\r\n\x1A";
     write_file(f.upload_scripts(), before);
-    RequestContext& context = f.context();
+    RunContext& context = f.context();
     const int status = testing::with_file_size_limit(before.size() + 20, [&] {
       try {
         compose_message(context, "PROGRAM", "", 1);

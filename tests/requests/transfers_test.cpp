@@ -166,7 +166,7 @@ TEST(RequestDownload, AnUnwritableListEndsTheRunAsItWas) {
     RequestFixture f;
     const std::string before = "DL\tPROGRAM   123,GAME.LZH\r\n\x1A";
     write_file(f.transfer_list(), before);
-    RequestContext& context = f.context();
+    RunContext& context = f.context();
     const int status = testing::with_file_size_limit(before.size() + 3, [&] {
       try {
         request_download(context, 0);

@@ -14,8 +14,8 @@ ScreenFixture::ScreenFixture(const std::string& log_bytes, int rows)
   paths_ = make_run_paths(config_, names_);
   paths_.sig_list_copy = dir_.file("BBS0000.dmy");
   screen_.fkey_line = 0;
-  context_ = std::make_unique<RunContext>(
-      RunContext{screen_, console_, config_, names_, paths_, *index_, *log_, *lines_});
+  context_ = std::make_unique<RunContext>(RunContext{
+      screen_, console_, config_, names_, paths_, *index_, *log_, *lines_, dir_.file("BBS.LOG")});
 }
 
 void ScreenFixture::keys(const std::vector<int>& codes) {

@@ -16,6 +16,26 @@ bool RunDirectory::exists(std::string_view name) const {
   return fs::exists(file(name));
 }
 
+std::string RunDirectory::work_file(std::string_view name) const {
+  if (exists(name)) return file(name);
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_.path())) {
+    if (entry.is_directory() && entry.path().filename().string().starts_with("tavrin-") &&
+        fs::exists(entry.path() / name)) {
+      return (entry.path() / name).string();
+    }
+  }
+  return {};
+}
+
+bool RunDirectory::work_directory_left() const {
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_.path())) {
+    if (entry.is_directory() && entry.path().filename().string().starts_with("tavrin-")) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void RunDirectory::write_config(const std::vector<std::string>& lines) {
   write("tavrin.cfg", dos_lines(lines));
 }

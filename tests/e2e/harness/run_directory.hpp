@@ -19,6 +19,13 @@ class RunDirectory {
   std::string path() const { return dir_.path().string(); }
   std::string file(std::string_view name) const { return dir_.file(name); }
   bool exists(std::string_view name) const;
+  // A work file of the run: in the run's own directory ("tavrin-XXXXXX", made in TMP_DIR,
+  // which is the run directory unless the configuration says otherwise), or under its name
+  // in the run directory itself. Empty when there is none.
+  std::string work_file(std::string_view name) const;
+  bool work_file_exists(std::string_view name) const { return !work_file(name).empty(); }
+  // Whether a run's own directory of work files is still there.
+  bool work_directory_left() const;
 
   // The configuration, one line each, written as the old system writes text (CR LF).
   void write_config(const std::vector<std::string>& lines);
