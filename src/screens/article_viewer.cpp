@@ -1,5 +1,6 @@
 #include "screens/article_viewer.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 

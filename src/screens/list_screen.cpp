@@ -75,7 +75,10 @@ void run_list_screen(ListScreen& list, RunContext& run) {
   TextScreen& screen = run.screen;
   const std::uint8_t tab = run.tab();
   ListBar bar;
+  // Also called by a box over this screen, or from a screen opened from it, after the size
+  // changed there: the bar is laid out for the new page before it is drawn.
   const auto redraw_whole = [&] {
+    keep_entry_under_bar(bar, list_page_rows(screen));
     draw_banner(screen, run.names, tab);
     draw_list_page(list, screen, bar.top, tab);
     draw_help_and_bar(list, screen, bar, tab);
@@ -87,7 +90,6 @@ void run_list_screen(ListScreen& list, RunContext& run) {
     const int key = read_key(screen, run.console);
     if (key == kKeyResize) {
       adopt_terminal_size(screen, run.console);
-      keep_entry_under_bar(bar, list_page_rows(screen));
       redraw_whole();
       flush_keyboard(run.console);
       continue;
@@ -102,10 +104,16 @@ void run_list_screen(ListScreen& list, RunContext& run) {
       if (move.redraw) draw_list_page(list, screen, bar.top, tab);
     } else if (command) {
       const int entry = list.count() > 0 ? bar.current() : -1;
+      const int top_before = bar.top;
       const ListOutcome outcome = list.act(*command, entry, redraw_whole);
       if (outcome.leave) return;
-      if (outcome.show >= 0) put_bar_on(bar, outcome.show, list_page_rows(screen));
-      if (outcome.redraw) draw_list_page(list, screen, bar.top, tab);
+      // The screen opened by the command may have met a size change.
+      if (outcome.show >= 0) {
+        put_bar_on(bar, outcome.show, list_page_rows(screen));
+      } else {
+        keep_entry_under_bar(bar, list_page_rows(screen));
+      }
+      if (outcome.redraw || bar.top != top_before) draw_list_page(list, screen, bar.top, tab);
     }
     flush_keyboard(run.console);
   }

@@ -1,6 +1,7 @@
 #include "screens/screen_fixture.hpp"
 
 #include "console/key_table.hpp"
+#include "index/log_parser.hpp"
 
 namespace tavrin {
 
@@ -13,6 +14,7 @@ ScreenFixture::ScreenFixture(const std::string& log_bytes, int rows)
   config_.tmp_path = dir_.file("@TAVRIN@.TMP");
   paths_ = make_run_paths(config_, names_);
   paths_.sig_list_copy = dir_.file("BBS0000.dmy");
+  paths_.id_file = dir_.file("BBS.ID");
   screen_.fkey_line = 0;
   context_ = std::make_unique<RunContext>(RunContext{
       screen_, console_, config_, names_, paths_, *index_, *log_, *lines_, dir_.file("BBS.LOG")});
@@ -22,6 +24,10 @@ void ScreenFixture::keys(const std::vector<int>& codes) {
   for (int code : codes)
     console_.type_key(code);
   console_.type_key(kKeyEsc);
+}
+
+void ScreenFixture::parse() {
+  parse_capture_log(*log_, ParseSettings{paths_.sig_list, paths_.id_file, config_.teleg}, *index_);
 }
 
 }  // namespace tavrin

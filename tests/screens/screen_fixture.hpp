@@ -34,6 +34,8 @@ class ScreenFixture {
 
   // Scripts the keys and ESC after them.
   void keys(const std::vector<int>& codes);
+  // Reads the log into the index as the run does, writing the SIG list file.
+  void parse();
 
  private:
   testing::TempDir dir_;

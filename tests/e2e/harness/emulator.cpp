@@ -78,6 +78,13 @@ void Emulator::feed(std::string_view bytes) {
   vterm_screen_flush_damage(screen_);
 }
 
+void Emulator::resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vt_, rows, columns);
+  vterm_screen_flush_damage(screen_);
+}
+
 void Emulator::on_property(int property, const void* raw) {
   const auto* value = static_cast<const VTermValue*>(raw);
   PropertyChange change;

@@ -56,6 +56,8 @@ class Emulator {
   Emulator& operator=(const Emulator&) = delete;
 
   void feed(std::string_view bytes);
+  // The window takes a new size, as a terminal's does before it tells the program.
+  void resize(int rows, int columns);
 
   int rows() const { return rows_; }
   int columns() const { return columns_; }

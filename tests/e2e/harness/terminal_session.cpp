@@ -128,6 +128,12 @@ void TerminalSession::send_raw(std::string_view bytes) {
   answer_of_key();
 }
 
+void TerminalSession::resize(int rows, int columns) {
+  emulator_->resize(rows, columns);
+  process_->resize(rows, columns);
+  answer_of_key();
+}
+
 bool TerminalSession::running() {
   return !process_->poll_exit().has_value();
 }

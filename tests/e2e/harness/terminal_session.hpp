@@ -52,6 +52,9 @@ class TerminalSession {
   void type(char32_t character);
   // Bytes written to the program as they stand, then its answer.
   void send_raw(std::string_view bytes);
+  // The window changes size: the emulator first, then the pseudo-terminal, which tells the
+  // program; then the program's answer.
+  void resize(int rows, int columns);
 
   // Waits for the end of the program, reading its last output; kills it after the
   // deadline and reports that as a status with signal SIGKILL.

@@ -1,0 +1,129 @@
+#include "screens/header_box.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/key_table.hpp"
+#include "screens/grid_checks.hpp"
+#include "screens/screen_fixture.hpp"
+#include "screens/title_list.hpp"
+
+namespace tavrin {
+namespace {
+
+// The old machine's line-drawing codes: corners, horizontal, vertical.
+constexpr std::string_view kTopLeft = "\x86\xB1";
+constexpr std::string_view kTopRight = "\x86\xB5";
+constexpr std::string_view kBottomLeft = "\x86\xB9";
+constexpr std::string_view kBottomRight = "\x86\xBD";
+constexpr std::string_view kVertical = "\x86\xA5";
+
+std::string horizontals() {
+  std::string out;
+  for (int i = 0; i < 33; ++i)
+    out += "\x86\xA3";
+  return out;
+}
+
+// The worked example's log with its ID file: a narrow article, a mail, a wide article.
+const std::string kWorkedExample =
+    "\";PROGRAM\"\r\n"
+    "-NUM-  -R.DATE- -R.TIME- -SENDER-  -TEXT-\r\n"
+    "  122  95/03/13 10:00:00 DEF5678  *passed over\r\n"
+    "  123  95/03/14 21:05:33 ABC1234   Hello world\r\n"
+    "First line of the article.\r\n"
+    "-NUM-  -R.DATE- -R.TIME- -SENDER-  -MAIL-\r\n"
+    "   45  95/03/15 08:10:00 XYZ9876   Meeting\r\n"
+    "Text of the mail.\r\n"
+    "-NUM-  -R.DATE- -R.TIME- -SENDER-          -TEXT-\r\n"
+    "  124  95/03/16 12:00:00 ABC1234   (extra) Second topic\r\n"
+    "Text.\r\n";
+
+TEST(HeaderBoxRows, AWideLayoutRecordByteForByte) {
+  ScreenFixture f(kWorkedExample);
+  testing::write_file(f.dir().file("BBS.ID"), "ABC1234 TARO\r\n");
+  f.parse();
+  ASSERT_EQ(f.index().article_count, 3);
+  const std::array<std::string, 4> rows = header_box_rows(f.index()[2]);
+  EXPECT_EQ(rows[0], " " + std::string(kTopLeft) + horizontals() + std::string(kTopRight) + " ");
+  EXPECT_EQ(rows[1], " " + std::string(kVertical) +
+                         " SIG:PROGRAM                  No.  124 Date:95/03/16 Time:12:00:00" +
+                         std::string(kVertical) + " ");
+  EXPECT_EQ(rows[2], " " + std::string(kVertical) +
+                         " ID:ABC1234  (extra) [ Second topic                              ]" +
+                         std::string(kVertical) + " ");
+  EXPECT_EQ(rows[3],
+            " " + std::string(kBottomLeft) + horizontals() + std::string(kBottomRight) + " ");
+  for (const std::string& row : rows)
+    EXPECT_EQ(row.size(), 72u);
+}
+
+TEST(HeaderBoxRows, FieldsAreCutAtTheirWidthsAndShortOnesFilled) {
+  ArticleRecord r;
+  r.sig = "A_SIG_NAME_OF_THIRTY_BYTES_LON";
+  r.num = "1234567";
+  r.date = "95/3/4";
+  r.time = "1:02:03";
+  r.sender_id = "LONGSENDER";
+  r.extra = "EXTRA_TOO_LONG";
+  r.title = std::string(50, 'T');
+  const std::array<std::string, 4> rows = header_box_rows(r);
+  EXPECT_EQ(rows[1].substr(3, 66),
+            " SIG:A_SIG_NAME_OF_THIRTY_BYT No.12345 Date:  95/3/4 Time: 1:02:03");
+  EXPECT_EQ(rows[2].substr(3, 66), " ID:LONGSEND EXTRA_T [ " + std::string(42, 'T') + "]");
+
+  ArticleRecord empty;
+  const std::array<std::string, 4> blank = header_box_rows(empty);
+  EXPECT_EQ(blank[1].substr(3, 66),
+            " SIG:                         No.      Date:         Time:        ");
+  EXPECT_EQ(blank[2].substr(3, 66), " ID:                 [ " + std::string(42, ' ') + "]");
+}
+
+// SPACE in the title list: the box over rows R/2 - 1 to R/2 + 2, then the list again.
+TEST(ShowHeaderBox, DrawnOverTheMiddleOfTheListAndGoneAfterOneKey) {
+  for (int rows : {25, 20, 8}) {
+    SCOPED_TRACE(rows);
+    ScreenFixture f(kWorkedExample, rows);
+    testing::write_file(f.dir().file("BBS.ID"), "ABC1234 TARO\r\n");
+    f.parse();
+    f.keys({kKeyDown, kKeyDown, kKeySpace, 'q'});
+    title_list_loop(f.run());
+    const std::vector<TextScreen>& frames = f.console().frame_history();
+    ASSERT_EQ(frames.size(), 5u);  // one frame before each key
+    const TextScreen& boxed = frames[3];
+    const TextScreen& before = frames[2];
+    const std::array<std::string, 4> rows_of_box = header_box_rows(f.index()[2]);
+    const int top = rows / 2 - 1;
+    for (int i = 0; i < 4; ++i) {
+      const int y = top + i;
+      TextScreen want = before;
+      want.attr = 0xE5;
+      locate(want, 5, y);
+      put_text(want, rows_of_box[static_cast<std::size_t>(i)], 4);
+      EXPECT_EQ(row_codes(boxed, y), row_codes(want, y)) << "row " << y;
+      EXPECT_TRUE(attrs_are(boxed, 5, y, 72, 0xE5));
+      EXPECT_TRUE(attrs_are(boxed, 0, y, 5, attr_at(before, 0, y)));
+      EXPECT_TRUE(attrs_are(boxed, 77, y, 3, attr_at(before, 79, y)));
+    }
+    for (int y = 0; y < rows; ++y) {
+      if (y >= top && y < top + 4) continue;
+      EXPECT_EQ(row_codes(boxed, y), row_codes(before, y)) << "row " << y;
+    }
+    // The key that closed the box did nothing else; the list is as it was before SPACE.
+    EXPECT_EQ(frames[4].codes, before.codes);
+    EXPECT_EQ(frames[4].attrs, before.attrs);
+  }
+}
+
+TEST(ShowHeaderBox, ClosesOnTheFirstByteOfATwoByteKeyAndTheRestIsThrownAway) {
+  ScreenFixture f(kWorkedExample);
+  f.parse();
+  f.keys({kKeySpace, kKeyDown});
+  title_list_loop(f.run());
+  EXPECT_EQ(rows_in(f.console().last_frame(), 0x85), std::vector<int>{1});  // the bar stayed
+  EXPECT_EQ(f.console().flushed_bytes(), 1u);
+}
+
+}  // namespace
+}  // namespace tavrin
