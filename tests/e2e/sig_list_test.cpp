@@ -84,14 +84,15 @@ TEST_F(SigList, SlashLeavesTheCopyBesideTheLog) {
   session_->press(Key::Escape);
   session_->press(Key::Escape);
   EXPECT_TRUE(session_->wait_exit().exited);
-  EXPECT_FALSE(dir_.exists("@TAVRIN@.SIG"));
+  EXPECT_FALSE(dir_.work_file_exists("@TAVRIN@.SIG"));
+  EXPECT_FALSE(dir_.work_directory_left());
   ASSERT_TRUE(dir_.exists("SIGS0000.dmy")) << "the copy outlives the run";
   EXPECT_EQ(testing::read_file(dir_.file("SIGS0000.dmy")), lines);
 }
 
 TEST_F(SigList, AMissingWorkFileShowsTheMessageThenAnEmptyList) {
-  ASSERT_TRUE(dir_.exists("@TAVRIN@.SIG"));
-  std::filesystem::remove(dir_.file("@TAVRIN@.SIG"));
+  ASSERT_TRUE(dir_.work_file_exists("@TAVRIN@.SIG"));
+  std::filesystem::remove(dir_.work_file("@TAVRIN@.SIG"));
   session_->press(Key::Tab);
   const Emulator& s = screen();
   EXPECT_TRUE(text_at(s, 5, 8, texts::kSigListMissing)) << shown(s);
