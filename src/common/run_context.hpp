@@ -31,6 +31,8 @@ struct RunContext {
   std::string log_path;
   // The date and time of the time stamps.
   std::function<LocalDateTime()> clock = read_local_clock;
+  // The text last searched for, which n and N look for again on every screen.
+  std::string search_text = {};
 
   std::uint8_t tab() const { return config.tab_width; }
 };

@@ -34,6 +34,7 @@ inline constexpr TextAttr kViewerTitleBrace = 0xC9;
 inline constexpr TextAttr kArticleText = 0xE1;
 inline constexpr TextAttr kViewerHelp = 0xC5;
 inline constexpr TextAttr kHeaderBox = 0xE5;
+inline constexpr TextAttr kSearchMatch = 0xE5;
 
 // The SIG list screen.
 inline constexpr TextAttr kSigEntry = 0xC1;

@@ -96,6 +96,12 @@ bool line_input(TextScreen& screen, ConsolePort& console, int x, int y, int w, s
 
 std::optional<std::string> ask_file_name(TextScreen& screen, ConsolePort& console,
                                          const std::function<void()>& redraw_below) {
+  return ask_text(screen, console, kBoxTop, redraw_below);
+}
+
+std::optional<std::string> ask_text(TextScreen& screen, ConsolePort& console,
+                                    std::string_view title_row,
+                                    const std::function<void()>& redraw_below) {
   std::vector<std::uint16_t> saved;
   int m = 0;
   const auto draw_box = [&] {
@@ -103,7 +109,9 @@ std::optional<std::string> ask_file_name(TextScreen& screen, ConsolePort& consol
     save_rect(screen, kBoxX, m - 1, kBoxWidth, kBoxHeight, saved);
     screen.attr = kBoxAttr;
     locate(screen, kBoxX, m - 1);
-    put_text(screen, kBoxTop, 0);
+    put_text(screen, std::string(kBoxWidth, ' '), 0);
+    locate(screen, kBoxX, m - 1);
+    put_text(screen, cut_sjis(title_row, kBoxWidth), 0);
     locate(screen, kBoxX, m);
     put_text(screen, std::string(kBoxWidth, ' '), 0);
     locate(screen, kBoxX, m + 1);

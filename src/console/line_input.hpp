@@ -39,5 +39,9 @@ bool line_input(TextScreen& screen, ConsolePort& console, int x, int y, int w, s
 // after a size change, before the box is drawn again.
 std::optional<std::string> ask_file_name(TextScreen& screen, ConsolePort& console,
                                          const std::function<void()>& redraw_below = {});
+// The same box with another question on its top row (at most 53 bytes, blanks after it).
+std::optional<std::string> ask_text(TextScreen& screen, ConsolePort& console,
+                                    std::string_view title_row,
+                                    const std::function<void()>& redraw_below = {});
 
 }  // namespace tavrin

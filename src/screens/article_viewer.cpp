@@ -7,9 +7,12 @@
 #include "common/banner.hpp"
 #include "console/colours.hpp"
 #include "console/console_modes.hpp"
+#include "console/line_input.hpp"
 #include "index/article_text.hpp"
+#include "screens/help_screen.hpp"
 #include "screens/key_maps.hpp"
 #include "screens/perform.hpp"
+#include "screens/search.hpp"
 #include "screens/title_list.hpp"
 
 namespace tavrin {
@@ -38,6 +41,9 @@ struct Viewer {
   int idx;
   int count = 0;
   int top = 0;
+  // The match of the last search, in reverse video while the page shows it.
+  std::optional<TextPlace> found = {};
+  std::string notice = {};
 
   int page_lines() const { return run.screen.rows - 3; }
 
@@ -45,7 +51,13 @@ struct Viewer {
     count = load_article_lines(run.log, run.index[idx], run.tab(), run.lines);
     top = 0;
   }
-  void draw_page() { draw_article_page(run.screen, run.lines, top, count, run.tab()); }
+  void draw_page() {
+    draw_article_page(run.screen, run.lines, top, count, run.tab());
+    if (found && found->line >= top && found->line < top + page_lines()) {
+      fill_attr(run.screen, static_cast<int>(found->column), 2 + found->line - top,
+                static_cast<int>(run.search_text.size()), colour::kSearchMatch);
+    }
+  }
   void draw_title_and_help() {
     TextScreen& screen = run.screen;
     draw_title_line(screen, 1, run.index[idx], run.tab());
@@ -53,7 +65,32 @@ struct Viewer {
     fill_attr(screen, 10, 1, 2, colour::kViewerTitleBrace);
     locate(screen, 0, screen.rows - 1);
     screen.attr = colour::kViewerHelp;
-    put_text(screen, kViewerHelpLine, run.tab());
+    put_text(screen, notice.empty() ? kViewerHelpLine : std::string_view(notice), run.tab());
+    notice.clear();
+  }
+
+  // The page begins with the line found, the match in reverse; nothing found says so on the
+  // key-help line until the next key.
+  void search(Command command) {
+    if (command == Command::search) {
+      std::optional<std::string> text =
+          ask_text(run.screen, run.console, kSearchQuestion, [this] { draw_whole(); });
+      if (!text || text->empty()) return;
+      run.search_text = std::move(*text);
+    }
+    if (run.search_text.empty()) return;
+    const bool forward = command != Command::search_previous;
+    std::optional<TextPlace> place =
+        find_place(run, idx, count, forward ? top + 1 : top - 1, run.search_text,
+                   forward ? SearchDirection::forward : SearchDirection::backward);
+    if (!place) {
+      notice = not_found_notice(run.search_text);
+      return;
+    }
+    idx = place->record;
+    count = place->lines;
+    top = place->line;
+    found = place;
   }
   void draw_whole() {
     draw_banner(run.screen, run.names, run.tab());
@@ -168,7 +205,16 @@ int view_article(RunContext& run, int record) {
     }
     const std::optional<Command> command = command_for(viewer_keys(), key);
     if (command == Command::leave) return viewer.idx;
-    if (command && viewer.move(*command)) {
+    if (command == Command::search || command == Command::search_next ||
+        command == Command::search_previous) {
+      viewer.search(*command);
+      viewer.draw_page();
+    } else if (command == Command::help) {
+      show_help(run, viewer_keys(), colour::kArticleText, colour::kViewerHelp,
+                [&viewer] { viewer.draw_whole(); });
+      viewer.draw_page();
+    } else if (command && viewer.move(*command)) {
+      viewer.found.reset();
       viewer.draw_page();
     } else if (command) {
       const Performed performed =

@@ -31,6 +31,10 @@ constexpr std::array kCommands = {
     Entry{Command::line_down, {"one line down", false, false}},
     Entry{Command::page_up, {"one page up", false, false}},
     Entry{Command::page_down, {"one page down", false, false}},
+    Entry{Command::search, {"search for a text", false, false}},
+    Entry{Command::search_next, {"search for the same text forward", false, false}},
+    Entry{Command::search_previous, {"search for the same text backward", false, false}},
+    Entry{Command::help, {"show these keys", false, true}},
 };
 
 constexpr bool in_enum_order() {

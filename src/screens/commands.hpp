@@ -27,6 +27,10 @@ enum class Command : std::uint8_t {
   line_down,
   page_up,  // the bar, or the article, one page
   page_down,
+  search,           // a text asked for, then the next place that holds it
+  search_next,      // the same text again, forward
+  search_previous,  // the same text again, backward
+  help,             // the keys of the screen
 };
 
 struct CommandInfo {

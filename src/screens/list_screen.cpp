@@ -85,8 +85,15 @@ void run_list_screen(ListScreen& list, RunContext& run) {
   };
 
   draw_list_page(list, screen, bar.top, tab);
+  std::string notice;
   for (;;) {
     draw_help_and_bar(list, screen, bar, tab);
+    if (!notice.empty()) {
+      locate(screen, 0, screen.rows - 1);
+      screen.attr = list.help_colour();
+      put_text(screen, notice, tab);
+      notice.clear();
+    }
     const int key = read_key(screen, run.console);
     if (key == kKeyResize) {
       adopt_terminal_size(screen, run.console);
@@ -114,6 +121,7 @@ void run_list_screen(ListScreen& list, RunContext& run) {
         keep_entry_under_bar(bar, list_page_rows(screen));
       }
       if (outcome.redraw || bar.top != top_before) draw_list_page(list, screen, bar.top, tab);
+      notice = outcome.notice;
     }
     flush_keyboard(run.console);
   }

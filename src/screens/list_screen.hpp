@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "common/run_context.hpp"
@@ -15,9 +16,10 @@ using RedrawScreen = std::function<void()>;
 
 // What a list screen does after a command it performed.
 struct ListOutcome {
-  bool leave = false;   // back to the screen before
-  bool redraw = false;  // the page is drawn again
-  int show = -1;        // the entry to put the bar on (the record the viewer showed last)
+  bool leave = false;       // back to the screen before
+  bool redraw = false;      // the page is drawn again
+  int show = -1;            // the entry to put the bar on (the record the viewer showed last)
+  std::string notice = {};  // stands on the key-help line until the next key
 };
 
 // What a list screen gives the one loop that all list screens share: its entries, their

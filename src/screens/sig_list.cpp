@@ -8,6 +8,7 @@
 #include "index/sig_name.hpp"
 #include "platform/dos_text.hpp"
 #include "platform/file_copy.hpp"
+#include "screens/help_screen.hpp"
 #include "screens/list_screen.hpp"
 #include "screens/perform.hpp"
 #include "text/prefix_match.hpp"
@@ -39,6 +40,10 @@ class SigList final : public ListScreen {
 
   ListOutcome act(Command command, int entry, const RedrawScreen& redraw) override {
     if (command == Command::leave) return {.leave = true};
+    if (command == Command::help) {
+      show_help(run_, sig_list_keys(), colour::kSigEntry, colour::kSigListHelp, redraw);
+      return {.redraw = true};
+    }
     if (command == Command::copy_sig_list) {
       // The old program had the command processor copy the file, with the paths put into the
       // command line as they stood, so that a name could run commands: the copy is made here.

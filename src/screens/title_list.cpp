@@ -1,8 +1,11 @@
 #include "screens/title_list.hpp"
 
 #include "console/colours.hpp"
+#include "console/line_input.hpp"
+#include "screens/help_screen.hpp"
 #include "screens/list_screen.hpp"
 #include "screens/perform.hpp"
+#include "screens/search.hpp"
 #include "text/fields.hpp"
 
 namespace tavrin {
@@ -110,12 +113,38 @@ class TitleList final : public ListScreen {
 
   ListOutcome act(Command command, int entry, const RedrawScreen& redraw) override {
     if (command == Command::leave) return {.leave = true};
+    if (command == Command::help) {
+      show_help(run_, title_list_keys(), colour::kSigArticle, colour::kTitleListHelp, redraw);
+      return {.redraw = true};
+    }
+    if (command == Command::search || command == Command::search_next ||
+        command == Command::search_previous) {
+      return search(command, entry, redraw);
+    }
     const Performed performed = perform_on_record(command, entry, run_, redraw);
     return {.redraw = performed.done && command_info(command).redraw_after,
             .show = performed.shown};
   }
 
  private:
+  // The bar goes to the record found, turning the page as needed; nothing found leaves it
+  // where it was and says so until the next key.
+  ListOutcome search(Command command, int entry, const RedrawScreen& redraw) {
+    if (command == Command::search) {
+      std::optional<std::string> text =
+          ask_text(run_.screen, run_.console, kSearchQuestion, redraw);
+      if (!text || text->empty()) return {};
+      run_.search_text = std::move(*text);
+    }
+    if (run_.search_text.empty()) return {};
+    const SearchDirection direction =
+        command == Command::search_previous ? SearchDirection::backward : SearchDirection::forward;
+    if (std::optional<int> found = find_record(run_, entry, run_.search_text, direction)) {
+      return {.redraw = true, .show = *found};
+    }
+    return {.notice = not_found_notice(run_.search_text)};
+  }
+
   RunContext& run_;
 };
 

@@ -25,14 +25,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The run installs its signal handlers before it takes the terminal; so do these tests.
-class RunSignalsEnvironment : public ::testing::Environment {
+// The run installs its signal handlers before it takes the terminal; so does every test here,
+// afresh, so that a stop signal one test raised does not end the next one's waits.
+class RunSignalsForEachTest : public ::testing::EmptyTestEventListener {
  public:
-  void SetUp() override { install_run_signals(); }
-  void TearDown() override { restore_run_signals(); }
+  void OnTestStart(const ::testing::TestInfo&) override { install_run_signals(); }
+  void OnTestEnd(const ::testing::TestInfo&) override { restore_run_signals(); }
 };
-[[maybe_unused]] const ::testing::Environment* const kRunSignals =
-    ::testing::AddGlobalTestEnvironment(new RunSignalsEnvironment);
+[[maybe_unused]] const bool kRunSignals = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new RunSignalsForEachTest);
+  return true;
+}();
 
 // A pseudo-terminal whose slave stands in for the user's terminal; the test types on the
 // master side.
