@@ -1,0 +1,150 @@
+#include "screens/search.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "console/key_table.hpp"
+#include "screens/article_viewer.hpp"
+#include "screens/grid_checks.hpp"
+#include "screens/screen_fixture.hpp"
+#include "screens/title_list.hpp"
+
+namespace tavrin {
+namespace {
+
+// ア is 0x83 0x41: its second byte is the letter A. Ａ (full-width) is 0x82 0x60, ａ 0x82 0x81.
+const std::string kKatakanaA = "\x83\x41";
+const std::string kFullWidthUpperA = "\x82\x60";
+const std::string kFullWidthLowerA = "\x82\x81";
+
+struct FindCase {
+  const char* what;
+  std::string haystack;
+  std::string needle;
+  std::optional<std::size_t> at;
+};
+
+TEST(FindText, WholeCharactersAndAsciiCaseOnly) {
+  const FindCase cases[] = {
+      {"ASCII ignores case", "xxHello", "hELLO", 2},
+      {"full-width letters keep their case", "x" + kFullWidthUpperA, kFullWidthLowerA,
+       std::nullopt},
+      {"a full-width letter matches itself", "x" + kFullWidthUpperA, kFullWidthUpperA, 1},
+      {"never from the second byte of a double-byte character", kKatakanaA, "A", std::nullopt},
+      {"nor its lower case", kKatakanaA + "x", "ax", std::nullopt},
+      {"the letter after the character", kKatakanaA + "a", "A", 2},
+      {"a double-byte needle", "ab" + kKatakanaA, kKatakanaA, 2},
+      {"a needle that is a lead byte alone matches no character", kKatakanaA, "\x83", std::nullopt},
+      {"half-width katakana are one byte", "\xB1\xB2\xB3", "\xB2", 1},
+      {"an empty needle finds nothing", "abc", "", std::nullopt},
+      {"the needle longer than the text", "ab", "abc", std::nullopt},
+      {"the first of two", "abab", "b", 1},
+  };
+  for (const FindCase& c : cases) {
+    EXPECT_EQ(find_text(c.haystack, c.needle), c.at) << c.what;
+  }
+}
+
+// Records of SIGs with texts; record 2's text runs over the 80-cell cut.
+std::string search_log() {
+  const std::string long_line = std::string(80, '-') + "SPLITWORD";
+  return LogText()
+      .sig("PROGRAM")
+      .record(kNarrowHeading, 1, "AAA00001", "First title", {"nothing here"})
+      .record(kNarrowHeading, 2, "BBB00002", "Second", {"the needle is here"})
+      .record(kNarrowHeading, 3, "CCC00003", "Third", {long_line, "last line"})
+      .sig("GAMES")
+      .record(kNarrowHeading, 4, "DDD00004", "Fourth", {"another NEEDLE"})
+      .bytes();
+}
+
+TEST(FindRecord, ForwardAndBackwardWithWrapAround) {
+  ScreenFixture f(search_log());
+  f.parse();
+  ASSERT_EQ(f.index().article_count, 4);
+  struct Case {
+    int current;
+    const char* needle;
+    SearchDirection direction;
+    std::optional<int> found;
+  };
+  const Case cases[] = {
+      {0, "needle", SearchDirection::forward, 1},
+      {1, "needle", SearchDirection::forward, 3},
+      {3, "needle", SearchDirection::forward, 1},              // wraps past the end
+      {1, "needle", SearchDirection::backward, 3},             // wraps past the start
+      {0, "games", SearchDirection::forward, 3},               // the SIG name
+      {0, "ccc00003", SearchDirection::forward, 2},            // the sender ID
+      {0, "fourth", SearchDirection::forward, 3},              // the title
+      {0, "SPLITWORD", SearchDirection::forward, 2},           // the text's second piece
+      {0, "--SPLIT", SearchDirection::forward, std::nullopt},  // across the 80-cell cut
+      {0, "absent", SearchDirection::forward, std::nullopt},
+      {2, "third", SearchDirection::forward, 2},  // around to the current record itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.current << " " << c.needle);
+    EXPECT_EQ(find_record(f.run(), c.current, c.needle, c.direction), c.found);
+  }
+}
+
+TEST(FindPlace, TheShownTextFromTheLineGivenThenTheRecordsAfterIt) {
+  ScreenFixture f(search_log());
+  f.parse();
+  RunContext& run = f.run();
+  // Record 2 shown: its lines are the long line's two pieces and "last line".
+  ASSERT_EQ(load_article_lines(run.log, run.index[2], 4, run.lines), 3);
+  std::optional<TextPlace> place = find_place(run, 2, 3, 1, "splitword", SearchDirection::forward);
+  ASSERT_TRUE(place);
+  EXPECT_EQ(place->record, 2);
+  EXPECT_EQ(place->line, 1);
+  EXPECT_EQ(place->column, 0u);
+
+  place = find_place(run, 2, 3, 1, "needle", SearchDirection::forward);
+  ASSERT_TRUE(place);
+  EXPECT_EQ(place->record, 3);
+  EXPECT_EQ(place->line, 0);
+  EXPECT_EQ(place->column, 8u);
+  EXPECT_EQ(run.lines.line(0).substr(0, 14), "another NEEDLE");
+
+  place = find_place(run, 3, 1, -1, "needle", SearchDirection::backward);
+  ASSERT_TRUE(place);
+  EXPECT_EQ(place->record, 1);
+}
+
+TEST(TitleListSearch, SlashMovesTheBarAcrossPagesAndNothingFoundSaysSo) {
+  LogText text;
+  text.sig("PROGRAM");
+  for (int i = 0; i < 40; ++i)
+    text.record(kNarrowHeading, i + 1, "ABC" + std::to_string(1000 + i), "Title", {"text"});
+  text.record(kNarrowHeading, 99, "ZZZ00099", "The one", {"findme"});
+  ScreenFixture f(text.bytes());
+  f.parse();
+  HeadlessConsole& console = f.console();
+  console.type("/");
+  console.type("FINDME");
+  console.type_key(kKeyReturn);
+  console.type("/");
+  console.type("zzzznothing");
+  console.type_key(kKeyReturn);
+  f.keys({});
+  title_list_loop(f.run());
+  const std::vector<TextScreen>& frames = console.frame_history();
+  // The frame after the first search: the record found on the page shown, the bar on it.
+  bool found_shown = false;
+  bool notice_shown = false;
+  for (const TextScreen& frame : frames) {
+    for (int row : rows_in(frame, 0x85)) {
+      if (row_codes(frame, row) == codes_of(format_title_line(f.index()[40]))) found_shown = true;
+    }
+    if (row_codes(frame, 24) == codes_of(not_found_notice("zzzznothing"))) {
+      notice_shown = true;
+    }
+  }
+  EXPECT_TRUE(found_shown);
+  EXPECT_TRUE(notice_shown);
+}
+
+}  // namespace
+}  // namespace tavrin
