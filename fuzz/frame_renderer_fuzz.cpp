@@ -2,6 +2,7 @@
 // that codeset and the renderer's own sequences, nothing else, and on a UTF-8 terminal
 // emulator every frame shows exactly the grid.
 #include <array>
+#include <cstdio>
 #include <memory>
 
 #include "console/frame_renderer.hpp"
@@ -98,100 +99,127 @@ void check_codeset_text(std::string_view text, const char* codeset) {
 }
 
 constexpr int kPalette[8] = {0, 4, 1, 5, 2, 6, 3, 7};  // SGR 30 + index, by attribute bits 7-5
+constexpr TextAttr kDrawnBits = 0xEE;                  // colour, blink, reverse, underline
 
-void check_colours(const testing::VtermScreen::Cell& cell, TextAttr attr) {
-  check(cell.fg == kPalette[attr >> 5], "a cell in another colour");
-  check(cell.bg == 0, "a cell not on black");
-  check(cell.reverse == ((attr & kAttrReverse) != 0), "reverse not as the grid says");
-  check(cell.underline == ((attr & kAttrUnderline) != 0), "underline not as the grid says");
-  check(cell.blink == ((attr & kAttrBlink) != 0), "blink not as the grid says");
+// What a cell of the emulator must show for the grid.
+struct Expected {
+  enum class Kind : std::uint8_t {
+    erased,      // a blank on black, neither reverse nor underlined
+    blank,       // a blank in the cell's reverse and underline
+    pad,         // a blank in all the cell's colours: the right half of a narrow pair
+    glyph,       // a glyph in the cell's colours
+    right_half,  // the right half of a wide glyph
+  };
+  Kind kind = Kind::erased;
+  char32_t ch = U' ';
+  int width = 0;  // 0: either
+  TextAttr attr = 0;
+
+  bool operator==(const Expected&) const = default;
+};
+
+using Cell = testing::VtermScreen::Cell;
+
+std::string hex(std::uint32_t n) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%04X", n);
+  return buffer;
 }
 
-// An erased cell or one drawn as a blank: black, neither reverse nor underlined.
-void check_erased(const testing::VtermScreen::Cell& cell) {
-  check(cell.ch == U' ', "a glyph where the grid holds a blank");
-  check(cell.bg == 0, "a blank not on black");
-  check(!cell.reverse && !cell.underline, "an erased cell reversed or underlined");
+bool colours_match(const Cell& cell, TextAttr attr) {
+  return cell.fg == kPalette[attr >> 5] && cell.bg == 0 &&
+         cell.reverse == ((attr & kAttrReverse) != 0) &&
+         cell.underline == ((attr & kAttrUnderline) != 0) &&
+         cell.blink == ((attr & kAttrBlink) != 0);
 }
 
-void check_picture(const testing::VtermScreen& vt, const TextScreen& s, const Glyphs& glyphs) {
+bool shows(const Cell& cell, const Expected& e) {
+  switch (e.kind) {
+    case Expected::Kind::erased:
+      return cell.ch == U' ' && cell.bg == 0 && !cell.reverse && !cell.underline;
+    case Expected::Kind::blank:
+      return cell.ch == U' ' && cell.bg == 0 && cell.reverse == ((e.attr & kAttrReverse) != 0) &&
+             cell.underline == ((e.attr & kAttrUnderline) != 0);
+    case Expected::Kind::pad:
+      return cell.ch == U' ' && colours_match(cell, e.attr);
+    case Expected::Kind::glyph:
+      return cell.ch == e.ch && (e.width == 0 || cell.width == e.width) &&
+             colours_match(cell, e.attr);
+    case Expected::Kind::right_half:
+      return cell.ch == static_cast<char32_t>(-1);
+  }
+  return false;
+}
+
+// The picture of the grid, cell by cell: invisible cells, blank codes and right halves on
+// their own are blanks, and those that end a row without reverse or underline are erased; a
+// double-byte character covers its two cells, or stands in the last cell alone when the row
+// splits it.
+std::vector<Expected> expected_picture(const TextScreen& s, const Glyphs& glyphs) {
+  using Kind = Expected::Kind;
+  std::vector<Expected> picture(static_cast<std::size_t>(s.cell_count()));
   for (int y = 0; y < s.rows; ++y) {
+    Expected* row = &picture[static_cast<std::size_t>(y * kColumns)];
+    if (s.fkey_line != 0 && y == s.rows - 1) continue;
     const std::size_t base = static_cast<std::size_t>(y * kColumns);
     const auto code_at = [&](int x) { return s.codes[base + static_cast<std::size_t>(x)]; };
-    const auto attr_at = [&](int x) { return s.attrs[base + static_cast<std::size_t>(x)]; };
-    if (s.fkey_line != 0 && y == s.rows - 1) {
-      for (int x = 0; x < kColumns; ++x)
-        check_erased(vt.cell(x, y));
-      continue;
-    }
-    // What each cell shows: a blank (invisible, a blank code, a right half on its own), a
-    // single glyph, or a double-byte character over two cells or split by the row's end.
-    enum class Shows { blank, single, pair, split };
-    std::array<Shows, kColumns> shows{};
     for (int x = 0; x < kColumns; ++x) {
       const std::uint16_t code = code_at(x);
-      if ((attr_at(x) & 1) == 0 || code == 0x20 || is_double_right(code)) {
-        shows[x] = Shows::blank;
+      const auto attr =
+          static_cast<TextAttr>(s.attrs[base + static_cast<std::size_t>(x)] & (kDrawnBits | 1));
+      const auto drawn = static_cast<TextAttr>(attr & kDrawnBits);
+      if ((attr & 1) == 0 || code == 0x20 || is_double_right(code)) {
+        row[x] = {Kind::blank, U' ', 0, drawn};
+      } else if (is_double_left(code) && x + 1 < kColumns &&
+                 code_at(x + 1) == (code | kRightHalfMark)) {
+        const Glyph& g = glyphs.of_cell(code);
+        const bool wide = g.width == GlyphWidth::wide;
+        row[x] = {Kind::glyph, g.code_point, wide ? 2 : 0, drawn};
+        row[++x] =
+            wide ? Expected{Kind::right_half, 0, 0, drawn} : Expected{Kind::pad, U' ', 0, drawn};
       } else if (is_double_left(code)) {
-        if (x + 1 < kColumns && code_at(x + 1) == (code | kRightHalfMark)) {
-          shows[x] = Shows::pair;
-          shows[++x] = Shows::pair;
-        } else {
-          shows[x] = Shows::split;
-        }
+        const Glyph& g = glyphs.of_cell(code);
+        const char32_t c =
+            g.width == GlyphWidth::narrow ? g.code_point : glyphs.split_stand_in().code_point;
+        row[x] = {Kind::glyph, c, 1, drawn};
       } else {
-        shows[x] = Shows::single;
+        row[x] = {Kind::glyph, glyphs.of_cell(code).code_point, 1, drawn};
       }
     }
-    int tail = kColumns;
-    while (tail > 0 && shows[tail - 1] == Shows::blank &&
-           (attr_at(tail - 1) & (kAttrReverse | kAttrUnderline)) == 0)
-      --tail;
-    for (int x = 0; x < kColumns; ++x) {
-      const testing::VtermScreen::Cell cell = vt.cell(x, y);
-      const TextAttr attr = attr_at(x);
-      switch (shows[x]) {
-        case Shows::blank:
-          if (x >= tail) {
-            check_erased(cell);
-          } else {
-            check(cell.ch == U' ', "a glyph where the grid holds a blank");
-            check(cell.bg == 0, "a blank not on black");
-            check(cell.reverse == ((attr & kAttrReverse) != 0), "a blank's reverse");
-            check(cell.underline == ((attr & kAttrUnderline) != 0), "a blank's underline");
-          }
-          break;
-        case Shows::single:
-          check(cell.ch == glyphs.of_cell(code_at(x)).code_point, "a cell shows another glyph");
-          check(cell.width == 1, "a single glyph more than one column wide");
-          check_colours(cell, attr);
-          break;
-        case Shows::split: {
-          const Glyph& g = glyphs.of_cell(code_at(x));
-          const char32_t want =
-              g.width == GlyphWidth::narrow ? g.code_point : glyphs.split_stand_in().code_point;
-          check(cell.ch == want, "a split character shows another glyph");
-          check(cell.width == 1, "a split character more than one column wide");
-          check_colours(cell, attr);
-          break;
-        }
-        case Shows::pair: {
-          const Glyph& g = glyphs.of_cell(code_at(x));
-          check(cell.ch == g.code_point, "a double-byte cell shows another glyph");
-          check_colours(cell, attr);
-          const testing::VtermScreen::Cell right = vt.cell(x + 1, y);
-          if (g.width == GlyphWidth::wide) {
-            check(cell.width == 2, "a wide glyph not two columns wide");
-            check(right.ch == static_cast<char32_t>(-1), "a wide glyph's right half");
-          } else {
-            check(right.ch == U' ', "a glyph in the right half of a narrow pair");
-            check_colours(right, attr);
-          }
-          ++x;
-          break;
-        }
-      }
-    }
+    for (int x = kColumns - 1; x >= 0 && row[x].kind == Kind::blank &&
+                               (row[x].attr & (kAttrReverse | kAttrUnderline)) == 0;
+         --x)
+      row[x] = Expected{};
+  }
+  return picture;
+}
+
+// Stream text written over the picture: the cells it covered and what the grid showed there.
+// Such a cell may go on showing the stream's text, or what is left of a wide glyph half of
+// which the text covered, until the grid changes there.
+struct Covered {
+  bool covered = false;
+  Expected under;
+};
+
+void check_picture(const testing::VtermScreen& vt, const TextScreen& s, const Glyphs& glyphs,
+                   const std::vector<Covered>& covers) {
+  const std::vector<Expected> picture = expected_picture(s, glyphs);
+  for (int c = 0; c < s.cell_count(); ++c) {
+    const Cell cell = vt.cell(c % kColumns, c / kColumns);
+    const Expected& want = picture[static_cast<std::size_t>(c)];
+    if (shows(cell, want)) continue;
+    const Covered& cover = covers[static_cast<std::size_t>(c)];
+    // Emulators differ over half a wide glyph written over: it is erased, or stays cut.
+    const bool stream_text = cell.ch == U'S' || cell.ch == U' ' || cell.ch == want.ch;
+    if (cover.covered && cover.under == want && stream_text) continue;
+    fail("cell (" + std::to_string(c % kColumns) + "," + std::to_string(c / kColumns) +
+         ") shows U+" + hex(cell.ch) + " width " + std::to_string(cell.width) + " fg " +
+         std::to_string(cell.fg) + " bg " + std::to_string(cell.bg) +
+         (cell.reverse ? " reverse" : "") + (cell.underline ? " underline" : "") +
+         (cell.blink ? " blink" : "") + ", the grid U+" + hex(want.ch) + " kind " +
+         std::to_string(static_cast<int>(want.kind)) + " attr " + hex(want.attr) +
+         (cover.covered ? ", covered" : ""));
   }
 }
 
@@ -209,6 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TextScreen s(rows);
   FrameRenderer renderer(glyphs);
   auto vt = std::make_unique<testing::VtermScreen>(rows);
+  std::vector<Covered> covers(static_cast<std::size_t>(s.cell_count()));
 
   const auto show = [&] {
     const std::string frame = renderer.frame(s);
@@ -217,7 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vt->feed(frame);
     check(vt->property_changes() == 0, "the frame set a terminal property");
     check(vt->scrolled_lines() == 0, "the frame scrolled the terminal");
-    check_picture(*vt, s, glyphs);
+    check_picture(*vt, s, glyphs, covers);
     check(vt->cursor_visible() == s.cursor_shown, "the cursor's visibility");
     if (s.cursor_shown) {
       const int cell = s.cursor / 2;
@@ -227,7 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
 
   for (int op = 0; op < 96 && !in.empty(); ++op) {
-    switch (in.byte() % 10) {
+    switch (in.byte() % 11) {
       case 0: {
         locate(s, in.byte() % kColumns, in.byte() % rows);
         s.attr = in.byte();
@@ -260,6 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 6:
         renderer.redraw_all();
+        covers.assign(covers.size(), Covered{});
         break;
       case 7:
         renderer.forget_terminal_state();
@@ -271,7 +301,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         s = TextScreen(rows);
         s.fkey_line = fkey_line;
         vt = std::make_unique<testing::VtermScreen>(rows);
+        covers.assign(static_cast<std::size_t>(s.cell_count()), Covered{});
         renderer.redraw_all();
+        break;
+      }
+      case 10: {
+        // Text written to the stream over the picture, within one row, as the console writes
+        // it once the program has the screen: the frame first, then the text.
+        const int x = in.byte() % kColumns;
+        const int y = in.byte() % rows;
+        const int count = std::min<int>(in.byte() % 16, kColumns - x);
+        if (!renderer.has_drawn() || count == 0) break;
+        show();
+        const std::vector<Expected> picture = expected_picture(s, glyphs);
+        if (on_emulator) {
+          vt->feed("\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) +
+                   "H\x1b[0;37;40m" + std::string(static_cast<std::size_t>(count), 'S'));
+        }
+        for (int c = y * kColumns + x - 1; c <= y * kColumns + x + count; ++c) {
+          if (c < y * kColumns || c >= (y + 1) * kColumns) continue;
+          covers[static_cast<std::size_t>(c)] = {true, picture[static_cast<std::size_t>(c)]};
+        }
+        for (int i = 0; i < count; ++i)
+          renderer.cover_cells(s, y * kColumns + x + i, 1);
+        renderer.forget_terminal_state();
         break;
       }
       default:

@@ -97,7 +97,7 @@ def screen_seeds():
 
 
 # Renderer seed: codeset, rows, then operations (0 text, 1 any cell, 2 attributes, 3 clear,
-# 4 key line, 5 cursor, 6 redraw, 7 forget, 8 new size, 9 frame).
+# 4 key line, 5 cursor, 6 redraw, 7 forget, 8 new size, 9 frame, 10 stream text over it).
 def renderer_seeds():
     title = sjis("［ＳＩＧ］日本語のタイトル行　テスト☆★○※→")
     for codeset in range(3):
@@ -105,7 +105,8 @@ def renderer_seeds():
             b"\x00\x00\x00\xe1\x04" + bytes([len(title)]) + title + b"\x09" +
             b"\x00\x05\x03\xc5\x04\x0bESC\x1b\x07\x7f\x81" + b"\x02\x00\x03\x50\xe5" + b"\x09" +
             b"\x01" + u16(79) + u16(0x93FA) + b"\xe1" + b"\x05" + u16(162) + b"\x01" + b"\x09" +
-            b"\x04\x00\x09\x07\x09\x06\x09\x08\x13\x09\x03\x09")
+            b"\x04\x00\x09\x07\x09\x0a\x05\x00\x08\x09\x00\x06\x00\xe1\x00\x02ab\x09" +
+            b"\x06\x09\x08\x13\x09\x03\x09")
 
 
 # Line input seed: mode (0 edit_field, 1 line_input, 2 the file-name prompt), then its
