@@ -89,8 +89,8 @@ void check_placed(const ArticleRecord& r, const std::vector<ExpectedPiece>& log,
     check(layout == Layout::narrow || layout == Layout::wide, "a mail passed over a line");
   }
   if (layout != Layout::mail) check(!starred(data), "a data line with '*' in column 34");
+  // A SIG may be called "** MAIL **" too: only the other way round is sure.
   if (layout == Layout::mail) check(r.sig == kMailMarker, "a mail without the mail marker");
-  if (layout != Layout::mail) check(r.sig != kMailMarker, "an article with the mail marker");
 
   check(r.num == columns(data, 0, 5), "num not from columns 0-4");
   check(r.date == columns(data, 7, 8), "date not from columns 7-14");
@@ -130,9 +130,11 @@ void parse_and_check(const ScratchDir& dir, std::string_view log_bytes, std::str
     const ArticleRecord& r = (*index)[i];
     check_fields(r);
     check(r.handle == expected_handle(r.sender_id, id_file), "handle not as the ID file says");
-    if (r.sig == kTelegramMarker) {
+    // Only telegrams have no place in the log; a SIG may have the telegram marker's name.
+    if (r.line_no == 0) {
       check(teleg, "a telegram with TELEG=NO");
-      check(r.log_pos == 0 && r.line_no == 0, "a telegram with a place in the log");
+      check(r.sig == kTelegramMarker, "a record without a place that is no telegram");
+      check(r.log_pos == 0, "a telegram with a place in the log");
       continue;
     }
     check(r.line_no > last_line, "records out of the log's order");

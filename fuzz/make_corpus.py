@@ -43,6 +43,9 @@ def log_seeds():
     yield "long_lines_and_ctrl_z", crlf(
         HEADING + b"  -MAIL-" + b"x" * 60, data + b"y" * 70, b"z" * 80, b"\r" + b"a" * 5,
         b"\x00nul", HEADING + b"  -TEXT-") + b"\x1a" + crlf(HEADING + b"  -MAIL-", data)
+    yield "sigs_named_as_markers", crlf(
+        b'";** MAIL **"', HEADING + b"  -TEXT-", data + b"an article, not a mail",
+        b'";' + sjis("@@ 電報 @@"), HEADING + b"          -TEXT-", data + b"1234567 no telegram")
     yield "hostile", crlf(
         b'";EVIL\x1b]2;SIG\x07', HEADING + b"  -TEXT-",
         data + b"\x1b]0;PWNED\x07 title", b"\x1b[2J clear", HEADING + b"  -MAIL-",
@@ -94,6 +97,9 @@ def screen_seeds():
     yield "edges", bytes([0, 0]) + (
         b"\x00" + u16(0xFFFF) + u16(2) + b"\x03\x00\x03abc" + b"\x00" + u16(79) + u16(0) +
         b"\x02" + u16(0x8181) + b"\x04" + u16(0xFFF0) + u16(0) + u16(100) + b"\x00")
+    # TABs far past the grid, where a cell's offset no longer fits 16 bits.
+    yield "tabs_past_the_grid", bytes([24, 1]) + (
+        b"\x01\xa5" + b"\x00" + u16(47) + u16(409) + b"\x03\xff\x02\t\t")
 
 
 # Renderer seed: codeset, rows, then operations (0 text, 1 any cell, 2 attributes, 3 clear,
