@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "console/frame_renderer.hpp"
+#include "console/stream_codeset.hpp"
 #include "console/vterm_screen.hpp"
 #include "fuzz_support.hpp"
 
@@ -261,7 +262,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         locate(s, in.byte() % kColumns, in.byte() % rows);
         s.attr = in.byte();
         const std::uint8_t tab_width = in.byte() % 9;
-        put_text(s, in.bytes(in.byte() % 96), tab_width);
+        const std::string_view text = in.bytes(in.byte() % 96);
+        put_text(s, text, tab_width);
+        // The same bytes written to the stream: text of the codeset and its newlines only.
+        const std::string stream = convert_stream_text(glyphs, text);
+        std::string without_newlines;
+        for (std::size_t i = 0; i < stream.size(); ++i) {
+          if (stream.compare(i, 2, "\r\n") == 0) {
+            ++i;
+          } else {
+            without_newlines += stream[i];
+          }
+        }
+        check(without_newlines.find('\x1b') == std::string::npos, "ESC in the stream's text");
+        check_codeset_text(without_newlines, kCodesets[codeset].text);
         break;
       }
       case 1: {

@@ -86,6 +86,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(escapes_out <= escapes_in, "an ESC that was not typed");
   check_output(out, codeset_kind(codeset));
 
+  // The same bytes as a log name typed on the command line: in Shift-JIS as they came, else
+  // ASCII as it came and every other byte part of a whole Shift-JIS character.
+  const std::string name = sjis_from_terminal_text(typed, codeset);
+  if (codeset_kind(codeset) == CodesetKind::shift_jis) {
+    check(name == typed, "a Shift-JIS name changed");
+  } else {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      const auto b = static_cast<std::uint8_t>(name[i]);
+      if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) continue;
+      check(is_double_at(name, i), "a typed name with half a Shift-JIS character");
+      ++i;
+    }
+  }
+
   decoder.feed(typed.substr(0, 7));
   decoder.clear();
   check(!decoder.has_output() && !decoder.pending(), "clear left something behind");
