@@ -98,7 +98,7 @@ TEST(Program, WithoutArgumentDeletesTheDefaultWorkFilesOfTheCurrentDirectory) {
 
 TEST(Program, HelpAndVersionGoToStandardOutputAndDrawNothing) {
   const std::pair<const char*, std::string_view> cases[] = {{"--help", messages::kHelp},
-                                                             {"--version", messages::kVersion}};
+                                                            {"--version", messages::kVersion}};
   for (const auto& [option, text] : cases) {
     SCOPED_TRACE(option);
     Fixture f;
