@@ -67,8 +67,9 @@ class LogLines {
   // Counts the lines up to the next that may be a SIG header or a heading, or up to a line
   // that only the piece read can tell.
   void pass_over() {
-    if (!ended_)
-      line_counter_ += static_cast<std::int32_t>(log_.pass_over_lines(kLogPiece, kStops));
+    if (ended_) return;
+    line_counter_ += static_cast<std::int32_t>(
+        log_.pass_over_lines(kLogPiece, [](std::string_view text) { return may_matter(text); }));
   }
 
   // The next line, newline removed; nothing when the read met the end without a byte.
@@ -88,8 +89,10 @@ class LogLines {
   std::int64_t position() const { return log_.tell(); }
 
  private:
-  // The first bytes of a SIG header line and of a heading.
-  static constexpr std::string_view kStops = "\"-";
+  // Whether the line may be a SIG header line or a heading, by its first byte.
+  static bool may_matter(std::string_view text) {
+    return !text.empty() && (text.front() == '"' || text.front() == '-');
+  }
 
   DosTextReader& log_;
   std::int32_t line_counter_ = 0;

@@ -179,25 +179,6 @@ TextPiece DosTextReader::read_piece(std::size_t max_bytes) {
   return piece;
 }
 
-std::int64_t DosTextReader::pass_over_lines(std::size_t max_bytes, std::string_view stop_bytes) {
-  const char* const start = buffer_.data() + next_;
-  const char* const end = buffer_.data() + text_end_;
-  const char* p = start;
-  std::int64_t lines = 0;
-  while (p < end && stop_bytes.find(*p) == std::string_view::npos) {
-    const std::size_t ahead = static_cast<std::size_t>(end - p);
-    const void* found = std::memchr(p, '\n', std::min(ahead, max_bytes + 1));
-    if (found == nullptr) break;
-    const char* lf = static_cast<const char*>(found);
-    const std::size_t at = static_cast<std::size_t>(lf - p);
-    if (at >= max_bytes && !(at == max_bytes && p[at - 1] == '\r')) break;
-    p = lf + 1;
-    ++lines;
-  }
-  next_ += static_cast<std::size_t>(p - start);
-  return lines;
-}
-
 bool DosTextReader::seek(std::int64_t raw_offset) {
   if (raw_offset < 0) return false;
   if (::lseek(fd_, static_cast<off_t>(raw_offset), SEEK_SET) < 0) return false;

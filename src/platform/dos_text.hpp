@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/line_scan.hpp"
+
 namespace tavrin {
 
 // One read of a DOS text file, as the old library's line read into a buffer of N + 1 bytes
@@ -54,10 +56,18 @@ class DosTextReader {
   PieceView read_piece_view(std::size_t max_bytes);
 
   // Passes over whole lines already in the buffer, each one piece of at most max_bytes that
-  // ends in a newline and whose first byte is none of stop_bytes, and returns how many. It
-  // stops before any other piece (a line that begins with a stop byte, that is longer, that
-  // runs past the buffer or is the last of the text), for read_piece to take.
-  std::int64_t pass_over_lines(std::size_t max_bytes, std::string_view stop_bytes);
+  // ends in a newline and for whose bytes (before the newline) stop() is false, and returns
+  // how many. It stops before any other piece (a line that stop() holds for, that is longer,
+  // that runs past the buffer or is the last of the text), for read_piece to take.
+  template <typename Stop>
+  std::int64_t pass_over_lines(std::size_t max_bytes, Stop stop) {
+    std::int64_t lines = 0;
+    const char* start = buffer_.data() + next_;
+    const char* stopped =
+        pass_whole_lines(start, buffer_.data() + text_end_, max_bytes, stop, lines);
+    next_ += static_cast<std::size_t>(stopped - start);
+    return lines;
+  }
 
   // Raw offset of the next byte that a read will deliver.
   std::int64_t tell() const { return buffer_offset_ + static_cast<std::int64_t>(next_); }

@@ -292,7 +292,9 @@ std::int64_t compare_reading(const std::string& path, const std::string& raw,
   std::size_t next = 0;
   std::int64_t passed_total = 0;
   for (;;) {
-    const std::int64_t passed = reader->pass_over_lines(max_bytes, "\"-");
+    const std::int64_t passed = reader->pass_over_lines(max_bytes, [](std::string_view text) {
+      return !text.empty() && (text.front() == '"' || text.front() == '-');
+    });
     passed_total += passed;
     for (std::int64_t i = 0; i < passed; ++i, ++next) {
       if (next >= expected.size()) {
