@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bitset>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -43,7 +42,8 @@ class IdPrefixes {
   static constexpr int kBits = 16;
   static std::size_t hash(std::string_view bytes) {
     std::uint64_t word = 0;
-    std::memcpy(&word, bytes.data(), std::min(bytes.size(), sizeof word));
+    for (std::size_t i = 0; i < bytes.size() && i < sizeof word; ++i)
+      word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
     return static_cast<std::size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
   }
 
@@ -83,8 +83,8 @@ void resolve_handles(ArticleIndex& index, const std::string& id_file_path) {
   std::optional<DosTextReader> file;
   if (undecided > 0) file = DosTextReader::open(id_file_path);
   while (file && undecided > 0) {
-    file->pass_over_lines(kIdFilePiece,
-                          [&prefixes](std::string_view text) { return prefixes->may_name(text); });
+    file->pass_over_pieces(kIdFilePiece,
+                           [&prefixes](std::string_view text) { return prefixes->may_name(text); });
     TextPiece piece = file->read_piece(kIdFilePiece);
     if (piece.nothing()) break;
     const std::string_view line = piece_line(piece);

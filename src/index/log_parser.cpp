@@ -58,6 +58,10 @@ ArticleRecord record_from(std::string_view data_line, Layout layout) {
   return record;
 }
 
+std::string_view up_to_nul(std::string_view bytes) {
+  return bytes.substr(0, bytes.find('\0'));
+}
+
 // The lines of the log as views into the reader's buffer, each valid until the next one is
 // read. Lines that cannot matter are counted without being looked at.
 class LogLines {
@@ -69,11 +73,12 @@ class LogLines {
   void pass_over() {
     if (ended_) return;
     line_counter_ += static_cast<std::int32_t>(
-        log_.pass_over_lines(kLogPiece, [](std::string_view text) { return may_matter(text); }));
+        log_.pass_over_pieces(kLogPiece, [](std::string_view text) { return may_matter(text); }));
   }
 
-  // The next line, newline removed; nothing when the read met the end without a byte.
-  std::optional<std::string_view> next() {
+  // The next line, newline removed, with any NUL and what follows it; nothing when the read
+  // met the end without a byte.
+  std::optional<std::string_view> next_bytes() {
     if (ended_) return std::nullopt;
     PieceView piece = log_.read_piece_view(kLogPiece);
     if (piece.nothing()) {
@@ -82,7 +87,13 @@ class LogLines {
     }
     ++line_counter_;
     ended_ = piece.at_end;
-    return piece.line();
+    return piece.text;
+  }
+  // The next line as the old code examined it: up to a NUL.
+  std::optional<std::string_view> next() {
+    std::optional<std::string_view> bytes = next_bytes();
+    if (bytes) bytes = up_to_nul(*bytes);
+    return bytes;
   }
 
   std::int32_t line_counter() const { return line_counter_; }
@@ -129,10 +140,12 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
   while (!index.full()) {
     lines.pass_over();
     progress.check();
-    std::optional<std::string_view> line = lines.next();
+    std::optional<std::string_view> line = lines.next_bytes();
     if (!line) break;
+    // A NUL differs from every byte of the tests, so the bytes after it cannot change them.
     Layout layout = layout_of(*line, settings.teleg);
     if (layout == Layout::none) continue;
+    line = up_to_nul(*line);
     if (layout == Layout::sig_header) {
       if (sig_list) {
         sig_list->write(*line);

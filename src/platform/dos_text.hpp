@@ -55,18 +55,18 @@ class DosTextReader {
   // The same read without copying the bytes out of the buffer.
   PieceView read_piece_view(std::size_t max_bytes);
 
-  // Passes over whole lines already in the buffer, each one piece of at most max_bytes that
-  // ends in a newline and for whose bytes (before the newline) stop() is false, and returns
-  // how many. It stops before any other piece (a line that stop() holds for, that is longer,
-  // that runs past the buffer or is the last of the text), for read_piece to take.
+  // Passes over the pieces of at most max_bytes that the buffer holds whole, while stop() is
+  // false for their bytes (newline removed), and returns how many. It stops before a piece
+  // that stop() holds for, or that runs past the buffer or ends the text, for read_piece to
+  // take.
   template <typename Stop>
-  std::int64_t pass_over_lines(std::size_t max_bytes, Stop stop) {
-    std::int64_t lines = 0;
+  std::int64_t pass_over_pieces(std::size_t max_bytes, Stop stop) {
+    std::int64_t pieces = 0;
     const char* start = buffer_.data() + next_;
     const char* stopped =
-        pass_whole_lines(start, buffer_.data() + text_end_, max_bytes, stop, lines);
+        pass_whole_pieces(start, buffer_.data() + text_end_, max_bytes, stop, pieces);
     next_ += static_cast<std::size_t>(stopped - start);
-    return lines;
+    return pieces;
   }
 
   // Raw offset of the next byte that a read will deliver.

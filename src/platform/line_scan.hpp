@@ -11,24 +11,30 @@
 
 namespace tavrin {
 
-// Passes over the lines in [begin, end) that the DOS text reading delivers as one piece of at
-// most max_bytes ending in a newline, while stop(text) is false for each, text being the
-// line's bytes before its CR LF or LF. Returns where it stopped: the start of the first line
-// that is longer, that stop() holds for or that end cuts. lines counts those passed over.
+// Passes over the pieces of at most max_bytes that the DOS text reading delivers from begin,
+// as long as they lie whole in [begin, end) and stop(text) is false for each, text being the
+// piece's bytes without its newline. Returns where it stopped: the start of the first piece
+// that stop() holds for, or that end cuts (the last of the text included, which the reader
+// must deliver itself). pieces counts those passed over. begin must be where a piece starts.
 template <typename Stop>
-const char* pass_whole_lines(const char* begin, const char* end, std::size_t max_bytes, Stop stop,
-                             std::int64_t& lines) {
-  const char* line = begin;
-  // Decides the line ending at lf; false when scanning must end before line.
-  auto take = [&](const char* lf) {
-    const auto at = static_cast<std::size_t>(lf - line);
-    const bool cr = at > 0 && lf[-1] == '\r';
-    if (at >= max_bytes && !(at == max_bytes && cr)) return false;
-    if (stop(std::string_view(line, cr ? at - 1 : at))) return false;
-    line = lf + 1;
-    ++lines;
+const char* pass_whole_pieces(const char* begin, const char* end, std::size_t max_bytes, Stop stop,
+                              std::int64_t& pieces) {
+  const char* piece = begin;
+  // The pieces up to the newline at lf: the line's bytes from piece on, max_bytes at a time,
+  // then the rest with the newline (a CR LF counts one byte, so 79 bytes and CR LF are one).
+  auto up_to_newline = [&](const char* lf) {
+    const char* text_end = lf > piece && lf[-1] == '\r' ? lf - 1 : lf;
+    while (static_cast<std::size_t>(text_end - piece) >= max_bytes) {
+      if (stop(std::string_view(piece, max_bytes))) return false;
+      piece += max_bytes;
+      ++pieces;
+    }
+    if (stop(std::string_view(piece, static_cast<std::size_t>(text_end - piece)))) return false;
+    piece = lf + 1;
+    ++pieces;
     return true;
   };
+  const char* scan = piece;
 #if defined(__SSE2__)
   // Sixty-four bytes at a time: the newlines of a block as bits, taken lowest first.
   constexpr std::size_t kBlock = 64;
@@ -41,22 +47,24 @@ const char* pass_whole_lines(const char* begin, const char* end, std::size_t max
     };
     return part(0) | part(1) << 16 | part(2) << 32 | part(3) << 48;
   };
-  const char* block = line;
-  while (static_cast<std::size_t>(end - block) >= kBlock) {
-    for (std::uint64_t mask = newlines(block); mask != 0; mask &= mask - 1) {
-      if (!take(block + __builtin_ctzll(mask))) return line;
+  for (; static_cast<std::size_t>(end - scan) >= kBlock; scan += kBlock) {
+    for (std::uint64_t mask = newlines(scan); mask != 0; mask &= mask - 1) {
+      if (!up_to_newline(scan + __builtin_ctzll(mask))) return piece;
     }
-    block += kBlock;
-    // No newline within reach: the line is longer than a piece.
-    if (static_cast<std::size_t>(block - line) > max_bytes + 1) return line;
   }
 #endif
-  while (line < end) {
-    const auto ahead = static_cast<std::size_t>(end - line);
-    const void* lf = std::memchr(line, '\n', ahead < max_bytes + 1 ? ahead : max_bytes + 1);
-    if (lf == nullptr || !take(static_cast<const char*>(lf))) break;
+  while (const void* lf = std::memchr(scan, '\n', static_cast<std::size_t>(end - scan))) {
+    if (!up_to_newline(static_cast<const char*>(lf))) return piece;
+    scan = piece;
   }
-  return line;
+  // No newline before end: a piece of max_bytes is whole once the byte after it is there,
+  // for a CR as its last byte would join a LF after it.
+  while (static_cast<std::size_t>(end - piece) > max_bytes) {
+    if (stop(std::string_view(piece, max_bytes))) break;
+    piece += max_bytes;
+    ++pieces;
+  }
+  return piece;
 }
 
 }  // namespace tavrin

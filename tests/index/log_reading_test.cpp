@@ -292,7 +292,7 @@ std::int64_t compare_reading(const std::string& path, const std::string& raw,
   std::size_t next = 0;
   std::int64_t passed_total = 0;
   for (;;) {
-    const std::int64_t passed = reader->pass_over_lines(max_bytes, [](std::string_view text) {
+    const std::int64_t passed = reader->pass_over_pieces(max_bytes, [](std::string_view text) {
       return !text.empty() && (text.front() == '"' || text.front() == '-');
     });
     passed_total += passed;
@@ -302,8 +302,8 @@ std::int64_t compare_reading(const std::string& path, const std::string& raw,
         return passed_total;
       }
       const OldPiece& piece = expected[next];
-      const bool passable = !piece.at_end && piece.bytes.back() == '\n' &&
-                            piece.bytes.front() != '"' && piece.bytes.front() != '-';
+      const bool passable =
+          !piece.at_end && piece.bytes.front() != '"' && piece.bytes.front() != '-';
       if (!passable) {
         ADD_FAILURE() << "passed over piece " << next << ": " << describe(piece);
         return passed_total;
@@ -348,11 +348,13 @@ TEST(LogReading, PiecesAndPositionsAsTheOldReadingGaveThem) {
 
 TEST(LogReading, OrdinaryLinesArePassedOverInTheBuffer) {
   TempDir dir;
-  const std::string raw = filler_to(3 * kBlock) + closing_records();
+  const std::string raw = filler_to(2 * kBlock) + std::string(kBlock, 'n') + "\r\n" +
+                          std::string(1000, 'l') + "\r\n" + filler_to(kBlock) + closing_records();
   write_file(dir.file("BBS.LOG"), raw);
   const std::int64_t passed = compare_reading(dir.file("BBS.LOG"), raw, kLogPiece);
   const auto lines = static_cast<std::int64_t>(old_pieces(raw, kLogPiece).size());
-  // Only the lines that a block's end cuts, and the closing records, are read as pieces.
+  // Long lines too: only the pieces that a block's end cuts, and the closing records, are
+  // read as pieces.
   EXPECT_GE(passed, lines - 20);
 }
 
