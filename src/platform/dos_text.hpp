@@ -33,8 +33,6 @@ struct PieceView {
   bool at_end = false;
 
   bool nothing() const { return at_end && text.empty(); }
-  // As piece_line: up to the first NUL.
-  std::string_view line() const { return text.substr(0, text.find('\0')); }
 };
 
 // Reads a file in the old system's text mode: CR LF is one newline, a lone CR stays a CR,

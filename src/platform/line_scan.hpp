@@ -53,7 +53,9 @@ const char* pass_whole_pieces(const char* begin, const char* end, std::size_t ma
     }
   }
 #endif
-  while (const void* lf = std::memchr(scan, '\n', static_cast<std::size_t>(end - scan))) {
+  while (scan < end) {
+    const void* lf = std::memchr(scan, '\n', static_cast<std::size_t>(end - scan));
+    if (lf == nullptr) break;
     if (!up_to_newline(static_cast<const char*>(lf))) return piece;
     scan = piece;
   }
