@@ -105,10 +105,10 @@ def terminal_bytes():
                unit="bytes")
 
 
-def instructions(*args):
+def instructions(*args, program="key_work"):
     log = os.path.join(SCRATCH, "callgrind.out")
     err = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + log,
-                          os.path.join(BENCH, "key_work"), SCRATCH] + list(args),
+                          os.path.join(BENCH, program)] + list(args),
                          capture_output=True, text=True, check=True).stderr
     os.remove(log)
     return int(re.search(r"Collected : (\d+)", err).group(1))
@@ -118,10 +118,15 @@ def key_work():
     if shutil.which("valgrind") is None:
         print("7. valgrind is not installed: no instruction counts")
         return
+    one, two = (instructions(os.path.join(SCRATCH, name), program="lookup_work")
+                for name in ("BIG.ID", "BIG2.ID"))
+    figure("2. handle lookup instructions, two million lines / one million", two, one, None,
+           unit="instructions", note="(2.0 when the cost grows with the lines alone)")
     for what, mode, few, many in (("DOWN in the title list, bar within the page", "list", 2, 12),
                                   ("DOWN in the title list, list scrolled", "list", 30, 40),
                                   ("line scrolled in the viewer", "viewer", 2, 10)):
-        per_key = (instructions(mode, str(many)) - instructions(mode, str(few))) / (many - few)
+        per_key = (instructions(SCRATCH, mode, str(many)) - instructions(SCRATCH, mode, str(few))) \
+            / (many - few)
         print("7. instructions per %-45s %10.0f" % (what, per_key), flush=True)
 
 
