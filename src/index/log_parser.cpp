@@ -100,9 +100,12 @@ class LogLines {
   std::int64_t position() const { return log_.tell(); }
 
  private:
-  // Whether the line may be a SIG header line or a heading, by its first byte.
+  // Whether the piece is a SIG header line or begins with the heading: the tests of
+  // layout_of() that every other line fails. A NUL differs from every byte of them, so the
+  // bytes as they stand give the same answer as the line cut at its NUL.
   static bool may_matter(std::string_view text) {
-    return !text.empty() && (text.front() == '"' || text.front() == '-');
+    return !text.empty() && (text.front() == '"' || text.front() == '-') &&
+           (prefix_match(text, "\";") || prefix_match(text, kHeading));
   }
 
   DosTextReader& log_;
