@@ -21,13 +21,6 @@ using Lines = std::vector<std::string>;
 // The ☆ on each side are drawn apart, in either width the terminal gives them.
 constexpr std::string_view kNotice = "書き出しました";
 
-// The notice goes out before the line is written, the screen as it was only once the key is
-// done with: the next key must wait for that.
-::testing::AssertionResult restored(TerminalSession& session, const ScreenSnapshot& before) {
-  session.pump_until([&](const Emulator& s) { return static_cast<bool>(same_screen(before, s)); });
-  return same_screen(before, session.screen());
-}
-
 TEST(Download, DOnEachRecordOfTheListWritesItsLineAndLeavesTheScreenCellByCell) {
   WriterRun run;
   ASSERT_TRUE(run.start({}));
@@ -38,10 +31,8 @@ TEST(Download, DOnEachRecordOfTheListWritesItsLineAndLeavesTheScreenCellByCell) 
   for (int r = 0; r < worked::kRecords; ++r) {
     SCOPED_TRACE("record " + std::to_string(r));
     if (r > 0) run.session->press(Key::Down);
-    const ScreenSnapshot before = snapshot(run.screen());
     const std::size_t output_before = run.session->output().size();
-    run.session->type(r == 1 ? U'd' : U'D');
-    EXPECT_TRUE(restored(*run.session, before));
+    EXPECT_TRUE(run.key_leaving_the_screen(r == 1 ? U'd' : U'D'));
     EXPECT_NE(run.session->output().find(kNotice, output_before), std::string::npos)
         << "the notice was never drawn";
     expected.push_back(lines[r]);
@@ -71,10 +62,8 @@ TEST(Download, DInTheViewerTakesTheFileNameFromAJapaneseTitle) {
   for (const char* line : {"DL\tGAMES    31,GAME.LZH", "DL\tGAMES    32,TOOLS.LZH"}) {
     SCOPED_TRACE(line);
     ASSERT_TRUE(viewer_back(run.screen())) << shown(run.screen());
-    const ScreenSnapshot before = snapshot(run.screen());
     const std::size_t output_before = run.session->output().size();
-    run.session->type(U'D');
-    EXPECT_TRUE(restored(*run.session, before));
+    EXPECT_TRUE(run.key_leaving_the_screen(U'D'));
     EXPECT_NE(run.session->output().find(kNotice, output_before), std::string::npos);
     EXPECT_TRUE(run.read("GAMES.EX").ends_with(std::string(line) + "\r\n")) << run.read("GAMES.EX");
     run.session->press(Key::Right);

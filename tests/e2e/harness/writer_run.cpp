@@ -46,11 +46,11 @@ WriterRun::WriterRun() {
   std::vector<std::string> lines{std::string(kEditorSetting)};
   lines.insert(lines.end(), config.begin(), config.end());
   dir.write_config(lines);
-  SessionOptions options = options_for(dir, {std::string(log_name)}, rows);
-  options.environment = {stand_ins.path_entry(), std::string(kUtcClock)};
-  options.environment.insert(options.environment.end(), environment.begin(), environment.end());
-  started = std::time(nullptr);
-  session = std::make_unique<TerminalSession>(options);
+  options_ = options_for(dir, {std::string(log_name)}, rows);
+  options_.environment = {stand_ins.path_entry(), std::string(kUtcClock)};
+  options_.environment.insert(options_.environment.end(), environment.begin(), environment.end());
+  if (started == 0) started = std::time(nullptr);
+  session = std::make_unique<TerminalSession>(options_);
   if (!session->pump_until(title_list_back)) {
     return ::testing::AssertionFailure() << "no title list\n" << shown(session->screen());
   }
@@ -73,22 +73,40 @@ WriterRun::WriterRun() {
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult WriterRun::leave() {
-  session->press(Emulator::Key::Escape);
-  const ExitStatus status = session->wait_exit();
+::testing::AssertionResult WriterRun::key_leaving_the_screen(char32_t key) {
+  const ScreenSnapshot before = snapshot(session->screen());
+  session->type(key);
+  session->pump_until([&](const Emulator& s) { return static_cast<bool>(same_screen(before, s)); });
+  return same_screen(before, session->screen());
+}
+
+std::unique_ptr<TerminalSession> WriterRun::another_session() {
+  auto other = std::make_unique<TerminalSession>(options_);
+  if (!other->pump_until(title_list_back)) return nullptr;
+  return other;
+}
+
+::testing::AssertionResult left_with_farewell(TerminalSession& session) {
+  session.press(Emulator::Key::Escape);
+  const ExitStatus status = session.wait_exit();
   if (!status.exited || status.code != 0) {
     return ::testing::AssertionFailure()
            << "ended with status " << status.code << ", signal " << status.signal << "\n"
-           << shown(session->screen());
+           << shown(session.screen());
   }
-  if (!text_at(session->screen(), 1, 2, texts::kFarewell)) {
-    return ::testing::AssertionFailure() << "no farewell\n" << shown(session->screen());
+  if (!text_at(session.screen(), 1, 2, texts::kFarewell)) {
+    return ::testing::AssertionFailure() << "no farewell\n" << shown(session.screen());
   }
-  if (!session->screen().cursor_visible()) {
+  if (!session.screen().cursor_visible()) {
     return ::testing::AssertionFailure() << "the cursor stays hidden";
   }
+  return modes_equal(session.modes_before(), session.modes_now());
+}
+
+::testing::AssertionResult WriterRun::leave() {
+  if (auto result = left_with_farewell(*session); !result) return result;
   if (dir.work_directory_left()) return ::testing::AssertionFailure() << "work files left";
-  return modes_equal(session->modes_before(), session->modes_now());
+  return ::testing::AssertionSuccess();
 }
 
 std::string WriterRun::read(std::string_view name) const {

@@ -12,6 +12,7 @@
 #include "harness/emulator.hpp"
 #include "harness/program_texts.hpp"
 #include "harness/run_directory.hpp"
+#include "harness/screen_snapshot.hpp"
 #include "harness/stand_ins.hpp"
 #include "harness/terminal_session.hpp"
 
@@ -51,6 +52,12 @@ class WriterRun {
   ::testing::AssertionResult child_and_back(const std::function<void()>& key,
                                             std::string_view program, std::size_t runs,
                                             const std::function<bool(const Emulator&)>& back);
+  // A key whose action leaves the screen as it was (D): waits until it is so again, which it
+  // is only once the action is done, and tells whether it is.
+  ::testing::AssertionResult key_leaving_the_screen(char32_t key);
+  // A second run at the same time, in the same directory with the same settings, up to its
+  // title list; nothing when it did not get there.
+  std::unique_ptr<TerminalSession> another_session();
   // ESC from the title list: the farewell, status 0, the terminal's modes as before the run,
   // the cursor shown and the work files gone.
   ::testing::AssertionResult leave();
@@ -64,8 +71,16 @@ class WriterRun {
   RunDirectory dir;
   StandIns stand_ins{dir};
   std::unique_ptr<TerminalSession> session;
+  // When the first run began: no time stamp is older.
   std::time_t started = 0;
+
+ private:
+  SessionOptions options_;
 };
+
+// ESC in the title list of a session, and how the run ended: the farewell, status 0, the
+// terminal's modes as before the run and the cursor shown.
+::testing::AssertionResult left_with_farewell(TerminalSession& session);
 
 // Back in the screens: their key-help lines on the bottom row.
 bool title_list_back(const Emulator& screen);
