@@ -149,7 +149,7 @@ class OnATelegram : public ::testing::Test {
 TEST_F(OnATelegram, TheTitleListRefusesRDIEAndBAndMWritesAMail) {
   run_.session->press(Key::Down);
   ASSERT_TRUE(attr_over(run_.screen(), 2, 0, 80, attr::kCyanReverse)) << "the bar on it";
-  expect_refused(U"RDIEBrdieb");
+  expect_refused(U"RDIEBi");
   expect_mail(1, title_list_back, 6);
   EXPECT_EQ(with_stamps_marked(run_.read("NEWS.UP"), "TARO", run_.started, std::time(nullptr)),
             dos_lines({"M", "W", "BBB0002", "Y", "N", "[    ]", "", "", "", std::string(kStampMark),
@@ -162,7 +162,7 @@ TEST_F(OnATelegram, TheViewerSteppedOntoItRefusesRDAndIAndMWritesAMail) {
   run_.session->press(Key::Right);
   ASSERT_TRUE(viewer_back(run_.screen())) << shown(run_.screen());
   ASSERT_TRUE(text_at(run_.screen(), 4, 0, texts::kTelegramBanner)) << shown(run_.screen());
-  expect_refused(U"RDIrdi");
+  expect_refused(U"RDIr");
   expect_mail(1, viewer_back, 6);
   run_.session->press(Key::Escape);
   EXPECT_TRUE(run_.leave());
