@@ -1,6 +1,7 @@
-// Signals while the editor runs: SIGTERM and SIGHUP sent to the program reach the editor and
-// then end the run the usual way with the script complete; Ctrl-C typed at the terminal is
-// the editor's alone; a size change meanwhile is laid out once the editor has ended.
+// While the editor runs: SIGTERM and SIGHUP sent to the program reach the editor and then end
+// the run the usual way with the script complete; Ctrl-C and the keys typed at the terminal
+// are the editor's alone, read in the user's modes; a size change meanwhile is laid out once
+// the editor has ended.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>
@@ -97,6 +98,31 @@ TEST(WhileTheEditorRuns, ASizeChangeIsLaidOutOnceItHasEnded) {
     EXPECT_TRUE(blank_from(s, row)) << "row " << row;
   run.session->press(Key::Down);
   EXPECT_TRUE(attr_over(s, 2, 0, 80, attr::kMagentaReverse));
+  EXPECT_TRUE(run.leave());
+}
+
+TEST(WhileTheEditorRuns, ItReadsTheKeysInTheUsersModesAndTheProgramGetsNoneOfThem) {
+  WriterRun run;
+  run.stand_ins.add(kEditorStandIn, "IFS= read -r line; printf '%s' \"$line\" >\"$d/typed\"\n" +
+                                        std::string(kWaitForRelease));
+  ASSERT_TRUE(run.start({}));
+  const ScreenSnapshot before = snapshot(run.screen());
+  run.session->type(U'R');
+  ASSERT_TRUE(run.stand_ins.wait_runs(kEditorStandIn, 1));
+  run.session->send_raw("d typed\r");
+  const Emulator& s = run.screen();
+  EXPECT_TRUE(text_at(s, 2, 0, "d typed")) << "echoed by the terminal\n" << shown(s);
+  const StandInRun editor = run.stand_ins.runs(kEditorStandIn)[0];
+  for (int i = 0; i < 200 && editor.note("typed").empty(); ++i)
+    run.session->pump(0ms, false, 10ms);
+  EXPECT_EQ(editor.note("typed"), "d typed");
+  // Typed ahead while the editor no longer reads: thrown away when it ends.
+  run.session->send_raw("DDD");
+  run.stand_ins.release(kEditorStandIn);
+  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
+  run.session->pump(300ms);
+  EXPECT_TRUE(same_screen(before, s));
+  EXPECT_FALSE(run.dir.exists("BBS.EX")) << "a key typed for the editor was the program's";
   EXPECT_TRUE(run.leave());
 }
 
