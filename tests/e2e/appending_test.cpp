@@ -99,8 +99,12 @@ TEST(Appending, TwoRunsAtOnceKeepTheirLinesWholeAndTheirEditorsOnTheirOwnScripts
     first.pump(0ms, false, 5ms);
     other->pump(0ms, false, 5ms);
   }
-  first.pump(300ms);
-  other->pump(300ms);
+  // A notice still up is a line perhaps not yet written.
+  const auto no_notice = [](const Emulator& s) {
+    return s.row_text(12).find("書き出しました") == std::string::npos;
+  };
+  ASSERT_TRUE(first.pump_until(no_notice)) << shown(first.screen());
+  ASSERT_TRUE(other->pump_until(no_notice)) << shown(other->screen());
   const auto notices = [](const std::string& output, std::size_t from) {
     std::size_t count = 0;
     for (std::size_t at = output.find("書き出しました", from); at != std::string::npos;

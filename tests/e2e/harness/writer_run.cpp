@@ -22,10 +22,6 @@ std::string title_row(int record) {
   }
 }
 
-std::uint8_t bar_of(int record) {
-  return record == 1 ? attr::kMagentaReverse : attr::kGreenReverse;
-}
-
 int log_line(int record) {
   const int lines[kRecords] = {4, 7, 10};
   return lines[record];
@@ -41,14 +37,12 @@ WriterRun::WriterRun() {
 }
 
 ::testing::AssertionResult WriterRun::start(const std::vector<std::string>& config,
-                                            std::string_view log_name, int rows,
-                                            const std::vector<std::string>& environment) {
+                                            std::string_view log_name) {
   std::vector<std::string> lines{std::string(kEditorSetting)};
   lines.insert(lines.end(), config.begin(), config.end());
   dir.write_config(lines);
-  options_ = options_for(dir, {std::string(log_name)}, rows);
+  options_ = options_for(dir, {std::string(log_name)});
   options_.environment = {stand_ins.path_entry(), std::string(kUtcClock)};
-  options_.environment.insert(options_.environment.end(), environment.begin(), environment.end());
   if (started == 0) started = std::time(nullptr);
   session = std::make_unique<TerminalSession>(options_);
   if (!session->pump_until(title_list_back)) {

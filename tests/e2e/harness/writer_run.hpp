@@ -21,10 +21,8 @@ namespace tavrin::e2e {
 // The worked example (bbs0315.log with BBS.ID) as the title list shows it, and where its
 // records stand in the log.
 namespace worked {
-inline constexpr std::string_view kLogName = "BBS0315.LOG";
 inline constexpr int kRecords = 3;
 std::string title_row(int record);
-std::uint8_t bar_of(int record);
 // The record's data line in the log, the line the editor is shown it at.
 int log_line(int record);
 }  // namespace worked
@@ -44,8 +42,7 @@ class WriterRun {
   // Starts the program with the configuration lines (kEditorSetting comes first) and waits for
   // the title list.
   ::testing::AssertionResult start(const std::vector<std::string>& config,
-                                   std::string_view log_name = "bbs0315.log", int rows = 25,
-                                   const std::vector<std::string>& environment = {});
+                                   std::string_view log_name = "bbs0315.log");
 
   // Runs key(), waits until the stand-in program has been run `runs` times in all and the
   // screen shows `back` again, quiet.
