@@ -43,6 +43,11 @@ class StepConsole final : public ConsolePort {
   void install_key_table(const KeyTable& table) override { inner_.install_key_table(table); }
   void restore_key_table() override { inner_.restore_key_table(); }
   void show_alone(std::string_view sjis) override { inner_.show_alone(sjis); }
+  std::string sjis_from_terminal(std::string_view text) const override {
+    return inner_.sjis_from_terminal(text);
+  }
+  void hand_over_to_child(const TextScreen& screen) override { inner_.hand_over_to_child(screen); }
+  void take_back_from_child(TextScreen& screen) override { inner_.take_back_from_child(screen); }
   // The terminal console draws the last picture (the farewell) as it gives the terminal back.
   void finish(const TextScreen& screen) override {
     inner_.finish(screen);
