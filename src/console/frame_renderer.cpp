@@ -1,6 +1,10 @@
 #include "console/frame_renderer.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "console/control_sequences.hpp"
+#include "console/row_shift.hpp"
 
 namespace tavrin {
 
@@ -21,27 +25,28 @@ constexpr TextAttr kPlainWhite = 0xE0;
 constexpr int kEraseFrom = 4;
 // Rewriting unchanged one-byte cells beats a column move for gaps up to this size.
 constexpr int kRewriteGap = 3;
+// How many ways of scrolling a frame tries at most.
+constexpr std::size_t kScrollCandidates = 4;
 
-std::string sgr_params(TextAttr attr) {
-  std::string p = std::to_string(kSgrColours[attr >> 5]);
-  p += kOnBlack;
-  if (attr & kAttrBlink) p += ";5";
-  if (attr & kAttrReverse) p += ";7";
-  if (attr & kAttrUnderline) p += ";4";
-  return p;
+void append_sgr_params(TextAttr attr, std::string& out) {
+  append_decimal(out, kSgrColours[attr >> 5]);
+  out += kOnBlack;
+  if (attr & kAttrBlink) out += ";5";
+  if (attr & kAttrReverse) out += ";7";
+  if (attr & kAttrUnderline) out += ";4";
 }
 
 }  // namespace
 
 void FrameRenderer::cover_cells(const TextScreen& screen, int first_cell, int count) {
-  if (shadow_.empty() || screen.rows != rows_) return;
-  const int cells = static_cast<int>(shadow_.size());
+  if (shown_.cells.empty() || screen.rows != rows_) return;
+  const int cells = static_cast<int>(shown_.cells.size());
   int first = std::max(first_cell, 0);
   int end = std::min(first_cell + count, cells);
   if (first >= end) return;
   // Writing over half of a wide character on the terminal erases the other half too: that
   // half belongs to what the stream covered.
-  const auto at = [this](int c) -> Shown& { return shadow_[static_cast<std::size_t>(c)]; };
+  const auto at = [this](int c) -> Shown& { return shown_.cells[static_cast<std::size_t>(c)]; };
   if (at(first).form == Form::right && first % kColumns > 0) --first;
   if (at(end - 1).form == Form::left && end % kColumns > 0) ++end;
   Shown wanted[kColumns];
@@ -57,14 +62,27 @@ void FrameRenderer::cover_cells(const TextScreen& screen, int first_cell, int co
 }
 
 void FrameRenderer::cover_picture(const TextScreen& screen) {
-  cover_cells(screen, 0, static_cast<int>(shadow_.size()));
+  cover_cells(screen, 0, static_cast<int>(shown_.cells.size()));
   forget_terminal_state();
 }
 
 void FrameRenderer::forget_terminal_state() {
-  cursor_x_ = -1;
-  cursor_y_ = -1;
-  sgr_ = kUnknownSgr;
+  shown_.cursor_x = -1;
+  shown_.cursor_y = -1;
+  shown_.sgr = kUnknownSgr;
+}
+
+std::uint64_t FrameRenderer::row_key(const Shown* row, bool of_terminal) {
+  std::uint64_t key = 14695981039346656037u;  // FNV-1a
+  for (int x = 0; x < kColumns; ++x) {
+    const Shown& s = row[x];
+    if (of_terminal && (s.covered || s.form == Form::unknown)) return kUnmatchedRow;
+    for (unsigned part : {s.code & 0xFFu, static_cast<unsigned>(s.code >> 8),
+                          static_cast<unsigned>(s.attr), static_cast<unsigned>(s.form)}) {
+      key = (key ^ part) * 1099511628211u;
+    }
+  }
+  return key == kUnmatchedRow ? 1 : key;
 }
 
 void FrameRenderer::wanted_row(const TextScreen& screen, int y, Shown* row) const {
@@ -105,77 +123,144 @@ void FrameRenderer::wanted_row(const TextScreen& screen, int y, Shown* row) cons
   }
 }
 
+std::vector<FrameRenderer::Shown> FrameRenderer::wanted_picture(const TextScreen& screen) const {
+  std::vector<Shown> wanted(static_cast<std::size_t>(rows_ * kColumns));
+  for (int y = 0; y < rows_; ++y)
+    wanted_row(screen, y, &wanted[static_cast<std::size_t>(y * kColumns)]);
+  return wanted;
+}
+
+bool FrameRenderer::covered_in_rows(int first, int last) const {
+  for (int y = std::max(first, 0); y <= last && y < rows_; ++y) {
+    for (int x = 0; x < kColumns; ++x) {
+      if (shadow(x, y).covered) return true;
+    }
+  }
+  return false;
+}
+
+std::vector<FrameRenderer::Plan> FrameRenderer::scroll_plans(
+    const std::vector<Shown>& wanted) const {
+  std::vector<std::uint64_t> wanted_keys(static_cast<std::size_t>(rows_));
+  std::vector<std::uint64_t> shown_keys(static_cast<std::size_t>(rows_));
+  for (int y = 0; y < rows_; ++y) {
+    wanted_keys[static_cast<std::size_t>(y)] =
+        row_key(&wanted[static_cast<std::size_t>(y * kColumns)], false);
+    shown_keys[static_cast<std::size_t>(y)] = row_key(&shadow(0, y), true);
+  }
+  std::vector<Plan> plans;
+  for (const RowShift& band : shifted_bands(wanted_keys, shown_keys, kScrollCandidates)) {
+    int first = band.first;
+    int count = band.count;
+    Plan plan;
+    plan.shift = band.shift;
+    plan.top = band.shift > 0 ? first : first + band.shift;
+    plan.bottom = band.shift > 0 ? first + count - 1 + band.shift : first + count - 1;
+    // Scrolling the whole screen up would push the rows scrolled out into the scrollback.
+    if (band.shift > 0 && plan.top == 0 && plan.bottom == rows_ - 1) {
+      if (--count == 0) continue;
+      ++plan.top;
+      ++first;
+    }
+    if (covered_in_rows(plan.top, plan.bottom)) continue;
+    bool same = true;
+    for (int y = first; y < first + count && same; ++y) {
+      for (int x = 0; x < kColumns && same; ++x)
+        same =
+            wanted[static_cast<std::size_t>(y * kColumns + x)].same_as(shadow(x, y + band.shift));
+    }
+    if (same) plans.push_back(plan);
+  }
+  return plans;
+}
+
 void FrameRenderer::set_sgr(TextAttr attr, std::string& out) {
-  if (sgr_ == attr) return;
-  std::string params;
-  if (sgr_ == kUnknownSgr) {
-    params = "0;" + sgr_params(attr);
-  } else if (sgr_ == kPlainSgr) {
-    params = sgr_params(attr);
+  if (shown_.sgr == attr) return;
+  out += "\x1b[";
+  if (shown_.sgr == kUnknownSgr) {
+    out += "0;";
+    append_sgr_params(attr, out);
+  } else if (shown_.sgr == kPlainSgr) {
+    append_sgr_params(attr, out);
   } else {
-    const auto now = static_cast<TextAttr>(sgr_);
+    const auto now = static_cast<TextAttr>(shown_.sgr);
     if (now & ~attr & kAttrFlags) {
-      params = "0;" + sgr_params(attr);
+      out += "0;";
+      append_sgr_params(attr, out);
     } else {
-      if ((now >> 5) != (attr >> 5)) params = std::to_string(kSgrColours[attr >> 5]);
+      bool first = true;
+      if ((now >> 5) != (attr >> 5)) {
+        append_decimal(out, kSgrColours[attr >> 5]);
+        first = false;
+      }
       const auto added = static_cast<TextAttr>(attr & ~now);
-      for (auto [bit, number] : {std::pair{kAttrBlink, ";5"}, std::pair{kAttrReverse, ";7"},
-                                 std::pair{kAttrUnderline, ";4"}}) {
-        if (added & bit) params += params.empty() ? number + 1 : number;
+      for (auto [bit, number] : {std::pair{kAttrBlink, '5'}, std::pair{kAttrReverse, '7'},
+                                 std::pair{kAttrUnderline, '4'}}) {
+        if ((added & bit) == 0) continue;
+        if (!first) out += ';';
+        out += number;
+        first = false;
       }
     }
   }
-  out += "\x1b[" + params + "m";
-  sgr_ = attr;
+  out += 'm';
+  shown_.sgr = attr;
 }
 
 bool FrameRenderer::blank_sgr_in_force() const {
-  return sgr_ >= 0 && (sgr_ & (kAttrReverse | kAttrUnderline)) == 0;
+  return shown_.sgr >= 0 && (shown_.sgr & (kAttrReverse | kAttrUnderline)) == 0;
 }
 
 void FrameRenderer::set_blank_sgr(std::string& out) {
   if (blank_sgr_in_force()) return;
   // A blank shows no foreground; keeping the one in force makes the change shortest.
-  set_sgr(sgr_ >= 0 ? static_cast<TextAttr>(sgr_ & kColourBits) : kPlainWhite, out);
+  set_sgr(shown_.sgr >= 0 ? static_cast<TextAttr>(shown_.sgr & kColourBits) : kPlainWhite, out);
 }
 
 void FrameRenderer::column_move(int x, std::string& out) {
-  out += "\x1b[" + std::to_string(x + 1) + "G";
+  append_csi(out, x + 1, 'G');
+}
+
+void FrameRenderer::cursor_to(int x, int y, std::string& out) {
+  if (shown_.cursor_y == y && shown_.cursor_x == x) return;
+  if (shown_.cursor_y == y && shown_.cursor_x >= 0) {
+    column_move(x, out);
+  } else if (x == 0 && y == 0) {
+    out += "\x1b[H";
+  } else if (x == 0) {
+    append_csi(out, y + 1, 'H');
+  } else {
+    append_csi(out, y + 1, x + 1, 'H');
+  }
+  shown_.cursor_x = x;
+  shown_.cursor_y = y;
 }
 
 void FrameRenderer::move_to(int x, int y, const Shown* wanted, std::string& out) {
-  if (cursor_y_ == y && cursor_x_ == x) return;
-  if (cursor_y_ == y && cursor_x_ >= 0 && x > cursor_x_ && x - cursor_x_ <= kRewriteGap) {
+  const int from = shown_.cursor_x;
+  if (shown_.cursor_y == y && from >= 0 && x > from && x - from <= kRewriteGap) {
     // Cells in between that are already right and cost one byte each can be sent again.
     bool cheap = true;
-    for (int i = cursor_x_; i < x && cheap; ++i) {
+    for (int i = from; i < x && cheap; ++i) {
       const Shown& w = wanted[i];
       if (shadow(i, y).covered) {
         cheap = false;
       } else if (w.form == Form::blank) {
         cheap = blank_sgr_in_force();
       } else {
-        cheap = w.form == Form::single && sgr_ == w.attr && glyphs_.of_cell(w.code).size == 1;
+        cheap = w.form == Form::single && shown_.sgr == w.attr && glyphs_.of_cell(w.code).size == 1;
       }
     }
     if (cheap) {
-      for (int i = cursor_x_; i < x; ++i) {
+      for (int i = from; i < x; ++i) {
         out += wanted[i].form == Form::blank ? std::string_view(" ")
                                              : glyphs_.of_cell(wanted[i].code).text();
       }
-      cursor_x_ = x;
+      shown_.cursor_x = x;
       return;
     }
   }
-  if (cursor_y_ == y && cursor_x_ >= 0) {
-    column_move(x, out);
-  } else if (x == 0) {
-    out += "\x1b[" + std::to_string(y + 1) + "H";
-  } else {
-    out += "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H";
-  }
-  cursor_x_ = x;
-  cursor_y_ = y;
+  cursor_to(x, y, out);
 }
 
 void FrameRenderer::draw_unit(int x, const Shown* wanted, std::string& out) {
@@ -184,19 +269,19 @@ void FrameRenderer::draw_unit(int x, const Shown* wanted, std::string& out) {
     case Form::blank:
       set_blank_sgr(out);
       out += ' ';
-      ++cursor_x_;
+      ++shown_.cursor_x;
       break;
     case Form::single:
       set_sgr(w.attr, out);
       out += glyphs_.of_cell(w.code).text();
-      ++cursor_x_;
+      ++shown_.cursor_x;
       break;
     case Form::split: {
       set_sgr(w.attr, out);
       const Glyph& g = glyphs_.of_cell(w.code);
       // A wide glyph in the last column would wrap to the next row.
       out += g.width == GlyphWidth::narrow ? g.text() : glyphs_.split_stand_in().text();
-      ++cursor_x_;
+      ++shown_.cursor_x;
       break;
     }
     case Form::left: {
@@ -212,7 +297,7 @@ void FrameRenderer::draw_unit(int x, const Shown* wanted, std::string& out) {
       } else {
         out += g.text();
       }
-      cursor_x_ = x + 2;
+      shown_.cursor_x = x + 2;
       break;
     }
     case Form::right:
@@ -220,7 +305,7 @@ void FrameRenderer::draw_unit(int x, const Shown* wanted, std::string& out) {
       break;
   }
   // After the last column the terminal holds the cursor in a state of its own.
-  if (cursor_x_ >= kColumns) cursor_x_ = -1;
+  if (shown_.cursor_x >= kColumns) shown_.cursor_x = -1;
 }
 
 void FrameRenderer::uncover_changed_runs(int y, const Shown* wanted) {
@@ -282,43 +367,83 @@ void FrameRenderer::draw_row(int y, const Shown* wanted, std::string& out) {
   }
 }
 
+void FrameRenderer::scroll(const Plan& plan, std::string& out) {
+  // The rows that come in take the background in force.
+  set_blank_sgr(out);
+  const bool region = plan.top > 0 || plan.bottom < rows_ - 1;
+  if (region) append_csi(out, plan.top + 1, plan.bottom + 1, 'r');
+  const int lines = std::abs(plan.shift);
+  out += "\x1b[";
+  if (lines > 1) append_decimal(out, lines);
+  out += plan.shift > 0 ? 'S' : 'T';
+  if (region) out += "\x1b[r";
+  const auto row = [this](int y) { return shown_.cells.begin() + y * kColumns; };
+  if (plan.shift > 0) {
+    std::copy(row(plan.top + lines), row(plan.bottom + 1), row(plan.top));
+    std::fill(row(plan.bottom + 1 - lines), row(plan.bottom + 1), Shown{});
+  } else {
+    std::copy_backward(row(plan.top), row(plan.bottom + 1 - lines), row(plan.bottom + 1));
+    std::fill(row(plan.top), row(plan.top + lines), Shown{});
+  }
+  // Setting and resetting the region homes the cursor; nothing relies on that.
+  shown_.cursor_x = -1;
+  shown_.cursor_y = -1;
+}
+
+std::string FrameRenderer::body(const std::vector<Shown>& wanted, const Plan& plan) {
+  std::string out;
+  if (plan.shift != 0) scroll(plan, out);
+  for (int y = 0; y < rows_; ++y)
+    draw_row(y, &wanted[static_cast<std::size_t>(y * kColumns)], out);
+  return out;
+}
+
 std::string FrameRenderer::frame(const TextScreen& screen) {
-  std::string body;
-  if (full_redraw_ || rows_ != screen.rows || shadow_.empty()) {
+  std::string body_bytes;
+  const bool whole = full_redraw_ || rows_ != screen.rows || shown_.cells.empty();
+  if (whole) {
     rows_ = screen.rows;
-    shadow_.assign(static_cast<std::size_t>(rows_ * kColumns), Shown{});
-    body = "\x1b[?25l\x1b[0;" + sgr_params(kPlainWhite) + "m\x1b[H\x1b[2J";
+    shown_.cells.assign(static_cast<std::size_t>(rows_ * kColumns), Shown{});
+    body_bytes = "\x1b[?25l\x1b[0;";
+    append_sgr_params(kPlainWhite, body_bytes);
+    body_bytes += "m\x1b[H\x1b[2J";
     cursor_visible_ = 0;
-    sgr_ = kPlainWhite;
-    cursor_x_ = 0;
-    cursor_y_ = 0;
+    shown_.sgr = kPlainWhite;
+    shown_.cursor_x = 0;
+    shown_.cursor_y = 0;
     full_redraw_ = false;
   }
-  Shown wanted[kColumns];
-  for (int y = 0; y < rows_; ++y) {
-    wanted_row(screen, y, wanted);
-    draw_row(y, wanted, body);
+  const std::vector<Shown> wanted = wanted_picture(screen);
+  std::vector<Plan> scrolls;
+  if (!whole) scrolls = scroll_plans(wanted);
+  // Each way is sent from the same terminal; the shortest is kept.
+  const Terminal before = shown_;
+  std::string best = body(wanted, Plan{});
+  Terminal after = shown_;
+  for (const Plan& plan : scrolls) {
+    shown_ = before;
+    std::string bytes = body(wanted, plan);
+    if (bytes.size() < best.size()) {
+      best = std::move(bytes);
+      after = shown_;
+    }
   }
-  if (sgr_ != kPlainSgr && !body.empty()) {
-    body += "\x1b[0m";
-    sgr_ = kPlainSgr;
-  }
+  shown_ = std::move(after);
+  body_bytes += best;
 
+  if (shown_.sgr != kPlainSgr && !body_bytes.empty()) {
+    body_bytes += "\x1b[0m";
+    shown_.sgr = kPlainSgr;
+  }
   std::string out;
-  if (!body.empty() && cursor_visible_ != 0) {
+  if (!body_bytes.empty() && cursor_visible_ != 0) {
     out = "\x1b[?25l";
     cursor_visible_ = 0;
   }
-  out += body;
+  out += body_bytes;
   if (screen.cursor_shown) {
     const int cell = screen.cursor / 2;
-    const int x = cell % kColumns;
-    const int y = std::min(cell / kColumns, rows_ - 1);
-    if (x != cursor_x_ || y != cursor_y_) {
-      out += "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H";
-      cursor_x_ = x;
-      cursor_y_ = y;
-    }
+    cursor_to(cell % kColumns, std::min(cell / kColumns, rows_ - 1), out);
     if (cursor_visible_ != 1) out += "\x1b[?25h";
     cursor_visible_ = 1;
   } else if (cursor_visible_ != 0) {

@@ -109,11 +109,11 @@ void expect_picture(const VtermScreen& vt, const TextScreen& screen, const Glyph
   }
 }
 
-// Nothing but cursor moves, SGR 0/4/5/7/30-37/40, erase and cursor show/hide, and no other
-// control byte at all.
+// Nothing but cursor moves, SGR 0/4/5/7/30-37/40, erase, a scrolling region and scrolls in it,
+// and cursor show/hide, and no other control byte at all.
 void expect_only_allowed_sequences(const std::string& bytes) {
-  static const std::regex allowed(
-      R"(\x1b\[(\d+(;\d+)?H|\d+G|H|K|2J|\?25[hl]|(0|[457]|3[0-7]|40)(;(0|[457]|3[0-7]|40))*m))");
+  static const std::regex allowed(R"(\x1b\[(\d+(;\d+)?H|\d+G|H|K|J|2J|\d+;\d+r|r|\d*[ST]|\?25[hl]|)"
+                                  R"((0|[457]|3[0-7]|40)(;(0|[457]|3[0-7]|40))*m))");
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (b == 0x1B) {
@@ -148,11 +148,73 @@ class FrameRendererTest : public ::testing::Test {
     put_text(screen, s, 4);
   }
 
+  // Line n of a page, each unlike the others: double-byte, ambiguous and half-width glyphs,
+  // a character that the row end splits, colours and reverse; all in white when plain.
+  void draw_line(int y, int n, bool plain = false) {
+    static constexpr TextAttr kColours[] = {0xE1, 0xA1, 0xC1, 0x81, 0x61, 0xE5};
+    const TextAttr attr = plain ? kWhite : kColours[n % 6];
+    text(0, y, std::string(kColumns, ' '), attr);
+    std::string line = std::to_string(100 + n) + " ";
+    switch (n % 4) {
+      case 0:
+        line += kJapanese;
+        break;
+      case 1:
+        line += std::string(kAmbiguous) + " \xC3\xBD\xC4 " + std::string(kStar);  // "ﾃｽﾄ"
+        break;
+      case 2:
+        line += kTitle;
+        break;
+      default:
+        line += std::string(75, '-') + std::string(kKatakanaA);
+    }
+    text(0, y, line, attr);
+  }
+  void draw_page(int top, int bottom, int first_line, bool plain = false) {
+    for (int y = top; y <= bottom; ++y)
+      draw_line(y, first_line + y - top, plain);
+  }
+  // A linefeed on the last row scrolls the whole screen only when no region is set.
+  void expect_no_region_left() {
+    const int before = vt.scrolled_lines();
+    vt.feed("\x1b[25;1H\n");
+    EXPECT_EQ(vt.scrolled_lines(), before + 1) << "a scrolling region is still set";
+  }
+
   Glyphs glyphs;
   TextScreen screen;
   FrameRenderer renderer;
   VtermScreen vt;
 };
+
+bool scrolls(const std::string& bytes) {
+  static const std::regex scroll(R"(\x1b\[\d*[ST])");
+  return std::regex_search(bytes, scroll);
+}
+
+// Fed every byte sent, a terminal that draws ambiguous glyphs two columns wide shows every
+// other glyph in the same column as the one that draws them narrow.
+void expect_columns_kept_when_wide(const std::string& bytes, const VtermScreen& narrow) {
+  static constexpr std::u32string_view kNarrowGlyphs = U"☆★○※→";
+  std::string as_wide = bytes;
+  for (std::string_view glyph : {"☆", "★", "○", "※", "→"}) {
+    for (std::size_t p = as_wide.find(glyph); p != std::string::npos; p = as_wide.find(glyph, p))
+      as_wide.replace(p, glyph.size(), "〓");
+  }
+  VtermScreen wide(25);
+  wide.feed(as_wide);
+  for (int y = 0; y < 25; ++y) {
+    for (int x = 0; x < kColumns; ++x) {
+      const char32_t c = narrow.cell(x, y).ch;
+      if (kNarrowGlyphs.find(c) != std::u32string_view::npos) {
+        EXPECT_EQ(wide.cell(x, y).ch, U'〓') << at(x, y);
+        ++x;
+      } else {
+        EXPECT_EQ(wide.cell(x, y).ch, c) << at(x, y);
+      }
+    }
+  }
+}
 
 TEST_F(FrameRendererTest, FirstFrameClearsAndShowsJapaneseTextInItsColours) {
   vt.feed("left over from the shell");
@@ -360,6 +422,77 @@ TEST_F(FrameRendererTest, EveryFrameBringsTheTerminalToTheGrid) {
     expect_picture(vt, screen, glyphs);
     if (HasFailure()) FAIL() << "after step " << step;
   }
+}
+
+struct BandCase {
+  const char* name;
+  int top;  // the band of rows that scrolls
+  int bottom;
+  int shift;           // lines: above 0 the text moves up
+  bool plain = false;  // every line in white, as in the viewer
+};
+
+std::ostream& operator<<(std::ostream& out, const BandCase& c) {
+  return out << c.name;
+}
+
+class BandScroll : public FrameRendererTest, public ::testing::WithParamInterface<BandCase> {};
+
+// A band of rows that moved comes to the terminal as a scroll and the rows that came in,
+// not as every row again; the picture is the grid, black background included.
+TEST_P(BandScroll, SendsOnlyTheRowsThatCameIn) {
+  const BandCase& c = GetParam();
+  text(0, 0, "TAVRIN 1.22", 0xA5);
+  text(0, 24, "help line", 0xC5);
+  draw_page(c.top, c.bottom, 10, c.plain);
+  std::string sent = show();
+  draw_page(c.top, c.bottom, 10 + c.shift, c.plain);
+  const std::string bytes = show();
+  sent += bytes;
+  expect_picture(vt, screen, glyphs);
+  EXPECT_TRUE(scrolls(bytes)) << bytes;
+  // The rows that came in; one more when the whole screen moves up, which would push a row
+  // into the scrollback.
+  const int rows_sent = std::abs(c.shift) + (c.top == 0 && c.bottom == 24 && c.shift > 0 ? 1 : 0);
+  EXPECT_LT(bytes.size(), 40u + 150u * static_cast<unsigned>(rows_sent));
+  expect_columns_kept_when_wide(sent, vt);
+  EXPECT_EQ(vt.scrolled_lines(), 0);
+  expect_no_region_left();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bands, BandScroll,
+    ::testing::Values(
+        BandCase{"viewer_line_down", 2, 22, 1, true}, BandCase{"viewer_line_up", 2, 22, -1, true},
+        BandCase{"coloured_lines_down", 2, 22, 1}, BandCase{"coloured_lines_up", 2, 22, -1},
+        BandCase{"list_page_end", 1, 23, 1}, BandCase{"list_page_top", 1, 23, -1},
+        BandCase{"middle_rows_up", 8, 13, 1}, BandCase{"middle_rows_down", 8, 13, -1},
+        BandCase{"from_the_top_row_down", 0, 10, -1}, BandCase{"to_the_bottom_row_up", 14, 24, 1},
+        BandCase{"whole_screen_up", 0, 24, 1}, BandCase{"whole_screen_down", 0, 24, -1},
+        BandCase{"three_lines_up", 2, 22, 3}, BandCase{"two_lines_down", 2, 22, -2}),
+    [](const ::testing::TestParamInfo<BandCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+// Rows with stream text on them are not moved: the text stays where the grid under it did not
+// change, and is repainted where it did.
+TEST_F(FrameRendererTest, StreamTextIsNeverScrolledAway) {
+  draw_page(1, 22, 0);
+  show();
+  // Below the page, over a line of the page, and on the blank end of another.
+  vt.feed("\x1b[25;1HTAVRIN >> message\x1b[9;5HXYZ\x1b[15;75Hnote");
+  renderer.cover_cells(screen, 24 * kColumns, 17);
+  renderer.cover_cells(screen, 8 * kColumns + 4, 3);
+  renderer.cover_cells(screen, 14 * kColumns + 74, 4);
+  renderer.forget_terminal_state();
+  draw_page(1, 22, 1);
+  show();
+  EXPECT_EQ(vt.row_text(24).substr(0, 17), "TAVRIN >> message");
+  EXPECT_EQ(vt.row_text(14).substr(vt.row_text(14).size() - 6, 4), "note");
+  text(0, 24, "bottom");
+  text(60, 14, "the end of this row");
+  show();
+  expect_picture(vt, screen, glyphs);
 }
 
 }  // namespace
