@@ -25,8 +25,9 @@ constexpr TextAttr kPlainWhite = 0xE0;
 constexpr int kEraseFrom = 4;
 // Rewriting unchanged one-byte cells beats a column move for gaps up to this size.
 constexpr int kRewriteGap = 3;
-// How many ways of scrolling a frame tries at most.
+// How many ways of scrolling and of erasing below a row a frame tries at most.
 constexpr std::size_t kScrollCandidates = 4;
+constexpr std::size_t kEraseCandidates = 6;
 
 void append_sgr_params(TextAttr attr, std::string& out) {
   append_decimal(out, kSgrColours[attr >> 5]);
@@ -172,6 +173,56 @@ std::vector<FrameRenderer::Plan> FrameRenderer::scroll_plans(
     if (same) plans.push_back(plan);
   }
   return plans;
+}
+
+bool FrameRenderer::row_to_blank(const std::vector<Shown>& wanted, int y) const {
+  bool blank_now = true;
+  for (int x = 0; x < kColumns; ++x) {
+    const Shown& s = shadow(x, y);
+    if (wanted[static_cast<std::size_t>(y * kColumns + x)].form != Form::blank || s.covered)
+      return false;
+    blank_now = blank_now && s.same_as(Shown{});
+  }
+  return !blank_now;
+}
+
+std::vector<int> FrameRenderer::erase_rows(const std::vector<Shown>& wanted) const {
+  // How many rows are to be blanked from each row on.
+  std::vector<int> from(static_cast<std::size_t>(rows_ + 1), 0);
+  std::vector<bool> blanking(static_cast<std::size_t>(rows_), false);
+  for (int y = rows_ - 1; y >= 0; --y) {
+    const auto at = static_cast<std::size_t>(y);
+    blanking[at] = row_to_blank(wanted, y);
+    from[at] = from[at + 1] + (blanking[at] ? 1 : 0);
+  }
+  // An erase from the end of the row above such a stretch, or from its first row.
+  std::vector<int> rows;
+  for (int z = 0; z < rows_ && rows.size() < kEraseCandidates; ++z) {
+    const auto at = static_cast<std::size_t>(z);
+    if (!blanking[at] || (z > 0 && blanking[at - 1]) || from[at] < 2) continue;
+    if (z > 0) rows.push_back(z - 1);
+    rows.push_back(z);
+  }
+  return rows;
+}
+
+void FrameRenderer::blank_by_scrolling(const std::vector<Shown>& wanted, std::string& out) {
+  int y = 0;
+  while (y < rows_) {
+    int end = y;
+    while (end < rows_ && row_to_blank(wanted, end))
+      ++end;
+    // Everything scrolled out of a region of its own: one sequence for the whole stretch.
+    // The whole screen is never one: that is a clear.
+    if (end - y >= 2 && (y > 0 || end < rows_)) {
+      Plan band;
+      band.top = y;
+      band.bottom = end - 1;
+      band.shift = end - y;
+      scroll(band, out);
+    }
+    y = std::max(end, y + 1);
+  }
 }
 
 void FrameRenderer::set_sgr(TextAttr attr, std::string& out) {
@@ -330,14 +381,16 @@ void FrameRenderer::uncover_changed_runs(int y, const Shown* wanted) {
   }
 }
 
-void FrameRenderer::draw_row(int y, const Shown* wanted, std::string& out) {
+void FrameRenderer::draw_row(int y, const Shown* wanted, bool erase_below, std::string& out) {
   uncover_changed_runs(y, wanted);
   int tail = kColumns;
-  // Erasing to the end of the row must not take stream text with it.
+  // Erasing to the end of the row must not take stream text with it, nor erasing below.
   while (tail > 0 && wanted[tail - 1].form == Form::blank && !shadow(tail - 1, y).covered)
     --tail;
+  if (erase_below && (tail == kColumns || covered_in_rows(y + 1, rows_ - 1))) erase_below = false;
   int x = 0;
   while (x < kColumns) {
+    if (erase_below && x >= tail) break;
     const int width = wanted[x].form == Form::left ? 2 : 1;
     bool changed = false;
     for (int i = x; i < x + width; ++i)
@@ -364,6 +417,12 @@ void FrameRenderer::draw_row(int y, const Shown* wanted, std::string& out) {
     for (int i = x; i < x + width; ++i)
       shadow(i, y) = wanted[i];
     x += width;
+  }
+  if (erase_below) {
+    move_to(tail, y, wanted, out);
+    set_blank_sgr(out);
+    out += "\x1b[J";
+    std::fill(shown_.cells.begin() + y * kColumns + tail, shown_.cells.end(), Shown{});
   }
 }
 
@@ -393,8 +452,9 @@ void FrameRenderer::scroll(const Plan& plan, std::string& out) {
 std::string FrameRenderer::body(const std::vector<Shown>& wanted, const Plan& plan) {
   std::string out;
   if (plan.shift != 0) scroll(plan, out);
+  if (plan.blank_bands) blank_by_scrolling(wanted, out);
   for (int y = 0; y < rows_; ++y)
-    draw_row(y, &wanted[static_cast<std::size_t>(y * kColumns)], out);
+    draw_row(y, &wanted[static_cast<std::size_t>(y * kColumns)], y == plan.erase_below, out);
   return out;
 }
 
@@ -415,17 +475,38 @@ std::string FrameRenderer::frame(const TextScreen& screen) {
   }
   const std::vector<Shown> wanted = wanted_picture(screen);
   std::vector<Plan> scrolls;
-  if (!whole) scrolls = scroll_plans(wanted);
+  std::vector<int> erasures;
+  if (!whole) {
+    scrolls = scroll_plans(wanted);
+    erasures = erase_rows(wanted);
+  }
   // Each way is sent from the same terminal; the shortest is kept.
   const Terminal before = shown_;
   std::string best = body(wanted, Plan{});
   Terminal after = shown_;
-  for (const Plan& plan : scrolls) {
+  Plan chosen;
+  const auto consider = [&](const Plan& plan) {
     shown_ = before;
     std::string bytes = body(wanted, plan);
     if (bytes.size() < best.size()) {
       best = std::move(bytes);
       after = shown_;
+      chosen = plan;
+    }
+  };
+  for (const Plan& plan : scrolls)
+    consider(plan);
+  // Rows to blank: erased together below a row, or scrolled out of regions of their own.
+  std::vector<Plan> bases = {Plan{}};
+  if (chosen.shift != 0) bases.push_back(chosen);
+  for (const Plan& base : bases) {
+    Plan plan = base;
+    plan.blank_bands = true;
+    consider(plan);
+    for (int y : erasures) {
+      plan = base;
+      plan.erase_below = y;
+      consider(plan);
     }
   }
   shown_ = std::move(after);
@@ -450,6 +531,16 @@ std::string FrameRenderer::frame(const TextScreen& screen) {
     out += "\x1b[?25l";
     cursor_visible_ = 0;
   }
+  return out;
+}
+
+std::string FrameRenderer::hand_back(int x, int y) {
+  std::string out;
+  cursor_to(x, y, out);
+  if (cursor_visible_ != 1) out += "\x1b[?25h";
+  cursor_visible_ = 1;
+  if (shown_.sgr != kPlainSgr) out += "\x1b[0m";
+  shown_.sgr = kPlainSgr;
   return out;
 }
 

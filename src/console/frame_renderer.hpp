@@ -14,8 +14,8 @@ namespace tavrin {
 // ED), a scrolling region (DECSTBM, SU, SD) that is reset within the frame, and cursor
 // show/hide, nothing else. Every cell is drawn and erased on black. Every double-byte
 // character is drawn from its left half and covers exactly its two cells, whatever width the
-// terminal gives it. Of the ways to send a frame (rows that moved scrolled or sent again) it
-// sends the shortest.
+// terminal gives it. Of the ways to send a frame (rows that moved scrolled or sent again, blank
+// rows erased one by one or together) it sends the shortest.
 class FrameRenderer {
  public:
   explicit FrameRenderer(const Glyphs& glyphs) : glyphs_(glyphs) {}
@@ -23,6 +23,9 @@ class FrameRenderer {
   // The bytes that bring the terminal from the last picture to this grid, as one string;
   // empty when nothing is to change.
   std::string frame(const TextScreen& screen);
+  // What gives the terminal back after the last frame: the cursor shown at cell (x, y) and
+  // SGR 0, each sent only if it is not so already.
+  std::string hand_back(int x, int y);
 
   bool has_drawn() const { return !shown_.cells.empty(); }
   // The next frame clears the terminal and sends everything (window resized).
@@ -58,11 +61,14 @@ class FrameRenderer {
     int sgr = kUnknownSgr;
   };
   // One way to send a frame: first scroll the rows top..bottom by shift (up when above 0),
-  // then send the rows.
+  // with blank_bands blank each stretch of rows to blank by scrolling it out, then send the
+  // rows, erasing from the end of row erase_below to the end of the screen.
   struct Plan {
     int top = 0;
     int bottom = 0;
     int shift = 0;
+    bool blank_bands = false;
+    int erase_below = -1;
   };
 
   // Equal for equal rows; a row of the terminal with stream text or unknown cells on it
@@ -71,11 +77,15 @@ class FrameRenderer {
   void wanted_row(const TextScreen& screen, int y, Shown* row) const;
   std::vector<Shown> wanted_picture(const TextScreen& screen) const;
   std::vector<Plan> scroll_plans(const std::vector<Shown>& wanted) const;
+  // A row that is to be blank, is not blank now and holds no stream text.
+  bool row_to_blank(const std::vector<Shown>& wanted, int y) const;
+  std::vector<int> erase_rows(const std::vector<Shown>& wanted) const;
+  void blank_by_scrolling(const std::vector<Shown>& wanted, std::string& out);
   bool covered_in_rows(int first, int last) const;
   std::string body(const std::vector<Shown>& wanted, const Plan& plan);
   void scroll(const Plan& plan, std::string& out);
   void uncover_changed_runs(int y, const Shown* wanted);
-  void draw_row(int y, const Shown* wanted, std::string& out);
+  void draw_row(int y, const Shown* wanted, bool erase_below, std::string& out);
   void draw_unit(int x, const Shown* wanted, std::string& out);
   void move_to(int x, int y, const Shown* wanted, std::string& out);
   void cursor_to(int x, int y, std::string& out);

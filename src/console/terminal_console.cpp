@@ -214,7 +214,8 @@ void TerminalConsole::finish(const TextScreen& screen) {
   s.send_frame(screen);
   const int x = std::clamp(screen.console_x, 0, kColumns - 1);
   const int y = std::clamp(screen.console_y, 0, screen.rows - 1);
-  write_all(cursor_to(x, y) + "\x1b[?25h\x1b[0m");
+  // No scrolling region is left set: every frame resets the one it used.
+  write_all(s.renderer.hand_back(x, y));
   s.renderer.forget_terminal_state();
 }
 

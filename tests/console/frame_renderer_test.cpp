@@ -495,5 +495,76 @@ TEST_F(FrameRendererTest, StreamTextIsNeverScrolledAway) {
   expect_picture(vt, screen, glyphs);
 }
 
+// A screen that becomes nearly blank, as the farewell does, is erased at once.
+TEST_F(FrameRendererTest, RowsThatBecomeBlankAreErasedTogether) {
+  text(0, 0, "TAVRIN 1.22", 0xA5);
+  draw_page(1, 23, 0);
+  text(0, 24, "help line", 0xA5);
+  show();
+  clear_screen(screen);
+  text(2, 1, " == Bye-Bye!! == ", 0xC7);
+  text(20, 1, "[ TAVRIN.exe Ver.1.22 ]", 0xA1);
+  screen.cursor = cell_offset(0, 3);
+  screen.cursor_shown = true;
+  const std::string bytes = show();
+  expect_picture(vt, screen, glyphs);
+  EXPECT_NE(bytes.find("\x1b[J"), std::string::npos) << bytes;
+  EXPECT_LT(bytes.size(), 110u);
+  EXPECT_EQ(renderer.hand_back(0, 3), "") << "the cursor is there and shown, the colours plain";
+}
+
+TEST_F(FrameRendererTest, StreamTextOnCellsThatStayBlankOutlivesTheErase) {
+  text(0, 0, "TAVRIN 1.22", 0xA5);
+  draw_page(1, 20, 0);
+  show();
+  // On a row of its own and beside a line of the page.
+  vt.feed("\x1b[23;1Hnote\x1b[11;71Hnote");
+  renderer.cover_cells(screen, 22 * kColumns, 4);
+  renderer.cover_cells(screen, 10 * kColumns + 70, 4);
+  renderer.forget_terminal_state();
+  clear_screen(screen);
+  text(2, 1, " == Bye-Bye!! == ", 0xC7);
+  show();
+  EXPECT_EQ(vt.row_text(22).substr(0, 4), "note");
+  EXPECT_EQ(vt.row_text(10), std::string(70, ' ') + "note" + std::string(6, ' '));
+  text(0, 22, "x");
+  text(60, 10, "the end of this row");
+  show();
+  expect_picture(vt, screen, glyphs);
+}
+
+// Between rows that stay, rows that become blank go together too; stream text on a row
+// that stays blank is not erased.
+TEST_F(FrameRendererTest, BlankStretchesBetweenRowsThatStayAreErasedTogether) {
+  text(0, 0, "TAVRIN 1.22", 0xA5);
+  draw_page(2, 22, 0);
+  text(0, 24, "help line", 0xC5);
+  show();
+  vt.feed("\x1b[24;1Hnote");
+  renderer.cover_cells(screen, 23 * kColumns, 4);
+  renderer.forget_terminal_state();
+  draw_page(2, 4, 30);
+  for (int y = 5; y <= 22; ++y)
+    text(0, y, std::string(kColumns, ' '));
+  const std::string bytes = show();
+  EXPECT_EQ(vt.row_text(23).substr(0, 4), "note");
+  EXPECT_LT(bytes.size(), 500u);
+  text(0, 23, "x");
+  show();
+  expect_picture(vt, screen, glyphs);
+}
+
+TEST_F(FrameRendererTest, HandingBackMovesTheCursorOnlyWhereItIsNotAndShowsIt) {
+  text(0, 2, kJapanese);
+  screen.cursor_shown = false;
+  show();
+  const std::string bytes = renderer.hand_back(5, 7);
+  vt.feed(bytes);
+  EXPECT_EQ(vt.cursor_x(), 5);
+  EXPECT_EQ(vt.cursor_y(), 7);
+  EXPECT_TRUE(vt.cursor_visible());
+  EXPECT_EQ(renderer.hand_back(5, 7), "");
+}
+
 }  // namespace
 }  // namespace tavrin
