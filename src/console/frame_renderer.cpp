@@ -23,8 +23,6 @@ constexpr TextAttr kColourBits = 0xE0;
 constexpr TextAttr kPlainWhite = 0xE0;
 // Erasing the rest of a row beats writing blanks once this many cells would be written.
 constexpr int kEraseFrom = 4;
-// Rewriting unchanged one-byte cells beats a column move for gaps up to this size.
-constexpr int kRewriteGap = 3;
 // How many ways of scrolling and of erasing below a row a frame tries at most.
 constexpr std::size_t kScrollCandidates = 4;
 constexpr std::size_t kEraseCandidates = 6;
@@ -289,8 +287,11 @@ void FrameRenderer::cursor_to(int x, int y, std::string& out) {
 
 void FrameRenderer::move_to(int x, int y, const Shown* wanted, std::string& out) {
   const int from = shown_.cursor_x;
-  if (shown_.cursor_y == y && from >= 0 && x > from && x - from <= kRewriteGap) {
-    // Cells in between that are already right and cost one byte each can be sent again.
+  if (shown_.cursor_y == y && from >= 0 && x > from) {
+    // Cells in between that are already right can be sent again when that is shorter than
+    // the column move.
+    const int move_bytes = x + 1 < 10 ? 4 : 5;
+    int bytes = 0;
     bool cheap = true;
     for (int i = from; i < x && cheap; ++i) {
       const Shown& w = wanted[i];
@@ -298,9 +299,12 @@ void FrameRenderer::move_to(int x, int y, const Shown* wanted, std::string& out)
         cheap = false;
       } else if (w.form == Form::blank) {
         cheap = blank_sgr_in_force();
+        ++bytes;
       } else {
-        cheap = w.form == Form::single && shown_.sgr == w.attr && glyphs_.of_cell(w.code).size == 1;
+        cheap = w.form == Form::single && shown_.sgr == w.attr;
+        bytes += glyphs_.of_cell(w.code).size;
       }
+      cheap = cheap && bytes < move_bytes;
     }
     if (cheap) {
       for (int i = from; i < x; ++i) {
@@ -314,7 +318,7 @@ void FrameRenderer::move_to(int x, int y, const Shown* wanted, std::string& out)
   cursor_to(x, y, out);
 }
 
-void FrameRenderer::draw_unit(int x, const Shown* wanted, std::string& out) {
+void FrameRenderer::draw_unit(int x, int y, const Shown* wanted, std::string& out) {
   const Shown& w = wanted[x];
   switch (w.form) {
     case Form::blank:
@@ -340,9 +344,17 @@ void FrameRenderer::draw_unit(int x, const Shown* wanted, std::string& out) {
       const Glyph& g = glyphs_.of_cell(w.code);
       if (g.width == GlyphWidth::ambiguous) {
         // One column or two as the terminal is set: blanks over both cells, then the glyph,
-        // then an absolute move, so that the columns after it stay where they belong.
-        out += "  ";
-        column_move(x, out);
+        // then an absolute move, so that the columns after it stay where they belong. The
+        // blanks may be left out where the second cell shows a blank that looks the same.
+        const Shown& beside = shadow(x + 1, y);
+        const bool blank_beside =
+            !beside.covered && (w.attr & (kAttrReverse | kAttrUnderline)) == 0 &&
+            (beside.form == Form::blank || (beside.form == Form::single && beside.code == 0x20 &&
+                                            (beside.attr & (kAttrReverse | kAttrUnderline)) == 0));
+        if (!blank_beside) {
+          out += "  ";
+          column_move(x, out);
+        }
         out += g.text();
         if (x + 2 < kColumns) column_move(x + 2, out);
       } else {
@@ -413,7 +425,7 @@ void FrameRenderer::draw_row(int y, const Shown* wanted, bool erase_below, std::
       }
     }
     move_to(x, y, wanted, out);
-    draw_unit(x, wanted, out);
+    draw_unit(x, y, wanted, out);
     for (int i = x; i < x + width; ++i)
       shadow(i, y) = wanted[i];
     x += width;

@@ -86,7 +86,7 @@ class FrameRenderer {
   void scroll(const Plan& plan, std::string& out);
   void uncover_changed_runs(int y, const Shown* wanted);
   void draw_row(int y, const Shown* wanted, bool erase_below, std::string& out);
-  void draw_unit(int x, const Shown* wanted, std::string& out);
+  void draw_unit(int x, int y, const Shown* wanted, std::string& out);
   void move_to(int x, int y, const Shown* wanted, std::string& out);
   void cursor_to(int x, int y, std::string& out);
   void set_sgr(TextAttr attr, std::string& out);

@@ -94,7 +94,9 @@ void expect_picture(const VtermScreen& vt, const TextScreen& screen, const Glyph
           EXPECT_EQ(cell.width, 2) << at(x, y);
           EXPECT_EQ(right.ch, static_cast<char32_t>(-1)) << at(x + 1, y);
         } else {
-          expect_blank(right, attr, at(x + 1, y));
+          // Its second cell a blank, of any colour unless reverse or underline shows it.
+          const bool seen = (attr & (kAttrReverse | kAttrUnderline)) != 0;
+          expect_blank(right, seen ? attr : 0, at(x + 1, y));
         }
         ++x;
       } else if (is_double_left(code)) {
