@@ -72,14 +72,13 @@ void FrameRenderer::forget_terminal_state() {
 }
 
 std::uint64_t FrameRenderer::row_key(const Shown* row, bool of_terminal) {
-  std::uint64_t key = 14695981039346656037u;  // FNV-1a
+  std::uint64_t key = 14695981039346656037u;  // FNV-1a, a cell at a time
   for (int x = 0; x < kColumns; ++x) {
     const Shown& s = row[x];
     if (of_terminal && (s.covered || s.form == Form::unknown)) return kUnmatchedRow;
-    for (unsigned part : {s.code & 0xFFu, static_cast<unsigned>(s.code >> 8),
-                          static_cast<unsigned>(s.attr), static_cast<unsigned>(s.form)}) {
-      key = (key ^ part) * 1099511628211u;
-    }
+    const std::uint64_t cell = s.code | static_cast<std::uint64_t>(s.attr) << 16 |
+                               static_cast<std::uint64_t>(s.form) << 24;
+    key = (key ^ cell) * 1099511628211u;
   }
   return key == kUnmatchedRow ? 1 : key;
 }
@@ -162,6 +161,11 @@ std::vector<FrameRenderer::Plan> FrameRenderer::scroll_plans(
       ++first;
     }
     if (covered_in_rows(plan.top, plan.bottom)) continue;
+    // Blank rows moved are rows erased, which erasing does for less.
+    bool blank = true;
+    for (int i = first * kColumns; i < (first + count) * kColumns && blank; ++i)
+      blank = wanted[static_cast<std::size_t>(i)].form == Form::blank;
+    if (blank) continue;
     bool same = true;
     for (int y = first; y < first + count && same; ++y) {
       for (int x = 0; x < kColumns && same; ++x)
@@ -461,13 +465,13 @@ void FrameRenderer::scroll(const Plan& plan, std::string& out) {
   shown_.cursor_y = -1;
 }
 
-std::string FrameRenderer::body(const std::vector<Shown>& wanted, const Plan& plan) {
-  std::string out;
+bool FrameRenderer::body(const std::vector<Shown>& wanted, const Plan& plan, std::size_t budget,
+                         std::string& out) {
   if (plan.shift != 0) scroll(plan, out);
   if (plan.blank_bands) blank_by_scrolling(wanted, out);
-  for (int y = 0; y < rows_; ++y)
+  for (int y = 0; y < rows_ && out.size() < budget; ++y)
     draw_row(y, &wanted[static_cast<std::size_t>(y * kColumns)], y == plan.erase_below, out);
-  return out;
+  return out.size() < budget;
 }
 
 std::string FrameRenderer::frame(const TextScreen& screen) {
@@ -492,15 +496,17 @@ std::string FrameRenderer::frame(const TextScreen& screen) {
     scrolls = scroll_plans(wanted);
     erasures = erase_rows(wanted);
   }
-  // Each way is sent from the same terminal; the shortest is kept.
+  // Each way is sent from the same terminal; the shortest is kept, and a way is given up as
+  // soon as it is no shorter.
   const Terminal before = shown_;
-  std::string best = body(wanted, Plan{});
+  std::string best;
+  body(wanted, Plan{}, std::string::npos, best);
   Terminal after = shown_;
   Plan chosen;
   const auto consider = [&](const Plan& plan) {
     shown_ = before;
-    std::string bytes = body(wanted, plan);
-    if (bytes.size() < best.size()) {
+    std::string bytes;
+    if (body(wanted, plan, best.size(), bytes)) {
       best = std::move(bytes);
       after = shown_;
       chosen = plan;
@@ -509,8 +515,9 @@ std::string FrameRenderer::frame(const TextScreen& screen) {
   for (const Plan& plan : scrolls)
     consider(plan);
   // Rows to blank: erased together below a row, or scrolled out of regions of their own.
-  std::vector<Plan> bases = {Plan{}};
-  if (chosen.shift != 0) bases.push_back(chosen);
+  std::vector<Plan> bases;
+  if (!erasures.empty()) bases.push_back(Plan{});
+  if (!erasures.empty() && chosen.shift != 0) bases.push_back(chosen);
   for (const Plan& base : bases) {
     Plan plan = base;
     plan.blank_bands = true;

@@ -82,7 +82,10 @@ class FrameRenderer {
   std::vector<int> erase_rows(const std::vector<Shown>& wanted) const;
   void blank_by_scrolling(const std::vector<Shown>& wanted, std::string& out);
   bool covered_in_rows(int first, int last) const;
-  std::string body(const std::vector<Shown>& wanted, const Plan& plan);
+  // The bytes of a plan appended to out; false, and out left unfinished, once they reach
+  // `budget`.
+  bool body(const std::vector<Shown>& wanted, const Plan& plan, std::size_t budget,
+            std::string& out);
   void scroll(const Plan& plan, std::string& out);
   void uncover_changed_runs(int y, const Shown* wanted);
   void draw_row(int y, const Shown* wanted, bool erase_below, std::string& out);
