@@ -20,14 +20,20 @@ constexpr int kFrameCodes = 33;
 constexpr int kBoxColumn = 5;
 
 std::string frame_row(std::string_view left, std::string_view right) {
-  std::string row = " " + std::string(left);
+  std::string row = " ";
+  row += left;
   for (int i = 0; i < kFrameCodes; ++i)
     row += kHorizontal;
   return row + std::string(right) + " ";
 }
 
 std::string text_row(const std::string& inside) {
-  return " " + std::string(kVertical) + inside + std::string(kVertical) + " ";
+  std::string row = " ";
+  row += kVertical;
+  row += inside;
+  row += kVertical;
+  row += ' ';
+  return row;
 }
 
 void draw_box(TextScreen& screen, const std::array<std::string, 4>& rows, std::uint8_t tab) {

@@ -34,7 +34,12 @@ constexpr std::string_view kTitle =
 constexpr int kPalette[8] = {0, 4, 1, 5, 2, 6, 3, 7};  // SGR 30 + index, by attribute bits 7-5
 
 std::string at(int x, int y) {
-  return "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+  std::string where = "(";
+  where += std::to_string(x);
+  where += ',';
+  where += std::to_string(y);
+  where += ')';
+  return where;
 }
 
 void expect_attrs(const VtermScreen::Cell& cell, TextAttr attr, const std::string& where) {
