@@ -154,8 +154,9 @@ std::vector<FrameRenderer::Plan> FrameRenderer::scroll_plans(
     plan.shift = band.shift;
     plan.top = band.shift > 0 ? first : first + band.shift;
     plan.bottom = band.shift > 0 ? first + count - 1 + band.shift : first + count - 1;
-    // Scrolling the whole screen up would push the rows scrolled out into the scrollback.
-    if (band.shift > 0 && plan.top == 0 && plan.bottom == rows_ - 1) {
+    // Rows scrolled up off the top row go into the scrollback: on every terminal when the
+    // region is the whole screen, on xterm whenever it starts at the top.
+    if (band.shift > 0 && plan.top == 0) {
       if (--count == 0) continue;
       ++plan.top;
       ++first;
@@ -214,13 +215,14 @@ void FrameRenderer::blank_by_scrolling(const std::vector<Shown>& wanted, std::st
     int end = y;
     while (end < rows_ && row_to_blank(wanted, end))
       ++end;
-    // Everything scrolled out of a region of its own: one sequence for the whole stretch.
-    // The whole screen is never one: that is a clear.
+    // Everything scrolled down out of a region of its own: one sequence for the whole
+    // stretch, and nothing goes into the scrollback. The whole screen is never one: that is
+    // a clear.
     if (end - y >= 2 && (y > 0 || end < rows_)) {
       Plan band;
       band.top = y;
       band.bottom = end - 1;
-      band.shift = end - y;
+      band.shift = y - end;
       scroll(band, out);
     }
     y = std::max(end, y + 1);

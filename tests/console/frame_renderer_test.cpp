@@ -194,6 +194,21 @@ class FrameRendererTest : public ::testing::Test {
   VtermScreen vt;
 };
 
+// Rows scrolled up off the top row go into the scrollback, on xterm even from a region.
+bool scrolls_off_the_top_row(const std::string& bytes) {
+  static const std::regex step(R"(\x1b\[(\d+);\d+r|\x1b\[r|\x1b\[\d*S)");
+  int top = 1;
+  for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), step);
+       it != std::sregex_iterator(); ++it) {
+    if (it->str().back() == 'r') {
+      top = (*it)[1].matched ? std::stoi((*it)[1].str()) : 1;
+    } else if (top == 1) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool scrolls(const std::string& bytes) {
   static const std::regex scroll(R"(\x1b\[\d*[ST])");
   return std::regex_search(bytes, scroll);
@@ -458,9 +473,9 @@ TEST_P(BandScroll, SendsOnlyTheRowsThatCameIn) {
   sent += bytes;
   expect_picture(vt, screen, glyphs);
   EXPECT_TRUE(scrolls(bytes)) << bytes;
-  // The rows that came in; one more when the whole screen moves up, which would push a row
-  // into the scrollback.
-  const int rows_sent = std::abs(c.shift) + (c.top == 0 && c.bottom == 24 && c.shift > 0 ? 1 : 0);
+  EXPECT_FALSE(scrolls_off_the_top_row(bytes)) << bytes;
+  // The rows that came in; one more when the top row moves up, which the scroll leaves out.
+  const int rows_sent = std::abs(c.shift) + (c.top == 0 && c.shift > 0 ? 1 : 0);
   EXPECT_LT(bytes.size(), 40u + 150u * static_cast<unsigned>(rows_sent));
   expect_columns_kept_when_wide(sent, vt);
   EXPECT_EQ(vt.scrolled_lines(), 0);
@@ -474,9 +489,10 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{"coloured_lines_down", 2, 22, 1}, BandCase{"coloured_lines_up", 2, 22, -1},
         BandCase{"list_page_end", 1, 23, 1}, BandCase{"list_page_top", 1, 23, -1},
         BandCase{"middle_rows_up", 8, 13, 1}, BandCase{"middle_rows_down", 8, 13, -1},
-        BandCase{"from_the_top_row_down", 0, 10, -1}, BandCase{"to_the_bottom_row_up", 14, 24, 1},
-        BandCase{"whole_screen_up", 0, 24, 1}, BandCase{"whole_screen_down", 0, 24, -1},
-        BandCase{"three_lines_up", 2, 22, 3}, BandCase{"two_lines_down", 2, 22, -2}),
+        BandCase{"from_the_top_row_down", 0, 10, -1}, BandCase{"from_the_top_row_up", 0, 10, 1},
+        BandCase{"to_the_bottom_row_up", 14, 24, 1}, BandCase{"whole_screen_up", 0, 24, 1},
+        BandCase{"whole_screen_down", 0, 24, -1}, BandCase{"three_lines_up", 2, 22, 3},
+        BandCase{"two_lines_down", 2, 22, -2}),
     [](const ::testing::TestParamInfo<BandCase>& param_info) {
       return std::string(param_info.param.name);
     });
@@ -559,6 +575,19 @@ TEST_F(FrameRendererTest, BlankStretchesBetweenRowsThatStayAreErasedTogether) {
   text(0, 23, "x");
   show();
   expect_picture(vt, screen, glyphs);
+}
+
+// Rows blanked together from the top row are not scrolled up into the scrollback.
+TEST_F(FrameRendererTest, BlankRowsAtTheTopAreErasedTogetherToo) {
+  draw_page(0, 22, 0);
+  text(0, 24, "help line", 0xC5);
+  show();
+  for (int y = 0; y <= 10; ++y)
+    text(0, y, std::string(kColumns, ' '));
+  const std::string bytes = show();
+  expect_picture(vt, screen, glyphs);
+  EXPECT_LT(bytes.size(), 60u) << bytes;
+  EXPECT_FALSE(scrolls_off_the_top_row(bytes)) << bytes;
 }
 
 TEST_F(FrameRendererTest, HandingBackMovesTheCursorOnlyWhereItIsNotAndShowsIt) {
