@@ -127,7 +127,9 @@ TEST(ResolveHandles, ThreeHundredRecords) {
       expected.push_back(id);
     } else {
       id_file = crlf_lines({id + " H" + std::to_string(i)}) + id_file;
-      expected.push_back("H" + std::to_string(i));
+      std::string handle = "H";
+      handle += std::to_string(i);
+      expected.push_back(handle);
     }
   }
   EXPECT_EQ(handles_for(ids, &id_file), expected);
