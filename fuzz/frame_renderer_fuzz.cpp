@@ -45,8 +45,10 @@ bool number_list(std::string_view params, std::vector<int>& numbers) {
   }
 }
 
-// The frame's sequences are CUP and CHA inside the screen, SGR 0/4/5/7/30-37/40, EL, ED 2 and
-// the cursor's show and hide; every other byte is text. Gives the text.
+// The frame's sequences are CUP and CHA inside the screen, SGR 0/4/5/7/30-37/40, EL, ED to
+// the end or of the whole screen, a scrolling region inside the screen (or its reset), scrolls
+// of a region by up to its rows, and the cursor's show and hide; every other byte is text.
+// Gives the text.
 std::string sequences_removed(std::string_view frame, int rows) {
   std::string text;
   std::vector<int> n;
@@ -82,7 +84,13 @@ std::string sequences_removed(std::string_view frame, int rows) {
     } else if (final_byte == 'K') {
       check(n.empty(), "EL other than to the end of the row");
     } else if (final_byte == 'J') {
-      check(params == "2", "ED other than the whole screen");
+      check(params.empty() || params == "0" || params == "2", "ED of another part of the screen");
+    } else if (final_byte == 'r') {
+      check(n.empty() || (n.size() == 2 && n[0] >= 1 && n[0] < n[1] && n[1] <= rows),
+            "a scrolling region outside the screen");
+    } else if (final_byte == 'S' || final_byte == 'T') {
+      check(n.size() <= 1 && (n.empty() || (n[0] >= 1 && n[0] <= rows)),
+            "a scroll of more than the screen");
     } else {
       fail("a sequence the renderer does not use");
     }
@@ -134,15 +142,23 @@ bool colours_match(const Cell& cell, TextAttr attr) {
          cell.blink == ((attr & kAttrBlink) != 0);
 }
 
+// A blank shows its colour only where reverse (the colour is its background) or underline
+// (the line is in it) makes it visible; blinking shows nothing on a blank.
+bool blank_matches(const Cell& cell, TextAttr attr) {
+  const bool reverse = (attr & kAttrReverse) != 0;
+  const bool underline = (attr & kAttrUnderline) != 0;
+  return cell.ch == U' ' && cell.bg == 0 && cell.reverse == reverse &&
+         cell.underline == underline &&
+         (!(reverse || underline) || cell.fg == kPalette[attr >> 5]);
+}
+
 bool shows(const Cell& cell, const Expected& e) {
   switch (e.kind) {
     case Expected::Kind::erased:
       return cell.ch == U' ' && cell.bg == 0 && !cell.reverse && !cell.underline;
     case Expected::Kind::blank:
-      return cell.ch == U' ' && cell.bg == 0 && cell.reverse == ((e.attr & kAttrReverse) != 0) &&
-             cell.underline == ((e.attr & kAttrUnderline) != 0);
     case Expected::Kind::pad:
-      return cell.ch == U' ' && colours_match(cell, e.attr);
+      return blank_matches(cell, e.attr);
     case Expected::Kind::glyph:
       return cell.ch == e.ch && (e.width == 0 || cell.width == e.width) &&
              colours_match(cell, e.attr);
