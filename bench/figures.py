@@ -15,7 +15,7 @@ import statistics
 import subprocess
 import sys
 
-BUILD, SCRATCH = sys.argv[1], sys.argv[2]
+BUILD, SCRATCH = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 BENCH = os.path.join(BUILD, "bench")
 TAVRIN = os.path.join(BUILD, "tavrin")
 HELP_TEXT = "[TAB]:SIG"  # on the title list's key-help line: the title list is up
