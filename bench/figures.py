@@ -74,6 +74,8 @@ def ingestion():
                medians["BM_IdReadBaseline/%d" % n], 2.0)
     figure("2. handles: two million lines / one million", lookup[2], lookup[1], None,
            note="(2.0 when the cost grows with the lines alone)")
+    figure("8. a search over every article / reading the same bytes",
+           medians["BM_SearchEveryArticle"], medians["BM_ArticleBytesBaseline"], 2.0)
 
 
 def processes():

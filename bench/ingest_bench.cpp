@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "common/run_context.hpp"
+#include "console/headless_console.hpp"
+#include "index/article_text.hpp"
 #include "index/handle_lookup.hpp"
 #include "index/log_parser.hpp"
+#include "screens/search.hpp"
 
 namespace {
 
@@ -97,8 +101,91 @@ void BM_HandleLookup(benchmark::State& state) {
   }
 }
 
+// The log parsed once, with what a search needs around it.
+struct SearchRun {
+  std::optional<tavrin::DosTextReader> log = tavrin::DosTextReader::open(input("BIG.LOG"));
+  std::unique_ptr<tavrin::ArticleIndex> index = std::make_unique<tavrin::ArticleIndex>();
+  tavrin::TextScreen screen{25};
+  tavrin::HeadlessConsole console;
+  tavrin::Config config;
+  tavrin::DerivedNames names;
+  tavrin::RunPaths paths;
+  std::unique_ptr<tavrin::LineBuffer> lines = std::make_unique<tavrin::LineBuffer>();
+
+  SearchRun() {
+    if (log) {
+      tavrin::parse_capture_log(
+          *log, tavrin::ParseSettings{input("@TAVRIN@.SIG"), input("NO-SUCH.ID"), true}, *index);
+    }
+  }
+  tavrin::RunContext context() {
+    return tavrin::RunContext{screen, console, config, names, paths, *index, *log, *lines, {}};
+  }
+};
+
+// Where the text that the viewer shows of each record begins and ends in the log: from its
+// position to its end marker, the end of the log or its 200th line.
+std::vector<std::pair<std::int64_t, std::int64_t>> shown_ranges(SearchRun& run) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+  for (int i = 0; i < run.index->article_count; ++i) {
+    const tavrin::ArticleRecord& r = (*run.index)[i];
+    if (r.log_pos == 0) continue;
+    tavrin::seek_article(*run.log, r);
+    tavrin::ArticleText text(*run.log);
+    std::int64_t end = run.log->tell();
+    for (int line = 0; line < tavrin::LineBuffer::kLines && text.next_piece(); ++line)
+      end = run.log->tell();
+    ranges.emplace_back(r.log_pos, end);
+  }
+  return ranges;
+}
+
+// A search for a text that is nowhere: every record's names and the text the viewer shows
+// of it, each article read once.
+void BM_SearchEveryArticle(benchmark::State& state) {
+  SearchRun run;
+  if (!run.log || run.index->article_count != tavrin::ArticleIndex::kCapacity) {
+    state.SkipWithError("no BIG.LOG");
+    return;
+  }
+  tavrin::RunContext context = run.context();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        tavrin::find_record(context, 0, "NOWHERE-IN-THE-LOG", tavrin::SearchDirection::forward));
+  }
+}
+
+// The same bytes read with pread and their newlines counted.
+void BM_ArticleBytesBaseline(benchmark::State& state) {
+  SearchRun run;
+  if (!run.log) {
+    state.SkipWithError("no BIG.LOG");
+    return;
+  }
+  const auto ranges = shown_ranges(run);
+  const int fd = ::open(input("BIG.LOG").c_str(), O_RDONLY | O_CLOEXEC);
+  std::vector<char> buffer;
+  for (auto _ : state) {
+    std::int64_t lines = 0;
+    for (const auto& [from, to] : ranges) {
+      buffer.resize(static_cast<std::size_t>(to - from));
+      const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), from);
+      const char* p = buffer.data();
+      const char* end = p + (got > 0 ? got : 0);
+      while (const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+        ++lines;
+        p = static_cast<const char*>(lf) + 1;
+      }
+    }
+    benchmark::DoNotOptimize(lines);
+  }
+  ::close(fd);
+}
+
 }  // namespace
 
+BENCHMARK(BM_SearchEveryArticle)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArticleBytesBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LogReadBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LogParse)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IdReadBaseline)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -148,8 +148,7 @@ bool blank_matches(const Cell& cell, TextAttr attr) {
   const bool reverse = (attr & kAttrReverse) != 0;
   const bool underline = (attr & kAttrUnderline) != 0;
   return cell.ch == U' ' && cell.bg == 0 && cell.reverse == reverse &&
-         cell.underline == underline &&
-         (!(reverse || underline) || cell.fg == kPalette[attr >> 5]);
+         cell.underline == underline && (!(reverse || underline) || cell.fg == kPalette[attr >> 5]);
 }
 
 bool shows(const Cell& cell, const Expected& e) {

@@ -41,4 +41,15 @@ std::optional<std::string> ArticleText::next_piece() {
   return std::move(piece.bytes);
 }
 
+std::optional<std::string_view> ArticleText::next_line() {
+  if (ended_) return std::nullopt;
+  const PieceView piece = log_.read_piece_view(kArticlePiece);
+  const std::string_view line = piece.text.substr(0, piece.text.find('\0'));
+  if (is_article_end(line) || piece.at_end) {
+    ended_ = true;
+    return std::nullopt;
+  }
+  return line;
+}
+
 }  // namespace tavrin

@@ -30,6 +30,9 @@ class ArticleText {
   // ended: at a piece that begins with an end marker, and at a read that met the end of the
   // log, whose bytes are dropped along with it.
   std::optional<std::string> next_piece();
+  // The same piece as the old code examined it, without a copy: a C string (cut at a NUL)
+  // without its newline, valid until the next read.
+  std::optional<std::string_view> next_line();
 
  private:
   DosTextReader& log_;

@@ -23,6 +23,9 @@ constexpr std::size_t kReadBlock = 64 * 1024;
 // What the reader asks of the system at a time, and room before it for the bytes of a piece
 // that the last block left unfinished.
 constexpr std::size_t kReaderBlock = 128 * 1024;
+// After a seek a reader mostly wants one article: at most 200 lines of 80 bytes and their
+// newlines. The blocks grow back to kReaderBlock as the reading goes on.
+constexpr std::size_t kFirstBlockAfterSeek = 20 * 1024;
 constexpr std::size_t kKeptBytes = 4096;
 
 void close_fd(int& fd) {
@@ -97,7 +100,8 @@ DosTextReader::DosTextReader(DosTextReader&& other) noexcept
       text_end_(std::exchange(other.text_end_, 0)),
       ctrl_z_(other.ctrl_z_),
       buffer_offset_(other.buffer_offset_),
-      blocks_read_(other.blocks_read_) {}
+      blocks_read_(other.blocks_read_),
+      block_(other.block_) {}
 
 DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
   if (this != &other) {
@@ -111,6 +115,7 @@ DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
     ctrl_z_ = other.ctrl_z_;
     buffer_offset_ = other.buffer_offset_;
     blocks_read_ = other.blocks_read_;
+    block_ = other.block_;
   }
   return *this;
 }
@@ -131,8 +136,9 @@ bool DosTextReader::fill() {
   ssize_t got;
   do {
     wait_readable(fd_);
-    got = ::read(fd_, buffer_.data() + size_, kReaderBlock);
+    got = ::read(fd_, buffer_.data() + size_, block_);
   } while (got < 0 && errno == EINTR);
+  block_ = std::min(block_ * 2, kReaderBlock);
   text_end_ = size_;
   if (got <= 0) return false;
   ++blocks_read_;
@@ -195,6 +201,7 @@ bool DosTextReader::seek(std::int64_t raw_offset) {
   text_end_ = 0;
   ctrl_z_ = false;
   buffer_offset_ = raw_offset;
+  block_ = kFirstBlockAfterSeek;
   return true;
 }
 

@@ -101,6 +101,7 @@ class DosTextReader {
   bool ctrl_z_ = false;             // text_end_ is a Ctrl-Z: the text ends there until a seek
   std::int64_t buffer_offset_ = 0;  // file offset of buffer_[0]
   std::uint64_t blocks_read_ = 0;
+  std::size_t block_ = 128 * 1024;  // bytes the next read asks for
 };
 
 // Writes a DOS text file: every '\n' goes out as CR LF. Write errors are remembered and

@@ -21,13 +21,6 @@ namespace {
 
 constexpr int kWidth = static_cast<int>(LineBuffer::kWidth);
 
-// The text of a piece as the old code saw it: a C string without its newline.
-std::string_view piece_text(std::string_view piece) {
-  piece = piece.substr(0, piece.find('\0'));
-  if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
-  return piece;
-}
-
 void fill_line(LineBuffer& lines, int k, std::string_view text) {
   char* cells = lines.data(k);
   std::memset(cells, ' ', LineBuffer::kWidth);
@@ -168,9 +161,9 @@ int load_article_lines(DosTextReader& log, const ArticleRecord& record, std::uin
   ArticleText text(log);
   int k = 0;
   for (; k < LineBuffer::kLines; ++k) {
-    std::optional<std::string> piece = text.next_piece();
-    if (!piece) break;
-    expand_article_line(piece_text(*piece), tab_width, lines.data(k));
+    const std::optional<std::string_view> line = text.next_line();
+    if (!line) break;
+    expand_article_line(*line, tab_width, lines.data(k));
   }
   return k;
 }

@@ -1,9 +1,12 @@
 #include "screens/search.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "console/text_screen.hpp"
+#include "index/article_text.hpp"
 #include "screens/article_viewer.hpp"
 #include "text/sjis.hpp"
 
@@ -36,6 +39,16 @@ bool matches_at(std::string_view haystack, std::size_t pos, std::string_view nee
   return true;
 }
 
+// Whether a character begins at pos, read from the text's start: every lead byte is also a
+// trail byte, so a run of lead bytes right before pos pairs up from its start, and pos is the
+// second byte of a character only when the run is odd and pos can be a trail byte.
+bool starts_character(std::string_view text, std::size_t pos) {
+  std::size_t leads = 0;
+  while (leads < pos && is_lead_byte(static_cast<std::uint8_t>(text[pos - leads - 1])))
+    ++leads;
+  return leads % 2 == 0 || !is_trail_byte(static_cast<std::uint8_t>(text[pos]));
+}
+
 bool record_fields_hold(const ArticleRecord& r, std::string_view needle) {
   for (std::string_view field : {std::string_view(r.sig), std::string_view(r.handle),
                                  std::string_view(r.sender_id), std::string_view(r.title)}) {
@@ -61,11 +74,27 @@ std::string not_found_notice(std::string_view needle) {
 }
 
 std::optional<std::size_t> find_text(std::string_view haystack, std::string_view needle) {
-  if (needle.empty()) return std::nullopt;
-  for (std::size_t pos = 0; pos < haystack.size(); pos += is_double_at(haystack, pos) ? 2 : 1) {
-    if (matches_at(haystack, pos, needle)) return pos;
+  if (needle.empty() || needle.size() > haystack.size()) return std::nullopt;
+  // Most places fail on the first byte: only those that hold it (in either case, for a
+  // letter) are looked at, and the character boundaries are walked only up to them.
+  const char first = needle[0];
+  char other = ascii_upper(first);
+  if (other == first && first >= 'A' && first <= 'Z') other = static_cast<char>(first - 'A' + 'a');
+  const std::size_t end = haystack.size() - needle.size() + 1;
+  const auto next_of = [&](char c, std::size_t from) {
+    const void* at = from < end ? std::memchr(haystack.data() + from, c, end - from) : nullptr;
+    return at == nullptr ? end
+                         : static_cast<std::size_t>(static_cast<const char*>(at) - haystack.data());
+  };
+  std::size_t next_first = next_of(first, 0);
+  std::size_t next_other = other == first ? end : next_of(other, 0);
+  for (;;) {
+    const std::size_t pos = std::min(next_first, next_other);
+    if (pos >= end) return std::nullopt;
+    if (starts_character(haystack, pos) && matches_at(haystack, pos, needle)) return pos;
+    if (pos == next_first) next_first = next_of(first, pos + 1);
+    if (pos == next_other) next_other = next_of(other, pos + 1);
   }
-  return std::nullopt;
 }
 
 std::optional<TextPlace> find_in_lines(const LineBuffer& lines, int count, int from,
@@ -79,6 +108,65 @@ std::optional<TextPlace> find_in_lines(const LineBuffer& lines, int count, int f
   return std::nullopt;
 }
 
+namespace {
+
+// The lines the viewer shows of a record, read from the log as they come, in [first, end):
+// the first that holds the text (forward) or the last (backward). A line is looked at cell by
+// cell only when its bytes hold the text: the text has no blanks (the prompt takes none), so
+// TAB stops cannot make a match of bytes that had none, only push one past the 80th cell.
+std::optional<TextPlace> scan_article(RunContext& run, int record, std::string_view needle,
+                                      SearchDirection direction, int first, int end) {
+  const ArticleRecord& r = run.index[record];
+  std::optional<TextPlace> found;
+  const auto consider = [&](int line, std::string_view cells) {
+    if (std::optional<std::size_t> at = find_text(cells, needle)) {
+      found = TextPlace{record, line, *at, 0};
+      return direction == SearchDirection::forward;
+    }
+    return false;
+  };
+  if (record_kind(r) == RecordKind::telegram) {
+    LineBuffer lines;
+    const int count = load_article_lines(run.log, r, run.tab(), lines);
+    for (int line = first; line < end && line < count; ++line) {
+      if (consider(line, lines.line(line))) break;
+    }
+    return found;
+  }
+  seek_article(run.log, r);
+  ArticleText text(run.log);
+  const int limit = std::min(end, LineBuffer::kLines);
+  const auto worth_a_look = [&](std::string_view bytes) {
+    const bool tabs_join = run.tab() == 0 && bytes.find('\t') != std::string_view::npos;
+    return tabs_join || find_text(bytes, needle).has_value();
+  };
+  char cells[LineBuffer::kWidth + 1];
+  int line = 0;
+  while (line < limit) {
+    // The lines that neither end the article nor hold the text are passed over where they lie
+    // in the reader's buffer; the next one is read and looked at as the viewer shows it.
+    run.log.pass_over_pieces(kArticlePiece, [&](std::string_view bytes) {
+      if (line >= limit || is_article_end(bytes) || bytes.find('\0') != std::string_view::npos ||
+          (line >= first && worth_a_look(bytes))) {
+        return true;
+      }
+      ++line;
+      return false;
+    });
+    if (line >= limit) break;
+    const std::optional<std::string_view> bytes = text.next_line();
+    if (!bytes) break;
+    if (line >= first && worth_a_look(*bytes)) {
+      expand_article_line(*bytes, run.tab(), cells);
+      if (consider(line, std::string_view(cells, LineBuffer::kWidth))) break;
+    }
+    ++line;
+  }
+  return found;
+}
+
+}  // namespace
+
 std::optional<int> find_record(RunContext& run, int current, std::string_view needle,
                                SearchDirection direction) {
   const int count = run.index.article_count;
@@ -86,10 +174,10 @@ std::optional<int> find_record(RunContext& run, int current, std::string_view ne
   int record = current;
   for (int tried = 0; tried < count; ++tried) {
     record = next_record(record, count, direction);
-    const ArticleRecord& r = run.index[record];
-    if (record_fields_hold(r, needle)) return record;
-    const int lines = load_article_lines(run.log, r, run.tab(), run.lines);
-    if (find_in_lines(run.lines, lines, 0, needle, SearchDirection::forward)) return record;
+    if (record_fields_hold(run.index[record], needle)) return record;
+    if (scan_article(run, record, needle, SearchDirection::forward, 0, LineBuffer::kLines)) {
+      return record;
+    }
   }
   return std::nullopt;
 }
@@ -105,30 +193,18 @@ std::optional<TextPlace> find_place(RunContext& run, int record, int count, int 
     return here;
   }
   // The shown text stays in the line buffer until another record's holds the text.
-  auto scratch = std::make_unique<LineBuffer>();
   int other = record;
   for (int tried = 0; tried < records; ++tried) {
     other = next_record(other, records, direction);
-    const int lines = load_article_lines(run.log, run.index[other], run.tab(), *scratch);
-    const int start = forward ? 0 : lines - 1;
-    if (other == record) {
-      // Around to the shown record: its lines on the other side of `from`.
-      const int end = from;
-      for (int line = start; forward ? line < end && line < lines : line > end && line >= 0;
-           line += forward ? 1 : -1) {
-        if (std::optional<std::size_t> at = find_text(scratch->line(line), needle)) {
-          run.lines = *scratch;
-          return TextPlace{other, line, *at, lines};
-        }
-      }
-      return std::nullopt;
-    }
-    if (std::optional<TextPlace> there = find_in_lines(*scratch, lines, start, needle, direction)) {
-      run.lines = *scratch;
-      there->record = other;
-      there->lines = lines;
+    // Around to the shown record: only its lines on the other side of `from`.
+    const bool shown = other == record;
+    const int first = shown && !forward ? from + 1 : 0;
+    const int end = shown && forward ? std::max(from, 0) : LineBuffer::kLines;
+    if (std::optional<TextPlace> there = scan_article(run, other, needle, direction, first, end)) {
+      there->lines = load_article_lines(run.log, run.index[other], run.tab(), run.lines);
       return there;
     }
+    if (shown) return std::nullopt;
   }
   return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include "screens/grid_checks.hpp"
 #include "screens/screen_fixture.hpp"
 #include "screens/title_list.hpp"
+#include "text/sjis.hpp"
 
 namespace tavrin {
 namespace {
@@ -44,6 +45,50 @@ TEST(FindText, WholeCharactersAndAsciiCaseOnly) {
   };
   for (const FindCase& c : cases) {
     EXPECT_EQ(find_text(c.haystack, c.needle), c.at) << c.what;
+  }
+}
+
+// The matcher against the plainest reading of its rule, on texts of the bytes that make the
+// rule hard: lead bytes, bytes that are both, letters that are trail bytes, half-width kana.
+std::optional<std::size_t> find_by_walking(std::string_view haystack, std::string_view needle) {
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  for (std::size_t pos = 0; pos < haystack.size(); pos += is_double_at(haystack, pos) ? 2 : 1) {
+    std::size_t h = pos;
+    std::size_t n = 0;
+    bool same = true;
+    while (same && n < needle.size()) {
+      const std::size_t width = is_double_at(needle, n) ? 2 : 1;
+      if (h + width > haystack.size() || (is_double_at(haystack, h) ? 2u : 1u) != width) {
+        same = false;
+      } else if (width == 2) {
+        same = haystack.compare(h, 2, needle.substr(n, 2)) == 0;
+      } else {
+        same = upper(haystack[h]) == upper(needle[n]);
+      }
+      h += width;
+      n += width;
+    }
+    if (same && !needle.empty()) return pos;
+  }
+  return std::nullopt;
+}
+
+TEST(FindText, AgreesWithWalkingTheCharactersOnHardTexts) {
+  const char alphabet[] = {'A', 'a', 'B', '\x83', '\x81', '\x9F', '\xE0', '\x40', '\xA1', '-'};
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  for (int round = 0; round < 5000; ++round) {
+    std::string haystack;
+    std::string needle;
+    for (unsigned i = next() % 24; i > 0; --i)
+      haystack += alphabet[next() % sizeof alphabet];
+    for (unsigned i = 1 + next() % 3; i > 0; --i)
+      needle += alphabet[next() % sizeof alphabet];
+    ASSERT_EQ(find_text(haystack, needle), find_by_walking(haystack, needle))
+        << ::testing::PrintToString(haystack) << " " << ::testing::PrintToString(needle);
   }
 }
 
