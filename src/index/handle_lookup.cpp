@@ -1,9 +1,11 @@
 #include "index/handle_lookup.hpp"
 
+#include <cerrno>
 #include <set>
 #include <unordered_map>
 
 #include "platform/dos_text.hpp"
+#include "platform/fatal_error.hpp"
 
 namespace tavrin {
 
@@ -42,7 +44,11 @@ void resolve_handles(ArticleIndex& index, const std::string& id_file_path) {
 
   std::size_t undecided = lookups.size();
   std::optional<DosTextReader> file;
-  if (undecided > 0) file = DosTextReader::open(id_file_path);
+  int open_error = 0;
+  if (undecided > 0) file = DosTextReader::open(id_file_path, &open_error);
+  // A missing ID file only leaves the handles out; one on which the system reports an I/O
+  // error is a failing disk, which the user must hear of rather than see handles missing.
+  if (open_error == EIO) fatal_error(kFatalFileNotOpened);
   while (file && undecided > 0) {
     TextPiece piece = file->read_piece(kIdFilePiece);
     if (piece.nothing()) break;
@@ -62,6 +68,7 @@ void resolve_handles(ArticleIndex& index, const std::string& id_file_path) {
     }
     if (piece.at_end) break;
   }
+  if (file && file->read_failed()) fatal_error(kFatalFileNotOpened);
 
   for (int i = 0; i < index.article_count; ++i) {
     ArticleRecord& record = index.records[static_cast<std::size_t>(i)];

@@ -53,7 +53,8 @@ std::string_view piece_line(const TextPiece& piece) {
   return line;
 }
 
-std::optional<DosTextReader> DosTextReader::open(const std::string& path) {
+std::optional<DosTextReader> DosTextReader::open(const std::string& path, int* error) {
+  if (error != nullptr) *error = 0;
   std::optional<std::string> found = find_existing(path);
   if (!found) return std::nullopt;
   // Opening a FIFO waits for its writer; without O_NONBLOCK a stop signal could not end that
@@ -63,7 +64,10 @@ std::optional<DosTextReader> DosTextReader::open(const std::string& path) {
     check_stop();
     fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    if (error != nullptr) *error = errno;
+    return std::nullopt;
+  }
   if (int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   // Linux opens a directory for reading, and its reads then fail like an empty file's.
   struct stat st;
@@ -88,7 +92,8 @@ DosTextReader::DosTextReader(DosTextReader&& other) noexcept
       buffer_(std::move(other.buffer_)),
       next_(other.next_),
       buffer_offset_(other.buffer_offset_),
-      eof_seen_(other.eof_seen_) {}
+      eof_seen_(other.eof_seen_),
+      read_failed_(other.read_failed_) {}
 
 DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
   if (this != &other) {
@@ -99,6 +104,7 @@ DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
     next_ = other.next_;
     buffer_offset_ = other.buffer_offset_;
     eof_seen_ = other.eof_seen_;
+    read_failed_ = other.read_failed_;
   }
   return *this;
 }
@@ -122,6 +128,7 @@ bool DosTextReader::fill(std::size_t wanted) {
       got = ::read(fd_, buffer_.data() + old, kReadBlock);
     } while (got < 0 && errno == EINTR);
     buffer_.resize(old + static_cast<std::size_t>(got > 0 ? got : 0));
+    read_failed_ = read_failed_ || got < 0;
     if (got <= 0) return false;
   }
   return true;
