@@ -3,6 +3,7 @@
 // and must leave the terminal as it found it, with nothing of the files acting on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -11,6 +12,7 @@
 #include "harness/hostile_checks.hpp"
 #include "harness/log_builder.hpp"
 #include "harness/program_texts.hpp"
+#include "harness/recording_programs.hpp"
 #include "harness/run_directory.hpp"
 #include "harness/screen_checks.hpp"
 #include "harness/terminal_session.hpp"
@@ -507,6 +509,67 @@ TEST(HostileName, AMissingLogWithEscapesInItsNameIsNamedInTheMessageAsText) {
   EXPECT_TRUE(narrow_glyph_at(s, 1, 19, U'\u241B'));
   EXPECT_TRUE(ended_with_terminal_back(session, dir));
 }
+
+// The log's name makes the request files' names, which go to the editor: one that begins
+// like an option must still reach it as a file (vi runs "+cmd" as a command, and takes "-"
+// for its options).
+struct OptionLikeName {
+  const char* name;
+  const char* log;
+  char key;
+};
+
+std::ostream& operator<<(std::ostream& out, const OptionLikeName& c) {
+  return out << c.name;
+}
+
+class OptionLikeLogName : public ::testing::TestWithParam<OptionLikeName> {};
+
+TEST_P(OptionLikeLogName, TheRequestFilesReachTheEditorAsFiles) {
+  const OptionLikeName& c = GetParam();
+  RunDirectory dir;
+  RecordingPrograms programs(dir.path());
+  programs.add("scribe");
+  dir.write_config({"EDITOR scribe", "L_OPT. +"});
+  dir.write(c.log,
+            LogBuilder()
+                .sig("PROGRAM")
+                .record(kNarrowHeader, 1, "95/06/01", "12:00:00", "OPT0001", "title", {"text"})
+                .bytes());
+  SessionOptions options = options_for(dir, {c.log});
+  options.environment = {programs.path_entry()};
+  TerminalSession session(options);
+  ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
+  session.type(static_cast<char32_t>(c.key));
+  ASSERT_TRUE(session.pump_until([&](const Emulator& s) {
+    return programs.runs("scribe", session.process().pid()).size() == 1 && shows_title_list(s);
+  })) << shown(session.screen());
+
+  const std::vector<std::string> arguments =
+      programs.runs("scribe", session.process().pid()).front();
+  for (const std::string& argument : arguments) {
+    const bool line_option = argument.size() > 1 && argument[0] == '+' &&
+                             argument.find_first_not_of("0123456789", 1) == std::string::npos;
+    EXPECT_TRUE(line_option || (argument[0] != '+' && argument[0] != '-'))
+        << "the editor takes \"" << argument << "\" for an option";
+  }
+  const std::string log_name(c.log);
+  const std::string scripts = log_name.substr(0, log_name.find('.')) + ".UP";
+  EXPECT_TRUE(std::find(arguments.begin(), arguments.end(), "./" + scripts) != arguments.end())
+      << "the upload script file is not among the editor's arguments";
+  EXPECT_TRUE(dir.exists(scripts));
+  EXPECT_FALSE(dir.exists("PWNED")) << "a command in the name ran";
+  EXPECT_TRUE(leaves_with_bye(session, dir));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OptionLikeLogName,
+    ::testing::Values(OptionLikeName{"plus_command_mail", "+!TOUCH PWNED.LOG", 'M'},
+                      OptionLikeName{"plus_command_response", "+!TOUCH PWNED.LOG", 'R'},
+                      OptionLikeName{"dash_option_new_topic", "-RM.LOG", 'E'}),
+    [](const ::testing::TestParamInfo<OptionLikeName>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 }  // namespace
 }  // namespace tavrin::e2e
