@@ -1,5 +1,7 @@
 #include "console/console_modes.hpp"
 
+#include "console/control_sequences.hpp"
+
 namespace tavrin {
 
 namespace {
@@ -50,7 +52,8 @@ void fkey_line_off(TextScreen& screen) {
 }
 
 std::string console_attr_sequence(TextAttr attr) {
-  std::string seq = "\x1b[" + std::to_string(kStreamColours[attr >> 5]);
+  std::string seq = "\x1b[";
+  append_decimal(seq, kStreamColours[attr >> 5]);
   if (attr & kAttrBlink) seq += ";5";
   if (attr & kAttrReverse) seq += ";7";
   if (attr & kAttrUnderline) seq += ";4";

@@ -1,6 +1,10 @@
 #include "console/frame_renderer.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "console/control_sequences.hpp"
+#include "console/row_shift.hpp"
 
 namespace tavrin {
 
@@ -19,29 +23,29 @@ constexpr TextAttr kColourBits = 0xE0;
 constexpr TextAttr kPlainWhite = 0xE0;
 // Erasing the rest of a row beats writing blanks once this many cells would be written.
 constexpr int kEraseFrom = 4;
-// Rewriting unchanged one-byte cells beats a column move for gaps up to this size.
-constexpr int kRewriteGap = 3;
+// How many ways of scrolling and of erasing below a row a frame tries at most.
+constexpr std::size_t kScrollCandidates = 4;
+constexpr std::size_t kEraseCandidates = 6;
 
-std::string sgr_params(TextAttr attr) {
-  std::string p = std::to_string(kSgrColours[attr >> 5]);
-  p += kOnBlack;
-  if (attr & kAttrBlink) p += ";5";
-  if (attr & kAttrReverse) p += ";7";
-  if (attr & kAttrUnderline) p += ";4";
-  return p;
+void append_sgr_params(TextAttr attr, std::string& out) {
+  append_decimal(out, kSgrColours[attr >> 5]);
+  out += kOnBlack;
+  if (attr & kAttrBlink) out += ";5";
+  if (attr & kAttrReverse) out += ";7";
+  if (attr & kAttrUnderline) out += ";4";
 }
 
 }  // namespace
 
 void FrameRenderer::cover_cells(const TextScreen& screen, int first_cell, int count) {
-  if (shadow_.empty() || screen.rows != rows_) return;
-  const int cells = static_cast<int>(shadow_.size());
+  if (shown_.cells.empty() || screen.rows != rows_) return;
+  const int cells = static_cast<int>(shown_.cells.size());
   int first = std::max(first_cell, 0);
   int end = std::min(first_cell + count, cells);
   if (first >= end) return;
   // Writing over half of a wide character on the terminal erases the other half too: that
   // half belongs to what the stream covered.
-  const auto at = [this](int c) -> Shown& { return shadow_[static_cast<std::size_t>(c)]; };
+  const auto at = [this](int c) -> Shown& { return shown_.cells[static_cast<std::size_t>(c)]; };
   if (at(first).form == Form::right && first % kColumns > 0) --first;
   if (at(end - 1).form == Form::left && end % kColumns > 0) ++end;
   Shown wanted[kColumns];
@@ -57,14 +61,26 @@ void FrameRenderer::cover_cells(const TextScreen& screen, int first_cell, int co
 }
 
 void FrameRenderer::cover_picture(const TextScreen& screen) {
-  cover_cells(screen, 0, static_cast<int>(shadow_.size()));
+  cover_cells(screen, 0, static_cast<int>(shown_.cells.size()));
   forget_terminal_state();
 }
 
 void FrameRenderer::forget_terminal_state() {
-  cursor_x_ = -1;
-  cursor_y_ = -1;
-  sgr_ = kUnknownSgr;
+  shown_.cursor_x = -1;
+  shown_.cursor_y = -1;
+  shown_.sgr = kUnknownSgr;
+}
+
+std::uint64_t FrameRenderer::row_key(const Shown* row, bool of_terminal) {
+  std::uint64_t key = 14695981039346656037u;  // FNV-1a, a cell at a time
+  for (int x = 0; x < kColumns; ++x) {
+    const Shown& s = row[x];
+    if (of_terminal && (s.covered || s.form == Form::unknown)) return kUnmatchedRow;
+    const std::uint64_t cell = s.code | static_cast<std::uint64_t>(s.attr) << 16 |
+                               static_cast<std::uint64_t>(s.form) << 24;
+    key = (key ^ cell) * 1099511628211u;
+  }
+  return key == kUnmatchedRow ? 1 : key;
 }
 
 void FrameRenderer::wanted_row(const TextScreen& screen, int y, Shown* row) const {
@@ -105,98 +121,228 @@ void FrameRenderer::wanted_row(const TextScreen& screen, int y, Shown* row) cons
   }
 }
 
+std::vector<FrameRenderer::Shown> FrameRenderer::wanted_picture(const TextScreen& screen) const {
+  std::vector<Shown> wanted(static_cast<std::size_t>(rows_ * kColumns));
+  for (int y = 0; y < rows_; ++y)
+    wanted_row(screen, y, &wanted[static_cast<std::size_t>(y * kColumns)]);
+  return wanted;
+}
+
+bool FrameRenderer::covered_in_rows(int first, int last) const {
+  for (int y = std::max(first, 0); y <= last && y < rows_; ++y) {
+    for (int x = 0; x < kColumns; ++x) {
+      if (shadow(x, y).covered) return true;
+    }
+  }
+  return false;
+}
+
+std::vector<FrameRenderer::Plan> FrameRenderer::scroll_plans(
+    const std::vector<Shown>& wanted) const {
+  std::vector<std::uint64_t> wanted_keys(static_cast<std::size_t>(rows_));
+  std::vector<std::uint64_t> shown_keys(static_cast<std::size_t>(rows_));
+  for (int y = 0; y < rows_; ++y) {
+    wanted_keys[static_cast<std::size_t>(y)] =
+        row_key(&wanted[static_cast<std::size_t>(y * kColumns)], false);
+    shown_keys[static_cast<std::size_t>(y)] = row_key(&shadow(0, y), true);
+  }
+  std::vector<Plan> plans;
+  for (const RowShift& band : shifted_bands(wanted_keys, shown_keys, kScrollCandidates)) {
+    int first = band.first;
+    int count = band.count;
+    Plan plan;
+    plan.shift = band.shift;
+    plan.top = band.shift > 0 ? first : first + band.shift;
+    plan.bottom = band.shift > 0 ? first + count - 1 + band.shift : first + count - 1;
+    // Rows scrolled up off the top row go into the scrollback: on every terminal when the
+    // region is the whole screen, on xterm whenever it starts at the top.
+    if (band.shift > 0 && plan.top == 0) {
+      if (--count == 0) continue;
+      ++plan.top;
+      ++first;
+    }
+    if (covered_in_rows(plan.top, plan.bottom)) continue;
+    // Blank rows moved are rows erased, which erasing does for less.
+    bool blank = true;
+    for (int i = first * kColumns; i < (first + count) * kColumns && blank; ++i)
+      blank = wanted[static_cast<std::size_t>(i)].form == Form::blank;
+    if (blank) continue;
+    bool same = true;
+    for (int y = first; y < first + count && same; ++y) {
+      for (int x = 0; x < kColumns && same; ++x)
+        same =
+            wanted[static_cast<std::size_t>(y * kColumns + x)].same_as(shadow(x, y + band.shift));
+    }
+    if (same) plans.push_back(plan);
+  }
+  return plans;
+}
+
+bool FrameRenderer::row_to_blank(const std::vector<Shown>& wanted, int y) const {
+  bool blank_now = true;
+  for (int x = 0; x < kColumns; ++x) {
+    const Shown& s = shadow(x, y);
+    if (wanted[static_cast<std::size_t>(y * kColumns + x)].form != Form::blank || s.covered)
+      return false;
+    blank_now = blank_now && s.same_as(Shown{});
+  }
+  return !blank_now;
+}
+
+std::vector<int> FrameRenderer::erase_rows(const std::vector<Shown>& wanted) const {
+  // How many rows are to be blanked from each row on.
+  std::vector<int> from(static_cast<std::size_t>(rows_ + 1), 0);
+  std::vector<bool> blanking(static_cast<std::size_t>(rows_), false);
+  for (int y = rows_ - 1; y >= 0; --y) {
+    const auto at = static_cast<std::size_t>(y);
+    blanking[at] = row_to_blank(wanted, y);
+    from[at] = from[at + 1] + (blanking[at] ? 1 : 0);
+  }
+  // An erase from the end of the row above such a stretch, or from its first row.
+  std::vector<int> rows;
+  for (int z = 0; z < rows_ && rows.size() < kEraseCandidates; ++z) {
+    const auto at = static_cast<std::size_t>(z);
+    if (!blanking[at] || (z > 0 && blanking[at - 1]) || from[at] < 2) continue;
+    if (z > 0) rows.push_back(z - 1);
+    rows.push_back(z);
+  }
+  return rows;
+}
+
+void FrameRenderer::blank_by_scrolling(const std::vector<Shown>& wanted, std::string& out) {
+  int y = 0;
+  while (y < rows_) {
+    int end = y;
+    while (end < rows_ && row_to_blank(wanted, end))
+      ++end;
+    // Everything scrolled down out of a region of its own: one sequence for the whole
+    // stretch, and nothing goes into the scrollback. The whole screen is never one: that is
+    // a clear.
+    if (end - y >= 2 && (y > 0 || end < rows_)) {
+      Plan band;
+      band.top = y;
+      band.bottom = end - 1;
+      band.shift = y - end;
+      scroll_band(band, out);
+    }
+    y = std::max(end, y + 1);
+  }
+}
+
 void FrameRenderer::set_sgr(TextAttr attr, std::string& out) {
-  if (sgr_ == attr) return;
-  std::string params;
-  if (sgr_ == kUnknownSgr) {
-    params = "0;" + sgr_params(attr);
-  } else if (sgr_ == kPlainSgr) {
-    params = sgr_params(attr);
+  if (shown_.sgr == attr) return;
+  out += "\x1b[";
+  if (shown_.sgr == kUnknownSgr) {
+    out += "0;";
+    append_sgr_params(attr, out);
+  } else if (shown_.sgr == kPlainSgr) {
+    append_sgr_params(attr, out);
   } else {
-    const auto now = static_cast<TextAttr>(sgr_);
+    const auto now = static_cast<TextAttr>(shown_.sgr);
     if (now & ~attr & kAttrFlags) {
-      params = "0;" + sgr_params(attr);
+      out += "0;";
+      append_sgr_params(attr, out);
     } else {
-      if ((now >> 5) != (attr >> 5)) params = std::to_string(kSgrColours[attr >> 5]);
+      bool first = true;
+      if ((now >> 5) != (attr >> 5)) {
+        append_decimal(out, kSgrColours[attr >> 5]);
+        first = false;
+      }
       const auto added = static_cast<TextAttr>(attr & ~now);
-      for (auto [bit, number] : {std::pair{kAttrBlink, ";5"}, std::pair{kAttrReverse, ";7"},
-                                 std::pair{kAttrUnderline, ";4"}}) {
-        if (added & bit) params += params.empty() ? number + 1 : number;
+      for (auto [bit, number] : {std::pair{kAttrBlink, '5'}, std::pair{kAttrReverse, '7'},
+                                 std::pair{kAttrUnderline, '4'}}) {
+        if ((added & bit) == 0) continue;
+        if (!first) out += ';';
+        out += number;
+        first = false;
       }
     }
   }
-  out += "\x1b[" + params + "m";
-  sgr_ = attr;
+  out += 'm';
+  shown_.sgr = attr;
 }
 
 bool FrameRenderer::blank_sgr_in_force() const {
-  return sgr_ >= 0 && (sgr_ & (kAttrReverse | kAttrUnderline)) == 0;
+  return shown_.sgr >= 0 && (shown_.sgr & (kAttrReverse | kAttrUnderline)) == 0;
 }
 
 void FrameRenderer::set_blank_sgr(std::string& out) {
   if (blank_sgr_in_force()) return;
   // A blank shows no foreground; keeping the one in force makes the change shortest.
-  set_sgr(sgr_ >= 0 ? static_cast<TextAttr>(sgr_ & kColourBits) : kPlainWhite, out);
+  set_sgr(shown_.sgr >= 0 ? static_cast<TextAttr>(shown_.sgr & kColourBits) : kPlainWhite, out);
 }
 
 void FrameRenderer::column_move(int x, std::string& out) {
-  out += "\x1b[" + std::to_string(x + 1) + "G";
+  append_csi(out, x + 1, 'G');
+}
+
+void FrameRenderer::cursor_to(int x, int y, std::string& out) {
+  if (shown_.cursor_y == y && shown_.cursor_x == x) return;
+  if (shown_.cursor_y == y && shown_.cursor_x >= 0) {
+    column_move(x, out);
+  } else if (x == 0 && y == 0) {
+    out += "\x1b[H";
+  } else if (x == 0) {
+    append_csi(out, y + 1, 'H');
+  } else {
+    append_csi(out, y + 1, x + 1, 'H');
+  }
+  shown_.cursor_x = x;
+  shown_.cursor_y = y;
 }
 
 void FrameRenderer::move_to(int x, int y, const Shown* wanted, std::string& out) {
-  if (cursor_y_ == y && cursor_x_ == x) return;
-  if (cursor_y_ == y && cursor_x_ >= 0 && x > cursor_x_ && x - cursor_x_ <= kRewriteGap) {
-    // Cells in between that are already right and cost one byte each can be sent again.
+  const int from = shown_.cursor_x;
+  if (shown_.cursor_y == y && from >= 0 && x > from) {
+    // Cells in between that are already right can be sent again when that is shorter than
+    // the column move.
+    const int move_bytes = x + 1 < 10 ? 4 : 5;
+    int bytes = 0;
     bool cheap = true;
-    for (int i = cursor_x_; i < x && cheap; ++i) {
+    for (int i = from; i < x && cheap; ++i) {
       const Shown& w = wanted[i];
       if (shadow(i, y).covered) {
         cheap = false;
       } else if (w.form == Form::blank) {
         cheap = blank_sgr_in_force();
+        ++bytes;
       } else {
-        cheap = w.form == Form::single && sgr_ == w.attr && glyphs_.of_cell(w.code).size == 1;
+        cheap = w.form == Form::single && shown_.sgr == w.attr;
+        bytes += glyphs_.of_cell(w.code).size;
       }
+      cheap = cheap && bytes < move_bytes;
     }
     if (cheap) {
-      for (int i = cursor_x_; i < x; ++i) {
+      for (int i = from; i < x; ++i) {
         out += wanted[i].form == Form::blank ? std::string_view(" ")
                                              : glyphs_.of_cell(wanted[i].code).text();
       }
-      cursor_x_ = x;
+      shown_.cursor_x = x;
       return;
     }
   }
-  if (cursor_y_ == y && cursor_x_ >= 0) {
-    column_move(x, out);
-  } else if (x == 0) {
-    out += "\x1b[" + std::to_string(y + 1) + "H";
-  } else {
-    out += "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H";
-  }
-  cursor_x_ = x;
-  cursor_y_ = y;
+  cursor_to(x, y, out);
 }
 
-void FrameRenderer::draw_unit(int x, const Shown* wanted, std::string& out) {
+void FrameRenderer::draw_unit(int x, int y, const Shown* wanted, std::string& out) {
   const Shown& w = wanted[x];
   switch (w.form) {
     case Form::blank:
       set_blank_sgr(out);
       out += ' ';
-      ++cursor_x_;
+      ++shown_.cursor_x;
       break;
     case Form::single:
       set_sgr(w.attr, out);
       out += glyphs_.of_cell(w.code).text();
-      ++cursor_x_;
+      ++shown_.cursor_x;
       break;
     case Form::split: {
       set_sgr(w.attr, out);
       const Glyph& g = glyphs_.of_cell(w.code);
       // A wide glyph in the last column would wrap to the next row.
       out += g.width == GlyphWidth::narrow ? g.text() : glyphs_.split_stand_in().text();
-      ++cursor_x_;
+      ++shown_.cursor_x;
       break;
     }
     case Form::left: {
@@ -204,15 +350,23 @@ void FrameRenderer::draw_unit(int x, const Shown* wanted, std::string& out) {
       const Glyph& g = glyphs_.of_cell(w.code);
       if (g.width == GlyphWidth::ambiguous) {
         // One column or two as the terminal is set: blanks over both cells, then the glyph,
-        // then an absolute move, so that the columns after it stay where they belong.
-        out += "  ";
-        column_move(x, out);
+        // then an absolute move, so that the columns after it stay where they belong. The
+        // blanks may be left out where the second cell shows a blank that looks the same.
+        const Shown& beside = shadow(x + 1, y);
+        const bool blank_beside =
+            !beside.covered && (w.attr & (kAttrReverse | kAttrUnderline)) == 0 &&
+            (beside.form == Form::blank || (beside.form == Form::single && beside.code == 0x20 &&
+                                            (beside.attr & (kAttrReverse | kAttrUnderline)) == 0));
+        if (!blank_beside) {
+          out += "  ";
+          column_move(x, out);
+        }
         out += g.text();
         if (x + 2 < kColumns) column_move(x + 2, out);
       } else {
         out += g.text();
       }
-      cursor_x_ = x + 2;
+      shown_.cursor_x = x + 2;
       break;
     }
     case Form::right:
@@ -220,7 +374,7 @@ void FrameRenderer::draw_unit(int x, const Shown* wanted, std::string& out) {
       break;
   }
   // After the last column the terminal holds the cursor in a state of its own.
-  if (cursor_x_ >= kColumns) cursor_x_ = -1;
+  if (shown_.cursor_x >= kColumns) shown_.cursor_x = -1;
 }
 
 void FrameRenderer::uncover_changed_runs(int y, const Shown* wanted) {
@@ -245,14 +399,16 @@ void FrameRenderer::uncover_changed_runs(int y, const Shown* wanted) {
   }
 }
 
-void FrameRenderer::draw_row(int y, const Shown* wanted, std::string& out) {
+void FrameRenderer::draw_row(int y, const Shown* wanted, bool erase_below, std::string& out) {
   uncover_changed_runs(y, wanted);
   int tail = kColumns;
-  // Erasing to the end of the row must not take stream text with it.
+  // Erasing to the end of the row must not take stream text with it, nor erasing below.
   while (tail > 0 && wanted[tail - 1].form == Form::blank && !shadow(tail - 1, y).covered)
     --tail;
+  if (erase_below && (tail == kColumns || covered_in_rows(y + 1, rows_ - 1))) erase_below = false;
   int x = 0;
   while (x < kColumns) {
+    if (erase_below && x >= tail) break;
     const int width = wanted[x].form == Form::left ? 2 : 1;
     bool changed = false;
     for (int i = x; i < x + width; ++i)
@@ -275,56 +431,137 @@ void FrameRenderer::draw_row(int y, const Shown* wanted, std::string& out) {
       }
     }
     move_to(x, y, wanted, out);
-    draw_unit(x, wanted, out);
+    draw_unit(x, y, wanted, out);
     for (int i = x; i < x + width; ++i)
       shadow(i, y) = wanted[i];
     x += width;
   }
+  if (erase_below) {
+    move_to(tail, y, wanted, out);
+    set_blank_sgr(out);
+    out += "\x1b[J";
+    std::fill(shown_.cells.begin() + y * kColumns + tail, shown_.cells.end(), Shown{});
+  }
+}
+
+void FrameRenderer::scroll_band(const Plan& plan, std::string& out) {
+  // The rows that come in take the background in force.
+  set_blank_sgr(out);
+  const bool region = plan.top > 0 || plan.bottom < rows_ - 1;
+  if (region) append_csi(out, plan.top + 1, plan.bottom + 1, 'r');
+  const int lines = std::abs(plan.shift);
+  out += "\x1b[";
+  if (lines > 1) append_decimal(out, lines);
+  out += plan.shift > 0 ? 'S' : 'T';
+  if (region) out += "\x1b[r";
+  const auto row = [this](int y) { return shown_.cells.begin() + y * kColumns; };
+  if (plan.shift > 0) {
+    std::copy(row(plan.top + lines), row(plan.bottom + 1), row(plan.top));
+    std::fill(row(plan.bottom + 1 - lines), row(plan.bottom + 1), Shown{});
+  } else {
+    std::copy_backward(row(plan.top), row(plan.bottom + 1 - lines), row(plan.bottom + 1));
+    std::fill(row(plan.top), row(plan.top + lines), Shown{});
+  }
+  // Setting and resetting the region homes the cursor; nothing relies on that.
+  shown_.cursor_x = -1;
+  shown_.cursor_y = -1;
+}
+
+bool FrameRenderer::body(const std::vector<Shown>& wanted, const Plan& plan, std::size_t budget,
+                         std::string& out) {
+  if (plan.shift != 0) scroll_band(plan, out);
+  if (plan.blank_bands) blank_by_scrolling(wanted, out);
+  for (int y = 0; y < rows_ && out.size() < budget; ++y)
+    draw_row(y, &wanted[static_cast<std::size_t>(y * kColumns)], y == plan.erase_below, out);
+  return out.size() < budget;
 }
 
 std::string FrameRenderer::frame(const TextScreen& screen) {
-  std::string body;
-  if (full_redraw_ || rows_ != screen.rows || shadow_.empty()) {
+  std::string body_bytes;
+  const bool whole = full_redraw_ || rows_ != screen.rows || shown_.cells.empty();
+  if (whole) {
     rows_ = screen.rows;
-    shadow_.assign(static_cast<std::size_t>(rows_ * kColumns), Shown{});
-    body = "\x1b[?25l\x1b[0;" + sgr_params(kPlainWhite) + "m\x1b[H\x1b[2J";
+    shown_.cells.assign(static_cast<std::size_t>(rows_ * kColumns), Shown{});
+    body_bytes = "\x1b[?25l\x1b[0;";
+    append_sgr_params(kPlainWhite, body_bytes);
+    body_bytes += "m\x1b[H\x1b[2J";
     cursor_visible_ = 0;
-    sgr_ = kPlainWhite;
-    cursor_x_ = 0;
-    cursor_y_ = 0;
+    shown_.sgr = kPlainWhite;
+    shown_.cursor_x = 0;
+    shown_.cursor_y = 0;
     full_redraw_ = false;
   }
-  Shown wanted[kColumns];
-  for (int y = 0; y < rows_; ++y) {
-    wanted_row(screen, y, wanted);
-    draw_row(y, wanted, body);
+  const std::vector<Shown> wanted = wanted_picture(screen);
+  std::vector<Plan> scrolls;
+  std::vector<int> erasures;
+  if (!whole) {
+    scrolls = scroll_plans(wanted);
+    erasures = erase_rows(wanted);
   }
-  if (sgr_ != kPlainSgr && !body.empty()) {
-    body += "\x1b[0m";
-    sgr_ = kPlainSgr;
+  // Each way is sent from the same terminal; the shortest is kept, and a way is given up as
+  // soon as it is no shorter.
+  const Terminal before = shown_;
+  std::string best;
+  body(wanted, Plan{}, std::string::npos, best);
+  Terminal after = shown_;
+  Plan chosen;
+  const auto consider = [&](const Plan& plan) {
+    shown_ = before;
+    std::string bytes;
+    if (body(wanted, plan, best.size(), bytes)) {
+      best = std::move(bytes);
+      after = shown_;
+      chosen = plan;
+    }
+  };
+  for (const Plan& plan : scrolls)
+    consider(plan);
+  // Rows to blank: erased together below a row, or scrolled out of regions of their own.
+  std::vector<Plan> bases;
+  if (!erasures.empty()) bases.push_back(Plan{});
+  if (!erasures.empty() && chosen.shift != 0) bases.push_back(chosen);
+  for (const Plan& base : bases) {
+    Plan plan = base;
+    plan.blank_bands = true;
+    consider(plan);
+    for (int y : erasures) {
+      plan = base;
+      plan.erase_below = y;
+      consider(plan);
+    }
   }
+  shown_ = std::move(after);
+  body_bytes += best;
 
+  if (shown_.sgr != kPlainSgr && !body_bytes.empty()) {
+    body_bytes += "\x1b[0m";
+    shown_.sgr = kPlainSgr;
+  }
   std::string out;
-  if (!body.empty() && cursor_visible_ != 0) {
+  if (!body_bytes.empty() && cursor_visible_ != 0) {
     out = "\x1b[?25l";
     cursor_visible_ = 0;
   }
-  out += body;
+  out += body_bytes;
   if (screen.cursor_shown) {
     const int cell = screen.cursor / 2;
-    const int x = cell % kColumns;
-    const int y = std::min(cell / kColumns, rows_ - 1);
-    if (x != cursor_x_ || y != cursor_y_) {
-      out += "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H";
-      cursor_x_ = x;
-      cursor_y_ = y;
-    }
+    cursor_to(cell % kColumns, std::min(cell / kColumns, rows_ - 1), out);
     if (cursor_visible_ != 1) out += "\x1b[?25h";
     cursor_visible_ = 1;
   } else if (cursor_visible_ != 0) {
     out += "\x1b[?25l";
     cursor_visible_ = 0;
   }
+  return out;
+}
+
+std::string FrameRenderer::hand_back(int x, int y) {
+  std::string out;
+  cursor_to(x, y, out);
+  if (cursor_visible_ != 1) out += "\x1b[?25h";
+  cursor_visible_ = 1;
+  if (shown_.sgr != kPlainSgr) out += "\x1b[0m";
+  shown_.sgr = kPlainSgr;
   return out;
 }
 

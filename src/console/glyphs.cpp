@@ -168,6 +168,37 @@ bool is_wide_character(char32_t c) {
   return false;
 }
 
+// What the double-byte glyphs are made with: the converters, open for the whole run.
+struct Glyphs::Maker {
+  Maker(std::string_view codeset, const Glyph& no_character)
+      : glyph(codeset), kind(codeset_kind(codeset)), geta(no_character) {
+    if (kind == CodesetKind::euc) {
+      to_euc = std::make_unique<Recoder>(euc_table(codeset).c_str(), "CP932");
+    }
+  }
+
+  Glyph make(unsigned row, unsigned cell) {
+    const DoubleByte d = double_byte_character(jis_to_sjis(row + 0x21, cell + 0x21), from_sjis);
+    if (d.code_point == 0) return geta;
+    if (kind == CodesetKind::unicode) {
+      Glyph g = glyph.make(d.code_point, d.width, geta.text());
+      if (g.text() == geta.text()) g.width = geta.width;
+      return g;
+    }
+    // A Japanese terminal gets the log's own characters, not a round trip through Unicode
+    // and the JIS tables of its codeset, which lose ～ － ∥ ￠ ￡ ￢, NEC row 13 and the IBM
+    // kanji.
+    const std::string bytes = japanese_bytes(d.cp932, to_euc.get());
+    return bytes.empty() ? geta : glyph_of(d.code_point, d.width, bytes);
+  }
+
+  GlyphMaker glyph;
+  CodesetKind kind;
+  Glyph geta;
+  std::unique_ptr<Recoder> to_euc;
+  Recoder from_sjis{"UTF-32LE", "CP932"};
+};
+
 Glyphs::Glyphs(std::string_view codeset) {
   GlyphMaker maker(codeset);
   geta_ = maker.make(kGeta, GlyphWidth::wide, "?");
@@ -187,32 +218,11 @@ Glyphs::Glyphs(std::string_view codeset) {
     }
     single_[b] = maker.make(c, GlyphWidth::narrow, "?");
   }
-
-  // A Japanese terminal gets the log's own characters, not a round trip through Unicode and
-  // the JIS tables of its codeset, which lose ～ － ∥ ￠ ￡ ￢, NEC row 13 and the IBM kanji.
-  const CodesetKind kind = codeset_kind(codeset);
-  std::unique_ptr<Recoder> to_euc;
-  if (kind == CodesetKind::euc) {
-    to_euc = std::make_unique<Recoder>(euc_table(codeset).c_str(), "CP932");
-  }
-  Recoder from_sjis("UTF-32LE", "CP932");
   jis_.resize(kJisCells * kJisCells);
-  for (unsigned row = 0; row < kJisCells; ++row) {
-    for (unsigned cell = 0; cell < kJisCells; ++cell) {
-      const DoubleByte d = double_byte_character(jis_to_sjis(row + 0x21, cell + 0x21), from_sjis);
-      Glyph& g = jis_[row * kJisCells + cell];
-      if (d.code_point == 0) {
-        g = geta_;
-      } else if (kind == CodesetKind::unicode) {
-        g = maker.make(d.code_point, d.width, geta_.text());
-        if (g.text() == geta_.text()) g.width = geta_.width;
-      } else {
-        const std::string bytes = japanese_bytes(d.cp932, to_euc.get());
-        g = bytes.empty() ? geta_ : glyph_of(d.code_point, d.width, bytes);
-      }
-    }
-  }
+  maker_ = std::make_unique<Maker>(codeset, geta_);
 }
+
+Glyphs::~Glyphs() = default;
 
 const Glyph& Glyphs::of_cell(std::uint16_t code) const {
   if (code <= 0xFF) return single_[code];
@@ -220,7 +230,9 @@ const Glyph& Glyphs::of_cell(std::uint16_t code) const {
   const unsigned row = (code & 0xFF) - 1u;
   const unsigned cell = (code >> 8) - 0x21u;
   if (row >= kJisCells || cell >= kJisCells) return geta_;
-  return jis_[row * kJisCells + cell];
+  Glyph& g = jis_[row * kJisCells + cell];
+  if (g.size == 0) g = maker_->make(row, cell);
+  return g;
 }
 
 const Glyph& Glyphs::of_sjis(std::uint16_t code) const {

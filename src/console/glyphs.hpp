@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -23,13 +24,17 @@ struct Glyph {
   std::string_view text() const { return {bytes.data(), size}; }
 };
 
-// What each cell code looks like on the terminal, built once at start for the terminal's
-// codeset (an iconv name). Every glyph is printable: no cell can send a control byte.
+// What each cell code looks like on the terminal, in the terminal's codeset (an iconv name).
+// Every glyph is printable: no cell can send a control byte.
 class Glyphs {
  public:
   explicit Glyphs(std::string_view codeset = "UTF-8");
+  ~Glyphs();
+  Glyphs(const Glyphs&) = delete;
+  Glyphs& operator=(const Glyphs&) = delete;
 
-  // A single-byte cell (0x00-0xFF) or the left half of a double-byte character.
+  // A single-byte cell (0x00-0xFF) or the left half of a double-byte character. The
+  // reference stays valid as long as the table.
   const Glyph& of_cell(std::uint16_t code) const;
   // A Shift-JIS character, lead byte in the high 8 bits, or a single byte.
   const Glyph& of_sjis(std::uint16_t code) const;
@@ -39,8 +44,13 @@ class Glyphs {
   const Glyph& no_character() const { return geta_; }
 
  private:
+  struct Maker;
+
   std::array<Glyph, 256> single_{};
-  std::vector<Glyph> jis_;  // 94 x 94, row-major from JIS 0x2121
+  // 94 x 94, row-major from JIS 0x2121. Converting all of them took most of a start; each is
+  // made the first time it is looked up, and has no bytes until then.
+  mutable std::vector<Glyph> jis_;
+  std::unique_ptr<Maker> maker_;
   Glyph split_;
   Glyph geta_;
 };

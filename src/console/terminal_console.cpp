@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/control_sequences.hpp"
 #include "console/frame_renderer.hpp"
 #include "console/glyphs.hpp"
 #include "console/stream_codeset.hpp"
@@ -26,12 +27,12 @@ void write_all(std::string_view bytes, int fd = STDOUT_FILENO) {
   }
 }
 
-std::string cursor_to(int x, int y) {
-  return "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H";
+void append_cursor_to(std::string& out, int x, int y) {
+  append_csi(out, y + 1, x + 1, 'H');
 }
 
-std::string column_to(int x) {
-  return "\x1b[" + std::to_string(x + 1) + "G";
+void append_column_to(std::string& out, int x) {
+  append_csi(out, x + 1, 'G');
 }
 
 // The old console wrote its stream on the black screen; on a light terminal theme its colours
@@ -119,8 +120,12 @@ void TerminalConsole::write_stream(TextScreen& screen, std::string_view sjis) {
   s.send_frame(screen);
   int x = std::clamp(screen.console_x, 0, kColumns - 1);
   int y = std::clamp(screen.console_y, 0, screen.rows - 1);
-  std::string out = cursor_to(x, y);
-  if (!s.stream_colours_sent) out += s.stream_colours + std::string(kBlackBackground);
+  std::string out;
+  append_cursor_to(out, x, y);
+  if (!s.stream_colours_sent) {
+    out += s.stream_colours;
+    out += kBlackBackground;
+  }
   s.stream_colours_sent = true;
   std::size_t pos = 0;
   while (pos < sjis.size()) {
@@ -139,9 +144,10 @@ void TerminalConsole::write_stream(TextScreen& screen, std::string_view sjis) {
     }
     const Glyph& g = s.glyphs.of_sjis(code);
     if (width == 2 && g.width == GlyphWidth::ambiguous) {
-      out += "  " + column_to(x);
+      out += "  ";
+      append_column_to(out, x);
       out += g.text();
-      if (x + 2 < kColumns) out += column_to(x + 2);
+      if (x + 2 < kColumns) append_column_to(out, x + 2);
     } else {
       out += g.text();
     }
@@ -167,8 +173,10 @@ void TerminalConsole::write_error(std::string_view sjis) {
 
 void TerminalConsole::write_stream_control(std::string_view bytes) {
   State& s = *state_;
-  write_all(std::string(bytes) + std::string(s.taken ? kBlackBackground : ""));
   s.stream_colours = std::string(bytes);
+  std::string out = s.stream_colours;
+  if (s.taken) out += kBlackBackground;
+  write_all(out);
   s.stream_colours_sent = true;
   s.renderer.forget_terminal_state();
 }
@@ -193,7 +201,9 @@ int TerminalConsole::read_byte() {
 
 void TerminalConsole::show_alone(std::string_view sjis) {
   State& s = *state_;
-  write_all("\x1b[?25l\x1b[0m\x1b[H\x1b[2J" + convert_stream_text(s.glyphs, sjis));
+  std::string out = "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+  out += convert_stream_text(s.glyphs, sjis);
+  write_all(out);
   s.renderer.redraw_all();
 }
 bool TerminalConsole::byte_waiting() {
@@ -215,7 +225,10 @@ void TerminalConsole::hand_over_to_child(const TextScreen& screen) {
   State& s = *state_;
   const int x = std::clamp(screen.console_x, 0, kColumns - 1);
   const int y = std::clamp(screen.console_y, 0, screen.rows - 1);
-  write_all("\x1b[r\x1b[0m\x1b[H\x1b[2J" + cursor_to(x, y) + "\x1b[?25h");
+  std::string out = "\x1b[r\x1b[0m\x1b[H\x1b[2J";
+  append_csi(out, y + 1, x + 1, 'H');
+  out += "\x1b[?25h";
+  write_all(out);
   s.tty.restore();
   s.renderer.redraw_all();
 }
@@ -237,7 +250,8 @@ void TerminalConsole::finish(const TextScreen& screen) {
   s.send_frame(screen);
   const int x = std::clamp(screen.console_x, 0, kColumns - 1);
   const int y = std::clamp(screen.console_y, 0, screen.rows - 1);
-  write_all(cursor_to(x, y) + "\x1b[?25h\x1b[0m");
+  // No scrolling region is left set: every frame resets the one it used.
+  write_all(s.renderer.hand_back(x, y));
   s.renderer.forget_terminal_state();
 }
 

@@ -58,8 +58,11 @@ void put_text(TextScreen& screen, std::string_view text, std::uint8_t tab_width)
   const std::uint16_t saved = screen.position;
   int cell = screen.position / 2;
   auto put_at = [&](std::uint16_t code, int width) {
-    screen.position = static_cast<std::uint16_t>(2 * cell);
-    put_cell(screen, code);
+    // A TAB's blanks may run past the grid; their offsets would wrap onto its first rows.
+    if (cell < screen.cell_count()) {
+      screen.position = static_cast<std::uint16_t>(2 * cell);
+      put_cell(screen, code);
+    }
     cell += width;
   };
   for (std::size_t i = 0; i < text.size(); ++i) {

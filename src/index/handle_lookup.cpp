@@ -1,8 +1,13 @@
 #include "index/handle_lookup.hpp"
 
+#include <algorithm>
+#include <bitset>
 #include <cerrno>
+#include <cstdint>
+#include <memory>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/dos_text.hpp"
 #include "platform/fatal_error.hpp"
@@ -18,6 +23,36 @@ std::string handle_of(std::string_view id_line, std::string_view sender_id) {
   if (blank == std::string_view::npos || blank + 1 == id_line.size()) return std::string(sender_id);
   return std::string(id_line.substr(blank + 1, kIdHandleCapacity));
 }
+
+// Tells the lines of the ID file that may name one of the sender IDs by their first bytes, as
+// many as the shortest ID has: a line that names an ID begins with it. The test costs a hash
+// and a bit, so the lines that concern no record are passed over in the reader's buffer.
+class IdPrefixes {
+ public:
+  void add(std::string_view id) { ids_.push_back(id); }
+  void seal() {
+    for (std::string_view id : ids_)
+      probe_ = std::min(probe_, id.size());
+    for (std::string_view id : ids_)
+      bits_.set(hash(id.substr(0, probe_)));
+  }
+  bool may_name(std::string_view line) const {
+    return line.size() >= probe_ && bits_.test(hash(line.substr(0, probe_)));
+  }
+
+ private:
+  static constexpr int kBits = 16;
+  static std::size_t hash(std::string_view bytes) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < bytes.size() && i < sizeof word; ++i)
+      word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+    return static_cast<std::size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+  }
+
+  std::vector<std::string_view> ids_;
+  std::size_t probe_ = sizeof(std::uint64_t);
+  std::bitset<std::size_t{1} << kBits> bits_;
+};
 
 // What the ID file says of one sender ID so far.
 struct Lookup {
@@ -43,6 +78,10 @@ void resolve_handles(ArticleIndex& index, const std::string& id_file_path) {
   }
 
   std::size_t undecided = lookups.size();
+  auto prefixes = std::make_unique<IdPrefixes>();
+  for (const auto& [id, lookup] : lookups)
+    prefixes->add(id);
+  prefixes->seal();
   std::optional<DosTextReader> file;
   int open_error = 0;
   if (undecided > 0) file = DosTextReader::open(id_file_path, &open_error);
@@ -50,6 +89,8 @@ void resolve_handles(ArticleIndex& index, const std::string& id_file_path) {
   // error is a failing disk, which the user must hear of rather than see handles missing.
   if (open_error == EIO) fatal_error(kFatalFileNotOpened);
   while (file && undecided > 0) {
+    file->pass_over_pieces(kIdFilePiece,
+                           [&prefixes](std::string_view text) { return prefixes->may_name(text); });
     TextPiece piece = file->read_piece(kIdFilePiece);
     if (piece.nothing()) break;
     const std::string_view line = piece_line(piece);

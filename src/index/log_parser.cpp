@@ -58,52 +58,108 @@ ArticleRecord record_from(std::string_view data_line, Layout layout) {
   return record;
 }
 
+std::string_view up_to_nul(std::string_view bytes) {
+  return bytes.substr(0, bytes.find('\0'));
+}
+
+// The lines of the log as views into the reader's buffer, each valid until the next one is
+// read. Lines that cannot matter are counted without being looked at.
 class LogLines {
  public:
   explicit LogLines(DosTextReader& log) : log_(log) {}
 
-  // The next line, newline removed; nothing when the read met the end without a byte.
-  std::optional<std::string> next() {
+  // Counts the lines up to the next that may be a SIG header or a heading, or up to a line
+  // that only the piece read can tell.
+  void pass_over() {
+    if (ended_) return;
+    line_counter_ += static_cast<std::int32_t>(
+        log_.pass_over_pieces(kLogPiece, [](std::string_view text) { return may_matter(text); }));
+  }
+
+  // The next line, newline removed, with any NUL and what follows it; nothing when the read
+  // met the end without a byte.
+  std::optional<std::string_view> next_bytes() {
     if (ended_) return std::nullopt;
-    TextPiece piece = log_.read_piece(kLogPiece);
+    PieceView piece = log_.read_piece_view(kLogPiece);
     if (piece.nothing()) {
       ended_ = true;
       return std::nullopt;
     }
     ++line_counter_;
     ended_ = piece.at_end;
-    return std::string(piece_line(piece));
+    return piece.text;
+  }
+  // The next line as the old code examined it: up to a NUL.
+  std::optional<std::string_view> next() {
+    std::optional<std::string_view> bytes = next_bytes();
+    if (bytes) bytes = up_to_nul(*bytes);
+    return bytes;
   }
 
   std::int32_t line_counter() const { return line_counter_; }
   std::int64_t position() const { return log_.tell(); }
 
  private:
+  // Whether the piece is a SIG header line or begins with the heading: the tests of
+  // layout_of() that every other line fails. A NUL differs from every byte of them, so the
+  // bytes as they stand give the same answer as the line cut at its NUL.
+  static bool may_matter(std::string_view text) {
+    return !text.empty() && (text.front() == '"' || text.front() == '-') &&
+           (prefix_match(text, "\";") || prefix_match(text, kHeading));
+  }
+
   DosTextReader& log_;
   std::int32_t line_counter_ = 0;
   bool ended_ = false;
 };
 
+// Tells the shell how far the reading has got, once for each block read from the log.
+class ProgressReport {
+ public:
+  ProgressReport(const DosTextReader& log, const ParseProgress& progress)
+      : log_(log), progress_(progress), blocks_(log.blocks_read()) {}
+
+  void check() {
+    if (!progress_ || log_.blocks_read() == blocks_) return;
+    blocks_ = log_.blocks_read();
+    progress_(log_.tell());
+  }
+
+ private:
+  const DosTextReader& log_;
+  const ParseProgress& progress_;
+  std::uint64_t blocks_;
+};
+
 }  // namespace
 
-void parse_capture_log(DosTextReader& log, const ParseSettings& settings, ArticleIndex& index) {
+void parse_capture_log(DosTextReader& log, const ParseSettings& settings, ArticleIndex& index,
+                       const ParseProgress& progress_callback) {
   std::optional<DosTextWriter> sig_list = DosTextWriter::create_private(settings.sig_list_path);
   std::string current_sig;
   LogLines lines(log);
+  ProgressReport progress(log, progress_callback);
 
   while (!index.full()) {
-    std::optional<std::string> line = lines.next();
+    lines.pass_over();
+    progress.check();
+    std::optional<std::string_view> line = lines.next_bytes();
     if (!line) break;
+    // A NUL differs from every byte of the tests, so the bytes after it cannot change them.
     Layout layout = layout_of(*line, settings.teleg);
     if (layout == Layout::none) continue;
+    line = up_to_nul(*line);
     if (layout == Layout::sig_header) {
-      if (sig_list) sig_list->write(*line + "\n");
+      if (sig_list) {
+        sig_list->write(*line);
+        sig_list->write("\n");
+      }
       index.sig_file_has_entries = true;
       current_sig = sig_name_of(*line);
       continue;
     }
 
-    std::optional<std::string> data = lines.next();
+    std::optional<std::string_view> data = lines.next();
     if (layout == Layout::narrow || layout == Layout::wide) {
       while (data && data->size() > 34 && (*data)[34] == '*')
         data = lines.next();

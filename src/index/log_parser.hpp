@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,9 @@ namespace tavrin {
 
 inline constexpr std::size_t kLogPiece = 80;
 
+// Called with the log's position after each block read, to show how far the reading has got.
+using ParseProgress = std::function<void(std::int64_t position)>;
+
 // What the reading of the log needs besides the log itself.
 struct ParseSettings {
   std::string sig_list_path;  // created anew; parsing goes on without it if it cannot be
@@ -19,6 +24,7 @@ struct ParseSettings {
 
 // Reads the capture log once from its first line, fills the index and writes the SIG list
 // file. The log is left open for the viewer and the writers, wherever reading stopped.
-void parse_capture_log(DosTextReader& log, const ParseSettings& settings, ArticleIndex& index);
+void parse_capture_log(DosTextReader& log, const ParseSettings& settings, ArticleIndex& index,
+                       const ParseProgress& progress = {});
 
 }  // namespace tavrin

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "platform/file_names.hpp"
@@ -18,6 +20,10 @@ namespace {
 
 constexpr char kCtrlZ = 0x1A;
 constexpr std::size_t kReadBlock = 64 * 1024;
+// What the reader asks of the system at a time, and room before it for the bytes of a piece
+// that the last block left unfinished.
+constexpr std::size_t kReaderBlock = 128 * 1024;
+constexpr std::size_t kKeptBytes = 4096;
 
 void close_fd(int& fd) {
   if (fd >= 0) ::close(fd);
@@ -90,9 +96,12 @@ DosTextReader::DosTextReader(DosTextReader&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
       buffer_(std::move(other.buffer_)),
-      next_(other.next_),
+      size_(std::exchange(other.size_, 0)),
+      next_(std::exchange(other.next_, 0)),
+      text_end_(std::exchange(other.text_end_, 0)),
+      ctrl_z_(other.ctrl_z_),
       buffer_offset_(other.buffer_offset_),
-      eof_seen_(other.eof_seen_),
+      blocks_read_(other.blocks_read_),
       read_failed_(other.read_failed_) {}
 
 DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
@@ -101,9 +110,12 @@ DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
     buffer_ = std::move(other.buffer_);
-    next_ = other.next_;
+    size_ = std::exchange(other.size_, 0);
+    next_ = std::exchange(other.next_, 0);
+    text_end_ = std::exchange(other.text_end_, 0);
+    ctrl_z_ = other.ctrl_z_;
     buffer_offset_ = other.buffer_offset_;
-    eof_seen_ = other.eof_seen_;
+    blocks_read_ = other.blocks_read_;
     read_failed_ = other.read_failed_;
   }
   return *this;
@@ -113,62 +125,90 @@ DosTextReader::~DosTextReader() {
   close_fd(fd_);
 }
 
-bool DosTextReader::fill(std::size_t wanted) {
+bool DosTextReader::fill() {
+  if (ctrl_z_) return false;
   if (next_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + next_, size_ - next_);
     buffer_offset_ += static_cast<std::int64_t>(next_);
-    buffer_.erase(0, next_);
+    size_ -= next_;
     next_ = 0;
   }
-  while (buffer_.size() < wanted) {
-    std::size_t old = buffer_.size();
-    buffer_.resize(old + kReadBlock);
-    ssize_t got;
-    do {
-      wait_readable(fd_);
-      got = ::read(fd_, buffer_.data() + old, kReadBlock);
-    } while (got < 0 && errno == EINTR);
-    buffer_.resize(old + static_cast<std::size_t>(got > 0 ? got : 0));
-    read_failed_ = read_failed_ || got < 0;
-    if (got <= 0) return false;
-  }
+  if (buffer_.size() < size_ + kReaderBlock) buffer_.resize(size_ + kReaderBlock + kKeptBytes);
+  ssize_t got;
+  do {
+    wait_readable(fd_);
+    got = ::read(fd_, buffer_.data() + size_, kReaderBlock);
+  } while (got < 0 && errno == EINTR);
+  text_end_ = size_;
+  read_failed_ = read_failed_ || got < 0;
+  if (got <= 0) return false;
+  ++blocks_read_;
+  const std::size_t arrived = static_cast<std::size_t>(got);
+  const void* ctrl_z = std::memchr(buffer_.data() + size_, kCtrlZ, arrived);
+  size_ += arrived;
+  ctrl_z_ = ctrl_z != nullptr;
+  text_end_ =
+      ctrl_z_ ? static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - buffer_.data()) : size_;
   return true;
 }
 
-int DosTextReader::peek_raw(std::size_t ahead) {
-  if (next_ + ahead >= buffer_.size() && !fill(ahead + 1)) {
-    if (next_ + ahead >= buffer_.size()) return -1;
+PieceView DosTextReader::take(std::size_t raw_bytes, std::size_t text_bytes, bool newline,
+                              bool at_end) {
+  PieceView piece{{buffer_.data() + next_, text_bytes}, newline, at_end};
+  next_ += raw_bytes;
+  return piece;
+}
+
+// The old line read took a byte at a time and looked one byte past a CR for its LF; these
+// are its results, decided from as many bytes as it would have looked at, and no more, so
+// that a FIFO is not waited on for bytes the old read did not need.
+PieceView DosTextReader::read_piece_view(std::size_t max_bytes) {
+  for (;;) {
+    const char* p = buffer_.data() + next_;
+    const std::size_t ahead = text_end_ - next_;
+    const void* lf = ahead == 0 ? nullptr : std::memchr(p, '\n', std::min(ahead, max_bytes + 1));
+    if (lf != nullptr) {
+      const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
+      const std::size_t text = at > 0 && p[at - 1] == '\r' ? at - 1 : at;
+      if (text < max_bytes) return take(at + 1, text, true, false);
+      return take(max_bytes, max_bytes, false, false);
+    }
+    if (ahead > max_bytes || (ahead == max_bytes && p[max_bytes - 1] != '\r')) {
+      return take(max_bytes, max_bytes, false, false);
+    }
+    if (!fill()) {
+      // A CR as the last byte of a full piece is delivered with it, and the piece is whole.
+      if (ahead == max_bytes) return take(max_bytes, max_bytes, false, false);
+      return take(ahead, ahead, false, true);
+    }
   }
-  return static_cast<unsigned char>(buffer_[next_ + ahead]);
 }
 
 TextPiece DosTextReader::read_piece(std::size_t max_bytes) {
+  const PieceView view = read_piece_view(max_bytes);
   TextPiece piece;
-  while (piece.bytes.size() < max_bytes) {
-    int c = eof_seen_ ? -1 : peek_raw(0);
-    if (c < 0 || c == kCtrlZ) {
-      eof_seen_ = eof_seen_ || c == kCtrlZ;
-      piece.at_end = true;
-      break;
-    }
-    ++next_;
-    if (c == '\r' && peek_raw(0) == '\n') {
-      ++next_;
-      c = '\n';
-    }
-    piece.bytes.push_back(static_cast<char>(c));
-    if (c == '\n') break;
-  }
+  piece.bytes.reserve(view.text.size() + 1);
+  piece.bytes.append(view.text);
+  if (view.newline) piece.bytes.push_back('\n');
+  piece.at_end = view.at_end;
   return piece;
 }
 
 bool DosTextReader::seek(std::int64_t raw_offset) {
   if (raw_offset < 0) return false;
   if (::lseek(fd_, static_cast<off_t>(raw_offset), SEEK_SET) < 0) return false;
-  buffer_.clear();
+  size_ = 0;
   next_ = 0;
+  text_end_ = 0;
+  ctrl_z_ = false;
   buffer_offset_ = raw_offset;
-  eof_seen_ = false;
   return true;
+}
+
+std::int64_t DosTextReader::file_size() const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<std::int64_t>(st.st_size);
 }
 
 std::optional<DosTextWriter> DosTextWriter::create(const std::string& path) {

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/line_scan.hpp"
 
 namespace tavrin {
 
@@ -22,6 +25,15 @@ struct TextPiece {
 // The piece as the old code examined it: a C string, so a NUL byte ends it, without the
 // newline that closes it.
 std::string_view piece_line(const TextPiece& piece);
+
+// The same piece as a view into the reader's buffer, valid until the next read or seek.
+struct PieceView {
+  std::string_view text;  // the bytes before the newline that closes the piece, if any
+  bool newline = false;   // CR LF or LF on disk
+  bool at_end = false;
+
+  bool nothing() const { return at_end && text.empty(); }
+};
 
 // Reads a file in the old system's text mode: CR LF is one newline, a lone CR stays a CR,
 // the first Ctrl-Z (0x1A) ends the file. Positions are raw byte offsets of the file.
@@ -42,6 +54,22 @@ class DosTextReader {
 
   // Reads the next piece of at most max_bytes bytes (max_bytes >= 1).
   TextPiece read_piece(std::size_t max_bytes);
+  // The same read without copying the bytes out of the buffer.
+  PieceView read_piece_view(std::size_t max_bytes);
+
+  // Passes over the pieces of at most max_bytes that the buffer holds whole, while stop() is
+  // false for their bytes (newline removed), and returns how many. It stops before a piece
+  // that stop() holds for, or that runs past the buffer or ends the text, for read_piece to
+  // take.
+  template <typename Stop>
+  std::int64_t pass_over_pieces(std::size_t max_bytes, Stop stop) {
+    std::int64_t pieces = 0;
+    const char* start = buffer_.data() + next_;
+    const char* stopped =
+        pass_whole_pieces(start, buffer_.data() + text_end_, max_bytes, stop, pieces);
+    next_ += static_cast<std::size_t>(stopped - start);
+    return pieces;
+  }
 
   // Raw offset of the next byte that a read will deliver.
   std::int64_t tell() const { return buffer_offset_ + static_cast<std::int64_t>(next_); }
@@ -49,6 +77,11 @@ class DosTextReader {
   // Moves to a raw offset that tell() gave. False when the system refuses the move; the
   // reader's position is then unchanged.
   bool seek(std::int64_t raw_offset);
+
+  // The size of the file now; -1 when it is not a regular file (a FIFO, a device).
+  std::int64_t file_size() const;
+  // How many times the reader has read a block from the file: it changes once per buffer.
+  std::uint64_t blocks_read() const { return blocks_read_; }
 
   // The name under which the file was found on disk.
   const std::string& path() const { return path_; }
@@ -58,16 +91,20 @@ class DosTextReader {
 
  private:
   DosTextReader(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  // Returns the next raw byte without consuming it, or -1 at the end of the file.
-  int peek_raw(std::size_t ahead);
-  bool fill(std::size_t wanted);
+  // Keeps the bytes not yet delivered and reads one more block after them. False when
+  // nothing more came: the end of the file, a Ctrl-Z already in the buffer, an error.
+  bool fill();
+  PieceView take(std::size_t raw_bytes, std::size_t text_bytes, bool newline, bool at_end);
 
   int fd_ = -1;
   std::string path_;
-  std::string buffer_;
+  std::vector<char> buffer_;
+  std::size_t size_ = 0;            // bytes of buffer_ that hold the file
   std::size_t next_ = 0;            // index into buffer_ of the next raw byte
+  std::size_t text_end_ = 0;        // the first Ctrl-Z in buffer_, else size_
+  bool ctrl_z_ = false;             // text_end_ is a Ctrl-Z: the text ends there until a seek
   std::int64_t buffer_offset_ = 0;  // file offset of buffer_[0]
-  bool eof_seen_ = false;           // a Ctrl-Z ends the text until the next seek
+  std::uint64_t blocks_read_ = 0;
   bool read_failed_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "requests/transfer_requests.hpp"
 
+#include "requests/host_text.hpp"
 #include "requests/upload_scripts.hpp"
 #include "text/sjis.hpp"
 
@@ -45,16 +46,33 @@ bool has_directory(std::string_view path) {
 }  // namespace
 
 std::string upload_request_line(std::string_view sig, std::string_view file_path) {
-  return "UL\t" + std::string(sig) + " " + std::string(file_path) + ",\n";
+  std::string line = "UL\t";
+  line += host_text(sig);
+  line += ' ';
+  line += file_path;
+  line += ",\n";
+  return line;
 }
 
 std::string bmail_request_line(std::string_view user, std::string_view file_path) {
-  return "BM\t" + std::string(user) + " " + std::string(file_path) + "\n";
+  std::string line = "BM\t";
+  line += host_text(user);
+  line += ' ';
+  line += file_path;
+  line += '\n';
+  return line;
 }
 
 std::string download_request_line(std::string_view sig, std::string_view num,
                                   std::string_view file_name) {
-  return "DL\t" + std::string(sig) + " " + std::string(num) + "," + std::string(file_name) + "\n";
+  std::string line = "DL\t";
+  line += host_text(sig);
+  line += ' ';
+  line += host_text(num);
+  line += ',';
+  line += host_text(file_name);
+  line += '\n';
+  return line;
 }
 
 std::string download_name(std::string_view title) {

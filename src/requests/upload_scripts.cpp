@@ -1,5 +1,6 @@
 #include "requests/upload_scripts.hpp"
 
+#include "requests/host_text.hpp"
 #include "requests/printf_text.hpp"
 #include "requests/time_stamp.hpp"
 #include "text/prefix_match.hpp"
@@ -14,27 +15,30 @@ constexpr char kCtrlW = 0x17;
 }  // namespace
 
 ScriptHead reply_script(const ArticleRecord& record) {
-  const char* sig = record.sig.c_str();
-  const char* title = record.title.c_str();
+  const std::string sig = host_text(record.sig);
+  const std::string title = host_text(record.title);
   if (!record.extra.empty()) {
     return {ScriptKind::response,
-            printf_text(";%s\nR\n%s\n", sig, record.num.c_str()) + kCtrlW +
-                printf_text("Re:%s\n\n\n\n", title),
+            printf_text(";%s\nR\n%s\n", sig.c_str(), host_text(record.num).c_str()) + kCtrlW +
+                printf_text("Re:%s\n\n\n\n", title.c_str()),
             4};
   }
   if (prefix_match(record.sig, kMailMarker)) {
     return {ScriptKind::mail_reply,
-            printf_text("M\nW\n%s\nY\nN\nRe:%s\n\n\n\n", record.sender_id.c_str(), title), 6};
+            printf_text("M\nW\n%s\nY\nN\nRe:%s\n\n\n\n", host_text(record.sender_id).c_str(),
+                        title.c_str()),
+            6};
   }
-  return {ScriptKind::sig_reply, printf_text(";%s\nW\nRe:%s\n\n\n\n", sig, title), 3};
+  return {ScriptKind::sig_reply, printf_text(";%s\nW\nRe:%s\n\n\n\n", sig.c_str(), title.c_str()),
+          3};
 }
 
 ScriptHead message_script(std::string_view name, std::string_view recipient) {
   if (prefix_match(name, kMailMarker)) {
-    const std::string to(recipient);
+    const std::string to = host_text(recipient);
     return {ScriptKind::new_mail, printf_text("M\nW\n%s\nY\nN\n[    ]\n\n\n\n", to.c_str()), 5};
   }
-  const std::string sig(name);
+  const std::string sig = host_text(name);
   return {ScriptKind::new_topic, printf_text(";%s\nW\n[    ]\n\n\n\n", sig.c_str()), 2};
 }
 

@@ -1,6 +1,7 @@
 #include "shell/program.hpp"
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include "common/banner.hpp"
@@ -115,8 +116,11 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   run.log = open_capture_log(run.names);
   draw_loading_message(run.screen, tab);
   console.present(run.screen);
-  parse_capture_log(
-      *run.log, ParseSettings{run.paths.sig_list, run.paths.id_file, run.config.teleg}, run.index);
+  LoadingProgress progress(run.screen, console, tab, run.log->file_size(),
+                           LoadingProgress::Clock::now());
+  parse_capture_log(*run.log,
+                    ParseSettings{run.paths.sig_list, run.paths.id_file, run.config.teleg},
+                    run.index, std::ref(progress));
   // A log that fails part of the way (a failing disk) would show a list that silently ends.
   if (run.log->read_failed()) fatal_error(kFatalLogNotOpened);
   if (run.index.article_count == 0 && !run.index.sig_file_has_entries) {

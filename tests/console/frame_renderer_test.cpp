@@ -34,7 +34,12 @@ constexpr std::string_view kTitle =
 constexpr int kPalette[8] = {0, 4, 1, 5, 2, 6, 3, 7};  // SGR 30 + index, by attribute bits 7-5
 
 std::string at(int x, int y) {
-  return "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+  std::string where = "(";
+  where += std::to_string(x);
+  where += ',';
+  where += std::to_string(y);
+  where += ')';
+  return where;
 }
 
 void expect_attrs(const VtermScreen::Cell& cell, TextAttr attr, const std::string& where) {
@@ -94,7 +99,9 @@ void expect_picture(const VtermScreen& vt, const TextScreen& screen, const Glyph
           EXPECT_EQ(cell.width, 2) << at(x, y);
           EXPECT_EQ(right.ch, static_cast<char32_t>(-1)) << at(x + 1, y);
         } else {
-          expect_blank(right, attr, at(x + 1, y));
+          // Its second cell a blank, of any colour unless reverse or underline shows it.
+          const bool seen = (attr & (kAttrReverse | kAttrUnderline)) != 0;
+          expect_blank(right, seen ? attr : 0, at(x + 1, y));
         }
         ++x;
       } else if (is_double_left(code)) {
@@ -109,11 +116,11 @@ void expect_picture(const VtermScreen& vt, const TextScreen& screen, const Glyph
   }
 }
 
-// Nothing but cursor moves, SGR 0/4/5/7/30-37/40, erase and cursor show/hide, and no other
-// control byte at all.
+// Nothing but cursor moves, SGR 0/4/5/7/30-37/40, erase, a scrolling region and scrolls in it,
+// and cursor show/hide, and no other control byte at all.
 void expect_only_allowed_sequences(const std::string& bytes) {
-  static const std::regex allowed(
-      R"(\x1b\[(\d+(;\d+)?H|\d+G|H|K|2J|\?25[hl]|(0|[457]|3[0-7]|40)(;(0|[457]|3[0-7]|40))*m))");
+  static const std::regex allowed(R"(\x1b\[(\d+(;\d+)?H|\d+G|H|K|J|2J|\d+;\d+r|r|\d*[ST]|\?25[hl]|)"
+                                  R"((0|[457]|3[0-7]|40)(;(0|[457]|3[0-7]|40))*m))");
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (b == 0x1B) {
@@ -148,11 +155,88 @@ class FrameRendererTest : public ::testing::Test {
     put_text(screen, s, 4);
   }
 
+  // Line n of a page, each unlike the others: double-byte, ambiguous and half-width glyphs,
+  // a character that the row end splits, colours and reverse; all in white when plain.
+  void draw_line(int y, int n, bool plain = false) {
+    static constexpr TextAttr kColours[] = {0xE1, 0xA1, 0xC1, 0x81, 0x61, 0xE5};
+    const TextAttr attr = plain ? kWhite : kColours[n % 6];
+    text(0, y, std::string(kColumns, ' '), attr);
+    std::string line = std::to_string(100 + n) + " ";
+    switch (n % 4) {
+      case 0:
+        line += kJapanese;
+        break;
+      case 1:
+        line += std::string(kAmbiguous) + " \xC3\xBD\xC4 " + std::string(kStar);  // "ﾃｽﾄ"
+        break;
+      case 2:
+        line += kTitle;
+        break;
+      default:
+        line += std::string(75, '-') + std::string(kKatakanaA);
+    }
+    text(0, y, line, attr);
+  }
+  void draw_page(int top, int bottom, int first_line, bool plain = false) {
+    for (int y = top; y <= bottom; ++y)
+      draw_line(y, first_line + y - top, plain);
+  }
+  // A linefeed on the last row scrolls the whole screen only when no region is set.
+  void expect_no_region_left() {
+    const int before = vt.scrolled_lines();
+    vt.feed("\x1b[25;1H\n");
+    EXPECT_EQ(vt.scrolled_lines(), before + 1) << "a scrolling region is still set";
+  }
+
   Glyphs glyphs;
   TextScreen screen;
   FrameRenderer renderer;
   VtermScreen vt;
 };
+
+// Rows scrolled up off the top row go into the scrollback, on xterm even from a region.
+bool scrolls_off_the_top_row(const std::string& bytes) {
+  static const std::regex step(R"(\x1b\[(\d+);\d+r|\x1b\[r|\x1b\[\d*S)");
+  int top = 1;
+  for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), step);
+       it != std::sregex_iterator(); ++it) {
+    if (it->str().back() == 'r') {
+      top = (*it)[1].matched ? std::stoi((*it)[1].str()) : 1;
+    } else if (top == 1) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool scrolls(const std::string& bytes) {
+  static const std::regex scroll(R"(\x1b\[\d*[ST])");
+  return std::regex_search(bytes, scroll);
+}
+
+// Fed every byte sent, a terminal that draws ambiguous glyphs two columns wide shows every
+// other glyph in the same column as the one that draws them narrow.
+void expect_columns_kept_when_wide(const std::string& bytes, const VtermScreen& narrow) {
+  static constexpr std::u32string_view kNarrowGlyphs = U"☆★○※→";
+  std::string as_wide = bytes;
+  for (std::string_view glyph : {"☆", "★", "○", "※", "→"}) {
+    for (std::size_t p = as_wide.find(glyph); p != std::string::npos; p = as_wide.find(glyph, p))
+      as_wide.replace(p, glyph.size(), "〓");
+  }
+  VtermScreen wide(25);
+  wide.feed(as_wide);
+  for (int y = 0; y < 25; ++y) {
+    for (int x = 0; x < kColumns; ++x) {
+      const char32_t c = narrow.cell(x, y).ch;
+      if (kNarrowGlyphs.find(c) != std::u32string_view::npos) {
+        EXPECT_EQ(wide.cell(x, y).ch, U'〓') << at(x, y);
+        ++x;
+      } else {
+        EXPECT_EQ(wide.cell(x, y).ch, c) << at(x, y);
+      }
+    }
+  }
+}
 
 TEST_F(FrameRendererTest, FirstFrameClearsAndShowsJapaneseTextInItsColours) {
   vt.feed("left over from the shell");
@@ -360,6 +444,162 @@ TEST_F(FrameRendererTest, EveryFrameBringsTheTerminalToTheGrid) {
     expect_picture(vt, screen, glyphs);
     if (HasFailure()) FAIL() << "after step " << step;
   }
+}
+
+struct BandCase {
+  const char* name;
+  int top;  // the band of rows that scrolls
+  int bottom;
+  int shift;           // lines: above 0 the text moves up
+  bool plain = false;  // every line in white, as in the viewer
+};
+
+std::ostream& operator<<(std::ostream& out, const BandCase& c) {
+  return out << c.name;
+}
+
+class BandScroll : public FrameRendererTest, public ::testing::WithParamInterface<BandCase> {};
+
+// A band of rows that moved comes to the terminal as a scroll and the rows that came in,
+// not as every row again; the picture is the grid, black background included.
+TEST_P(BandScroll, SendsOnlyTheRowsThatCameIn) {
+  const BandCase& c = GetParam();
+  text(0, 0, "TAVRIN 1.22", 0xA5);
+  text(0, 24, "help line", 0xC5);
+  draw_page(c.top, c.bottom, 10, c.plain);
+  std::string sent = show();
+  draw_page(c.top, c.bottom, 10 + c.shift, c.plain);
+  const std::string bytes = show();
+  sent += bytes;
+  expect_picture(vt, screen, glyphs);
+  EXPECT_TRUE(scrolls(bytes)) << bytes;
+  EXPECT_FALSE(scrolls_off_the_top_row(bytes)) << bytes;
+  // The rows that came in; one more when the top row moves up, which the scroll leaves out.
+  const int rows_sent = std::abs(c.shift) + (c.top == 0 && c.shift > 0 ? 1 : 0);
+  EXPECT_LT(bytes.size(), 40u + 150u * static_cast<unsigned>(rows_sent));
+  expect_columns_kept_when_wide(sent, vt);
+  EXPECT_EQ(vt.scrolled_lines(), 0);
+  expect_no_region_left();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bands, BandScroll,
+    ::testing::Values(
+        BandCase{"viewer_line_down", 2, 22, 1, true}, BandCase{"viewer_line_up", 2, 22, -1, true},
+        BandCase{"coloured_lines_down", 2, 22, 1}, BandCase{"coloured_lines_up", 2, 22, -1},
+        BandCase{"list_page_end", 1, 23, 1}, BandCase{"list_page_top", 1, 23, -1},
+        BandCase{"middle_rows_up", 8, 13, 1}, BandCase{"middle_rows_down", 8, 13, -1},
+        BandCase{"from_the_top_row_down", 0, 10, -1}, BandCase{"from_the_top_row_up", 0, 10, 1},
+        BandCase{"to_the_bottom_row_up", 14, 24, 1}, BandCase{"whole_screen_up", 0, 24, 1},
+        BandCase{"whole_screen_down", 0, 24, -1}, BandCase{"three_lines_up", 2, 22, 3},
+        BandCase{"two_lines_down", 2, 22, -2}),
+    [](const ::testing::TestParamInfo<BandCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+// Rows with stream text on them are not moved: the text stays where the grid under it did not
+// change, and is repainted where it did.
+TEST_F(FrameRendererTest, StreamTextIsNeverScrolledAway) {
+  draw_page(1, 22, 0);
+  show();
+  // Below the page, over a line of the page, and on the blank end of another.
+  vt.feed("\x1b[25;1HTAVRIN >> message\x1b[9;5HXYZ\x1b[15;75Hnote");
+  renderer.cover_cells(screen, 24 * kColumns, 17);
+  renderer.cover_cells(screen, 8 * kColumns + 4, 3);
+  renderer.cover_cells(screen, 14 * kColumns + 74, 4);
+  renderer.forget_terminal_state();
+  draw_page(1, 22, 1);
+  show();
+  EXPECT_EQ(vt.row_text(24).substr(0, 17), "TAVRIN >> message");
+  EXPECT_EQ(vt.row_text(14).substr(vt.row_text(14).size() - 6, 4), "note");
+  text(0, 24, "bottom");
+  text(60, 14, "the end of this row");
+  show();
+  expect_picture(vt, screen, glyphs);
+}
+
+// A screen that becomes nearly blank, as the farewell does, is erased at once.
+TEST_F(FrameRendererTest, RowsThatBecomeBlankAreErasedTogether) {
+  text(0, 0, "TAVRIN 1.22", 0xA5);
+  draw_page(1, 23, 0);
+  text(0, 24, "help line", 0xA5);
+  show();
+  clear_screen(screen);
+  text(2, 1, " == Bye-Bye!! == ", 0xC7);
+  text(20, 1, "[ TAVRIN.exe Ver.1.22 ]", 0xA1);
+  screen.cursor = cell_offset(0, 3);
+  screen.cursor_shown = true;
+  const std::string bytes = show();
+  expect_picture(vt, screen, glyphs);
+  EXPECT_NE(bytes.find("\x1b[J"), std::string::npos) << bytes;
+  EXPECT_LT(bytes.size(), 110u);
+  EXPECT_EQ(renderer.hand_back(0, 3), "") << "the cursor is there and shown, the colours plain";
+}
+
+TEST_F(FrameRendererTest, StreamTextOnCellsThatStayBlankOutlivesTheErase) {
+  text(0, 0, "TAVRIN 1.22", 0xA5);
+  draw_page(1, 20, 0);
+  show();
+  // On a row of its own and beside a line of the page.
+  vt.feed("\x1b[23;1Hnote\x1b[11;71Hnote");
+  renderer.cover_cells(screen, 22 * kColumns, 4);
+  renderer.cover_cells(screen, 10 * kColumns + 70, 4);
+  renderer.forget_terminal_state();
+  clear_screen(screen);
+  text(2, 1, " == Bye-Bye!! == ", 0xC7);
+  show();
+  EXPECT_EQ(vt.row_text(22).substr(0, 4), "note");
+  EXPECT_EQ(vt.row_text(10), std::string(70, ' ') + "note" + std::string(6, ' '));
+  text(0, 22, "x");
+  text(60, 10, "the end of this row");
+  show();
+  expect_picture(vt, screen, glyphs);
+}
+
+// Between rows that stay, rows that become blank go together too; stream text on a row
+// that stays blank is not erased.
+TEST_F(FrameRendererTest, BlankStretchesBetweenRowsThatStayAreErasedTogether) {
+  text(0, 0, "TAVRIN 1.22", 0xA5);
+  draw_page(2, 22, 0);
+  text(0, 24, "help line", 0xC5);
+  show();
+  vt.feed("\x1b[24;1Hnote");
+  renderer.cover_cells(screen, 23 * kColumns, 4);
+  renderer.forget_terminal_state();
+  draw_page(2, 4, 30);
+  for (int y = 5; y <= 22; ++y)
+    text(0, y, std::string(kColumns, ' '));
+  const std::string bytes = show();
+  EXPECT_EQ(vt.row_text(23).substr(0, 4), "note");
+  EXPECT_LT(bytes.size(), 500u);
+  text(0, 23, "x");
+  show();
+  expect_picture(vt, screen, glyphs);
+}
+
+// Rows blanked together from the top row are not scrolled up into the scrollback.
+TEST_F(FrameRendererTest, BlankRowsAtTheTopAreErasedTogetherToo) {
+  draw_page(0, 22, 0);
+  text(0, 24, "help line", 0xC5);
+  show();
+  for (int y = 0; y <= 10; ++y)
+    text(0, y, std::string(kColumns, ' '));
+  const std::string bytes = show();
+  expect_picture(vt, screen, glyphs);
+  EXPECT_LT(bytes.size(), 60u) << bytes;
+  EXPECT_FALSE(scrolls_off_the_top_row(bytes)) << bytes;
+}
+
+TEST_F(FrameRendererTest, HandingBackMovesTheCursorOnlyWhereItIsNotAndShowsIt) {
+  text(0, 2, kJapanese);
+  screen.cursor_shown = false;
+  show();
+  const std::string bytes = renderer.hand_back(5, 7);
+  vt.feed(bytes);
+  EXPECT_EQ(vt.cursor_x(), 5);
+  EXPECT_EQ(vt.cursor_y(), 7);
+  EXPECT_TRUE(vt.cursor_visible());
+  EXPECT_EQ(renderer.hand_back(5, 7), "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "console/stream_codeset.hpp"
 #include "console/text_screen.hpp"
@@ -69,6 +70,29 @@ TEST(Glyphs, EveryDoubleByteCodeShowsItsCp932CharacterOrTheGeta) {
   EXPECT_EQ(codes, 11280);
   // Rows 1-8, the kanji, NEC row 13 and the NEC-selected IBM rows.
   EXPECT_EQ(characters, 524 + 6355 + 83 + 374);
+}
+
+// Glyphs are made as they are first looked up: the order of the lookups changes none of
+// them, and a glyph looked up early stays valid.
+TEST(Glyphs, TheOrderOfLookupsChangesNoGlyph) {
+  for (std::string_view codeset : {"UTF-8", "SHIFT_JIS", "EUC-JP"}) {
+    const Glyphs forward(codeset);
+    const Glyphs backward(codeset);
+    const Glyph& early = backward.of_sjis(0x8341);  // "ア"
+    std::vector<std::uint16_t> codes;
+    for_each_double_byte_code([&](std::uint16_t sjis) { codes.push_back(sjis); });
+    for (std::uint16_t sjis : codes)
+      forward.of_sjis(sjis);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it) {
+      const Glyph& a = forward.of_sjis(*it);
+      const Glyph& b = backward.of_sjis(*it);
+      EXPECT_EQ(a.text(), b.text()) << codeset << " " << std::hex << *it;
+      EXPECT_EQ(a.width, b.width) << codeset << " " << std::hex << *it;
+      EXPECT_EQ(a.code_point, b.code_point) << codeset << " " << std::hex << *it;
+    }
+    EXPECT_EQ(early.code_point, U'ア') << codeset;
+    EXPECT_EQ(&early, &backward.of_sjis(0x8341)) << codeset;
+  }
 }
 
 TEST(Glyphs, CodesWithoutACharacterShowTheGeta) {

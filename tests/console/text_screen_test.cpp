@@ -146,6 +146,19 @@ TEST(PutText, DropsCellsBeyondTheGrid) {
   EXPECT_EQ(s.codes.size(), 80u * 25u);
 }
 
+TEST(PutText, TabsFarPastTheGridNeverComeBackOntoIt) {
+  // Cells whose offset no longer fits the 16-bit position must not wrap to the first rows.
+  const std::pair<int, int> starts[] = {{0, 409}, {47, 409}, {0, 300}};
+  for (auto [x, y] : starts) {
+    TextScreen s(25);
+    s.codes.assign(s.codes.size(), 'x');
+    const TextScreen before = s;
+    locate(s, x, y);
+    put_text(s, "\t\t", 255);
+    EXPECT_EQ(s.codes, before.codes) << "from (" << x << "," << y << ")";
+  }
+}
+
 TEST(FillAttr, RecoloursWithoutTouchingCharactersAndWraps) {
   TextScreen s(25);
   locate(s, 0, 3);

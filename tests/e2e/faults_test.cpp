@@ -250,14 +250,9 @@ TEST_P(StopSignalOnAScreen, EndsTheRunWithTheRequestFilesWhole) {
   FaultRun run;
   ASSERT_TRUE(run.start({}));
   TerminalSession& session = *run.session;
-  session.type(U'E');
-  ASSERT_TRUE(session.pump_until([&](const Emulator& s) {
-    return run.editor_runs() == 1 && shows_title_list(s);
-  })) << shown(session.screen());
-  session.type(U'D');
-  ASSERT_TRUE(session.pump_until([&](const Emulator& s) {
-    return fs::exists(run.dir.file("FAULT.EX")) && shows_title_list(s);
-  }));
+  ASSERT_TRUE(key_through_child(
+      session, U'E', [&] { return run.editor_runs() == 1; }, shows_title_list));
+  ASSERT_TRUE(key_with_notice(session));
   const std::string scripts = run.read("FAULT.UP");
   const std::string requests = run.read("FAULT.EX");
   EXPECT_EQ(requests, "DL\tPROGRAM     1,TOOLS.LZH\r\n");
@@ -267,13 +262,14 @@ TEST_P(StopSignalOnAScreen, EndsTheRunWithTheRequestFilesWhole) {
     case Screen::title_list:
       break;
     case Screen::viewer:
-      session.press(Key::Enter);
-      ASSERT_TRUE(shows_viewer(session.screen())) << shown(session.screen());
+      ASSERT_TRUE(press_for(session, Key::Enter, shows_viewer)) << shown(session.screen());
       break;
     case Screen::file_name_prompt:
       session.type(U'B');
       type_name(session, "HALF");
-      ASSERT_TRUE(text_at(session.screen(), 12, 13, ">HALF ")) << shown(session.screen());
+      ASSERT_TRUE(session.pump_until([](const Emulator& s) {
+        return static_cast<bool>(text_at(s, 12, 13, ">HALF "));
+      })) << shown(session.screen());
       break;
   }
   session.process().send_signal(c.signal_number);

@@ -75,6 +75,20 @@ std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
   return ::testing::AssertionSuccess();
 }
 
+// RET on the record under the bar, the checks of the viewer's page, and RET back.
+::testing::AssertionResult in_the_viewer(
+    TerminalSession& session,
+    const std::function<::testing::AssertionResult(const Emulator&)>& page) {
+  if (!press_for(session, Key::Enter, shows_viewer)) {
+    return ::testing::AssertionFailure() << "RET opened no viewer\n" << shown(session.screen());
+  }
+  ::testing::AssertionResult result = page(session.screen());
+  if (!press_for(session, Key::Enter, shows_title_list)) {
+    return ::testing::AssertionFailure() << "RET left no viewer\n" << shown(session.screen());
+  }
+  return result;
+}
+
 std::string random_log(RunDirectory& dir) {
   std::mt19937 random(20240611);
   std::string log;
@@ -114,12 +128,12 @@ std::string nul_log(RunDirectory& dir) {
     return text_at(s, 1, 0, "NUL        }    1 06/01.12h Han      Visible");
   }
   if (!blank_from(s, 1, kTitleColumn + 7)) return blank_from(s, 1, kTitleColumn + 7);
-  session.press(Key::Enter);
-  ::testing::AssertionResult text = text_at(s, 2, 0, "text");
-  if (text) text = blank_from(s, 2, 4);
-  if (text) text = blank_from(s, 3);
-  session.press(Key::Enter);
-  return text;
+  return in_the_viewer(session, [](const Emulator& page) {
+    ::testing::AssertionResult text = text_at(page, 2, 0, "text");
+    if (text) text = blank_from(page, 2, 4);
+    if (text) text = blank_from(page, 3);
+    return text;
+  });
 }
 
 std::string long_line_log(RunDirectory& dir) {
@@ -138,13 +152,12 @@ std::string long_line_log(RunDirectory& dir) {
 
 // The viewer shows the 1 MiB line as the pieces of 80 bytes it is read in, and stops at 200.
 ::testing::AssertionResult long_line_in_pieces(TerminalSession& session) {
-  const Emulator& s = session.screen();
-  session.press(Key::Enter);
-  ::testing::AssertionResult pieces = text_at(s, 2, 0, "first");
-  for (int row = 3; pieces && row < 24; ++row)
-    pieces = text_at(s, row, 0, std::string(80, 'x'));
-  session.press(Key::Enter);
-  return pieces;
+  return in_the_viewer(session, [](const Emulator& page) {
+    ::testing::AssertionResult pieces = text_at(page, 2, 0, "first");
+    for (int row = 3; pieces && row < 24; ++row)
+      pieces = text_at(page, row, 0, std::string(80, 'x'));
+    return pieces;
+  });
 }
 
 // Slots of 80 bytes, as the reader's pieces fall, without a single newline.
@@ -181,12 +194,11 @@ std::string cr_aligned_log(RunDirectory& dir) {
 }
 
 ::testing::AssertionResult lone_cr_shown(TerminalSession& session) {
-  const Emulator& s = session.screen();
-  session.press(Key::Enter);
-  ::testing::AssertionResult shown_cr = text_at(s, 2, 0, "text that ends in a lone CR");
-  if (shown_cr) shown_cr = narrow_glyph_at(s, 2, 79, U'\u240D');
-  session.press(Key::Enter);
-  return shown_cr;
+  return in_the_viewer(session, [](const Emulator& page) {
+    ::testing::AssertionResult shown_cr = text_at(page, 2, 0, "text that ends in a lone CR");
+    if (shown_cr) shown_cr = narrow_glyph_at(page, 2, 79, U'\u240D');
+    return shown_cr;
+  });
 }
 
 std::string cr_plain_log(RunDirectory& dir) {
@@ -239,13 +251,13 @@ std::string invalid_sjis_log(RunDirectory& dir) {
       return ::testing::AssertionFailure() << "row " << row << " runs over\n" << shown(s);
     }
   }
-  session.press(Key::Enter);
   // The piece of 80 bytes ends in a lead byte, shown alone; the line's end is a piece too.
-  ::testing::AssertionResult text = text_at(s, 2, 0, std::string(79, 't'));
-  if (text) text = narrow_glyph_at(s, 2, 79, U'\u2426');
-  if (text) text = blank_from(s, 3);
-  session.press(Key::Enter);
-  return text;
+  return in_the_viewer(session, [](const Emulator& page) {
+    ::testing::AssertionResult text = text_at(page, 2, 0, std::string(79, 't'));
+    if (text) text = narrow_glyph_at(page, 2, 79, U'\u2426');
+    if (text) text = blank_from(page, 3);
+    return text;
+  });
 }
 
 const std::vector<std::string> kSequences = {
@@ -292,16 +304,26 @@ std::string sequence_log(RunDirectory& dir) {
 ::testing::AssertionResult screen_not_taken_over(TerminalSession& session) {
   const Emulator& s = session.screen();
   if (!banner_row(s, "ESC.LOG")) return banner_row(s, "ESC.LOG");
-  session.press(Key::Enter);
-  session.press(Key::Right);
-  session.press(Key::Right);
+  if (!press_for(session, Key::Enter, shows_viewer)) {
+    return ::testing::AssertionFailure() << "RET opened no viewer\n" << shown(s);
+  }
+  // Through the records and their texts: each shows its number on the title row.
+  for (const char* num : {"   51", "   52"}) {
+    if (!press_for(session, Key::Right,
+                   [num](const Emulator& page) { return text_at(page, 1, 12, num); })) {
+      return ::testing::AssertionFailure() << "RIGHT did not show record" << num << "\n"
+                                           << shown(s);
+    }
+  }
   ::testing::AssertionResult kept = banner_row(s, "ESC.LOG");
   if (kept) kept = viewer_help(s);
   // ESC # 8 would fill the screen with E.
   if (kept && text_at(s, 12, 0, std::string(80, 'E'))) {
     kept = ::testing::AssertionFailure() << "the screen was filled\n" << shown(s);
   }
-  session.press(Key::Enter);
+  if (!press_for(session, Key::Enter, shows_title_list)) {
+    return ::testing::AssertionFailure() << "RET left no viewer\n" << shown(s);
+  }
   return kept;
 }
 
@@ -474,9 +496,8 @@ TEST_P(LogChangedUnderTheRun, TheViewerShowsWhatIsThereAndTheRunGoesOn) {
   c.change(dir.file("CHANGE.LOG"), bytes);
 
   const Emulator& s = session.screen();
-  session.press(Key::Down);
-  session.press(Key::Enter);
-  ASSERT_TRUE(session.pump_until(shows_viewer)) << shown(s);
+  ASSERT_TRUE(press_for(session, Key::Down, [](const Emulator& e) { return bar_row(e) == 2; }));
+  ASSERT_TRUE(press_for(session, Key::Enter, shows_viewer)) << shown(s);
   int row = 2;
   for (const std::string& line : c.second_text) {
     EXPECT_TRUE(text_at(s, row, 0, line));
@@ -486,11 +507,14 @@ TEST_P(LogChangedUnderTheRun, TheViewerShowsWhatIsThereAndTheRunGoesOn) {
     for (; row < 24; ++row)
       EXPECT_TRUE(blank_from(s, row)) << "row " << row;
   }
-  session.press(Key::Right);
-  session.press(Key::Left);
-  session.press(Key::Left);
-  EXPECT_TRUE(shows_viewer(s)) << shown(s);
-  session.press(Key::Enter);
+  // The records after and before it are read from the changed log too.
+  for (const auto& [key, num] : {std::pair{Key::Right, "    3"}, std::pair{Key::Left, "    2"},
+                                 std::pair{Key::Left, "    1"}}) {
+    EXPECT_TRUE(press_for(session, key, [num](const Emulator& e) {
+      return text_at(e, 1, 12, num);
+    })) << shown(s);
+  }
+  ASSERT_TRUE(press_for(session, Key::Enter, shows_title_list)) << shown(s);
   EXPECT_TRUE(answers_keys(session, 3, true));
   EXPECT_TRUE(leaves_with_bye(session, dir));
 }
@@ -540,10 +564,10 @@ TEST_P(OptionLikeLogName, TheRequestFilesReachTheEditorAsFiles) {
   options.environment = {programs.path_entry()};
   TerminalSession session(options);
   ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
-  session.type(static_cast<char32_t>(c.key));
-  ASSERT_TRUE(session.pump_until([&](const Emulator& s) {
-    return programs.runs("scribe", session.process().pid()).size() == 1 && shows_title_list(s);
-  })) << shown(session.screen());
+  ASSERT_TRUE(key_through_child(
+      session, static_cast<char32_t>(c.key),
+      [&] { return programs.runs("scribe", session.process().pid()).size() == 1; },
+      shows_title_list));
 
   const std::vector<std::string> arguments =
       programs.runs("scribe", session.process().pid()).front();

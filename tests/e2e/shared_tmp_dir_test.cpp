@@ -96,14 +96,11 @@ TEST(SharedTmpDir, PlantedLinksAreNeverFollowedAndEveryRunKeepsItsOwnSigList) {
   // into its own directory and shows it its own programs.
   std::set<std::string> quotes;
   for (auto& run : runs) {
-    run->type(U'R');
-    ASSERT_TRUE(run->pump_until([&](const Emulator& s) {
-      return programs.runs("scribe", run->process().pid()).size() == 1 && shows_title_list(s);
-    })) << shown(run->screen());
-    run->type(U'I');
-    ASSERT_TRUE(run->pump_until([&](const Emulator& s) {
-      return programs.runs("ish", run->process().pid()).size() == 1 && shows_title_list(s);
-    })) << shown(run->screen());
+    const pid_t pid = run->process().pid();
+    ASSERT_TRUE(key_through_child(
+        *run, U'R', [&] { return programs.runs("scribe", pid).size() == 1; }, shows_title_list));
+    ASSERT_TRUE(key_through_child(
+        *run, U'I', [&] { return programs.runs("ish", pid).size() == 1; }, shows_title_list));
     const std::string quote = programs.runs("scribe", run->process().pid())[0].at(2);
     EXPECT_EQ(programs.runs("ish", run->process().pid())[0].at(0), quote);
     EXPECT_NE(quote, shared + "/@TAVRIN@.TMP");
@@ -117,14 +114,13 @@ TEST(SharedTmpDir, PlantedLinksAreNeverFollowedAndEveryRunKeepsItsOwnSigList) {
 
   for (std::size_t i = 0; i < runs.size(); ++i) {
     TerminalSession& run = *runs[i];
-    run.press(Key::Tab);
     const Emulator& s = run.screen();
-    ASSERT_TRUE(shows_sig_list(s)) << shown(s);
+    ASSERT_TRUE(press_for(run, Key::Tab, shows_sig_list)) << shown(s);
     const std::string name = kRunNames[i];
     EXPECT_TRUE(text_at(s, 1, 0, "\";" + name + "-ONE\""));
     EXPECT_TRUE(text_at(s, 2, 0, "\";" + name + "-TWO\""));
     EXPECT_TRUE(blank_from(s, 3));
-    run.press(Key::Tab);
+    ASSERT_TRUE(press_for(run, Key::Tab, shows_title_list)) << shown(s);
   }
   EXPECT_TRUE(untouched(planted, "during the runs"));
 

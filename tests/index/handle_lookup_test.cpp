@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,9 +127,39 @@ TEST(ResolveHandles, ThreeHundredRecords) {
       expected.push_back(id);
     } else {
       id_file = crlf_lines({id + " H" + std::to_string(i)}) + id_file;
-      expected.push_back("H" + std::to_string(i));
+      std::string handle = "H";
+      handle += std::to_string(i);
+      expected.push_back(handle);
     }
   }
+  EXPECT_EQ(handles_for(ids, &id_file), expected);
+}
+
+TEST(ResolveHandles, LinesFarIntoALargeFileAndAcrossItsBlocks) {
+  // Most lines of a large file name nobody and are passed over where the reader holds them;
+  // the lines that do name a sender stand at every place, at the end of a block too. Senders
+  // of two lengths, each first named by a line that only begins with it, then by its own.
+  std::vector<std::string> ids;
+  for (int i = 0; i < 60; ++i)
+    ids.push_back((i % 2 == 0 ? "SND" : "SNDX") + std::to_string(100 + i));
+  ids.push_back("NOTNAMED");
+  std::string id_file;
+  std::vector<std::string> expected(ids.size());
+  for (int n = 0; n < 40000; ++n) {
+    const std::size_t k = static_cast<std::size_t>(n / 7) % ids.size();
+    std::string line = "XYZ" + std::to_string(1000000 + n) + " HANAKO";
+    if (n % 7 == 3 && k + 1 < ids.size()) {
+      const bool exact = n / 7 >= static_cast<int>(ids.size());
+      line = ids[k] + (exact ? " E" : "Q P") + std::to_string(n);
+      if (expected[k].empty() || (exact && expected[k][0] == 'P')) {
+        expected[k] = (exact ? "E" : "P") + std::to_string(n);
+      }
+    }
+    id_file += line + "\r\n";
+  }
+  expected.back() = "NOTNAMED";
+  for (std::string& handle : expected)
+    handle.resize(std::min<std::size_t>(handle.size(), 8));
   EXPECT_EQ(handles_for(ids, &id_file), expected);
 }
 

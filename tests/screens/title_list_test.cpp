@@ -16,8 +16,7 @@ ArticleRecord article(std::string sig, int n) {
   ArticleRecord r;
   r.sig = std::move(sig);
   r.num = std::to_string(100 + n);
-  while (r.num.size() < 5)
-    r.num.insert(0, " ");
+  if (r.num.size() < 5) r.num.insert(0, 5 - r.num.size(), ' ');
   r.date = "95/03/14";
   r.time = "21:05:33";
   r.sender_id = "ABC1234";

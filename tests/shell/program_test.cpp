@@ -98,7 +98,7 @@ TEST(Program, WithoutArgumentDeletesTheDefaultWorkFilesOfTheCurrentDirectory) {
 
 TEST(Program, HelpAndVersionGoToStandardOutputAndDrawNothing) {
   const std::pair<const char*, std::string_view> cases[] = {{"--help", messages::kHelp},
-                                                             {"--version", messages::kVersion}};
+                                                            {"--version", messages::kVersion}};
   for (const auto& [option, text] : cases) {
     SCOPED_TRACE(option);
     Fixture f;
@@ -143,8 +143,10 @@ TEST(Program, TheConfigurationIsLookedForBesideTheProgramThenTheUsersThenTheInst
     f.run_on("BBS.LOG");
     ASSERT_FALSE(f.console.frame_history().empty());
     const TextScreen& list = f.console.frame_history().back();
-    EXPECT_EQ(row_text(list, 1).substr(37, 2 + c.tab_width),
-              "A" + std::string(static_cast<std::size_t>(c.tab_width), ' ') + "B");
+    std::string expected = "A";
+    expected.append(static_cast<std::size_t>(c.tab_width), ' ');
+    expected += 'B';
+    EXPECT_EQ(row_text(list, 1).substr(37, 2 + c.tab_width), expected);
   }
 }
 

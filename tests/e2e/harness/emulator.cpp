@@ -174,7 +174,11 @@ std::string Emulator::dump() const {
     std::string line = row_text(row);
     while (!line.empty() && line.back() == ' ')
       line.pop_back();
-    out += (row < 10 ? " " : "") + std::to_string(row) + "|" + line + "\n";
+    if (row < 10) out += ' ';
+    out += std::to_string(row);
+    out += '|';
+    out += line;
+    out += '\n';
   }
   return out;
 }

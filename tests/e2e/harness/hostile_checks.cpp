@@ -87,25 +87,26 @@ int bar_row(const Emulator& screen) {
   if (!shows_title_list(s)) return ::testing::AssertionFailure() << "no title list\n" << shown(s);
   const int row = bar_row(s);
   if (row < 0) return ::testing::AssertionFailure() << "no bar\n" << shown(s);
+  const auto bar_on = [](int wanted) {
+    return [wanted](const Emulator& screen) { return bar_row(screen) == wanted; };
+  };
   if (records >= 2) {
-    session.press(Key::Down);
-    if (bar_row(s) != row + 1) {
+    if (!press_for(session, Key::Down, bar_on(row + 1))) {
       return ::testing::AssertionFailure()
              << "DOWN put the bar on row " << bar_row(s) << ", not " << row + 1 << "\n"
              << shown(s);
     }
-    session.press(Key::Up);
-    if (bar_row(s) != row) {
+    if (!press_for(session, Key::Up, bar_on(row))) {
       return ::testing::AssertionFailure() << "UP did not bring the bar back\n" << shown(s);
     }
   }
   if (opens_viewer) {
-    session.press(Key::Enter);
-    if (!session.pump_until(shows_viewer)) {
+    if (!press_for(session, Key::Enter, shows_viewer)) {
       return ::testing::AssertionFailure() << "RET opened no viewer\n" << shown(s);
     }
-    session.press(Key::Enter);
-    if (!session.pump_until(shows_title_list) || bar_row(s) != row) {
+    if (!press_for(session, Key::Enter, [&](const Emulator& screen) {
+          return shows_title_list(screen) && bar_on(row)(screen);
+        })) {
       return ::testing::AssertionFailure() << "RET did not come back to the bar\n" << shown(s);
     }
   }
@@ -225,6 +226,42 @@ int bar_row(const Emulator& screen) {
     at = end;
   }
   return ::testing::AssertionSuccess();
+}
+
+bool press_for(TerminalSession& session, Emulator::Key key,
+               const std::function<bool(const Emulator&)>& shows) {
+  session.press(key);
+  return session.pump_until(shows, milliseconds(20000));
+}
+
+::testing::AssertionResult key_through_child(TerminalSession& session, char32_t key,
+                                             const std::function<bool()>& ran,
+                                             const std::function<bool(const Emulator&)>& back) {
+  const std::size_t from = session.output().size();
+  session.emulator().type(key);
+  const bool done = session.pump_until(
+      [&](const Emulator& s) {
+        return session.output().find("\x1b[2J", from) != std::string::npos && ran() && back(s);
+      },
+      milliseconds(30000));
+  if (done) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the child's key was not done\n"
+                                       << shown(session.screen());
+}
+
+::testing::AssertionResult key_with_notice(TerminalSession& session, char32_t key) {
+  const std::size_t from = session.output().size();
+  session.emulator().type(key);
+  const int middle = session.screen().rows() / 2;
+  const bool done = session.pump_until(
+      [&](const Emulator& s) {
+        return session.output().find(texts::kWrittenNotice, from) != std::string::npos &&
+               !text_at(s, middle, 34, texts::kWrittenNotice) && shows_title_list(s);
+      },
+      milliseconds(30000));
+  if (done) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the notice was not put away\n"
+                                       << shown(session.screen());
 }
 
 std::set<std::string> directory_entries(const std::string& path) {

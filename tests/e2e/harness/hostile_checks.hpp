@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -47,6 +48,21 @@ int bar_row(const Emulator& screen);
 // and other strings (OSC, DCS, APC, PM), resets, the alternate screen, queries that make the
 // terminal answer as if keys were typed, the bell, and C1 controls in their UTF-8 form.
 ::testing::AssertionResult no_foreign_sequences(std::string_view output);
+
+// A key and the screen it leads to, however long a loaded machine takes to draw it; false
+// when it did not come. Waiting for it matters: the program throws away keys that come
+// while it is still at the one before.
+bool press_for(TerminalSession& session, Emulator::Key key,
+               const std::function<bool(const Emulator&)>& shows);
+
+// A key whose action lends the terminal to a child program: done once ran() says the child
+// has run and the screen, cleared for it, shows `back` again. Only then does the program wait
+// for the next key (keys that come while it is at work are thrown away).
+::testing::AssertionResult key_through_child(TerminalSession& session, char32_t key,
+                                             const std::function<bool()>& ran,
+                                             const std::function<bool(const Emulator&)>& back);
+// D: done once the written notice has been shown and put away again.
+::testing::AssertionResult key_with_notice(TerminalSession& session, char32_t key = U'D');
 
 // The names in a directory.
 std::set<std::string> directory_entries(const std::string& path);

@@ -77,37 +77,14 @@ struct Worker {
   std::string failure;
 };
 
-std::size_t count_of(std::string_view text, std::string_view what) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(what); at != std::string_view::npos;
-       at = text.find(what, at + what.size()))
-    ++count;
-  return count;
-}
-
-// One key and its whole effect: the editor has run and the title list is back, or the
-// notice was shown and the screen is as before. Only then is the run waiting for the next key
-// (keys that come while it is at work are thrown away).
+// One key and its whole effect, after which the run waits for the next key.
 bool press_and_wait(TerminalSession& session, const RecordingPrograms& programs, char key) {
+  if (key == 'D') return key_with_notice(session);
   const pid_t pid = session.process().pid();
-  if (key == 'D') {
-    const std::size_t from = session.output().size();
-    session.emulator().type(static_cast<char32_t>(key));
-    return session.pump_until(
-        [&](const Emulator& s) {
-          return count_of(std::string_view(session.output()).substr(from), texts::kWrittenNotice) ==
-                     1 &&
-                 !text_at(s, 12, 34, texts::kWrittenNotice) && shows_title_list(s);
-        },
-        30s);
-  }
   const std::size_t before = programs.runs("scribe", pid).size();
-  session.emulator().type(static_cast<char32_t>(key));
-  return session.pump_until(
-      [&](const Emulator& s) {
-        return programs.runs("scribe", pid).size() == before + 1 && shows_title_list(s);
-      },
-      30s);
+  return key_through_child(
+      session, static_cast<char32_t>(key),
+      [&] { return programs.runs("scribe", pid).size() == before + 1; }, shows_title_list);
 }
 
 void work(Worker& worker, const RunDirectory& dir, const RecordingPrograms& programs,

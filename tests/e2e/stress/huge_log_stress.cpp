@@ -101,17 +101,18 @@ TEST(HugeLog, RecordsBeyondTwoAndFourGibibytesAreReadBack) {
     EXPECT_TRUE(text_at(s, i + 1, 0, row));
   }
 
-  session.press(Key::Down);
-  session.press(Key::Enter);
-  ASSERT_TRUE(shows_viewer(s)) << shown(s);
+  ASSERT_TRUE(press_for(session, Key::Down, [](const Emulator& e) { return bar_row(e) == 2; }));
+  ASSERT_TRUE(press_for(session, Key::Enter, shows_viewer)) << shown(s);
   EXPECT_TRUE(text_at(s, 2, 0, kPlaced[1].text));
   EXPECT_TRUE(blank_from(s, 3));
-  session.press(Key::Right);
-  EXPECT_TRUE(text_at(s, 2, 0, kPlaced[2].text)) << shown(s);
+  EXPECT_TRUE(press_for(session, Key::Right, [](const Emulator& e) {
+    return static_cast<bool>(text_at(e, 2, 0, kPlaced[2].text));
+  })) << shown(s);
   EXPECT_TRUE(blank_from(s, 3));
-  session.type(U'M');
-  ASSERT_TRUE(session.pump_until(shows_viewer)) << shown(s);
-  session.press(Key::Enter);
+  const pid_t pid = session.process().pid();
+  ASSERT_TRUE(key_through_child(
+      session, U'M', [&] { return programs.runs("scribe", pid).size() == 1; }, shows_viewer));
+  ASSERT_TRUE(press_for(session, Key::Enter, shows_title_list)) << shown(s);
 
   const std::vector<std::vector<std::string>> runs =
       programs.runs("scribe", session.process().pid());

@@ -1,0 +1,107 @@
+// Bytes from a terminal in one of its codesets, with pauses: what the decoder hands on must be
+// keys of the installed table and Shift-JIS characters, nothing else, and never more bytes
+// than came in.
+#include <set>
+
+#include "console/key_decoder.hpp"
+#include "fuzz_support.hpp"
+
+namespace tavrin::fuzz {
+namespace {
+
+constexpr const char* kCodesets[] = {"UTF-8", "SHIFT_JIS", "EUC-JP"};
+
+std::set<std::uint8_t> program_key_codes() {
+  std::set<std::uint8_t> codes;
+  for (int k = 0; k < kKeyCount; ++k) {
+    int count = 0;
+    const auto bytes = key_bytes(program_key_table(), static_cast<Key>(k), count);
+    check(count == 2 && bytes[0] == 0xFF, "the program's table sends 0xFF and a code");
+    codes.insert(bytes[1]);
+  }
+  return codes;
+}
+
+void check_output(const std::basic_string<std::uint8_t>& out, CodesetKind kind) {
+  static const std::set<std::uint8_t> key_codes = program_key_codes();
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::uint8_t b = out[i];
+    if (b == 0xFF) {
+      check(i + 1 < out.size() && key_codes.count(out[i + 1]) == 1, "0xFF that is no key");
+      ++i;
+    } else if (b < 0x80) {
+      check(b != 0x0A && b != 0x7F, "LF or DEL handed on as it came");
+    } else if (b >= 0xA1 && b <= 0xDF) {
+      // a half-width katakana
+    } else {
+      check(is_lead_byte(b) && i + 1 < out.size() && is_trail_byte(out[i + 1]),
+            "a byte that starts no Shift-JIS character");
+      if (kind != CodesetKind::shift_jis) {
+        const char pair[2] = {static_cast<char>(b), static_cast<char>(out[i + 1])};
+        std::u32string text;
+        check(decode(std::string_view(pair, 2), "CP932", text),
+              "a converted character that CP932 does not hold");
+      }
+      ++i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::fuzz
+
+// Byte 0: the codeset; byte 1: how many bytes come between pauses (0: one pause at the end).
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tavrin;
+  using namespace tavrin::fuzz;
+  InputReader input(bytes_of(data, size));
+  const char* codeset = kCodesets[input.byte() % 3];
+  const std::size_t burst = input.byte();
+  const std::string_view typed = input.rest();
+
+  KeyDecoder decoder(program_key_table(), codeset);
+  std::basic_string<std::uint8_t> out;
+  const auto drain = [&] {
+    while (decoder.has_output())
+      out += decoder.take();
+  };
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    decoder.feed(static_cast<std::uint8_t>(typed[i]));
+    drain();
+    if (burst != 0 && (i + 1) % burst == 0 && decoder.pending()) {
+      decoder.timeout();
+      drain();
+    }
+  }
+  decoder.timeout();
+  drain();
+  check(!decoder.pending(), "still waiting after a pause");
+  check(out.size() <= typed.size(), "more bytes out than came in");
+  std::size_t escapes_in = 0;
+  for (char c : typed)
+    escapes_in += c == '\x1b';
+  std::size_t escapes_out = 0;
+  for (std::uint8_t b : out)
+    escapes_out += b == 0x1B;
+  check(escapes_out <= escapes_in, "an ESC that was not typed");
+  check_output(out, codeset_kind(codeset));
+
+  // The same bytes as a log name typed on the command line: in Shift-JIS as they came, else
+  // ASCII as it came and every other byte part of a whole Shift-JIS character.
+  const std::string name = sjis_from_terminal_text(typed, codeset);
+  if (codeset_kind(codeset) == CodesetKind::shift_jis) {
+    check(name == typed, "a Shift-JIS name changed");
+  } else {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      const auto b = static_cast<std::uint8_t>(name[i]);
+      if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) continue;
+      check(is_double_at(name, i), "a typed name with half a Shift-JIS character");
+      ++i;
+    }
+  }
+
+  decoder.feed(typed.substr(0, 7));
+  decoder.clear();
+  check(!decoder.has_output() && !decoder.pending(), "clear left something behind");
+  return 0;
+}

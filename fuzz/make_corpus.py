@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target into fuzz/corpus/<target>/.
+
+Seeds are small: the sample log and the e2e fixture with their ID files, the configurations,
+the key sequences the console tests type, and a few grids and prompts. Run it again after
+changing a seed here; the fuzzer finds its way from these to everything else."""
+import pathlib
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+CORPUS = ROOT / "fuzz" / "corpus"
+ID_SEPARATOR = b"\n==== ID ====\n"
+HEADING = b"-NUM-  -R.DATE- -R.TIME- -SENDER-"
+
+
+def sjis(text):
+    return text.encode("cp932")
+
+
+def crlf(*lines):
+    return b"".join(line + b"\r\n" for line in lines)
+
+
+def log_seeds():
+    samples = ROOT / "samples"
+    fixtures = ROOT / "tests" / "e2e" / "fixtures"
+    yield "sample", (samples / "SELV1220.LOG").read_bytes() + ID_SEPARATOR + (
+        samples / "SELV.ID").read_bytes()
+    yield "fixture", (fixtures / "bbs0315.log").read_bytes() + ID_SEPARATOR + (
+        fixtures / "BBS.ID").read_bytes()
+    data = b"  123  95/03/14 21:05:33 ABC1234   "
+    yield "every_layout", crlf(
+        b'";' + sjis("プログラム") + b'"',
+        HEADING + b"  -TEXT-", b"  122  95/03/13 10:00:00 DEF5678  *passed over", data + b"Hello",
+        b"text",
+        HEADING + b"  -CONTENTS-", data + sjis("日本語の題"),
+        HEADING + b"          -TEXT-", data + b"(extra) Second topic",
+        HEADING + b"          -CONTENTS-", data + b"1234567 " + b"T" * 40,
+        HEADING + b"  -MAIL-", data + b"Meeting",
+        HEADING + b"  -TELEGRAM-", data + sjis("電報です"),
+        b'";""QUOTED"NAME', b'";' + b"N" * 40,
+        HEADING + b"  -TEXT-") + ID_SEPARATOR + crlf(b"ABC12345 LONGER", b"ABC1234 TARO",
+                                                     b"DEF5678", b"DEF5678  TWO BLANKS")
+    yield "long_lines_and_ctrl_z", crlf(
+        HEADING + b"  -MAIL-" + b"x" * 60, data + b"y" * 70, b"z" * 80, b"\r" + b"a" * 5,
+        b"\x00nul", HEADING + b"  -TEXT-") + b"\x1a" + crlf(HEADING + b"  -MAIL-", data)
+    yield "sigs_named_as_markers", crlf(
+        b'";** MAIL **"', HEADING + b"  -TEXT-", data + b"an article, not a mail",
+        b'";' + sjis("@@ 電報 @@"), HEADING + b"          -TEXT-", data + b"1234567 no telegram")
+    yield "hostile", crlf(
+        b'";EVIL\x1b]2;SIG\x07', HEADING + b"  -TEXT-",
+        data + b"\x1b]0;PWNED\x07 title", b"\x1b[2J clear", HEADING + b"  -MAIL-",
+        data + b"\x9b2J c1")
+
+
+def config_seeds():
+    yield "sample", (ROOT / "samples" / "tavrin.cfg").read_bytes()
+    yield "installed", (ROOT / "config" / "tavrin.cfg").read_bytes()
+    yield "every_key", crlf(
+        b"EDITOR=vi", b"L_OPT.=+123456", b"UP_DIR=", b"EX_DIR=/ex/", b"ID_DIR=id/",
+        b"TMP_DIR=/tmp/", b"BIN_DIR=/bin dir/", b"HANDLE=" + b"H" * 30,
+        b"USER=ls -l", b"USER2=cat x", b"TAB=-3", b"TAB= +260", b"TELEG=NO",
+        b"BLUE_BACK=3", b"CLICK=9", b"RES_OPEN=LOG", b";EDITOR=commented", b"[EOF]",
+        b"EDITOR=after the end")
+    yield "long_values", crlf(b"EDITOR=" + b"e" * 100, b"TMP_DIR" + b"=" * 90) + b"\x1a" + crlf(
+        b"HANDLE=past ctrl-z")
+
+
+# Byte 0 of a key decoder seed picks the codeset (0 UTF-8, 1 Shift-JIS, 2 EUC-JP), byte 1
+# the bytes between pauses (0: one pause at the end).
+KEYS = [b"\x1b[A", b"\x1bOA", b"\x1b[1;2A", b"\x1b[3;2~", b"\x1b[6~", b"\x1b[1;2H", b"\x1b[7$",
+        b"\x1bOP", b"\x1b[[A", b"\x1b[15;2~", b"\x1bO2P", b"\x1b[21~", b"\x1b[1;5P", b"\x7f",
+        b"\r", b"\n", b"\x1b", b"\x1bx", b"\x1b[12345678901234567890~", b"\x1b[?1;2c"]
+
+
+def key_seeds():
+    yield "sequences", b"\x00\x00" + b"".join(KEYS)
+    yield "sequences_with_pauses", b"\x00\x01" + b"".join(KEYS)
+    text = "日本語ｶﾀｶﾅ〜－¥"
+    yield "utf8_text", b"\x00\x00" + text.encode("utf-8") + b"\xe6\x97" + b"\x1b[A"
+    yield "sjis_text", b"\x01\x00" + sjis("日本語ｶﾀｶﾅ") + b"\x81" + b"\x1b[B"
+    yield "euc_text", b"\x02\x03" + text.encode("euc-jp", "replace") + b"\x8f\xa2\xb7\x8e"
+
+
+def u16(n):
+    return bytes([(n >> 8) & 0xFF, n & 0xFF])
+
+
+# Text screen seed: rows, key line, then operations (0 locate, 1 attr, 2 put_cell,
+# 3 put_text, 4 fill_attr, 5 save and restore, 6 restore elsewhere, 7 clear).
+def screen_seeds():
+    title = sjis("［ＳＩＧ］日本語のタイトル")
+    yield "text_and_boxes", bytes([24, 1]) + (
+        b"\x00" + u16(10) + u16(3) + b"\x01\xe1" + b"\x03\x04" + bytes([len(title)]) + title +
+        b"\x00" + u16(78) + u16(24) + b"\x03\x08\x05a\tb\x93\xfa" +
+        b"\x02" + u16(0x93FA) + b"\x04" + u16(70) + u16(1) + u16(30) + b"\xc5" +
+        b"\x05\x0c\x0a\x35\x03" + b"\x06\x20\x05\x35\x03" + b"\x07")
+    yield "edges", bytes([0, 0]) + (
+        b"\x00" + u16(0xFFFF) + u16(2) + b"\x03\x00\x03abc" + b"\x00" + u16(79) + u16(0) +
+        b"\x02" + u16(0x8181) + b"\x04" + u16(0xFFF0) + u16(0) + u16(100) + b"\x00")
+    # TABs far past the grid, where a cell's offset no longer fits 16 bits.
+    yield "tabs_past_the_grid", bytes([24, 1]) + (
+        b"\x01\xa5" + b"\x00" + u16(47) + u16(409) + b"\x03\xff\x02\t\t")
+
+
+# Renderer seed: codeset, rows, then operations (0 text, 1 any cell, 2 attributes, 3 clear,
+# 4 key line, 5 cursor, 6 redraw, 7 forget, 8 new size, 9 frame, 10 stream text over it).
+def renderer_seeds():
+    title = sjis("［ＳＩＧ］日本語のタイトル行　テスト☆★○※→")
+    for codeset in range(3):
+        yield f"title_list_{codeset}", bytes([codeset, 24]) + (
+            b"\x00\x00\x00\xe1\x04" + bytes([len(title)]) + title + b"\x09" +
+            b"\x00\x05\x03\xc5\x04\x0bESC\x1b\x07\x7f\x81" + b"\x02\x00\x03\x50\xe5" + b"\x09" +
+            b"\x01" + u16(79) + u16(0x93FA) + b"\xe1" + b"\x05" + u16(162) + b"\x01" + b"\x09" +
+            b"\x04\x00\x09\x07\x09\x0a\x05\x00\x08\x09\x00\x06\x00\xe1\x00\x02ab\x09" +
+            b"\x06\x09\x08\x13\x09\x03\x09")
+
+
+# Line input seed: mode (0 edit_field, 1 line_input, 2 the file-name prompt), then its
+# settings and keys (0xFF and a code: a key of the table).
+def line_input_seeds():
+    na = sjis("名")
+    keys = b"AB\xff\x4bX" + na + b"\xff\x4d\x08\xff\x53" + b"\x0d"
+    yield "edit_field", b"\x00\x31\x02" + b"ab\x01" + keys + b"\xfe\x01\x48"
+    yield "line_input", b"\x01\x18\x0e\x0c\x33" + keys
+    yield "line_input_full", b"\x01\x18\x4e\x17\x05" + b"a" * 10 + na + b"\x1b"
+    yield "file_name", b"\x02\x11" + b"PROG.LZH" + b"\xfe\x05" + b"\xfe\x14" + b"\x0d"
+    yield "file_name_esc", b"\x02\x11*ESC*X\x0d"
+
+
+# Transfer names seed: byte 0 is how long BIN_DIR is, then BIN_DIR, then the title or name.
+def transfer_seeds():
+    titles = [sjis("GAME.LZH  新作"), sjis("新作ゲーム GAME.LZH"), b"ABC/DEF.TXT", b"X.C source",
+              b"LONGNAME1.LZH", b"TOOLS version 2", b"", sjis("表.TXT"), b"A:\\DATA\\PROG.LZH",
+              b"//a b.c d", b"..x.y"]
+    for i, title in enumerate(titles):
+        bin_dir = b"/home/taro/bbs/bin/" if i % 2 else b"BIN.D/"
+        yield f"title_{i}", bytes([len(bin_dir)]) + bin_dir + title
+
+
+def main():
+    for target, seeds in [("log_parser", log_seeds), ("config", config_seeds),
+                          ("key_decoder", key_seeds), ("text_screen", screen_seeds),
+                          ("frame_renderer", renderer_seeds), ("line_input", line_input_seeds),
+                          ("transfer_names", transfer_seeds)]:
+        folder = CORPUS / target
+        folder.mkdir(parents=True, exist_ok=True)
+        for name, data in seeds():
+            (folder / name).write_bytes(data)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,14 @@
+#include "requests/host_text.hpp"
+
+namespace tavrin {
+
+std::string host_text(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && b != '\t') || b == 0x7F) c = ' ';
+  }
+  return out;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,92 @@
+// Whatever the editor does to the terminal, or however it fails to run, the program takes the
+// terminal back in full: its own modes, the normal screen and keys, the title list drawn again
+// cell by cell, and at the end the user's modes as before the run.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "harness/mode_checks.hpp"
+#include "harness/request_checks.hpp"
+#include "harness/run_directory.hpp"
+#include "harness/screen_checks.hpp"
+#include "harness/screen_snapshot.hpp"
+#include "harness/title_list_checks.hpp"
+#include "harness/writer_run.hpp"
+
+namespace tavrin::e2e {
+namespace {
+
+using Key = Emulator::Key;
+
+struct Misbehaviour {
+  const char* name;
+  const char* behaviour;  // what the stand-in editor does after recording its run
+  bool missing = false;   // EDITOR names nothing on PATH
+};
+
+std::ostream& operator<<(std::ostream& out, const Misbehaviour& m) {
+  return out << m.name;
+}
+
+class EditorLeavesTheTerminal : public ::testing::TestWithParam<Misbehaviour> {};
+
+TEST_P(EditorLeavesTheTerminal, TheProgramTakesItBackWhole) {
+  const Misbehaviour& m = GetParam();
+  WriterRun run;
+  run.stand_ins.add(kEditorStandIn, m.behaviour);
+  std::vector<std::string> config = {"HANDLE TARO"};
+  if (m.missing) config.push_back("EDITOR NOSUCHED");
+  ASSERT_TRUE(run.start(config));
+  const termios program_modes = run.session->modes_now();
+  run.session->press(Key::Down);
+  const ScreenSnapshot before = snapshot(run.screen());
+
+  run.session->type(U'r');
+  if (!m.missing) {
+    ASSERT_TRUE(run.stand_ins.wait_runs(kEditorStandIn, 1));
+  }
+  const Emulator& s = run.screen();
+  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
+  EXPECT_TRUE(same_screen(before, s));
+  EXPECT_FALSE(s.alternate_screen());
+  EXPECT_TRUE(modes_equal(program_modes, run.session->modes_now()));
+  EXPECT_EQ(run.stand_ins.runs(kEditorStandIn).size(), m.missing ? 0u : 1u);
+  EXPECT_EQ(with_stamps_marked(run.read("BBS.UP"), "TARO", run.started, std::time(nullptr)),
+            dos_lines({"M", "W", "XYZ9876", "Y", "N", "Re:Meeting", "", "", "",
+                       std::string(kStampMark), "^", "Y", ";"}))
+      << "the script stays written";
+
+  // The keys are the program's again, in the terminal's normal modes.
+  run.session->press(Key::Up);
+  EXPECT_TRUE(attr_over(s, 1, 0, 80, attr::kGreenReverse)) << shown(s);
+  run.session->press(Key::Down);
+  run.session->press(Key::Down);
+  EXPECT_TRUE(attr_over(s, 3, 0, 80, attr::kGreenReverse)) << shown(s);
+  EXPECT_TRUE(mail_colours(s, 2));
+  EXPECT_TRUE(no_mode_left_set(run.session->output()));
+  EXPECT_TRUE(run.leave());
+  EXPECT_FALSE(s.alternate_screen());
+  const Pen pen = s.pen();
+  EXPECT_FALSE(pen.reverse || pen.blink || pen.underline);
+  EXPECT_TRUE(pen.colour == -1 || pen.colour == 7) << "colour " << pen.colour;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, EditorLeavesTheTerminal,
+    ::testing::Values(
+        Misbehaviour{"missing", "", true}, Misbehaviour{"crashes", "kill -SEGV $$\n"},
+        Misbehaviour{"raw_modes", "stty raw -echo -isig\n"},
+        Misbehaviour{"alternate_screen", "printf '\\033[?1049h\\033[2JEDITOR SCREEN'\n"},
+        Misbehaviour{"colours", "printf '\\033[1;5;7;31;44mCOLOURED'\n"},
+        Misbehaviour{"cursor_hidden", "printf '\\033[?25l'\n"},
+        Misbehaviour{"application_keys", "printf '\\033=\\033[?1h'\n"},
+        Misbehaviour{"scrolling_region", "printf '\\033[5;10r\\033[10;1H\\n\\n\\n'\n"},
+        Misbehaviour{"all_at_once",
+                     "stty raw -echo; printf '\\033[?1049h\\033[1;7;33;41m\\033[?25l\\033=\\033["
+                     "?1h\\033[3;8rLEFT SO'; kill -SEGV $$\n"}),
+    [](const ::testing::TestParamInfo<Misbehaviour>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+}  // namespace
+}  // namespace tavrin::e2e

@@ -1,0 +1,43 @@
+#include "harness/mode_checks.hpp"
+
+#include <regex>
+#include <string>
+
+namespace tavrin::e2e {
+
+namespace {
+
+// Where the last match of the pattern begins; npos when there is none.
+std::size_t last_match(std::string_view output, const std::regex& pattern) {
+  std::size_t last = std::string_view::npos;
+  for (auto it = std::cregex_iterator(output.data(), output.data() + output.size(), pattern);
+       it != std::cregex_iterator(); ++it)
+    last = static_cast<std::size_t>(it->position());
+  return last;
+}
+
+}  // namespace
+
+::testing::AssertionResult no_mode_left_set(std::string_view output) {
+  struct Mode {
+    const char* name;
+    std::regex set;
+    std::regex cleared;
+  };
+  const Mode modes[] = {
+      {"application cursor keys", std::regex("\x1b\\[\\?1h"), std::regex("\x1b\\[\\?1l")},
+      {"application keypad", std::regex("\x1b="), std::regex("\x1b>")},
+      {"a scrolling region", std::regex("\x1b\\[[0-9]+;[0-9]+r"), std::regex("\x1b\\[r")},
+  };
+  for (const Mode& mode : modes) {
+    const std::size_t set = last_match(output, mode.set);
+    if (set == std::string_view::npos) continue;
+    const std::size_t cleared = last_match(output, mode.cleared);
+    if (cleared == std::string_view::npos || cleared < set) {
+      return ::testing::AssertionFailure() << mode.name << " left set";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace tavrin::e2e

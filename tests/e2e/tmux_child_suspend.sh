@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Ctrl-Z while the editor runs, in tmux with an interactive shell: the program and the editor
+# stop together and the shell has its terminal back; fg brings both back, the editor goes on
+# where it was, and when it ends the program takes the terminal back and draws its screen.
+#   tmux_child_suspend.sh TAVRIN_BINARY FIXTURES_DIR
+# Exits 77 (skipped) without tmux or bash.
+set -u
+command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
+command -v bash >/dev/null 2>&1 || { echo "bash is not installed: skipped"; exit 77; }
+binary=$1
+fixtures=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-tmux-XXXXXX")
+sock="tavrin-child-suspend-$$"
+export LANG=C.UTF-8
+t() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() { t kill-server >/dev/null 2>&1; rm -rf "$work"; }
+trap cleanup EXIT
+
+cp "$binary" "$work/tavrin"
+printf 'EDITOR NOTE\r\n' >"$work/tavrin.cfg"
+cp "$fixtures/bbs0315.log" "$fixtures/BBS.ID" "$work/"
+# The stand-in editor: shows that it runs and waits for the test's mark, noting each round.
+mkdir "$work/bin"
+cat >"$work/bin/note.com" <<'EDITOR'
+#!/bin/sh
+echo $$ >editor.pid
+echo "EDITOR UP"
+until [ -e release ]; do sleep 0.05; done
+echo done >editor.done
+EDITOR
+chmod +x "$work/bin/note.com"
+
+passed=0
+failed=0
+check() {  # check NAME EXPECTED ACTUAL
+  if [ "$2" = "$3" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    printf 'FAILED %s\n  expected: [%s]\n  actual:   [%s]\n' "$1" "$2" "$3"
+  fi
+}
+settle() {  # until two captures 100 ms apart agree and the pane shows $1
+  local previous="" tries=0
+  while [ $tries -lt 100 ]; do
+    screen=$(t capture-pane -p -t job)
+    if [ "$screen" = "$previous" ] && grep -qF -- "$1" <<<"$screen"; then return 0; fi
+    previous=$screen
+    tries=$((tries + 1))
+    sleep 0.1
+  done
+  echo "the pane never showed [$1]:"
+  printf '%s\n' "$screen"
+  failed=$((failed + 1))
+  return 1
+}
+row() { sed -n "$(($1 + 1))p" <<<"$screen"; }
+type_line() { t send-keys -t job -l "$1"; t send-keys -t job Enter; }
+wait_file() { for _ in $(seq 50); do [ -s "$1" ] && return 0; sleep 0.1; done; return 1; }
+shell_state() {  # shell_state FILE: the shell's own modes while it waits at its prompt
+  rm -f "$1"
+  type_line "stty -g >$1"
+  wait_file "$1"
+}
+state_of() { ps -o stat= -p "$1" | cut -c1; }
+wait_state() {  # wait_state PID STATE: until the process's state letter is STATE
+  for _ in $(seq 50); do [ "$(state_of "$1")" = "$2" ] && return 0; sleep 0.1; done
+  return 1
+}
+
+t new-session -d -s job -x 80 -y 25 -c "$work" "env PS1='$ ' bash --norc --noprofile -i" \; \
+  set -s escape-time 0
+settle '$'
+shell_state "$work/shell"
+type_line "PATH=$work/bin:\$PATH sh -c 'echo \$\$ >pid; exec ./tavrin bbs0315.log'"
+settle "[TAB]:SIG"
+wait_file "$work/pid"
+pid=$(cat "$work/pid")
+
+t send-keys -t job R
+settle "EDITOR UP"
+wait_file "$work/editor.pid"
+editor=$(cat "$work/editor.pid")
+check "the editor's output on row 2" "EDITOR UP" "$(row 2)"
+
+t send-keys -t job C-z
+settle "Stopped"
+wait_state "$pid" T
+check "the program stopped" T "$(state_of "$pid")"
+wait_state "$editor" T
+check "the editor stopped" T "$(state_of "$editor")"
+check "shell modes while stopped" "$(cat "$work/shell")" "$(shell_state "$work/now"; cat "$work/now")"
+check "cursor shown while stopped" 1 "$(t display -p -t job '#{cursor_flag}')"
+
+type_line "fg"
+wait_state "$pid" S
+check "the program goes on waiting" S "$(state_of "$pid")"
+wait_state "$editor" S
+check "the editor goes on" S "$(state_of "$editor")"
+check "the editor still runs" "" "$(cat "$work/editor.done" 2>/dev/null)"
+
+touch "$work/release"
+settle "[TAB]:SIG"
+check "the title list drawn again: row 1" \
+  "PROGRAM    }  123 03/14.21h TARO     Hello world" "$(row 1)"
+check "the title list drawn again: row 0" \
+  " BBS0315.LOG      == TAVRIN for Selvane Ver.1.22 ==" "$(row 0)"
+check "nothing left of the editor's screen" "" "$(row 2 | grep -F EDITOR)"
+t send-keys -t job Down
+sleep 0.3
+settle "[TAB]:SIG"
+check "keys work after the editor: bar on row 2" 0 \
+  "$(t capture-pane -p -e -t job -S 2 -E 2 | grep -qE $'\e\\[([0-9]+;)*7(;[0-9]+)*m'; echo $?)"
+
+t send-keys -t job Escape
+settle "Bye-Bye"
+check "farewell" "   == Bye-Bye!! ==  [ TAVRIN.exe Ver.1.22 ]" "$(row 1)"
+check "modes after the run" "$(cat "$work/shell")" "$(shell_state "$work/end"; cat "$work/end")"
+check "the script appended" ";PROGRAM" "$(head -c 8 "$work/BBS.UP")"
+
+echo "child suspend: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

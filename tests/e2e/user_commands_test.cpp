@@ -1,0 +1,96 @@
+// HOME/CLR and SHIFT+HOME/CLR run the USER= and USER2= command lines through /bin/sh: the
+// command gets a cleared screen with its output from row 2, the user's terminal modes and
+// colours and the cursor shown; afterwards the title list is drawn again whole.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "harness/request_checks.hpp"
+#include "harness/run_directory.hpp"
+#include "harness/screen_checks.hpp"
+#include "harness/screen_snapshot.hpp"
+#include "harness/title_list_checks.hpp"
+#include "harness/writer_run.hpp"
+
+namespace tavrin::e2e {
+namespace {
+
+using Key = Emulator::Key;
+
+// Prints two lines, notes that it ran, and waits for the test's mark before it ends; short
+// enough for the 80 bytes that a configuration line holds.
+std::string command(const std::string& word) {
+  return "echo " + word + " first;echo " + word + " second;:>" + word +
+         ".ran;until [ -e go ];do sleep .02;done";
+}
+
+struct UserCommand {
+  const char* name;
+  bool shift;
+  std::string word;  // printed by the command that the key runs
+};
+
+class UserCommands : public ::testing::TestWithParam<UserCommand> {};
+
+TEST_P(UserCommands, TheCommandsOutputBeginsOnRow2OnTheUsersTerminal) {
+  const UserCommand& c = GetParam();
+  WriterRun run;
+  ASSERT_TRUE(run.start({"USER=" + command("one"), "USER2=" + command("two")}));
+  run.session->press(Key::Down);
+  const ScreenSnapshot before = snapshot(run.screen());
+
+  run.session->press(Key::Home, c.shift);
+  const Emulator& s = run.screen();
+  ASSERT_TRUE(run.session->pump_until([&](const Emulator& e) {
+    return static_cast<bool>(text_at(e, 3, 0, c.word + " second"));
+  })) << shown(s);
+  EXPECT_TRUE(run.dir.exists(c.word + ".ran"));
+  EXPECT_TRUE(blank_from(s, 0));
+  EXPECT_TRUE(blank_from(s, 1));
+  EXPECT_TRUE(text_at(s, 2, 0, c.word + " first"));
+  for (int row = 4; row < 25; ++row)
+    EXPECT_TRUE(blank_from(s, row)) << "row " << row;
+  const Cell written = s.cell(2, 0);
+  EXPECT_EQ(written.colour, -1) << "the user's own colours";
+  EXPECT_TRUE(written.default_background);
+  EXPECT_FALSE(written.reverse);
+  EXPECT_TRUE(s.cursor_visible());
+  EXPECT_EQ(s.cursor().row, 4);
+  EXPECT_EQ(s.cursor().column, 0);
+  EXPECT_TRUE(modes_equal(run.session->modes_before(), run.session->modes_now()))
+      << "the command runs in the user's modes";
+
+  testing::write_file(run.dir.file("go"), "");
+  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
+  EXPECT_TRUE(banner_row(s, "BBS0315.LOG"));
+  EXPECT_TRUE(same_screen(before, s));
+  EXPECT_FALSE(run.dir.exists((c.word == "one" ? "two" : "one") + std::string(".ran")));
+  run.session->press(Key::Up);  // keys work again
+  EXPECT_TRUE(attr_over(s, 1, 0, 80, attr::kGreenReverse));
+  EXPECT_TRUE(run.leave());
+}
+
+std::ostream& operator<<(std::ostream& out, const UserCommand& c) {
+  return out << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, UserCommands,
+                         ::testing::Values(UserCommand{"home_clr", false, "one"},
+                                           UserCommand{"shift_home_clr", true, "two"}),
+                         [](const ::testing::TestParamInfo<UserCommand>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+TEST(UserCommandsUnset, AKeyWhoseCommandIsEmptyDoesNothing) {
+  WriterRun run;
+  ASSERT_TRUE(run.start({"USER2=" + command("two")}));
+  const ScreenSnapshot before = snapshot(run.screen());
+  run.session->press(Key::Home);
+  EXPECT_TRUE(same_screen(before, run.screen()));
+  run.session->press(Key::Down);
+  EXPECT_TRUE(attr_over(run.screen(), 2, 0, 80, attr::kMagentaReverse)) << "no child ran";
+  EXPECT_TRUE(run.leave());
+}
+
+}  // namespace
+}  // namespace tavrin::e2e
