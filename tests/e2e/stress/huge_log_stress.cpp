@@ -68,11 +68,6 @@ int data_line_of(int record) {
 }
 
 TEST(HugeLog, RecordsBeyondTwoAndFourGibibytesAreReadBack) {
-#ifdef TAVRIN_E2E_SANITIZED
-  // The sanitizers make reading 4 GiB take longer than ten minutes; the offsets are the
-  // same code in the normal build, which runs this.
-  GTEST_SKIP() << "4 GiB are too slow to read in the sanitizer build";
-#endif
   RunDirectory dir;
   RecordingPrograms programs(dir.path());
   programs.add("scribe");
