@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos_text.hpp"
+#include "platform/fatal_error.hpp"
 
 namespace tavrin {
 
@@ -81,7 +83,11 @@ void resolve_handles(ArticleIndex& index, const std::string& id_file_path) {
     prefixes->add(id);
   prefixes->seal();
   std::optional<DosTextReader> file;
-  if (undecided > 0) file = DosTextReader::open(id_file_path);
+  int open_error = 0;
+  if (undecided > 0) file = DosTextReader::open(id_file_path, &open_error);
+  // A missing ID file only leaves the handles out; one on which the system reports an I/O
+  // error is a failing disk, which the user must hear of rather than see handles missing.
+  if (open_error == EIO) fatal_error(kFatalFileNotOpened);
   while (file && undecided > 0) {
     file->pass_over_pieces(kIdFilePiece,
                            [&prefixes](std::string_view text) { return prefixes->may_name(text); });
@@ -103,6 +109,7 @@ void resolve_handles(ArticleIndex& index, const std::string& id_file_path) {
     }
     if (piece.at_end) break;
   }
+  if (file && file->read_failed()) fatal_error(kFatalFileNotOpened);
 
   for (int i = 0; i < index.article_count; ++i) {
     ArticleRecord& record = index.records[static_cast<std::size_t>(i)];

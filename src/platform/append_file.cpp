@@ -79,6 +79,8 @@ std::optional<AppendFile> AppendFile::open(const std::string& path) {
   std::optional<DosTextReader> text = DosTextReader::duplicate_of(fd, file.path_);
   if (!text) return std::nullopt;
   file.line_count_ = count_lines(*text);
+  // The count would name a wrong line to the editor.
+  if (text->read_failed()) return std::nullopt;
   return file;
 }
 

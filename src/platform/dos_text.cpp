@@ -62,7 +62,8 @@ std::string_view piece_line(const TextPiece& piece) {
   return line;
 }
 
-std::optional<DosTextReader> DosTextReader::open(const std::string& path) {
+std::optional<DosTextReader> DosTextReader::open(const std::string& path, int* error) {
+  if (error != nullptr) *error = 0;
   std::optional<std::string> found = find_existing(path);
   if (!found) return std::nullopt;
   // Opening a FIFO waits for its writer; without O_NONBLOCK a stop signal could not end that
@@ -72,7 +73,10 @@ std::optional<DosTextReader> DosTextReader::open(const std::string& path) {
     check_stop();
     fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    if (error != nullptr) *error = errno;
+    return std::nullopt;
+  }
   if (int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   // Linux opens a directory for reading, and its reads then fail like an empty file's.
   struct stat st;
@@ -101,7 +105,8 @@ DosTextReader::DosTextReader(DosTextReader&& other) noexcept
       ctrl_z_(other.ctrl_z_),
       buffer_offset_(other.buffer_offset_),
       blocks_read_(other.blocks_read_),
-      block_(other.block_) {}
+      block_(other.block_),
+      read_failed_(other.read_failed_) {}
 
 DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
   if (this != &other) {
@@ -116,6 +121,7 @@ DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
     buffer_offset_ = other.buffer_offset_;
     blocks_read_ = other.blocks_read_;
     block_ = other.block_;
+    read_failed_ = other.read_failed_;
   }
   return *this;
 }
@@ -140,6 +146,7 @@ bool DosTextReader::fill() {
   } while (got < 0 && errno == EINTR);
   block_ = std::min(block_ * 2, kReaderBlock);
   text_end_ = size_;
+  read_failed_ = read_failed_ || got < 0;
   if (got <= 0) return false;
   ++blocks_read_;
   const std::size_t arrived = static_cast<std::size_t>(got);

@@ -39,8 +39,9 @@ struct PieceView {
 // the first Ctrl-Z (0x1A) ends the file. Positions are raw byte offsets of the file.
 class DosTextReader {
  public:
-  // Opens an existing file through the case-insensitive lookup of file_names.hpp.
-  static std::optional<DosTextReader> open(const std::string& path);
+  // Opens an existing file through the case-insensitive lookup of file_names.hpp. Where error
+  // is given it gets the system's error when the file exists but does not open, else 0.
+  static std::optional<DosTextReader> open(const std::string& path, int* error = nullptr);
   // Reads a file that is open already, from its first byte, through a duplicate of fd (which
   // shares its offset). Nothing when the system gives no duplicate.
   static std::optional<DosTextReader> duplicate_of(int fd, const std::string& path);
@@ -85,6 +86,9 @@ class DosTextReader {
   // The name under which the file was found on disk.
   const std::string& path() const { return path_; }
 
+  // A read failed (an I/O error): the text ended there, not at the file's end.
+  bool read_failed() const { return read_failed_; }
+
  private:
   DosTextReader(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   // Keeps the bytes not yet delivered and reads one more block after them. False when
@@ -102,6 +106,7 @@ class DosTextReader {
   std::int64_t buffer_offset_ = 0;  // file offset of buffer_[0]
   std::uint64_t blocks_read_ = 0;
   std::size_t block_ = 128 * 1024;  // bytes the next read asks for
+  bool read_failed_ = false;
 };
 
 // Writes a DOS text file: every '\n' goes out as CR LF. Write errors are remembered and

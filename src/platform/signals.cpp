@@ -44,7 +44,7 @@ constexpr int kStopSignals[] = {SIGHUP,  SIGINT,  SIGTERM,   SIGPIPE, SIGALRM, S
                                 SIGUSR2, SIGPROF, SIGVTALRM, SIGIO,   SIGPWR,  SIGSTKFLT};
 // Those whose default dumps core: the process dies, but gives the terminal back first.
 constexpr int kCrashSignals[] = {SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
-                                 SIGFPE,  SIGSEGV, SIGXCPU, SIGXFSZ, SIGSYS};
+                                 SIGFPE,  SIGSEGV, SIGXCPU, SIGSYS};
 
 void write_text(const char* text) {
   std::size_t left = std::strlen(text);
@@ -189,6 +189,9 @@ void install_run_signals() {
     handle(sig, on_stop_signal);
   for (int sig : kCrashSignals)
     handle(sig, on_crash_signal);
+  // A write past the file-size limit (ulimit -f) must fail, so that an append is taken back,
+  // rather than kill the run with half a script in the file.
+  handle(SIGXFSZ, SIG_IGN);
   handle(SIGTSTP, on_suspend_signal);
   handle(SIGCONT, on_continue_signal);
   handle(SIGWINCH, on_resize_signal);

@@ -46,7 +46,8 @@ void write_quote_file(DosTextReader& log, const ArticleRecord& record, const std
   if (text_in_log(record)) seek_article(log, record);
   file.write(quote_header(record));
   if (text_in_log(record)) copy_article_text(log, file);
-  file.close();
+  // A quote cut short by a full disk or the file-size limit is not to be shown as whole.
+  if (!file.close()) fatal_error(kFatalFileNotOpened);
 }
 
 void write_article_file(DosTextReader& log, const ArticleRecord& record, const std::string& path) {
@@ -55,7 +56,7 @@ void write_article_file(DosTextReader& log, const ArticleRecord& record, const s
     seek_article(log, record);
     copy_article_text(log, file);
   }
-  file.close();
+  if (!file.close()) fatal_error(kFatalFileNotOpened);
 }
 
 }  // namespace tavrin

@@ -110,8 +110,8 @@ std::string companion_file(std::string_view file_path) {
 std::vector<std::string> upload_editor_arguments(std::string_view l_opt,
                                                  const std::string& companion,
                                                  const std::string& list, int request_line) {
-  if (l_opt.empty()) return {companion, list};
-  return {companion, list, line_option(l_opt, request_line)};
+  if (l_opt.empty()) return {file_argument(companion), file_argument(list)};
+  return {file_argument(companion), file_argument(list), line_option(l_opt, request_line)};
 }
 
 }  // namespace tavrin

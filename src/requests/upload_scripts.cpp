@@ -50,20 +50,29 @@ std::string line_option(std::string_view l_opt, int line) {
   return std::string(l_opt) + std::to_string(line);
 }
 
+std::string file_argument(const std::string& path) {
+  if (!path.empty() && (path.front() == '+' || path.front() == '-')) return "./" + path;
+  return path;
+}
+
 std::vector<std::string> reply_editor_arguments(std::string_view l_opt, bool res_open_log,
                                                 const std::string& script_file, int editor_line,
                                                 const std::string& quote_file,
                                                 const std::string& log_path, int log_line) {
-  if (l_opt.empty()) return {script_file, quote_file};
-  if (!res_open_log) return {script_file, line_option(l_opt, editor_line), quote_file};
-  return {script_file, line_option(l_opt, editor_line), log_path, line_option(l_opt, log_line)};
+  const std::string script = file_argument(script_file);
+  if (l_opt.empty()) return {script, file_argument(quote_file)};
+  if (!res_open_log) return {script, line_option(l_opt, editor_line), file_argument(quote_file)};
+  return {script, line_option(l_opt, editor_line), file_argument(log_path),
+          line_option(l_opt, log_line)};
 }
 
 std::vector<std::string> message_editor_arguments(std::string_view l_opt,
                                                   const std::string& log_path, int log_line,
                                                   const std::string& script_file, int editor_line) {
-  if (l_opt.empty()) return {script_file};
-  return {log_path, line_option(l_opt, log_line), script_file, line_option(l_opt, editor_line)};
+  const std::string script = file_argument(script_file);
+  if (l_opt.empty()) return {script};
+  return {file_argument(log_path), line_option(l_opt, log_line), script,
+          line_option(l_opt, editor_line)};
 }
 
 }  // namespace tavrin

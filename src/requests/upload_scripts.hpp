@@ -30,6 +30,11 @@ std::string script_tail(const LocalDateTime& now, std::string_view handle);
 // The editor's line option: the L_OPT. text directly followed by the line number.
 std::string line_option(std::string_view l_opt, int line);
 
+// A file as the editor is given it: the request files are named after the log, and a name
+// that begins with '+' or '-' would be taken for a command (vi runs "+cmd") or an option, so
+// such a relative name goes as "./name".
+std::string file_argument(const std::string& path);
+
 // What the editor is given after a reply: the script file, then the quote file, or, with
 // RES_OPEN=LOG, the capture log at the record's line instead. Line options only with L_OPT.
 std::vector<std::string> reply_editor_arguments(std::string_view l_opt, bool res_open_log,

@@ -121,6 +121,8 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   parse_capture_log(*run.log,
                     ParseSettings{run.paths.sig_list, run.paths.id_file, run.config.teleg},
                     run.index, std::ref(progress));
+  // A log that fails part of the way (a failing disk) would show a list that silently ends.
+  if (run.log->read_failed()) fatal_error(kFatalLogNotOpened);
   if (run.index.article_count == 0 && !run.index.sig_file_has_entries) {
     fatal_error(kFatalNothingFound);
   }

@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace tavrin::e2e {
 
@@ -73,8 +74,21 @@ Emulator::~Emulator() {
   vterm_free(vt_);
 }
 
+// libvterm draws a character whose bytes come in two writes wrongly, and a read of the
+// terminal can end inside one (under load it often does): the first bytes of an unfinished
+// character wait for the rest.
 void Emulator::feed(std::string_view bytes) {
-  vterm_input_write(vt_, bytes.data(), bytes.size());
+  std::string text = std::exchange(unfinished_, {});
+  text.append(bytes);
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const auto b = static_cast<unsigned char>(text[text.size() - back]);
+    if ((b & 0xC0) == 0x80) continue;
+    const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    if (length > back) unfinished_ = text.substr(text.size() - back);
+    break;
+  }
+  text.resize(text.size() - unfinished_.size());
+  vterm_input_write(vt_, text.data(), text.size());
   vterm_screen_flush_damage(screen_);
 }
 

@@ -104,6 +104,7 @@ class Emulator {
   bool alternate_screen_ = false;
   bool recording_ = false;
   std::vector<PropertyChange> changes_;
+  std::string unfinished_;  // the first bytes of a UTF-8 character whose rest is to come
 };
 
 std::string to_utf8(std::u32string_view text);

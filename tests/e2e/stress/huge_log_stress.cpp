@@ -1,0 +1,122 @@
+// A log of more than 4 GiB, most of it a hole of zeros: records beyond 2 GiB and beyond 4 GiB
+// are found, read back in the viewer, and given to the editor at their own line.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "harness/browse_checks.hpp"
+#include "harness/hostile_checks.hpp"
+#include "harness/log_builder.hpp"
+#include "harness/program_texts.hpp"
+#include "harness/recording_programs.hpp"
+#include "harness/run_directory.hpp"
+#include "harness/screen_checks.hpp"
+#include "harness/terminal_session.hpp"
+#include "harness/title_list_checks.hpp"
+
+namespace tavrin::e2e {
+namespace {
+
+using Key = Emulator::Key;
+using namespace std::chrono_literals;
+
+constexpr std::int64_t kGibibyte = std::int64_t{1} << 30;
+
+struct Placed {
+  std::int64_t offset;  // where the record's bytes begin; zeros before it
+  int num;
+  std::string text;
+};
+
+const Placed kPlaced[] = {
+    {0, 1, "at the start"},
+    {2 * kGibibyte + 4093, 2, "beyond two gibibytes"},
+    {4 * kGibibyte + 77, 3, "beyond four gibibytes"},
+};
+
+// A line break first, so that the record begins a line after the zeros; a SIG header after
+// the text, so that the article ends before the next hole.
+std::string placed_bytes(const Placed& p) {
+  return "\r\n" + LogBuilder()
+                      .sig("AT" + std::to_string(p.num))
+                      .record(kNarrowHeader, p.num, "95/06/01", "12:00:00", "BIG0001",
+                              "title " + std::to_string(p.num), {p.text})
+                      .sig("HOLE")
+                      .bytes();
+}
+
+// The bytes as they are written at the record's offset: the first record begins the file.
+std::string written_at(int record) {
+  const std::string bytes = placed_bytes(kPlaced[record]);
+  return record == 0 ? bytes.substr(2) : bytes;
+}
+
+// The line the program counts for a record's data line: every piece of 80 bytes is a line,
+// and the zeros before a record end in a piece that its first line break closes.
+int data_line_of(int record) {
+  std::int64_t lines = 0;
+  std::int64_t end_of_last = 0;
+  for (int i = 0; i <= record; ++i) {
+    if (i > 0) lines += (kPlaced[i].offset - end_of_last) / 80 + 1;
+    if (i == record) return static_cast<int>(lines + 3);  // the SIG header, the heading
+    lines += 5;  // the SIG header, the heading, the data line, the text, the next SIG header
+    end_of_last = kPlaced[i].offset + static_cast<std::int64_t>(written_at(i).size());
+  }
+  return -1;
+}
+
+TEST(HugeLog, RecordsBeyondTwoAndFourGibibytesAreReadBack) {
+  RunDirectory dir;
+  RecordingPrograms programs(dir.path());
+  programs.add("scribe");
+  dir.write_config({"EDITOR scribe", "L_OPT. +"});
+  const std::string path = dir.file("HUGE.LOG");
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  bool placed = true;
+  for (const Placed& p : kPlaced) {
+    const std::string bytes = written_at(p.num - 1);
+    placed = placed && ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(p.offset)) ==
+                           static_cast<ssize_t>(bytes.size());
+  }
+  ::close(fd);
+  if (!placed) GTEST_SKIP() << "the file system holds no sparse file of 4 GiB";
+
+  SessionOptions options = options_for(dir, {"huge.log"});
+  options.environment = {programs.path_entry()};
+  TerminalSession session(options);
+  ASSERT_TRUE(session.pump_until(shows_title_list, 600s)) << shown(session.screen());
+  const Emulator& s = session.screen();
+  for (int i = 0; i < 3; ++i) {
+    const std::string row =
+        texts::title_line("AT" + std::to_string(i + 1), std::to_string(i + 1), "95/06/01", "12",
+                          "BIG0001", "title " + std::to_string(i + 1));
+    EXPECT_TRUE(text_at(s, i + 1, 0, row));
+  }
+
+  ASSERT_TRUE(press_for(session, Key::Down, [](const Emulator& e) { return bar_row(e) == 2; }));
+  ASSERT_TRUE(press_for(session, Key::Enter, shows_viewer)) << shown(s);
+  EXPECT_TRUE(text_at(s, 2, 0, kPlaced[1].text));
+  EXPECT_TRUE(blank_from(s, 3));
+  EXPECT_TRUE(press_for(session, Key::Right, [](const Emulator& e) {
+    return static_cast<bool>(text_at(e, 2, 0, kPlaced[2].text));
+  })) << shown(s);
+  EXPECT_TRUE(blank_from(s, 3));
+  const pid_t pid = session.process().pid();
+  ASSERT_TRUE(key_through_child(
+      session, U'M', [&] { return programs.runs("scribe", pid).size() == 1; }, shows_viewer));
+  ASSERT_TRUE(press_for(session, Key::Enter, shows_title_list)) << shown(s);
+
+  const std::vector<std::vector<std::string>> runs =
+      programs.runs("scribe", session.process().pid());
+  ASSERT_EQ(runs.size(), 1u);
+  ASSERT_EQ(runs[0].size(), 4u);
+  EXPECT_EQ(runs[0][1], "+" + std::to_string(data_line_of(2)));
+  EXPECT_EQ(runs[0][3], "+6") << "a new mail in an empty upload script file";
+  EXPECT_TRUE(leaves_with_bye(session, dir));
+}
+
+}  // namespace
+}  // namespace tavrin::e2e
