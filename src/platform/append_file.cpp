@@ -112,10 +112,7 @@ AppendFile::~AppendFile() {
 }
 
 void AppendFile::write(std::string_view text) {
-  for (char c : text) {
-    if (c == '\n') pending_.push_back('\r');
-    pending_.push_back(c);
-  }
+  append_dos_text(pending_, text);
 }
 
 bool AppendFile::put_text(int fd) const {

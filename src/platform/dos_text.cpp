@@ -247,11 +247,15 @@ DosTextWriter::~DosTextWriter() {
   close();
 }
 
-void DosTextWriter::write(std::string_view text) {
+void append_dos_text(std::string& out, std::string_view text) {
   for (char c : text) {
-    if (c == '\n') pending_.push_back('\r');
-    pending_.push_back(c);
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
   }
+}
+
+void DosTextWriter::write(std::string_view text) {
+  append_dos_text(pending_, text);
   if (pending_.size() >= kReadBlock) flush();
 }
 

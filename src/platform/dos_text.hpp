@@ -109,6 +109,9 @@ class DosTextReader {
   bool read_failed_ = false;
 };
 
+// Text as a DOS text file holds it: every '\n' as CR LF, appended to out.
+void append_dos_text(std::string& out, std::string_view text);
+
 // Writes a DOS text file: every '\n' goes out as CR LF. Write errors are remembered and
 // reported by ok() and close().
 class DosTextWriter {
