@@ -1,6 +1,9 @@
 #include "screens/search.hpp"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <memory>
 #include <string>
@@ -38,6 +41,42 @@ bool matches_at(std::string_view haystack, std::size_t pos, std::string_view nee
   }
   return true;
 }
+
+// Four byte values looked for at once in a line, sixteen bytes at a time where the machine
+// allows.
+class ByteSet {
+ public:
+  ByteSet(char a, char b, char c, char d) : bytes_{a, b, c, d} {
+#if defined(__SSE2__)
+    for (int i = 0; i < 4; ++i)
+      vectors_[i] = _mm_set1_epi8(bytes_[i]);
+#endif
+  }
+
+  bool found_in(std::string_view text) const {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= text.size(); i += 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+      const __m128i hits = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(chunk, vectors_[0]), _mm_cmpeq_epi8(chunk, vectors_[1])),
+          _mm_or_si128(_mm_cmpeq_epi8(chunk, vectors_[2]), _mm_cmpeq_epi8(chunk, vectors_[3])));
+      if (_mm_movemask_epi8(hits) != 0) return true;
+    }
+#endif
+    for (; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c == bytes_[0] || c == bytes_[1] || c == bytes_[2] || c == bytes_[3]) return true;
+    }
+    return false;
+  }
+
+ private:
+  char bytes_[4];
+#if defined(__SSE2__)
+  __m128i vectors_[4];
+#endif
+};
 
 // Whether a character begins at pos, read from the text's start: every lead byte is also a
 // trail byte, so a run of lead bytes right before pos pairs up from its start, and pos is the
@@ -140,14 +179,23 @@ std::optional<TextPlace> scan_article(RunContext& run, int record, std::string_v
     const bool tabs_join = run.tab() == 0 && bytes.find('\t') != std::string_view::npos;
     return tabs_join || find_text(bytes, needle).has_value();
   };
+  // A line without the text's first byte (either case), a NUL or, at a TAB width of 0, a TAB
+  // can only end the article: one look over its bytes tells.
+  const char first_byte = needle[0];
+  char other_byte = ascii_upper(first_byte);
+  if (other_byte == first_byte && first_byte >= 'A' && first_byte <= 'Z') {
+    other_byte = static_cast<char>(first_byte - 'A' + 'a');
+  }
+  const ByteSet interesting(first_byte, other_byte, '\0', run.tab() == 0 ? '\t' : '\0');
   char cells[LineBuffer::kWidth + 1];
   int line = 0;
   while (line < limit) {
     // The lines that neither end the article nor hold the text are passed over where they lie
     // in the reader's buffer; the next one is read and looked at as the viewer shows it.
     run.log.pass_over_pieces(kArticlePiece, [&](std::string_view bytes) {
-      if (line >= limit || is_article_end(bytes) || bytes.find('\0') != std::string_view::npos ||
-          (line >= first && worth_a_look(bytes))) {
+      if (line >= limit || is_article_end(bytes)) return true;
+      if (interesting.found_in(bytes) &&
+          (bytes.find('\0') != std::string_view::npos || (line >= first && worth_a_look(bytes)))) {
         return true;
       }
       ++line;
