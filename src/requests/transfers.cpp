@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/line_input.hpp"
+#include "requests/editor_run.hpp"
 #include "requests/request_files.hpp"
 #include "requests/transfer_requests.hpp"
 
@@ -35,15 +36,15 @@ AppendedRequest append_request(RunContext& context, const std::string& line) {
 
 }  // namespace
 
-void request_upload(RunContext& context, std::string_view sig,
-                    const std::function<void()>& redraw_screen) {
+std::string request_upload(RunContext& context, std::string_view sig,
+                           const std::function<void()>& redraw_screen) {
   std::optional<std::string> typed = ask_file_name(context.screen, context.console, redraw_screen);
-  if (!typed) return;
+  if (!typed) return {};
   const std::string file_path = complete_file_path(*typed, context.config.bin_dir);
   const AppendedRequest request = append_request(context, upload_request_line(sig, file_path));
-  const std::vector<std::string> arguments = upload_editor_arguments(
-      context.config.l_opt, companion_file(file_path), request.list, request.line);
-  on_child_screen(context, [&] { return run_child(context.config.editor, arguments); });
+  return run_editor(context,
+                    upload_editor_files(companion_file(file_path), request.list, request.line),
+                    Appended::request);
 }
 
 void request_bmail(RunContext& context, std::string_view user,

@@ -213,6 +213,7 @@ int view_article(RunContext& run, int record) {
       const Performed performed =
           perform_on_record(*command, viewer.idx, run, [&viewer] { viewer.draw_whole(); });
       if (performed.done && command_info(*command).redraw_after) viewer.draw_page();
+      viewer.notice = performed.notice;
     }
     flush_keyboard(run.console);
   }

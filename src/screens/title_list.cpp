@@ -123,7 +123,8 @@ class TitleList final : public ListScreen {
     }
     const Performed performed = perform_on_record(command, entry, run_, redraw);
     return {.redraw = performed.done && command_info(command).redraw_after,
-            .show = performed.shown};
+            .show = performed.shown,
+            .notice = performed.notice};
   }
 
  private:

@@ -53,7 +53,7 @@ TEST(RequestUpload, TheLineTheCompanionFileAndTheEditor) {
     answer(f.console, c.typed);
     request_upload(f.context(), "PROGRAM");
     EXPECT_EQ(read_file(f.transfer_list()), c.line);
-    EXPECT_EQ(f.editor_runs(), (std::vector<Arguments>{{c.companion, f.transfer_list(), "+1"}}));
+    EXPECT_EQ(f.editor_runs(), (std::vector<Arguments>{{c.companion, f.transfer_list()}}));
     EXPECT_EQ(f.seen_by_editor(f.transfer_list()), c.line);
     EXPECT_EQ(f.console.hand_overs().size(), 1u);
     EXPECT_FALSE(file_exists(c.companion)) << "the companion file is the editor's";
@@ -61,14 +61,16 @@ TEST(RequestUpload, TheLineTheCompanionFileAndTheEditor) {
 }
 
 TEST(RequestUpload, TheEditorShowsTheNewLine) {
+  // An editor that takes a line option for the file after it is told the new request's line.
   RequestFixture f;
   f.config.l_opt = "-l";
+  f.name_editor("nano");
   write_file(f.transfer_list(), "DL\tPROGRAM   123,GAME.LZH\r\nBM\tX Y\r\n\x1A");
   answer(f.console, "PROG.LZH");
   request_upload(f.context(), "GAMES");
   EXPECT_EQ(read_file(f.transfer_list()),
             "DL\tPROGRAM   123,GAME.LZH\r\nBM\tX Y\r\nUL\tGAMES PROG.LZH,\r\n");
-  EXPECT_EQ(f.editor_runs(), (std::vector<Arguments>{{"PROG.UP", f.transfer_list(), "-l3"}}));
+  EXPECT_EQ(f.editor_runs(), (std::vector<Arguments>{{"PROG.UP", "-l3", f.transfer_list()}}));
 
   RequestFixture plain;
   answer(plain.console, "PROG.LZH");
