@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,9 @@ class ConsolePort {
   virtual int read_byte() = 0;
   // Whether a byte is waiting already (the old input-status test).
   virtual bool byte_waiting() = 0;
+  // Waits that long with the grid as last shown, so that a notice can be read; keys pressed
+  // meanwhile stay where a flush throws them away. Throws RunInterrupted on a stop signal.
+  virtual void pause(std::chrono::milliseconds duration) = 0;
   // Throws away every byte and key typed ahead.
   virtual void flush_input() = 0;
 

@@ -35,6 +35,9 @@ class HeadlessConsole final : public ConsolePort {
   std::string sjis_from_terminal(std::string_view text) const override;
   int read_byte() override;
   bool byte_waiting() override { return !input_.empty(); }
+  void pause(std::chrono::milliseconds duration) override {
+    pauses_.push_back({duration, frames_});
+  }
   void flush_input() override;
   void install_key_table(const KeyTable& table) override;
   void restore_key_table() override { ++restores_; }
@@ -64,6 +67,12 @@ class HeadlessConsole final : public ConsolePort {
   const std::vector<std::string>& shown_alone() const { return alone_; }
   // Keys that a flush threw away.
   std::size_t flushed_bytes() const { return flushed_bytes_; }
+  // Each pause, and how many frames had been shown when it began.
+  struct Pause {
+    std::chrono::milliseconds duration;
+    int after_frames;
+  };
+  const std::vector<Pause>& pauses() const { return pauses_; }
 
  private:
   struct Scripted {
@@ -83,6 +92,7 @@ class HeadlessConsole final : public ConsolePort {
   TextScreen last_frame_{25};
   std::vector<TextScreen> history_;
   std::vector<TextScreen> hand_overs_;
+  std::vector<Pause> pauses_;
   int take_backs_ = 0;
   bool lent_ = false;
   int frames_ = 0;

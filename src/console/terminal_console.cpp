@@ -209,6 +209,9 @@ void TerminalConsole::show_alone(std::string_view sjis) {
 bool TerminalConsole::byte_waiting() {
   return state_->tty.byte_waiting();
 }
+void TerminalConsole::pause(std::chrono::milliseconds duration) {
+  state_->tty.pause(duration);
+}
 void TerminalConsole::flush_input() {
   state_->tty.flush();
 }

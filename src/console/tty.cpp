@@ -161,6 +161,27 @@ bool Tty::byte_waiting() {
   return decoder_->has_output();
 }
 
+void Tty::pause(std::chrono::milliseconds duration) {
+  const auto end = std::chrono::steady_clock::now() + duration;
+  for (;;) {
+    // Blocked from the flag test until ppoll waits, as in fill().
+    sigset_t blocked = wake_signals();
+    sigset_t old_mask;
+    pthread_sigmask(SIG_BLOCK, &blocked, &old_mask);
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (stop_signal() != 0 || left.count() <= 0) {
+      pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+      break;
+    }
+    const timespec limit{static_cast<time_t>(left.count() / 1000),
+                         static_cast<long>(left.count() % 1000) * 1000000L};
+    ::ppoll(nullptr, 0, &limit, &old_mask);
+    pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  }
+  check_stop();
+}
+
 void Tty::flush() {
   tcflush(fd_, TCIFLUSH);
   if (decoder_) decoder_->clear();

@@ -51,6 +51,8 @@ class Tty {
   bool byte_waiting();
   // Throws away everything typed ahead, decoded or not.
   void flush();
+  // Waits that long without reading; a stop signal cuts it short with RunInterrupted.
+  void pause(std::chrono::milliseconds duration);
 
  private:
   struct Saved;

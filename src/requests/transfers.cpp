@@ -1,5 +1,7 @@
 #include "requests/transfers.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -16,6 +18,7 @@ constexpr int kNoticeX = 30;
 constexpr int kNoticeWidth = 22;
 constexpr int kNoticeHeight = 3;
 constexpr TextAttr kNoticeAttr = 0xC5;
+constexpr std::chrono::milliseconds kNoticeStands{500};
 constexpr std::string_view kNoticeFrame = " =-=-=-=-=-=-=-=-=-=- ";
 // " ☆ 書き出しました ☆ "
 constexpr std::string_view kNoticeText =
@@ -69,11 +72,16 @@ void request_download(RunContext& context, int index) {
     locate(screen, kNoticeX, top + i);
     put_text(screen, rows[i], 0);
   }
-  // The old screen showed whatever was written at once; here the notice needs a frame.
+  // The old screen showed whatever was written at once; here the notice needs a frame, and it
+  // stands long enough to be read. Keys pressed meanwhile are thrown away with the rest.
   context.console.present(screen);
+  const auto shown = std::chrono::steady_clock::now();
 
   append_request(context,
                  download_request_line(record.sig, record.num, download_name(record.title)));
+  const auto stood = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - shown);
+  context.console.pause(std::max(kNoticeStands - stood, std::chrono::milliseconds(0)));
 
   restore_rect(screen, kNoticeX, top, kNoticeWidth, kNoticeHeight, saved);
   screen.attr = attr;

@@ -135,6 +135,14 @@ TEST(RequestDownload, TheLineUnderANoticeAndTheScreenAsItWas) {
     EXPECT_TRUE(f.editor_runs().empty());
 
     ASSERT_EQ(f.console.frame_history().size(), 2u) << "the notice is shown while it writes";
+    // Each notice stands, shown, for half a second with the writing, keys meanwhile left to
+    // the flush.
+    ASSERT_EQ(f.console.pauses().size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_GE(f.console.pauses()[i].duration.count(), 0) << i;
+      EXPECT_LE(f.console.pauses()[i].duration.count(), 500) << i;
+      EXPECT_EQ(f.console.pauses()[i].after_frames, static_cast<int>(i) + 1);
+    }
     const TextScreen& notice = f.console.frame_history()[0];
     const int top = rows / 2 - 1;
     EXPECT_EQ(testing::screen_sjis(notice, 30, top, 22), " =-=-=-=-=-=-=-=-=-=- ");
