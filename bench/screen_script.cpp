@@ -32,6 +32,7 @@ class StepConsole final : public ConsolePort {
   void write_stream(TextScreen& screen, std::string_view sjis) override {
     inner_.write_stream(screen, sjis);
   }
+  void set_ambiguous_width(int columns) override { inner_.set_ambiguous_width(columns); }
   void write_error(std::string_view sjis) override { inner_.write_error(sjis); }
   void write_stream_control(std::string_view bytes) override { inner_.write_stream_control(bytes); }
   int read_byte() override {

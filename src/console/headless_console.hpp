@@ -28,6 +28,8 @@ class HeadlessConsole final : public ConsolePort {
   int rows() const override { return rows_; }
   int columns() const override { return columns_; }
   void present(const TextScreen& screen) override;
+  void set_ambiguous_width(int columns) override { ambiguous_width_ = columns; }
+  int ambiguous_width() const { return ambiguous_width_; }
   void write_stream(TextScreen& screen, std::string_view sjis) override;
   void write_stream_control(std::string_view bytes) override { stream_ += bytes; }
   void write_error(std::string_view sjis) override { errors_ += sjis; }
@@ -94,6 +96,7 @@ class HeadlessConsole final : public ConsolePort {
   std::vector<TextScreen> hand_overs_;
   std::vector<Pause> pauses_;
   int take_backs_ = 0;
+  int ambiguous_width_ = -1;  // not set
   bool lent_ = false;
   int frames_ = 0;
   int installs_ = 0;

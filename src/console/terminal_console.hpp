@@ -15,6 +15,7 @@ class TerminalConsole final : public ConsolePort {
   int rows() const override;
   int columns() const override;
   void present(const TextScreen& screen) override;
+  void set_ambiguous_width(int columns) override;
   void write_stream(TextScreen& screen, std::string_view sjis) override;
   void write_stream_control(std::string_view bytes) override;
   void write_error(std::string_view sjis) override;

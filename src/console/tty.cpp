@@ -129,6 +129,7 @@ int Tty::read_byte() {
       terminal_changed_ = false;
       return kTerminalChanged;
     }
+    if (decoder_->has_report()) return kCursorReported;
     if (decoder_->has_output()) return decoder_->take();
     if (end_of_input_) {
       decoder_->timeout();  // a lone ESC before the end is still a key
@@ -180,6 +181,11 @@ void Tty::pause(std::chrono::milliseconds duration) {
     pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
   }
   check_stop();
+}
+
+KeyDecoder::CursorReport Tty::take_report() {
+  ensure_decoder();
+  return decoder_->take_report();
 }
 
 void Tty::flush() {

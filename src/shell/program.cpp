@@ -112,6 +112,7 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   set_work_files_for_signals(run.paths.quote_file, run.paths.sig_list,
                              run.work_directory ? run.work_directory->path() : "");
   const std::uint8_t tab = run.config.tab_width;
+  console.set_ambiguous_width(run.config.ambiguous_width);
   draw_banner(run.screen, run.names, tab);
   run.screen_taken = true;
   console.present(run.screen);
