@@ -119,8 +119,9 @@ DrawnBox box_drawn(const std::vector<std::string>& config, bool answers, bool na
   TerminalSession session(options);
   EXPECT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
   session.type(U' ');
-  if (narrow)
+  if (narrow) {
     EXPECT_TRUE(text_at(session.screen(), 12, 5, " │ SIG:PROGRAM")) << shown(session.screen());
+  }
   return {session.screen().row_text(11).substr(5), session.output()};
 }
 
