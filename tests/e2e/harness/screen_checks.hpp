@@ -14,6 +14,7 @@ namespace tavrin::e2e {
 // reverse, 0x02 blink.
 namespace attr {
 inline constexpr std::uint8_t kWhite = 0xE1;
+inline constexpr std::uint8_t kWhiteReverseUnderline = 0xED;
 inline constexpr std::uint8_t kCyan = 0xA1;
 inline constexpr std::uint8_t kCyanReverse = 0xA5;
 inline constexpr std::uint8_t kYellow = 0xC1;
