@@ -95,7 +95,17 @@ struct TerminalConsole::State {
     renderer.set_ambiguous_columns(width);
   }
 
+  // Before the terminal goes back to the user or to a child: an answer still to come would
+  // reach them as typed text, so it is waited for a moment and taken in.
+  void settle_question() {
+    if (!asked) return;
+    tty.wait_for_report(kAnswerWait);
+    take_report();
+    asked = false;
+  }
+
   static constexpr int kUnknownSizeRows = 24;
+  static constexpr std::chrono::milliseconds kAnswerWait{300};
   // Not row 1: a cursor report on row 1 looks like Shift or Alt with F3.
   static constexpr int kProbeRow = 2;
 
@@ -272,6 +282,7 @@ void TerminalConsole::restore_key_table() {
 // shown, the screen cleared, its output starting at the console cursor (row 2).
 void TerminalConsole::hand_over_to_child(const TextScreen& screen) {
   State& s = *state_;
+  s.settle_question();
   const int x = std::clamp(screen.console_x, 0, kColumns - 1);
   const int y = std::clamp(screen.console_y, 0, screen.rows - 1);
   std::string out = "\x1b[r\x1b[0m\x1b[H\x1b[2J";
@@ -296,6 +307,7 @@ void TerminalConsole::take_back_from_child(TextScreen&) {
 
 void TerminalConsole::finish(const TextScreen& screen) {
   State& s = *state_;
+  s.settle_question();
   s.send_frame(screen);
   const int x = std::clamp(screen.console_x, 0, kColumns - 1);
   const int y = std::clamp(screen.console_y, 0, screen.rows - 1);

@@ -183,6 +183,16 @@ void Tty::pause(std::chrono::milliseconds duration) {
   check_stop();
 }
 
+void Tty::wait_for_report(std::chrono::milliseconds limit) {
+  ensure_decoder();
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!decoder_->has_report() && !end_of_input_ && stop_signal() == 0) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !fill(static_cast<int>(left.count()))) break;
+  }
+}
+
 KeyDecoder::CursorReport Tty::take_report() {
   ensure_decoder();
   return decoder_->take_report();

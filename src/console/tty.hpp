@@ -55,6 +55,8 @@ class Tty {
   bool byte_waiting();
   // The cursor position the terminal reported last, once; row 0 when none came.
   KeyDecoder::CursorReport take_report();
+  // Takes in what the terminal sends until a cursor report has come or the time is up.
+  void wait_for_report(std::chrono::milliseconds limit);
   // Throws away everything typed ahead, decoded or not.
   void flush();
   // Waits that long without reading; a stop signal cuts it short with RunInterrupted.
