@@ -76,8 +76,12 @@ bool line_input(TextScreen& screen, ConsolePort& console, int x, int y, int w, s
   screen.attr = kFieldAttr;
   for (;;) {
     if (field.p < shown) shown = field.p;
-    while (field.p - shown > cells)
-      shown += is_double_at(field.text, shown) ? 2 : 1;
+    while (field.p - shown > cells) {
+      // Whole characters off the left edge, never past the point.
+      const std::size_t step = is_double_at(field.text, shown) ? 2 : 1;
+      if (shown + step > field.p) break;
+      shown += step;
+    }
     const std::string_view visible =
         cut_sjis(std::string_view(field.text).substr(std::min(shown, field.text.size())), cells);
     cursor_off(screen);
