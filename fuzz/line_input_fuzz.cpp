@@ -6,6 +6,7 @@
 
 #include "console/headless_console.hpp"
 #include "console/line_input.hpp"
+#include "screens/prompts.hpp"
 #include "fuzz_support.hpp"
 
 namespace tavrin::fuzz {
@@ -102,7 +103,7 @@ void fuzz_line_input(InputReader& in) {
     }
   }
   try {
-    accepted = line_input(screen, console, x, y, w, text, {}, rules);
+    accepted = line_input(screen, console, x, y, w, text, {}, {}, rules);
     ended = true;
   } catch (const RunInterrupted&) {
     // the keys ran out before RETURN or ESC

@@ -1,28 +1,20 @@
 #pragma once
 
-#include <functional>
-
-#include <string>
 #include <string_view>
 
-#include "common/run_context.hpp"
-#include "requests/child_screen.hpp"
+#include "index/article_index.hpp"
+#include "requests/child_run.hpp"
 
 namespace tavrin {
 
-// U in the SIG list: asks for a file, appends an upload request for the SIG and runs the
-// editor on the upload's companion file and the list. Nothing when the prompt is cancelled.
-// redraw_screen draws the screen under the prompt again after a size change. The notice for
-// the key-help line when the editor could not be run, else empty.
-std::string request_upload(RunContext& context, std::string_view sig,
-                           const std::function<void()>& redraw_screen = {});
+// U in the SIG list, once a file was typed: appends an upload request for the SIG and runs
+// the editor on the upload's companion file and the list.
+ChildRun request_upload(const WriterSetup& setup, std::string_view sig, std::string_view typed);
 
-// B: asks for a file and appends a B-mail request to user. Nothing when cancelled.
-void request_bmail(RunContext& context, std::string_view user,
-                   const std::function<void()>& redraw_screen = {});
+// B, once a file was typed: appends a B-mail request to user.
+void request_bmail(const WriterSetup& setup, std::string_view user, std::string_view typed);
 
-// D: appends a download request for the file that record index offers, under a notice that
-// stands while the line is written; the screen is as it was afterwards.
-void request_download(RunContext& context, int index);
+// D: appends a download request for the file that the record offers.
+void request_download(const WriterSetup& setup, const ArticleRecord& record);
 
 }  // namespace tavrin

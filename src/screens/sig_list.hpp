@@ -7,6 +7,7 @@
 
 #include "common/line_buffer.hpp"
 #include "common/run_context.hpp"
+#include "screens/command.hpp"
 
 namespace tavrin {
 
@@ -35,6 +36,9 @@ std::optional<SigEntries> read_sig_entries(const std::string& path, LineBuffer& 
 
 // The SIG name of an entry, cut from the line as read by the rule the parser uses.
 std::string sig_entry_name(const LineBuffer& lines, const SigEntries& entries, int entry);
+
+// The SIG list's keys.
+KeyMap sig_list_keys();
 
 // The screen, from TAB in the title list to TAB or ESC.
 void sig_list_screen(RunContext& run);

@@ -5,6 +5,7 @@
 #include "common/run_context.hpp"
 #include "console/text_screen.hpp"
 #include "index/article_index.hpp"
+#include "screens/command.hpp"
 
 namespace tavrin {
 
@@ -28,6 +29,9 @@ void restore_title_colours(TextScreen& screen, int row, const ArticleRecord& rec
 
 // Appends the placeholder record that stands when the log held SIG header lines only.
 void show_empty_index(ArticleIndex& index);
+
+// The title list's keys.
+KeyMap title_list_keys();
 
 // The main loop; returns when ESC is pressed.
 void title_list_loop(RunContext& run);

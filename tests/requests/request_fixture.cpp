@@ -1,5 +1,7 @@
 #include "request_fixture.hpp"
 
+#include "screens/child_screen.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -74,6 +76,10 @@ RunContext& RequestFixture::context() {
     context_->editor = EditorChoice{config.editor, "EDITOR"};
   }
   return *context_;
+}
+
+WriterSetup RequestFixture::setup() {
+  return writer_setup(context());
 }
 
 void RequestFixture::name_editor(const std::string& name) {

@@ -13,7 +13,7 @@
 #include "console/headless_console.hpp"
 #include "index/article_index.hpp"
 #include "platform/dos_text.hpp"
-#include "requests/child_screen.hpp"
+#include "requests/child_run.hpp"
 #include "support/test_support.hpp"
 
 namespace tavrin::testing {
@@ -34,6 +34,10 @@ struct RequestFixture {
 
   // The context, made when first asked for: change config and index before that.
   RunContext& context();
+  // What the writers get of that context, children on the child screen.
+  WriterSetup setup();
+  // Record n of the index.
+  const ArticleRecord& record(int n) const { return (*index)[n]; }
 
   // The stand-in editor under another name in the directory (emacs, vim): set as EDITOR, it is
   // told apart by that name.

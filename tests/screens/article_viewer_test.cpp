@@ -1,4 +1,5 @@
 #include "screens/article_viewer.hpp"
+#include "screens/article_lines.hpp"
 
 #include <gtest/gtest.h>
 

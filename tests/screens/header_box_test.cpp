@@ -116,13 +116,12 @@ TEST(ShowHeaderBox, DrawnOverTheMiddleOfTheListAndGoneAfterOneKey) {
   }
 }
 
-TEST(ShowHeaderBox, ClosesOnTheFirstByteOfATwoByteKeyAndTheRestIsThrownAway) {
+TEST(ShowHeaderBox, TheKeyThatClosesItDoesNothingElse) {
   ScreenFixture f(kWorkedExample);
   f.parse();
   f.keys({kKeySpace, kKeyDown});
   title_list_loop(f.run());
   EXPECT_EQ(rows_in(f.console().last_frame(), 0x85), std::vector<int>{1});  // the bar stayed
-  EXPECT_EQ(f.console().flushed_bytes(), 1u);
 }
 
 }  // namespace

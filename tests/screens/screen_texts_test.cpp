@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "screens/article_lines.hpp"
 #include "screens/article_viewer.hpp"
 #include "screens/sig_list.hpp"
 #include "screens/title_list.hpp"

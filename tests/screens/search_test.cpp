@@ -7,6 +7,7 @@
 
 #include "console/colours.hpp"
 #include "console/key_table.hpp"
+#include "screens/article_lines.hpp"
 #include "screens/article_viewer.hpp"
 #include "screens/grid_checks.hpp"
 #include "screens/screen_fixture.hpp"

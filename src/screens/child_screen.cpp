@@ -1,0 +1,39 @@
+#include "screens/child_screen.hpp"
+
+#include "common/banner.hpp"
+#include "console/console_modes.hpp"
+
+namespace tavrin {
+
+ChildOutcome on_child_screen(RunContext& run, const std::function<ChildOutcome()>& child) {
+  TextScreen& screen = run.screen;
+  clear_screen(screen);
+  locate(screen, 0, 2);
+  fkey_line_on(screen);
+  run.console.hand_over_to_child(screen);
+  ChildOutcome outcome;
+  try {
+    outcome = child();
+  } catch (...) {
+    // A stop signal ends the run: the way out expects the terminal in the program's hands.
+    run.console.take_back_from_child(screen);
+    throw;
+  }
+  run.console.take_back_from_child(screen);
+  fkey_line_off(screen);
+  cursor_off(screen);
+  draw_banner(screen, run.names, run.tab());
+  return outcome;
+}
+
+WriterSetup writer_setup(RunContext& run) {
+  return {
+      run.config,
+      run.paths,
+      run.log_path,
+      run.editor,
+      run.clock,
+      [&run](const std::function<ChildOutcome()>& child) { return on_child_screen(run, child); }};
+}
+
+}  // namespace tavrin
