@@ -48,7 +48,7 @@ struct TerminalConsole::State {
   void send_frame(const TextScreen& screen) {
     // An answer to the question of the first frame may have come while the log was read.
     if (asked) {
-      tty.byte_waiting();
+      tty.key_waiting();
       take_report();
     }
     std::string bytes = renderer.frame(screen);
@@ -233,10 +233,10 @@ void TerminalConsole::set_ambiguous_width(int columns) {
   if (!s.ask_width) s.renderer.set_ambiguous_columns(columns);
 }
 
-int TerminalConsole::read_byte() {
+int TerminalConsole::read_key() {
   State& s = *state_;
   for (;;) {
-    const int b = s.tty.read_byte();
+    const int b = s.tty.read_key();
     if (b == kCursorReported) {
       // The line glyphs shown are drawn again for the width the terminal gives them.
       const int before = s.renderer.ambiguous_columns();
@@ -262,8 +262,8 @@ void TerminalConsole::show_alone(std::string_view sjis) {
   s.renderer.redraw_all();
   s.alone = true;
 }
-bool TerminalConsole::byte_waiting() {
-  return state_->tty.byte_waiting();
+bool TerminalConsole::key_waiting() {
+  return state_->tty.key_waiting();
 }
 void TerminalConsole::pause(std::chrono::milliseconds duration) {
   state_->tty.pause(duration);
@@ -271,10 +271,10 @@ void TerminalConsole::pause(std::chrono::milliseconds duration) {
 void TerminalConsole::flush_input() {
   state_->tty.flush();
 }
-void TerminalConsole::install_key_table(const KeyTable& table) {
-  state_->tty.install(table);
+void TerminalConsole::enter_input_mode() {
+  state_->tty.enter_input_mode();
 }
-void TerminalConsole::restore_key_table() {
+void TerminalConsole::restore_user_modes() {
   state_->tty.restore();
 }
 
@@ -298,7 +298,7 @@ void TerminalConsole::hand_over_to_child(const TextScreen& screen) {
 // cursor; keys typed while it ran are not the program's.
 void TerminalConsole::take_back_from_child(TextScreen&) {
   State& s = *state_;
-  s.tty.install(program_key_table());
+  s.tty.enter_input_mode();
   write_all("\x1b[?1049l\x1b>\x1b[?1l\x1b[r\x1b[0m\x1b[?25l");
   s.tty.flush();
   s.renderer.redraw_all();

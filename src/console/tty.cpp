@@ -61,12 +61,8 @@ WindowSize Tty::window_size() const {
   return {ws.ws_row, ws.ws_col};
 }
 
-void Tty::install(const KeyTable& table) {
-  if (decoder_) {
-    decoder_->set_table(table);
-  } else {
-    decoder_ = std::make_unique<KeyDecoder>(table, codeset_);
-  }
+void Tty::enter_input_mode() {
+  ensure_decoder();
   if (!saved_) {
     saved_ = std::make_unique<Saved>();
     saved_->have_modes = tcgetattr(fd_, &saved_->modes) == 0;
@@ -118,10 +114,10 @@ bool Tty::fill(int timeout_ms) {
 }
 
 void Tty::ensure_decoder() {
-  if (!decoder_) decoder_ = std::make_unique<KeyDecoder>(program_key_table(), codeset_);
+  if (!decoder_) decoder_ = std::make_unique<KeyDecoder>(codeset_);
 }
 
-int Tty::read_byte() {
+int Tty::read_key() {
   ensure_decoder();
   for (;;) {
     check_stop();
@@ -150,7 +146,7 @@ int Tty::read_byte() {
   }
 }
 
-bool Tty::byte_waiting() {
+bool Tty::key_waiting() {
   ensure_decoder();
   if (stop_signal() != 0) return false;
   if (!decoder_->has_output() && !end_of_input_) {

@@ -33,7 +33,7 @@ namespace {
 // Everything the run holds, one of each, for as long as the run lasts.
 struct RunState {
   TextScreen screen;
-  KeyAssignments keys;
+  InputModes modes;
   ExitHandlers handlers;
   Config config;
   DerivedNames names;
@@ -184,7 +184,7 @@ int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort&
   install_run_signals();
   RunState run;
   read_console_state(run.screen, console);
-  install_key_table(run.keys, console, run.handlers);
+  enter_input_mode(run.modes, console, run.handlers);
   run.handlers.add([&run] {
     remove_work_files(run.paths);
     if (run.work_directory) run.work_directory->remove();

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 #include "screens/grid_checks.hpp"
 #include "screens/screen_fixture.hpp"
 #include "screens/title_list.hpp"

@@ -1,6 +1,6 @@
 #include "screens/screen_fixture.hpp"
 
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 #include "index/log_parser.hpp"
 
 namespace tavrin {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/colours.hpp"
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 #include "screens/article_lines.hpp"
 #include "screens/article_viewer.hpp"
 #include "screens/grid_checks.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/headless_console.hpp"
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 #include "screens/screen_fixture.hpp"
 
 namespace tavrin {
@@ -232,12 +232,13 @@ TEST(TitleListLoop, KeysTypedAheadAreThrownAway) {
   LoopResult r;
   ArticleIndex index = index_of(30);
   r.console.type_key(kKeyDown);
-  r.console.type_ahead("\xFF\x50\xFF\x50");  // two more DOWNs in the buffer already
+  // Two DOWNs in the buffer already: the first is read, the second thrown away after it.
+  r.console.type_ahead({kKeyDown, kKeyDown});
   r.console.type_key(kKeyEsc);
   r.fixture.index() = index;
   title_list_loop(r.fixture.run());
   EXPECT_EQ(bar_row(r.console.last_frame()), 3);
-  EXPECT_EQ(r.console.flushed_bytes(), 2u);
+  EXPECT_EQ(r.console.flushed_keys(), 1u);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/headless_console.hpp"
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 #include "shell/messages.hpp"
 #include "support/test_support.hpp"
 
