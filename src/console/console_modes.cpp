@@ -6,9 +6,6 @@ namespace tavrin {
 
 namespace {
 
-// SGR colour numbers by attribute bits 7-5 (bit 5 blue, bit 6 red, bit 7 green).
-constexpr int kStreamColours[8] = {30, 34, 31, 35, 32, 36, 33, 37};
-
 int grid_rows(const ConsolePort& console) {
   const int rows = console.rows();
   if (rows < 1) return 25;
@@ -52,11 +49,8 @@ void fkey_line_off(TextScreen& screen) {
 }
 
 std::string console_attr_sequence(TextAttr attr) {
-  std::string seq = "\x1b[";
-  append_decimal(seq, kStreamColours[attr >> 5]);
-  if (attr & kAttrBlink) seq += ";5";
-  if (attr & kAttrReverse) seq += ";7";
-  if (attr & kAttrUnderline) seq += ";4";
+  std::string seq(sequence::kCsi);
+  append_sgr_params(seq, attr, {});
   seq += 'm';
   return seq;
 }

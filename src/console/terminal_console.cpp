@@ -35,10 +35,6 @@ void append_column_to(std::string& out, int x) {
   append_csi(out, x + 1, 'G');
 }
 
-// The old console wrote its stream on the black screen; on a light terminal theme its colours
-// need that background too.
-constexpr std::string_view kBlackBackground = "\x1b[40m";
-
 }  // namespace
 
 struct TerminalConsole::State {
@@ -55,8 +51,11 @@ struct TerminalConsole::State {
     if (!taken && ask_width && kind == TerminalKind::terminal) {
       // vim's way to learn the terminal's ambiguous width: a line glyph written where the
       // terminal tells where the cursor went; the frame's clear takes it away at once.
-      bytes = "\x1b[" + std::to_string(kProbeRow) + ";1H" +
-              std::string(glyphs.of_sjis(0x849F).text()) + "\x1b[6n" + bytes;
+      std::string probe;
+      append_csi(probe, kProbeRow, 1, 'H');
+      probe += glyphs.of_sjis(0x849F).text();
+      probe += sequence::kAskCursorPosition;
+      bytes = probe + bytes;
       asked = true;
     }
     last_frame = screen;
@@ -162,7 +161,9 @@ void TerminalConsole::write_stream(TextScreen& screen, std::string_view sjis) {
   append_cursor_to(out, x, y);
   if (!s.stream_colours_sent) {
     out += s.stream_colours;
-    out += kBlackBackground;
+    // The old console wrote its stream on the black screen; on a light terminal theme its
+    // colours need that background too.
+    out += sequence::kBlackBackground;
   }
   s.stream_colours_sent = true;
   std::size_t pos = 0;
@@ -213,7 +214,7 @@ void TerminalConsole::write_stream_control(std::string_view bytes) {
   State& s = *state_;
   s.stream_colours = std::string(bytes);
   std::string out = s.stream_colours;
-  if (s.taken) out += kBlackBackground;
+  if (s.taken) out += sequence::kBlackBackground;
   write_all(out);
   s.stream_colours_sent = true;
   s.renderer.forget_terminal_state();
@@ -256,7 +257,10 @@ int TerminalConsole::read_key() {
 
 void TerminalConsole::show_alone(std::string_view sjis) {
   State& s = *state_;
-  std::string out = "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+  std::string out(sequence::kHideCursor);
+  out += sequence::kResetColours;
+  out += sequence::kHome;
+  out += sequence::kClearScreen;
   out += convert_stream_text(s.glyphs, sjis);
   write_all(out);
   s.renderer.redraw_all();
@@ -285,9 +289,12 @@ void TerminalConsole::hand_over_to_child(const TextScreen& screen) {
   s.settle_question();
   const int x = std::clamp(screen.console_x, 0, kColumns - 1);
   const int y = std::clamp(screen.console_y, 0, screen.rows - 1);
-  std::string out = "\x1b[r\x1b[0m\x1b[H\x1b[2J";
+  std::string out(sequence::kWholeScreenScrolls);
+  out += sequence::kResetColours;
+  out += sequence::kHome;
+  out += sequence::kClearScreen;
   append_csi(out, y + 1, x + 1, 'H');
-  out += "\x1b[?25h";
+  out += sequence::kShowCursor;
   write_all(out);
   s.tty.restore();
   s.renderer.redraw_all();
@@ -299,7 +306,13 @@ void TerminalConsole::hand_over_to_child(const TextScreen& screen) {
 void TerminalConsole::take_back_from_child(TextScreen&) {
   State& s = *state_;
   s.tty.enter_input_mode();
-  write_all("\x1b[?1049l\x1b>\x1b[?1l\x1b[r\x1b[0m\x1b[?25l");
+  std::string reset(sequence::kMainScreen);
+  for (std::string_view part :
+       {sequence::kNumericKeypad, sequence::kNormalCursorKeys, sequence::kWholeScreenScrolls,
+        sequence::kResetColours, sequence::kHideCursor}) {
+    reset += part;
+  }
+  write_all(reset);
   s.tty.flush();
   s.renderer.redraw_all();
   s.stream_colours_sent = false;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "console/colours.hpp"
 #include "platform/fatal_error.hpp"
 #include "shell/messages.hpp"
 
@@ -25,7 +26,7 @@ DosTextReader open_capture_log(const DerivedNames& names) {
 
 void draw_loading_message(TextScreen& screen, std::uint8_t tab_width, int percent) {
   locate(screen, 26, screen.rows / 2 - 1);
-  screen.attr = 0xC7;
+  screen.attr = colour::kLoading;
   if (percent < 0) {
     put_text(screen, messages::kLoadingMessage, tab_width);
     return;

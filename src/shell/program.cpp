@@ -47,12 +47,6 @@ struct RunState {
   bool screen_taken = false;
 };
 
-// The editor is started in the directory the run started in, but may resolve names
-// differently; it gets the log under the name it was found by, made absolute.
-std::string absolute_path(const std::string& path, const std::string& start_directory) {
-  return !path.empty() && path.front() == '/' ? path : start_directory + path;
-}
-
 // Before the screen is taken, the terminal must be one to draw on.
 bool terminal_usable(RunState& run, ConsolePort& console) {
   switch (console.kind()) {
@@ -134,7 +128,7 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   RunContext context{
       run.screen, console,   run.config,
       run.names,  run.paths, run.index,
-      *run.log,   run.lines, absolute_path(run.log->path(), run.names.start_directory)};
+      *run.log,   run.lines, make_log_path(run.names.start_directory, run.log->path())};
   context.editor = choose_editor(
       run.config, [](const char* name) { return std::getenv(name); },
       [](std::string_view name) { return find_on_path(name).has_value(); });

@@ -54,7 +54,7 @@ TEST(Messages, ReadAsTheirTexts) {
       {"fatal 4", messages::kFatal4, "ログが１つも取得できませんでした。\n"},
       {"fatal other", messages::kFatalOther,
        "\n 何らかのエラーが発生しました。処理を強制終了します。\n"},
-      {"banner", kBanner,
+      {"banner", kBannerText,
        "                  == TAVRIN for Selvane Ver.1.22 ==                             "},
       {"farewell", messages::kFarewell, " == Bye-Bye!! == "},
       {"name and version", messages::kNameAndVersion, "[ TAVRIN.exe Ver.1.22 ]"},
@@ -71,7 +71,7 @@ TEST(Messages, ReadAsTheirTexts) {
 }
 
 TEST(Messages, WidthsInBytes) {
-  EXPECT_EQ(kBanner.size(), 80u);
+  EXPECT_EQ(kBannerText.size(), 80u);
   EXPECT_EQ(kTitleHelpLine.size(), 80u);
   EXPECT_EQ(messages::kLoadingMessage.size(), 27u);
   // The usage text's full-width blanks are the Shift-JIS pair 0x81 0x40.
