@@ -11,7 +11,7 @@
 #include "screens/screen.hpp"
 #include "screens/screen_commands.hpp"
 #include "screens/search.hpp"
-#include "screens/title_list.hpp"
+#include "screens/title_line.hpp"
 
 namespace tavrin {
 

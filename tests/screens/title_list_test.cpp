@@ -135,22 +135,6 @@ TEST(DrawTitleLine, ColoursOfEachKind) {
   }
 }
 
-TEST(DrawTitlePage, BlanksTheRowsBelowAShortList) {
-  TextScreen s(25);
-  for (int y = 1; y < 24; ++y) {
-    locate(s, 0, y);
-    put_text(s, std::string(80, '#'), 4);
-  }
-  ArticleIndex index = index_of(2);
-  draw_title_page(s, index, 0, 4);
-  EXPECT_EQ(row_codes(s, 1), codes_of(format_title_line(index[0])));
-  EXPECT_EQ(row_codes(s, 2), codes_of(format_title_line(index[1])));
-  for (int y = 3; y < 24; ++y)
-    EXPECT_EQ(row_codes(s, y), codes_of(std::string(80, ' '))) << y;
-  EXPECT_EQ(attr_at(s, 40, 3), 0x61);  // the colour of the last line drawn
-  EXPECT_EQ(s.codes[24 * 80], ' ');    // the help row is not the page's
-}
-
 // The loop over an index, with the keys given and ESC after them.
 struct LoopResult {
   ScreenFixture fixture;
@@ -173,6 +157,22 @@ int bar_row(const TextScreen& s) {
     }
   }
   return found;
+}
+
+TEST(TitleListLoop, TheRowsBelowAShortListAreBlanked) {
+  LoopResult r;
+  for (int y = 1; y < 24; ++y) {
+    locate(r.fixture.screen(), 0, y);
+    put_text(r.fixture.screen(), std::string(80, '#'), 4);
+  }
+  const ArticleIndex index = index_of(2);
+  run_loop(r, index, {});
+  const TextScreen& s = r.console.last_frame();
+  EXPECT_EQ(row_codes(s, 1), codes_of(format_title_line(index[0])));
+  EXPECT_EQ(row_codes(s, 2), codes_of(format_title_line(index[1])));
+  for (int y = 3; y < 24; ++y)
+    EXPECT_EQ(row_codes(s, y), codes_of(std::string(80, ' '))) << y;
+  EXPECT_EQ(attr_at(s, 40, 3), 0x61);  // the colour of the last line drawn
 }
 
 TEST(TitleListLoop, FirstPageHelpLineAndBar) {
