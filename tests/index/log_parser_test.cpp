@@ -23,7 +23,7 @@ static auto fields(const ArticleRecord& r) {
 
 namespace {
 
-using testing::crlf_lines;
+using testing::dos_lines;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
@@ -85,7 +85,7 @@ Parsed parse_bytes(const std::string& log_bytes, const Options& options = {}) {
 }
 
 Parsed parse_lines(std::initializer_list<std::string_view> lines, const Options& options = {}) {
-  return parse_bytes(crlf_lines(lines), options);
+  return parse_bytes(dos_lines(lines), options);
 }
 
 ArticleRecord record(std::string sig, std::string num, std::string date, std::string time,
@@ -132,7 +132,7 @@ TEST(ParseCaptureLog, TheWorkedExample) {
   }
   TempDir dir;
   write_file(dir.file("BBS.LOG"), log);
-  write_file(dir.file("BBS.ID"), crlf_lines({"ABC1234 TARO"}));
+  write_file(dir.file("BBS.ID"), dos_lines({"ABC1234 TARO"}));
   const ParseSettings settings{dir.file("@TAVRIN@.SIG"), dir.file("BBS.ID"), true};
 
   std::optional<DosTextReader> reader = DosTextReader::open(dir.file("bbs.log"));
@@ -355,15 +355,15 @@ TEST(ParseCaptureLog, LineKinds) {
 }
 
 TEST(ParseCaptureLog, AHeaderAsTheLastLineWithoutNewline) {
-  Parsed parsed = parse_bytes(crlf_lines({str(kNarrow), data_line("    1", "ok")}) + str(kNarrow));
+  Parsed parsed = parse_bytes(dos_lines({str(kNarrow), data_line("    1", "ok")}) + str(kNarrow));
   EXPECT_EQ(parsed.count(), 1);
   // The same when passing over * lines meets the end in a line without newline.
-  parsed = parse_bytes(crlf_lines({str(kWide), starred()}) + starred());
+  parsed = parse_bytes(dos_lines({str(kWide), starred()}) + starred());
   EXPECT_EQ(parsed.count(), 0);
 }
 
 TEST(ParseCaptureLog, ALastDataLineWithoutNewlineCounts) {
-  Parsed parsed = parse_bytes(crlf_lines({str(kNarrow)}) + data_line("    1", "at the end"));
+  Parsed parsed = parse_bytes(dos_lines({str(kNarrow)}) + data_line("    1", "at the end"));
   ASSERT_EQ(parsed.count(), 1);
   EXPECT_EQ(parsed[0].title, "at the end");
   EXPECT_EQ(parsed[0].log_pos, static_cast<std::int64_t>(kNarrow.size() + 2 + 45));
@@ -418,7 +418,7 @@ TEST(ParseCaptureLog, FieldsOfAShortDataLine) {
   };
   for (const auto& [line, expected] : cases) {
     SCOPED_TRACE(line);
-    std::string log = crlf_lines({str(kMail), line});
+    std::string log = dos_lines({str(kMail), line});
     Parsed parsed = parse_bytes(log);
     ASSERT_EQ(parsed.count(), 1);
     ArticleRecord want = expected;
@@ -485,12 +485,12 @@ TEST(ParseCaptureLog, SigNameOf25BytesIsKeptWhole) {
 // A log of n narrow-layout records in the SIG PROGRAM; a SIG header line for LATER follows
 // the data line of record number later_after.
 std::string many_records(int n, int later_after) {
-  std::string log = crlf_lines({"\";PROGRAM\""});
+  std::string log = dos_lines({"\";PROGRAM\""});
   for (int i = 1; i <= n; ++i) {
     char num[16];
     std::snprintf(num, sizeof num, "%5d", i);
-    log += crlf_lines({str(kNarrow), data_line(num, "Title " + std::to_string(i))});
-    log += crlf_lines({i == later_after ? "\";LATER\"" : "Text of the article."});
+    log += dos_lines({str(kNarrow), data_line(num, "Title " + std::to_string(i))});
+    log += dos_lines({i == later_after ? "\";LATER\"" : "Text of the article."});
   }
   return log;
 }
@@ -519,7 +519,7 @@ TEST(ParseCaptureLog, The301stRecordIsNotIndexed) {
 TEST(ParseCaptureLog, TheSigListFileIsCreatedAnew) {
   TempDir dir;
   write_file(dir.file("@TAVRIN@.SIG"), "\";OLD\"\r\n\";OLDER\"\r\n");
-  write_file(dir.file("BBS.LOG"), crlf_lines({"no headers here"}));
+  write_file(dir.file("BBS.LOG"), dos_lines({"no headers here"}));
   std::optional<DosTextReader> log = DosTextReader::open(dir.file("BBS.LOG"));
   ASSERT_TRUE(log.has_value());
   ArticleIndex index;
@@ -531,8 +531,8 @@ TEST(ParseCaptureLog, TheSigListFileIsCreatedAnew) {
 TEST(ParseCaptureLog, GoesOnWhenTheSigListFileCannotBeCreated) {
   TempDir dir;
   write_file(dir.file("BBS.LOG"),
-             crlf_lines({"\";PROGRAM\"", str(kNarrow), data_line("    1", "still here")}));
-  write_file(dir.file("BBS.ID"), crlf_lines({"ABC1234 TARO"}));
+             dos_lines({"\";PROGRAM\"", str(kNarrow), data_line("    1", "still here")}));
+  write_file(dir.file("BBS.ID"), dos_lines({"ABC1234 TARO"}));
   std::optional<DosTextReader> log = DosTextReader::open(dir.file("BBS.LOG"));
   ASSERT_TRUE(log.has_value());
   ArticleIndex index;
@@ -548,7 +548,7 @@ TEST(ParseCaptureLog, HandlesComeFromTheIdFile) {
   Parsed parsed = parse_lines(
       {str(kNarrow), data_line("    1", "ABC1234", "  a"), str(kMail),
        data_line("    2", "XYZ9876", "  b"), str(kTelegram), data_line("    3", "ABC1234", "  c")},
-      {true, crlf_lines({"XYZ9876 HANAKO", "ABC12345 JIRO", "ABC1234 TARO"})});
+      {true, dos_lines({"XYZ9876 HANAKO", "ABC12345 JIRO", "ABC1234 TARO"})});
   ASSERT_EQ(parsed.count(), 3);
   EXPECT_EQ(parsed[0].handle, "TARO");
   EXPECT_EQ(parsed[1].handle, "HANAKO");
@@ -559,7 +559,7 @@ TEST(ParseCaptureLog, LogPositionsBeyondTwoGigabytesDoNotWrap) {
   // A sparse file with its text 3 GiB in: the parser starts where the reader stands.
   const std::int64_t far = std::int64_t{3} << 30;
   const std::string data = data_line("    1", "far away");
-  const std::string text = crlf_lines({str(kNarrow), data, "text"});
+  const std::string text = dos_lines({str(kNarrow), data, "text"});
   TempDir dir;
   std::string path = dir.file("BIG.LOG");
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -584,7 +584,7 @@ TEST(ParseCaptureLog, LineNumbersBeyond32767DoNotWrap) {
   std::string log;
   for (int i = 0; i < 40000; ++i)
     log += "chat\r\n";
-  log += crlf_lines({str(kNarrow), data_line("    1", "late in the day")});
+  log += dos_lines({str(kNarrow), data_line("    1", "late in the day")});
   Parsed parsed = parse_bytes(log);
   ASSERT_EQ(parsed.count(), 1);
   EXPECT_EQ(parsed[0].line_no, 40002);

@@ -14,29 +14,6 @@
 
 namespace tavrin::testing {
 
-std::string worked_example_log() {
-  return dos_lines({
-      "\";PROGRAM\"",
-      "-NUM-  -R.DATE- -R.TIME- -SENDER-  -TEXT-",
-      "  122  95/03/13 10:00:00 DEF5678  *passed over",
-      "  123  95/03/14 21:05:33 ABC1234   Hello world",
-      "First line of the article.",
-      "-NUM-  -R.DATE- -R.TIME- -SENDER-  -MAIL-",
-      "   45  95/03/15 08:10:00 XYZ9876   Meeting",
-      "Text of the mail.",
-      "-NUM-  -R.DATE- -R.TIME- -SENDER-          -TEXT-",
-      "  124  95/03/16 12:00:00 ABC1234   (extra) Second topic",
-      "Text.",
-  });
-}
-
-std::string dos_lines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines)
-    out += line + "\r\n";
-  return out;
-}
-
 RequestFixture::RequestFixture(const std::string& log_bytes) {
   write_file(log_path(), log_bytes);
   write_file(dir.file("BBS.ID"), "ABC1234 TARO\r\n");

@@ -18,10 +18,6 @@
 
 namespace tavrin::testing {
 
-// The capture log of the parser's worked example: a narrow-layout article (slot 0), a mail
-// (slot 1) and a wide-layout article (slot 2) that runs to the end of the log.
-std::string worked_example_log();
-
 // Friday 6 January 1995, 09:07.
 inline constexpr LocalDateTime kFriday{1995, 1, 6, 5, 9, 7};
 
@@ -66,9 +62,6 @@ struct RequestFixture {
  private:
   std::unique_ptr<RunContext> context_;
 };
-
-// Lines joined with CR LF after each.
-std::string dos_lines(const std::vector<std::string>& lines);
 
 // Runs body in a child process whose files cannot grow past limit bytes; its exit status.
 int with_file_size_limit(std::size_t limit, const std::function<int()>& body);

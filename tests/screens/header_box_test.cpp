@@ -26,19 +26,7 @@ std::string horizontals() {
   return out;
 }
 
-// The worked example's log with its ID file: a narrow article, a mail, a wide article.
-const std::string kWorkedExample =
-    "\";PROGRAM\"\r\n"
-    "-NUM-  -R.DATE- -R.TIME- -SENDER-  -TEXT-\r\n"
-    "  122  95/03/13 10:00:00 DEF5678  *passed over\r\n"
-    "  123  95/03/14 21:05:33 ABC1234   Hello world\r\n"
-    "First line of the article.\r\n"
-    "-NUM-  -R.DATE- -R.TIME- -SENDER-  -MAIL-\r\n"
-    "   45  95/03/15 08:10:00 XYZ9876   Meeting\r\n"
-    "Text of the mail.\r\n"
-    "-NUM-  -R.DATE- -R.TIME- -SENDER-          -TEXT-\r\n"
-    "  124  95/03/16 12:00:00 ABC1234   (extra) Second topic\r\n"
-    "Text.\r\n";
+const std::string kWorkedExample = testing::worked_example_log();
 
 TEST(HeaderBoxRows, AWideLayoutRecordByteForByte) {
   ScreenFixture f(kWorkedExample);

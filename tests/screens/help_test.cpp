@@ -50,6 +50,7 @@ TEST(Help, EveryKeyOfEveryScreenIsListedOnceWithWhatItDoes) {
     for (const HelpEntry& entry : help_entries(keys)) {
       EXPECT_FALSE(entry.what.english.empty()) << entry.keys;
       EXPECT_FALSE(entry.what.japanese.empty()) << entry.keys;
+      EXPECT_NO_THROW(testing::cp932_to_utf8(entry.what.japanese)) << entry.keys;
       all_keys += entry.keys + ", ";
     }
     for (const KeyBinding& binding : keys) {

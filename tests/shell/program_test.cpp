@@ -28,7 +28,7 @@ class RecordingDriver final : public DriverPort {
 
 // The worked example: a SIG header, a narrow article with a passed-over line, a mail, a wide
 // article.
-const std::string kWorkedLog = testing::crlf_lines({
+const std::string kWorkedLog = testing::dos_lines({
     "\";PROGRAM\"",
     "-NUM-  -R.DATE- -R.TIME- -SENDER-  -TEXT-",
     "  122  95/03/13 10:00:00 DEF5678  *passed over",
@@ -123,7 +123,7 @@ TEST(Program, TheConfigurationIsLookedForBesideTheProgramThenTheUsersThenTheInst
       {"the user's and the installed", false, true, true, 2},
       {"the installed alone", false, false, true, 3},
   };
-  const std::string log = testing::crlf_lines({
+  const std::string log = testing::dos_lines({
       "-NUM-  -R.DATE- -R.TIME- -SENDER-  -MAIL-",
       "   45  95/03/15 08:10:00 XYZ9876   A\tB",
   });
@@ -188,7 +188,7 @@ TEST(Program, MissingLogIsFatalErrorOneWithItsNameInUpperCase) {
 
 TEST(Program, LogWithNothingIsFatalErrorFour) {
   Fixture f;
-  testing::write_file(f.dir.file("EMPTY.LOG"), testing::crlf_lines({"nothing here", "at all"}));
+  testing::write_file(f.dir.file("EMPTY.LOG"), testing::dos_lines({"nothing here", "at all"}));
   f.run_on("EMPTY.LOG");
   std::string want = "\x1b[33m" + std::string(messages::kFatalPrompt) + "\x1b[31m" +
                      std::string(messages::kFatal4) + "\x1b[37m";
@@ -233,7 +233,7 @@ TEST(Program, TitleListThenFarewell) {
 
 TEST(Program, LogOfSigHeadersOnlyShowsThePlaceholder) {
   Fixture f;
-  testing::write_file(f.dir.file("SIGS.LOG"), testing::crlf_lines({"\";GAMES\"", "\";TRAVEL\""}));
+  testing::write_file(f.dir.file("SIGS.LOG"), testing::dos_lines({"\";GAMES\"", "\";TRAVEL\""}));
   f.console.type_key(kKeyEsc);
   f.run_on("SIGS.LOG");
   const auto& frames = f.console.frame_history();

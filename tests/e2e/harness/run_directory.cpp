@@ -49,11 +49,4 @@ void RunDirectory::copy_fixture(std::string_view name) const {
                 fs::copy_options::overwrite_existing);
 }
 
-std::string dos_lines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines)
-    out += line + "\r\n";
-  return out;
-}
-
 }  // namespace tavrin::e2e

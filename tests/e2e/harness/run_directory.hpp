@@ -37,7 +37,6 @@ class RunDirectory {
   testing::TempDir dir_;
 };
 
-// Joins lines with CR LF after each.
-std::string dos_lines(const std::vector<std::string>& lines);
+using testing::dos_lines;
 
 }  // namespace tavrin::e2e
