@@ -67,7 +67,7 @@ bool terminal_usable(ConsolePort& console) {
       break;
   }
   if (!terminal_fits(console)) {
-    console.write_error(std::string(kTooSmallMessage) + "\n");
+    console.write_error(kTooSmallMessage);
     return false;
   }
   return true;
@@ -260,9 +260,11 @@ int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort&
     run.status = kExitFailure;
   } catch (const RunInterrupted& interrupted) {
     ending = Ending::interrupted;
-    // The end of the terminal's input is no signal, but the run did not end as asked either.
-    run.status = interrupted.signal_number > 0 ? kExitSignalBase + interrupted.signal_number
-                                               : kExitFailure;
+    // A terminal that hangs up sends SIGHUP as its input ends; whichever the run met first,
+    // the signal is what ended it. Input that ends without one is a failure all the same.
+    const int signal_number =
+        interrupted.signal_number > 0 ? interrupted.signal_number : stop_signal();
+    run.status = signal_number > 0 ? kExitSignalBase + signal_number : kExitFailure;
   }
   end_run(run, console, driver, ending, fatal);
   run.handlers.run();
