@@ -210,34 +210,30 @@ std::vector<std::string> config_candidates(const ProgramEnvironment& environment
   return paths;
 }
 
-std::string installed_config_path(std::string_view executable_path, std::string_view bin_to_prefix,
+std::string installed_config_path(std::string_view executable_path, std::string_view bindir,
                                   std::string_view sysconfdir, std::string_view fallback) {
   constexpr std::string_view kName = "/tavrin.cfg";
-  if (!sysconfdir.empty() && sysconfdir.front() == '/') return std::string(sysconfdir) + std::string(kName);
-  if (executable_path.empty() || executable_path.front() != '/') return std::string(fallback);
-  // The directory's parts, with "." and ".." taken away as the path is walked.
-  std::vector<std::string_view> parts;
-  const std::string joined =
-      std::string(directory_part(executable_path)) + std::string(bin_to_prefix);
-  std::string_view rest = joined;
-  while (!rest.empty()) {
-    const std::size_t slash = rest.find('/');
-    const std::string_view part = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(part);
+  if (!sysconfdir.empty() && sysconfdir.front() == '/') {
+    std::string path(sysconfdir);
+    path += kName;
+    return path;
   }
-  std::string prefix;
-  for (std::string_view part : parts) {
-    prefix += '/';
-    prefix += part;
+  // Only a program that stands in an installation's bin says where the installation is; one
+  // copied elsewhere (into a directory of /tmp, say) must not read a file beside that.
+  std::string_view directory = directory_part(executable_path);
+  if (!directory.empty()) directory.remove_suffix(1);
+  if (bindir.empty() || bindir.front() == '/' || executable_path.empty() ||
+      executable_path.front() != '/' ||
+      !directory.ends_with(bindir) || directory.size() <= bindir.size() ||
+      directory[directory.size() - bindir.size() - 1] != '/') {
+    return std::string(fallback);
   }
-  if (prefix == "/usr") prefix.clear();
-  return prefix + "/" + std::string(sysconfdir) + std::string(kName);
+  std::string path(directory.substr(0, directory.size() - bindir.size() - 1));
+  if (path == "/usr") path.clear();
+  path += '/';
+  path += sysconfdir;
+  path += kName;
+  return path;
 }
 
 int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort& driver) {
@@ -284,8 +280,8 @@ int run_program(int argc, char** argv) {
     environment.user_config_directory = std::string(home) + "/.config";
   }
   environment.installed_config =
-      installed_config_path(environment.executable_path, TAVRIN_BIN_TO_PREFIX,
-                            TAVRIN_SYSCONFDIR, TAVRIN_CONFIGURED_CONFIG);
+      installed_config_path(environment.executable_path, TAVRIN_BINDIR, TAVRIN_SYSCONFDIR,
+                            TAVRIN_CONFIGURED_CONFIG);
   TerminalConsole console;
   AbsentDriver driver;
   return run(environment, console, driver);

@@ -33,12 +33,11 @@ inline constexpr int kExitSignalBase = 128;
 std::vector<std::string> config_candidates(const ProgramEnvironment& environment,
                                            const std::string& beside_executable);
 
-// The installed configuration of a program installed at executable_path: the installation's
-// prefix is bin_to_prefix from the executable's directory (".." for bin), and sysconfdir is
-// relative to the prefix ("etc") or absolute ("/etc"). The prefix /usr keeps its
-// configuration in /etc. An executable path that is not absolute says nothing of where the
-// program is: fallback then.
-std::string installed_config_path(std::string_view executable_path, std::string_view bin_to_prefix,
+// The installed configuration of a program installed at executable_path, in a directory
+// bindir ("bin") under its installation's prefix: the prefix's sysconfdir ("etc"), /etc for
+// the prefix /usr, or sysconfdir itself when it is absolute. A program that does not stand in
+// such a directory (a build tree, a copy elsewhere) gets the fallback, the configured place.
+std::string installed_config_path(std::string_view executable_path, std::string_view bindir,
                                   std::string_view sysconfdir, std::string_view fallback);
 
 // The whole run, from taking over the console to the last exit handler; its exit status.
