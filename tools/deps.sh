@@ -1,6 +1,8 @@
 # Debian packages the build and the tests need; sourced by the other scripts.
 TAVRIN_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libvterm-dev tmux locales
-  bash dpkg-dev man-db groff-base"
+  bash bash-completion dpkg-dev man-db groff-base"
+# And what building and checking the Debian package needs (tests/install/package_test.sh).
+TAVRIN_PACKAGE_TOOLS="build-essential debhelper lintian"
 # And what fuzz/run needs besides: clang with libFuzzer and the sanitizers' runtime.
 TAVRIN_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 

@@ -63,7 +63,9 @@ if ! (cd "$work/tavrin" &&
 fi
 deb=$(ls "$work"/tavrin_*_*.deb)
 check "the -dbgsym package" yes "$(ls "$work"/tavrin-dbgsym_*.*deb >/dev/null 2>&1 && echo yes)"
-check "the source tree is left clean" "" "$(git -C "$work/tavrin" status --porcelain)"
+(cd "$work/tavrin" && debian/rules clean >/dev/null 2>&1)
+check "debian/rules clean leaves the clone as it was" "" \
+  "$(git -C "$work/tavrin" status --porcelain --ignored)"
 
 # 2. lintian, on the binary packages and the .changes.
 if lintian --fail-on error,warning "$work"/tavrin_*.changes >"$work/lintian.log" 2>&1; then
