@@ -109,7 +109,8 @@ void resolve_handles(ArticleIndex& index, const std::string& id_file_path) {
     }
     if (piece.at_end) break;
   }
-  if (file && file->read_failed()) fatal_error(kFatalFileNotOpened, file->path(), file->read_error());
+  if (file && file->read_failed())
+    fatal_error(kFatalFileNotOpened, file->path(), file->read_error());
 
   for (int i = 0; i < index.article_count; ++i) {
     ArticleRecord& record = index.records[static_cast<std::size_t>(i)];

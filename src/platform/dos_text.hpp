@@ -124,8 +124,7 @@ class DosTextWriter {
   static std::optional<DosTextWriter> create(const std::string& path, int* error = nullptr);
   // The same for a work file: readable by the user alone, and never through a symbolic link
   // planted under its name.
-  static std::optional<DosTextWriter> create_private(const std::string& path,
-                                                     int* error = nullptr);
+  static std::optional<DosTextWriter> create_private(const std::string& path, int* error = nullptr);
 
   DosTextWriter(DosTextWriter&& other) noexcept;
   DosTextWriter& operator=(DosTextWriter&& other) noexcept;

@@ -18,9 +18,9 @@ enum FatalCode : int {
 // Unwinding closes every file the abandoned work held open.
 struct FatalError {
   int code;
-  std::string path;       // the file that failed; empty when no file is to blame
-  int error_number = 0;   // the system's errno for it, 0 when the system reported none
-  std::string reason{};   // why, when it is not an errno (a refusal of the program's own)
+  std::string path;      // the file that failed; empty when no file is to blame
+  int error_number = 0;  // the system's errno for it, 0 when the system reported none
+  std::string reason{};  // why, when it is not an errno (a refusal of the program's own)
 };
 
 [[noreturn]] inline void fatal_error(int code) {

@@ -65,7 +65,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
         if (optopt >= kOptionHelp) {
           return wrong("option '--" + long_name_of(optopt) + "' doesn't allow an argument");
         }
-        if (optopt != 0) return wrong(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
+        if (optopt != 0)
+          return wrong(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
         return wrong("unrecognized option '" + given + "'");
       }
     }

@@ -223,9 +223,8 @@ std::string installed_config_path(std::string_view executable_path, std::string_
   std::string_view directory = directory_part(executable_path);
   if (!directory.empty()) directory.remove_suffix(1);
   if (bindir.empty() || bindir.front() == '/' || executable_path.empty() ||
-      executable_path.front() != '/' ||
-      !directory.ends_with(bindir) || directory.size() <= bindir.size() ||
-      directory[directory.size() - bindir.size() - 1] != '/') {
+      executable_path.front() != '/' || !directory.ends_with(bindir) ||
+      directory.size() <= bindir.size() || directory[directory.size() - bindir.size() - 1] != '/') {
     return std::string(fallback);
   }
   std::string path(directory.substr(0, directory.size() - bindir.size() - 1));
@@ -279,9 +278,8 @@ int run_program(int argc, char** argv) {
   } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
     environment.user_config_directory = std::string(home) + "/.config";
   }
-  environment.installed_config =
-      installed_config_path(environment.executable_path, TAVRIN_BINDIR, TAVRIN_SYSCONFDIR,
-                            TAVRIN_CONFIGURED_CONFIG);
+  environment.installed_config = installed_config_path(environment.executable_path, TAVRIN_BINDIR,
+                                                       TAVRIN_SYSCONFDIR, TAVRIN_CONFIGURED_CONFIG);
   TerminalConsole console;
   AbsentDriver driver;
   return run(environment, console, driver);

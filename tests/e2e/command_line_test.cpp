@@ -53,8 +53,8 @@ std::function<std::string(const std::string&)> wrong(const std::string& first_li
 }
 
 std::function<std::string(const std::string&)> log_fails(const std::string& shown_name,
-                                                           const std::string& file,
-                                                           const std::string& reason) {
+                                                         const std::string& file,
+                                                         const std::string& reason) {
   return [=](const std::string& dir) {
     return "TAVRIN >> " + texts::log_not_opened(shown_name) + "\n\ntavrin: " + dir + "/" + file +
            ": " + reason + "\n";
@@ -77,11 +77,25 @@ const std::string kHelpFirstLine = "Usage: tavrin [OPTION]... LOGFILE\n";
 const LineCase kCases[] = {
     {"none", {}, no_files, false, 2, usage_error, "", true, false},
     {"help", {"--help"}, no_files, false, 0, nothing, kHelpFirstLine, false, false},
-    {"version", {"--version"}, no_files, false, 0, nothing,
-     "tavrin 1.22\nCopyright (c) 2026 The TAVRIN authors\nMIT License", false, false},
+    {"version",
+     {"--version"},
+     no_files,
+     false,
+     0,
+     nothing,
+     "tavrin 1.22\nCopyright (c) 2026 The TAVRIN authors\nMIT License",
+     false,
+     false},
     {"double_dash_alone", {"--"}, no_files, false, 2, usage_error, "", true, false},
-    {"double_dash_then_a_log_like_an_option", {"--", "-x.log"}, dash_log, false, 0, nothing,
-     "", false, true},
+    {"double_dash_then_a_log_like_an_option",
+     {"--", "-x.log"},
+     dash_log,
+     false,
+     0,
+     nothing,
+     "",
+     false,
+     true},
     {"short_option", {"-x"}, no_files, false, 2, wrong("invalid option -- 'x'"), "", true, false},
     {"unknown_option",
      {"--frobnicate"},

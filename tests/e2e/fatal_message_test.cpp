@@ -21,7 +21,7 @@ struct FatalCase {
   const char* argument;
   const char* log_bytes;  // written as LOG.LOG; nullptr for none
   std::string message;
-  int detail_row;       // where "tavrin: " and the reason begin, after the message's newlines
+  int detail_row;        // where "tavrin: " and the reason begin, after the message's newlines
   const char* log_name;  // the log as the reason names it, in the run directory
   const char* reason;
 };
@@ -62,9 +62,8 @@ TEST_P(FatalMessage, StandsOnRow1InYellowAndRedWithTheReasonBelow) {
     EXPECT_TRUE(blank_from(s, row)) << "row " << row;
 
   // What failed and why, in the terminal's own colours; it may wrap onto a second row.
-  const std::string detail = "tavrin: " +
-                             std::filesystem::canonical(dir.path()).string() + "/" + c.log_name +
-                             ": " + c.reason;
+  const std::string detail = "tavrin: " + std::filesystem::canonical(dir.path()).string() + "/" +
+                             c.log_name + ": " + c.reason;
   EXPECT_EQ(fatal_detail(s), detail) << shown(s);
   EXPECT_TRUE(text_at(s, c.detail_row, 0, "tavrin: "));
   EXPECT_EQ(s.cell(c.detail_row, 0).colour, -1);

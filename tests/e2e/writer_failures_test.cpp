@@ -67,13 +67,20 @@ TEST_P(RequestFileFails, EndsTheRunWithTheMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Files, RequestFileFails,
     ::testing::Values(
-        Failure{"scripts_in_a_missing_directory", {"UP_DIR /nonexistent/"}, nullptr, U'R',
+        Failure{"scripts_in_a_missing_directory",
+                {"UP_DIR /nonexistent/"},
+                nullptr,
+                U'R',
                 "tavrin: /nonexistent/BBS.UP: No such file or directory"},
-        Failure{"scripts_not_written", {}, "BBS.UP", U'M',
-                "tavrin: ./BBS.UP: No space left on device"},
-        Failure{"list_in_a_missing_directory", {"EX_DIR /nonexistent/"}, nullptr, U'D',
+        Failure{
+            "scripts_not_written", {}, "BBS.UP", U'M', "tavrin: ./BBS.UP: No space left on device"},
+        Failure{"list_in_a_missing_directory",
+                {"EX_DIR /nonexistent/"},
+                nullptr,
+                U'D',
                 "tavrin: /nonexistent/BBS.EX: No such file or directory"},
-        Failure{"list_not_written", {}, "BBS.EX", U'B', "tavrin: ./BBS.EX: No space left on device"}),
+        Failure{
+            "list_not_written", {}, "BBS.EX", U'B', "tavrin: ./BBS.EX: No space left on device"}),
     [](const ::testing::TestParamInfo<Failure>& param_info) {
       return std::string(param_info.param.name);
     });

@@ -162,12 +162,11 @@ TEST(Program, MissingConfigurationSaysSoListingThePlacesLookedInAndEnds) {
   f.environment.installed_config = home.file("etc/tavrin.cfg");
   testing::write_file(f.dir.file("BBS.LOG"), kWorkedLog);
   EXPECT_EQ(f.run_on("BBS.LOG"), kExitFailure);
-  EXPECT_EQ(f.console.errors(), std::string(messages::kConfigMissing) +
-                                    std::string(messages::kConfigLookedFor) + "  " +
-                                    f.dir.file("tavrin.cfg") + ": No such file or directory\n" +
-                                    "  " + home.file("tavrin/tavrin.cfg") +
-                                    ": Is a directory\n" + "  " + home.file("etc/tavrin.cfg") +
-                                    ": No such file or directory\n");
+  EXPECT_EQ(f.console.errors(),
+            std::string(messages::kConfigMissing) + std::string(messages::kConfigLookedFor) + "  " +
+                f.dir.file("tavrin.cfg") + ": No such file or directory\n" + "  " +
+                home.file("tavrin/tavrin.cfg") + ": Is a directory\n" + "  " +
+                home.file("etc/tavrin.cfg") + ": No such file or directory\n");
   EXPECT_EQ(f.console.stream(), "");
   EXPECT_EQ(f.console.frames(), 0);
   EXPECT_EQ(f.console.restores(), 1);
@@ -188,8 +187,8 @@ TEST(Program, MissingLogIsFatalErrorOneWithItsNameInUpperCaseAndTheReason) {
   EXPECT_EQ(f.run_on("nosuch.log"), kExitFailure);
   std::string want = "\x1b[33m" + std::string(messages::kFatalPrompt) + "\x1b[0m\x1b[31m" +
                      std::string(messages::kFatal1Before) + "NOSUCH.LOG" +
-                     std::string(messages::kFatal1After) + "\x1b[0m" + "tavrin: " +
-                     f.dir.file("NOSUCH.LOG") + ": No such file or directory\n";
+                     std::string(messages::kFatal1After) + "\x1b[0m" +
+                     "tavrin: " + f.dir.file("NOSUCH.LOG") + ": No such file or directory\n";
   EXPECT_EQ(f.console.errors(), want);
   EXPECT_EQ(f.console.stream(), "");
   EXPECT_TRUE(f.console.finished());
@@ -206,8 +205,9 @@ TEST(Program, LogWithNothingIsFatalErrorFour) {
   testing::write_file(f.dir.file("EMPTY.LOG"), testing::crlf_lines({"nothing here", "at all"}));
   EXPECT_EQ(f.run_on("EMPTY.LOG"), kExitFailure);
   std::string want = "\x1b[33m" + std::string(messages::kFatalPrompt) + "\x1b[0m\x1b[31m" +
-                     std::string(messages::kFatal4) + "\x1b[0m" + "tavrin: " +
-                     f.dir.file("EMPTY.LOG") + ": " + std::string(messages::kNothingInLog) + "\n";
+                     std::string(messages::kFatal4) + "\x1b[0m" +
+                     "tavrin: " + f.dir.file("EMPTY.LOG") + ": " +
+                     std::string(messages::kNothingInLog) + "\n";
   EXPECT_EQ(f.console.errors(), want);
   // The banner and the loading message were shown before the message cleared them.
   ASSERT_GE(f.console.frame_history().size(), 2u);

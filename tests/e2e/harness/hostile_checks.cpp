@@ -115,8 +115,7 @@ int bar_row(const Emulator& screen) {
 
 ::testing::AssertionResult ended_with_terminal_back(TerminalSession& session,
                                                     const RunDirectory& dir,
-                                                    const std::string& tmp_dir,
-                                                    int exit_status) {
+                                                    const std::string& tmp_dir, int exit_status) {
   const ExitStatus status = session.wait_exit(milliseconds(10000));
   if (!status.exited) {
     return ::testing::AssertionFailure()
@@ -125,7 +124,8 @@ int bar_row(const Emulator& screen) {
            << shown(session.screen());
   }
   if (status.code != exit_status) {
-    return ::testing::AssertionFailure() << "exit status " << status.code << ", not " << exit_status;
+    return ::testing::AssertionFailure()
+           << "exit status " << status.code << ", not " << exit_status;
   }
   const Emulator& s = session.screen();
   if (!s.cursor_visible()) return ::testing::AssertionFailure() << "the cursor stays hidden";
@@ -196,8 +196,7 @@ std::string fatal_detail(const Emulator& screen) {
 }
 
 ::testing::AssertionResult ended_with_fatal(TerminalSession& session, const RunDirectory& dir,
-                                            std::string_view message,
-                                            std::string_view detail_end) {
+                                            std::string_view message, std::string_view detail_end) {
   session.wait_exit(milliseconds(10000));
   const Emulator& s = session.screen();
   if (!blank_from(s, 0) ||
@@ -207,7 +206,8 @@ std::string fatal_detail(const Emulator& screen) {
   const std::string detail = fatal_detail(s);
   if (detail.empty() || !detail.ends_with(detail_end)) {
     return ::testing::AssertionFailure()
-           << "no line \"tavrin: ..." << detail_end << "\" below the message\n" << shown(s);
+           << "no line \"tavrin: ..." << detail_end << "\" below the message\n"
+           << shown(s);
   }
   return ended_with_terminal_back(session, dir, "", 1);
 }
