@@ -20,7 +20,7 @@ constexpr std::size_t kPercentCells = 4;
 DosTextReader open_capture_log(const DerivedNames& names) {
   int error = 0;
   std::optional<DosTextReader> log = DosTextReader::open(names.log_file_name, &error);
-  if (!log) fatal_error(kFatalLogNotOpened, names.log_path, error);
+  if (!log) fatal_error(kFatalLogNotOpened, FileFailure{names.log_path, error, {}});
   return std::move(*log);
 }
 

@@ -92,8 +92,7 @@ bool read_first_config(RunState& run, ConsolePort& console, DriverPort& driver,
   std::string text(messages::kConfigMissing);
   text += messages::kConfigLookedFor;
   for (const auto& [path, error] : tried) {
-    text += "  " + console.sjis_from_terminal(
-                       fatal_error_detail(FatalError{kFatalFileNotOpened, path, error}));
+    text += "  " + console.sjis_from_terminal(FileFailure{path, error, {}}.text());
     text += '\n';
   }
   console.write_error(text);
@@ -154,10 +153,11 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
                     run.index, std::ref(progress));
   // A log that fails part of the way (a failing disk) would show a list that silently ends.
   if (run.log->read_failed()) {
-    fatal_error(kFatalLogNotOpened, run.names.log_path, run.log->read_error());
+    fatal_error(kFatalLogNotOpened, FileFailure{run.names.log_path, run.log->read_error(), {}});
   }
   if (run.index.article_count == 0 && !run.index.sig_file_has_entries) {
-    fatal_error(kFatalNothingFound, run.names.log_path, std::string(messages::kNothingInLog));
+    fatal_error(kFatalNothingFound,
+                FileFailure{run.names.log_path, 0, std::string(messages::kNothingInLog)});
   }
   if (run.index.article_count == 0) show_empty_index(run.index);
 
@@ -246,7 +246,7 @@ int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort&
   });
 
   Ending ending = Ending::quietly;
-  FatalError fatal{0, {}};
+  FatalError fatal{0};
   try {
     ending = whole_run(run, console, driver, environment);
   } catch (FatalError& error) {

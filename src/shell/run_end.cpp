@@ -63,8 +63,9 @@ void write_fatal_message(ConsolePort& console, const DerivedNames& names, const 
   }
   console.write_error_in(colour::kFatalPrompt, messages::kFatalPrompt);
   console.write_error_in(colour::kFatalMessage, message);
-  const std::string detail = fatal_error_detail(error);
-  if (!detail.empty()) console.write_error("tavrin: " + console.sjis_from_terminal(detail) + "\n");
+  if (!error.note.empty()) {
+    console.write_error("tavrin: " + console.sjis_from_terminal(error.note) + "\n");
+  }
 }
 
 void show_interrupted(TextScreen& screen, ConsolePort& console) {
