@@ -7,6 +7,7 @@
 
 #include "common/banner.hpp"
 #include "common/config.hpp"
+#include "common/editor_choice.hpp"
 #include "common/line_buffer.hpp"
 #include "common/names.hpp"
 #include "common/run_context.hpp"
@@ -15,6 +16,7 @@
 #include "console/console_modes.hpp"
 #include "console/terminal_console.hpp"
 #include "index/log_parser.hpp"
+#include "platform/child_process.hpp"
 #include "platform/exit_handlers.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/file_names.hpp"
@@ -140,6 +142,7 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   set_work_files_for_signals(run.paths.quote_file, run.paths.sig_list,
                              run.work_directory ? run.work_directory->path() : "");
   const std::uint8_t tab = run.config.tab_width;
+  console.set_ambiguous_width(run.config.ambiguous_width);
   draw_banner(run.screen, run.names, tab);
   run.screen_taken = true;
   console.present(run.screen);
@@ -165,6 +168,9 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
       run.screen, console,   run.config,
       run.names,  run.paths, run.index,
       *run.log,   run.lines, absolute_path(run.log->path(), run.names.start_directory)};
+  context.editor = choose_editor(
+      run.config, [](const char* name) { return std::getenv(name); },
+      [](std::string_view name) { return find_on_path(name).has_value(); });
   title_list_loop(context);
   run.status = kExitSuccess;
   return Ending::farewell;
