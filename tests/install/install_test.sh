@@ -25,6 +25,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A run cut short (Ctrl-C, a timeout) still cleans up.
+trap 'exit 1' INT TERM HUP
 
 passed=0
 failed=0
