@@ -96,8 +96,8 @@ void apply_config_line(Config& config, std::string_view line, std::string_view s
 }
 
 bool read_config(Config& config, const std::string& path, std::string_view start_directory,
-                 DriverPort& driver) {
-  std::optional<DosTextReader> file = DosTextReader::open(path);
+                 DriverPort& driver, int* error) {
+  std::optional<DosTextReader> file = DosTextReader::open(path, error);
   if (!file) return false;
   for (;;) {
     TextPiece piece = file->read_piece(kConfigPiece);

@@ -60,6 +60,7 @@ DerivedNames make_derived_names(std::string_view argument, std::string_view curr
   names.log_display_name = names.log_file_name;
   names.start_directory = make_start_directory(current_directory);
   names.log_base_name = make_log_base_name(names.log_file_name);
+  names.log_path = make_log_path(names.start_directory, names.log_file_name);
   names.config_file_name = make_config_file_name(executable_path);
   return names;
 }

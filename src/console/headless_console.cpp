@@ -1,5 +1,7 @@
 #include "console/headless_console.hpp"
 
+#include "console/console_modes.hpp"
+#include "console/control_sequences.hpp"
 #include "console/stream_codeset.hpp"
 
 namespace tavrin {
@@ -43,6 +45,12 @@ void HeadlessConsole::write_stream(TextScreen& screen, std::string_view sjis) {
       ++screen.console_x;
     }
   }
+}
+
+void HeadlessConsole::write_error_in(TextAttr attr, std::string_view sjis) {
+  errors_ += console_attr_sequence(attr);
+  errors_ += sjis;
+  errors_ += sequence::kResetColours;
 }
 
 std::string HeadlessConsole::sjis_from_terminal(std::string_view text) const {

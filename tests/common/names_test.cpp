@@ -78,6 +78,7 @@ TEST(DerivedNames, MadeTogether) {
   EXPECT_EQ(names.log_file_name, "logs/SELV1220.LOG");
   EXPECT_EQ(names.start_directory, "/home/taro/");
   EXPECT_EQ(names.log_base_name, "SELV");
+  EXPECT_EQ(names.log_path, "/home/taro/logs/SELV1220.LOG");
   EXPECT_EQ(names.config_file_name, "/opt/tavrin/tavrin.cfg");
 }
 
