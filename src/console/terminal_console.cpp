@@ -14,18 +14,15 @@
 #include "console/glyphs.hpp"
 #include "console/stream_codeset.hpp"
 #include "console/tty.hpp"
+#include "platform/write_all.hpp"
 
 namespace tavrin {
 
 namespace {
 
-void write_all(std::string_view bytes, int fd = STDOUT_FILENO) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+// What the terminal does not take is lost with it: nothing to report to.
+void write_out(std::string_view bytes, int fd = STDOUT_FILENO) {
+  write_all(fd, bytes);
 }
 
 void append_cursor_to(std::string& out, int x, int y) {
@@ -63,7 +60,7 @@ struct TerminalConsole::State {
     taken = true;
     alone = false;
     if (bytes.empty()) return;
-    write_all(bytes);
+    write_out(bytes);
     // A frame leaves the terminal in SGR 0; the stream's colours go out again before its text.
     stream_colours_sent = false;
   }
@@ -152,7 +149,7 @@ void TerminalConsole::present(const TextScreen& screen) {
 void TerminalConsole::write_stream(TextScreen& screen, std::string_view sjis) {
   State& s = *state_;
   if (!s.taken) {
-    write_all(convert_stream_text(s.glyphs, sjis, ::isatty(STDOUT_FILENO) == 1 ? "\r\n" : "\n"));
+    write_out(convert_stream_text(s.glyphs, sjis, ::isatty(STDOUT_FILENO) == 1 ? "\r\n" : "\n"));
     return;
   }
   s.send_frame(screen);
@@ -200,27 +197,27 @@ void TerminalConsole::write_stream(TextScreen& screen, std::string_view sjis) {
       s.next_row(screen, y);
     }
   }
-  write_all(out);
+  write_out(out);
   s.renderer.forget_terminal_state();
   screen.console_x = x;
   screen.console_y = y;
 }
 
 void TerminalConsole::write_error(std::string_view sjis) {
-  write_all(convert_stream_text(state_->glyphs, sjis, ::isatty(STDERR_FILENO) == 1 ? "\r\n" : "\n"),
+  write_out(convert_stream_text(state_->glyphs, sjis, ::isatty(STDERR_FILENO) == 1 ? "\r\n" : "\n"),
             STDERR_FILENO);
 }
 
 void TerminalConsole::write_error_in(TextAttr attr, std::string_view sjis) {
   if (::isatty(STDERR_FILENO) != 1) {
-    write_all(convert_stream_text(state_->glyphs, sjis, "\n"), STDERR_FILENO);
+    write_out(convert_stream_text(state_->glyphs, sjis, "\n"), STDERR_FILENO);
     return;
   }
   std::string out = console_attr_sequence(attr);
   out += sequence::kBlackBackground;
   out += convert_stream_text(state_->glyphs, sjis);
   out += sequence::kResetColours;
-  write_all(out, STDERR_FILENO);
+  write_out(out, STDERR_FILENO);
 }
 
 void TerminalConsole::write_stream_control(std::string_view bytes) {
@@ -228,7 +225,7 @@ void TerminalConsole::write_stream_control(std::string_view bytes) {
   s.stream_colours = std::string(bytes);
   std::string out = s.stream_colours;
   if (s.taken) out += sequence::kBlackBackground;
-  write_all(out);
+  write_out(out);
   s.stream_colours_sent = true;
   s.renderer.forget_terminal_state();
 }
@@ -275,7 +272,7 @@ void TerminalConsole::show_alone(std::string_view sjis) {
   out += sequence::kHome;
   out += sequence::kClearScreen;
   out += convert_stream_text(s.glyphs, sjis);
-  write_all(out);
+  write_out(out);
   s.renderer.redraw_all();
   s.alone = true;
 }
@@ -308,7 +305,7 @@ void TerminalConsole::hand_over_to_child(const TextScreen& screen) {
   out += sequence::kClearScreen;
   append_csi(out, y + 1, x + 1, 'H');
   out += sequence::kShowCursor;
-  write_all(out);
+  write_out(out);
   s.tty.restore();
   s.renderer.redraw_all();
 }
@@ -325,7 +322,7 @@ void TerminalConsole::take_back_from_child(TextScreen&) {
         sequence::kResetColours, sequence::kHideCursor}) {
     reset += part;
   }
-  write_all(reset);
+  write_out(reset);
   s.tty.flush();
   s.renderer.redraw_all();
   s.stream_colours_sent = false;
@@ -338,7 +335,7 @@ void TerminalConsole::finish(const TextScreen& screen) {
   const int x = std::clamp(screen.console_x, 0, kColumns - 1);
   const int y = std::clamp(screen.console_y, 0, screen.rows - 1);
   // No scrolling region is left set: every frame resets the one it used.
-  write_all(s.renderer.hand_back(x, y));
+  write_out(s.renderer.hand_back(x, y));
   s.renderer.forget_terminal_state();
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/file_names.hpp"
+#include "platform/write_all.hpp"
 
 namespace tavrin {
 
@@ -25,20 +26,6 @@ bool is_regular(int fd) {
 bool lock_exclusive(int fd) {
   while (::flock(fd, LOCK_EX) != 0) {
     if (errno != EINTR) return false;
-  }
-  return true;
-}
-
-// errno tells why a false result came; a write that takes nothing without an error counts as EIO.
-bool write_at(int fd, std::string_view bytes, std::int64_t offset, bool positioned) {
-  while (!bytes.empty()) {
-    ssize_t put = positioned ? ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset))
-                             : ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put == 0) errno = EIO;
-    if (put <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-    offset += put;
   }
   return true;
 }
@@ -132,8 +119,8 @@ bool AppendFile::put_text(int fd) {
   const std::int64_t start = replaces_ctrl_z_ ? old_length_ - 1 : old_length_;
   // fdatasync: a file system that reports a full disk only when the data goes out must
   // report it while the text can still be taken back.
-  const bool ok = regular_ ? write_at(fd, pending_, start, true) && ::fdatasync(fd) == 0
-                           : write_at(fd, pending_, 0, false);
+  const bool ok = regular_ ? write_all_at(fd, pending_, start) && ::fdatasync(fd) == 0
+                           : write_all(fd, pending_);
   if (!ok) error_ = errno != 0 ? errno : EIO;
   return ok;
 }
@@ -141,7 +128,7 @@ bool AppendFile::put_text(int fd) {
 void AppendFile::roll_back(int fd) const {
   if (!regular_) return;
   if (::ftruncate(fd, static_cast<off_t>(old_length_)) != 0) return;
-  if (replaces_ctrl_z_) write_at(fd, std::string_view(&kCtrlZ, 1), old_length_ - 1, true);
+  if (replaces_ctrl_z_) write_all_at(fd, std::string_view(&kCtrlZ, 1), old_length_ - 1);
 }
 
 bool AppendFile::close() {

@@ -5,22 +5,9 @@
 
 #include <cerrno>
 
+#include "platform/write_all.hpp"
+
 namespace tavrin {
-
-namespace {
-
-bool write_all(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
 
 bool copy_file_bytes(const std::string& from, const std::string& to) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
@@ -37,7 +24,7 @@ bool copy_file_bytes(const std::string& from, const std::string& to) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
-    if (!write_all(out, buffer, static_cast<std::size_t>(n))) {
+    if (!write_all(out, std::string_view(buffer, static_cast<std::size_t>(n)))) {
       ok = false;
       break;
     }

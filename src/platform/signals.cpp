@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/write_all.hpp"
+
 namespace tavrin {
 
 namespace {
@@ -47,14 +49,7 @@ constexpr int kCrashSignals[] = {SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
                                  SIGFPE,  SIGSEGV, SIGXCPU, SIGSYS};
 
 void write_text(const char* text) {
-  std::size_t left = std::strlen(text);
-  while (left > 0) {
-    ssize_t n = ::write(STDOUT_FILENO, text, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  write_all(STDOUT_FILENO, std::string_view(text, std::strlen(text)));
 }
 
 // Builds "ESC [ rows ; 1 H" without the library's formatting, which is not safe in a handler.

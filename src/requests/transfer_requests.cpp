@@ -1,5 +1,6 @@
 #include "requests/transfer_requests.hpp"
 
+#include "platform/file_names.hpp"
 #include "requests/host_text.hpp"
 #include "text/sjis.hpp"
 
@@ -98,12 +99,9 @@ std::string complete_file_path(std::string_view typed, std::string_view bin_dir)
 
 std::string companion_file(std::string_view file_path) {
   const std::size_t start = last_component_start(file_path);
-  for (std::size_t i = start + 1; i < file_path.size(); ++i) {
-    if (file_path[i] == '.' && file_path[i - 1] != '.') {
-      return std::string(file_path.substr(0, i)) + ".UP";
-    }
-  }
-  return std::string(file_path) + ".UP";
+  const std::size_t dot = extension_dot(file_path.substr(start));
+  if (dot == std::string_view::npos) return std::string(file_path) + ".UP";
+  return std::string(file_path.substr(0, start + dot)) + ".UP";
 }
 
 EditorFiles upload_editor_files(const std::string& companion, const std::string& list,
