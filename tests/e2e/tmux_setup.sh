@@ -22,16 +22,7 @@ cp "$binary" "$work/tavrin"
 printf '%s\r\n' "$config" >"$work/tavrin.cfg"
 cp "$fixtures/bbs0315.log" "$fixtures/BBS.ID" "$work/"
 
-passed=0
-failed=0
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    printf 'FAILED %s\n  expected: [%s]\n  actual:   [%s]\n' "$1" "$2" "$3"
-  fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 # Captures until two captures 100 ms apart agree and the pane shows $1 somewhere; counts a
 # failure when it never does.
 settle() {

@@ -28,19 +28,7 @@ class RecordingDriver final : public DriverPort {
 
 // The worked example: a SIG header, a narrow article with a passed-over line, a mail, a wide
 // article.
-const std::string kWorkedLog = testing::dos_lines({
-    "\";PROGRAM\"",
-    "-NUM-  -R.DATE- -R.TIME- -SENDER-  -TEXT-",
-    "  122  95/03/13 10:00:00 DEF5678  *passed over",
-    "  123  95/03/14 21:05:33 ABC1234   Hello world",
-    "First line of the article.",
-    "-NUM-  -R.DATE- -R.TIME- -SENDER-  -MAIL-",
-    "   45  95/03/15 08:10:00 XYZ9876   Meeting",
-    "Text of the mail.",
-    "-NUM-  -R.DATE- -R.TIME- -SENDER-          -TEXT-",
-    "  124  95/03/16 12:00:00 ABC1234   (extra) Second topic",
-    "Text.",
-});
+const std::string kWorkedLog = testing::worked_example_log();
 
 struct Fixture {
   TempDir dir;
