@@ -6,14 +6,7 @@
 
 namespace tavrin {
 
-namespace {
-
-struct AppendedRequest {
-  std::string list;  // the name the list was appended under
-  int line;          // the line the request went on
-};
-
-AppendedRequest append_request(const WriterSetup& setup, const std::string& line) {
+AppendedRequest append_transfer_request(const WriterSetup& setup, const std::string& line) {
   AppendFile list = open_request_file(setup.paths.transfer_list);
   const int line_number = list.line_count() + 1;
   list.write(line);
@@ -21,22 +14,23 @@ AppendedRequest append_request(const WriterSetup& setup, const std::string& line
   return {list.path(), line_number};
 }
 
-}  // namespace
-
 ChildRun request_upload(const WriterSetup& setup, std::string_view sig, std::string_view typed) {
   const std::string file_path = complete_file_path(typed, setup.config.bin_dir);
-  const AppendedRequest request = append_request(setup, upload_request_line(sig, file_path));
+  const AppendedRequest request =
+      append_transfer_request(setup, upload_request_line(sig, file_path));
   return run_editor(setup,
                     upload_editor_files(companion_file(file_path), request.list, request.line),
                     Appended::request);
 }
 
 void request_bmail(const WriterSetup& setup, std::string_view user, std::string_view typed) {
-  append_request(setup, bmail_request_line(user, complete_file_path(typed, setup.config.bin_dir)));
+  append_transfer_request(
+      setup, bmail_request_line(user, complete_file_path(typed, setup.config.bin_dir)));
 }
 
 void request_download(const WriterSetup& setup, const ArticleRecord& record) {
-  append_request(setup, download_request_line(record.sig, record.num, download_name(record.title)));
+  append_transfer_request(
+      setup, download_request_line(record.sig, record.num, download_name(record.title)));
 }
 
 }  // namespace tavrin
