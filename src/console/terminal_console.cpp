@@ -71,7 +71,9 @@ struct TerminalConsole::State {
     const WindowSize size = tty.window_size();
     rows = size.rows > 0 ? size.rows : kUnknownSizeRows;
     columns = size.columns > 0 ? size.columns : kColumns;
-    set_picture_rows_for_signals(rows);
+    std::string cursor;
+    append_csi(cursor, std::clamp(rows, 1, 999), 1, 'H');
+    set_cursor_below_picture_for_signals(cursor);
   }
 
   void next_row(const TextScreen& screen, int& y) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "console/console_port.hpp"
+#include "console/control_sequences.hpp"
 #include "platform/signals.hpp"
 
 namespace tavrin {
@@ -67,8 +68,13 @@ void Tty::enter_input_mode() {
     saved_ = std::make_unique<Saved>();
     saved_->have_modes = tcgetattr(fd_, &saved_->modes) == 0;
     if (saved_->have_modes) {
-      set_terminal_for_signals(fd_, saved_->modes, input_mode(saved_->modes),
-                               ::isatty(STDOUT_FILENO) == 1);
+      std::string give_back;
+      if (::isatty(STDOUT_FILENO) == 1) {
+        give_back = sequence::kWholeScreenScrolls;
+        give_back += sequence::kShowCursor;
+        give_back += sequence::kResetColours;
+      }
+      set_terminal_for_signals(fd_, saved_->modes, input_mode(saved_->modes), give_back);
     }
   }
   if (saved_->have_modes) set_modes(fd_, input_mode(saved_->modes));

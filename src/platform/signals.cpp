@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::size_t kPathCapacity = 4096;
 constexpr int kMaxHandled = 64;
+constexpr std::size_t kSequenceCapacity = 64;
 
 // What the handlers reach. A handler gets no argument, so this is the one piece of state kept
 // outside the objects: flags the handlers set, and what they need to give the terminal back
@@ -24,8 +26,13 @@ struct Shared {
   std::atomic<int> child{0};
   std::atomic<int> have_terminal{0};
   std::atomic<int> output_is_terminal{0};
-  std::atomic<int> rows{25};
   int fd = -1;
+  // The console's bytes: what gives the picture back (set with the modes), and what puts the
+  // cursor below the picture, in two slots so that the program fills one while a handler may
+  // read the other.
+  char give_back[kSequenceCapacity]{};
+  char cursor_below[2][kSequenceCapacity]{};
+  std::atomic<int> cursor_slot{0};
   termios user_modes{};
   termios program_modes{};
   char files[2][kPathCapacity]{};
@@ -48,35 +55,21 @@ constexpr int kStopSignals[] = {SIGHUP,  SIGINT,  SIGTERM,   SIGPIPE, SIGALRM, S
 constexpr int kCrashSignals[] = {SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
                                  SIGFPE,  SIGSEGV, SIGXCPU, SIGSYS};
 
+// A sequence into a slot of kSequenceCapacity bytes, cut to it, closed with a NUL.
+void copy_text(char* slot, std::string_view text) {
+  const std::size_t n = std::min(text.size(), kSequenceCapacity - 1);
+  std::memcpy(slot, text.data(), n);
+  slot[n] = '\0';
+}
+
 void write_text(const char* text) {
   write_all(STDOUT_FILENO, std::string_view(text, std::strlen(text)));
 }
 
-// Builds "ESC [ rows ; 1 H" without the library's formatting, which is not safe in a handler.
-void write_cursor_to_last_row() {
-  char text[16] = "\x1b[";
-  int rows = g_shared.rows.load();
-  if (rows < 1 || rows > 999) rows = 1;
-  char digits[4];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + rows % 10);
-    rows /= 10;
-  } while (rows > 0);
-  std::size_t at = 2;
-  while (n > 0)
-    text[at++] = digits[--n];
-  text[at++] = ';';
-  text[at++] = '1';
-  text[at++] = 'H';
-  text[at] = '\0';
-  write_text(text);
-}
-
-// Scrolling region, cursor and colours as a shell expects them.
+// The user's modes, and the scrolling region, cursor and colours as a shell expects them.
 void give_terminal_back() {
   if (g_shared.have_terminal.load()) tcsetattr(g_shared.fd, TCSANOW, &g_shared.user_modes);
-  if (g_shared.output_is_terminal.load()) write_text("\x1b[r\x1b[?25h\x1b[0m");
+  if (g_shared.output_is_terminal.load()) write_text(g_shared.give_back);
 }
 
 void remove_work_files_now() {
@@ -116,7 +109,7 @@ void on_suspend_signal(int) {
   }
   give_terminal_back();
   if (g_shared.output_is_terminal.load()) {
-    write_cursor_to_last_row();
+    write_text(g_shared.cursor_below[g_shared.cursor_slot.load()]);
     write_text("\r\n");
   }
   struct sigaction ours {};
@@ -225,12 +218,14 @@ sigset_t wake_signals() {
 }
 
 void set_terminal_for_signals(int fd, const termios& user_modes, const termios& program_modes,
-                              bool output_is_terminal) {
+                              std::string_view give_back) {
   g_shared.have_terminal.store(0);
+  g_shared.output_is_terminal.store(0);
   g_shared.fd = fd;
   g_shared.user_modes = user_modes;
   g_shared.program_modes = program_modes;
-  g_shared.output_is_terminal.store(output_is_terminal ? 1 : 0);
+  copy_text(g_shared.give_back, give_back);
+  g_shared.output_is_terminal.store(give_back.empty() ? 0 : 1);
   g_shared.have_terminal.store(1);
 }
 
@@ -239,8 +234,10 @@ void clear_terminal_for_signals() {
   g_shared.output_is_terminal.store(0);
 }
 
-void set_picture_rows_for_signals(int rows) {
-  g_shared.rows.store(rows);
+void set_cursor_below_picture_for_signals(std::string_view sequence) {
+  const int slot = 1 - g_shared.cursor_slot.load();
+  copy_text(g_shared.cursor_below[slot], sequence);
+  g_shared.cursor_slot.store(slot);
 }
 
 void set_work_files_for_signals(const std::string& first, const std::string& second,

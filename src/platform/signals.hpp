@@ -5,6 +5,7 @@
 #include <termios.h>
 
 #include <string>
+#include <string_view>
 
 namespace tavrin {
 
@@ -36,12 +37,14 @@ bool take_terminal_changed();
 sigset_t wake_signals();
 
 // What the handlers give back to the terminal on fd when the process stops or dies, and set
-// again when it continues. output_is_terminal: the picture can be reset through stdout.
+// again when it continues; give_back: the console's bytes that reset the picture through
+// standard output (empty when that is no terminal).
 void set_terminal_for_signals(int fd, const termios& user_modes, const termios& program_modes,
-                              bool output_is_terminal);
+                              std::string_view give_back);
 void clear_terminal_for_signals();
-// The last row of the picture, below which the cursor goes when the process stops.
-void set_picture_rows_for_signals(int rows);
+// The console's bytes that put the cursor on the picture's last row, below which the shell
+// goes on when the process stops.
+void set_cursor_below_picture_for_signals(std::string_view sequence);
 
 // The work files that the crash path deletes, then their directory (empty: none).
 void set_work_files_for_signals(const std::string& first, const std::string& second,

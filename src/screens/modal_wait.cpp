@@ -4,12 +4,12 @@
 
 namespace tavrin {
 
-int modal_key(TextScreen& screen, ConsolePort& console, const RedrawScreen& under,
+int modal_key(TextScreen& screen, ConsolePort& console, const RedrawScreen& redraw,
               const std::function<void()>& over) {
   const int key = read_key(screen, console);
   if (key != kKeyResize) return key;
   adopt_terminal_size(screen, console);
-  if (under) under();
+  if (redraw) redraw();
   over();
   return kKeyResize;
 }

@@ -65,7 +65,7 @@ std::optional<std::string> ask_in_box(TextScreen& screen, ConsolePort& console,
 }  // namespace
 
 bool line_input(TextScreen& screen, ConsolePort& console, int x, const int& y, int w,
-                std::string& text, const RedrawScreen& under, const std::function<void()>& over,
+                std::string& text, const RedrawScreen& redraw, const std::function<void()>& over,
                 FieldRules rules) {
   LineField field(x, w, rules);
   const auto draw_over = [&] {
@@ -74,7 +74,7 @@ bool line_input(TextScreen& screen, ConsolePort& console, int x, const int& y, i
   for (;;) {
     screen.attr = colour::kPromptField;
     field.draw(screen, y);
-    const int key = modal_key(screen, console, under, draw_over);
+    const int key = modal_key(screen, console, redraw, draw_over);
     if (key == kKeyResize) continue;
     const FieldResult result = field.key(key);
     if (result != FieldResult::editing) {

@@ -14,12 +14,12 @@ namespace tavrin {
 
 // Edits a text on row y from column x, in w - 1 cells, starting empty; white (0xE1), which
 // stays the current attribute. RETURN yields true, ESC false; text then holds what was typed.
-// The visible cursor is off afterwards. After a size change, under draws the screen and over
+// The visible cursor is off afterwards. After a size change, redraw draws the screen and over
 // what the field stands in again, which sets y to the field's new row; the text typed so far
 // stays. A text longer than the cells (rules.capacity above w - 1) scrolls so that the cursor
 // stays in sight.
 bool line_input(TextScreen& screen, ConsolePort& console, int x, const int& y, int w,
-                std::string& text, const RedrawScreen& under = {},
+                std::string& text, const RedrawScreen& redraw = {},
                 const std::function<void()>& over = {}, FieldRules rules = {});
 
 // Asks for a file name in a box in the middle of the screen and gives back the cells it
