@@ -116,7 +116,7 @@ def renderer_seeds():
 
 
 # Line input seed: mode (0 edit_field, 1 line_input, 2 the file-name prompt), then its
-# settings and keys (0xFF and a code: a key of the table).
+# settings and keys (0xFF and a byte: the code 0x100 + the byte of a function or edit key).
 def line_input_seeds():
     na = sjis("名")
     keys = b"AB\xff\x4bX" + na + b"\xff\x4d\x08\xff\x53" + b"\x0d"
