@@ -67,6 +67,7 @@ class TitleList final : public ListScreen {
 };
 
 Outcome view(const CommandContext& c) {
+  if (c.entry < 0) return {};
   return {.acted = true, .show = view_article(c.run, c.entry)};
 }
 
