@@ -39,6 +39,7 @@ class StepConsole final : public ConsolePort {
     return inner_.read_byte();
   }
   bool byte_waiting() override { return inner_.byte_waiting(); }
+  bool wait_for_input(int timeout_ms) override { return inner_.wait_for_input(timeout_ms); }
   void flush_input() override { inner_.flush_input(); }
   void install_key_table(const KeyTable& table) override { inner_.install_key_table(table); }
   void restore_key_table() override { inner_.restore_key_table(); }

@@ -63,6 +63,8 @@ def config_seeds():
         b"EDITOR=after the end")
     yield "long_values", crlf(b"EDITOR=" + b"e" * 100, b"TMP_DIR" + b"=" * 90) + b"\x1a" + crlf(
         b"HANDLE=past ctrl-z")
+    yield "control_bytes", crlf(b"HANDLE TARO\rY\r;", b"BIN_DIR /bin/\r\tX", b"UP_DIR up\x7f/",
+                                b"EX_DIR ex\x1b/")
 
 
 # Byte 0 of a key decoder seed picks the codeset (0 UTF-8, 1 Shift-JIS, 2 EUC-JP), byte 1
@@ -127,14 +129,17 @@ def line_input_seeds():
     yield "file_name_esc", b"\x02\x11*ESC*X\x0d"
 
 
-# Transfer names seed: byte 0 is how long BIN_DIR is, then BIN_DIR, then the title or name.
+# Transfer names seed: bytes 0 and 1 are how long BIN_DIR and the SIG name are, then BIN_DIR,
+# the SIG name, 5 bytes of the number, then the title or name.
 def transfer_seeds():
     titles = [sjis("GAME.LZH  新作"), sjis("新作ゲーム GAME.LZH"), b"ABC/DEF.TXT", b"X.C source",
               b"LONGNAME1.LZH", b"TOOLS version 2", b"", sjis("表.TXT"), b"A:\\DATA\\PROG.LZH",
-              b"//a b.c d", b"..x.y"]
+              b"//a b.c d", b"..x.y", b"/bin/evil", b"\\CONFIG.SYS", b"A:\\X.BAT",
+              b"\\\\HOST\\S.EXE", b"X\\..\\Y", b"..", sjis("X新作ABCDE.TXT")]
     for i, title in enumerate(titles):
         bin_dir = b"/home/taro/bbs/bin/" if i % 2 else b"BIN.D/"
-        yield f"title_{i}", bytes([len(bin_dir)]) + bin_dir + title
+        sig = b"PROGRAM" if i % 3 else sjis("日本語")
+        yield f"title_{i}", bytes([len(bin_dir), len(sig)]) + bin_dir + sig + b"  123" + title
 
 
 def main():

@@ -52,6 +52,9 @@ class ConsolePort {
   virtual int read_byte() = 0;
   // Whether a byte is waiting already (the old input-status test).
   virtual bool byte_waiting() = 0;
+  // Waits at most timeout_ms for a byte, a change of the terminal or a stop signal; true when
+  // read_byte() has something to give at once.
+  virtual bool wait_for_input(int timeout_ms) = 0;
   // Throws away every byte and key typed ahead.
   virtual void flush_input() = 0;
 

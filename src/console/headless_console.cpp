@@ -71,6 +71,13 @@ int HeadlessConsole::read_byte() {
   return b;
 }
 
+bool HeadlessConsole::wait_for_input(int) {
+  ++waits_;
+  if (wait_hook_) wait_hook_(waits_);
+  if (!input_.empty() || !script_.empty()) return true;
+  return !wait_hook_;
+}
+
 void HeadlessConsole::flush_input() {
   ++flushes_;
   flushed_bytes_ += input_.size();

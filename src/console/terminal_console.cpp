@@ -1,5 +1,7 @@
 #include "console/terminal_console.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,14 +20,34 @@ namespace tavrin {
 
 namespace {
 
+// A child may have left the terminal non-blocking (the flag belongs to the open file, which
+// it shares): a write that would block then fails with EAGAIN, and waits until the terminal
+// takes bytes again instead of dropping the rest of a frame.
 void write_all(std::string_view bytes, int fd = STDOUT_FILENO) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, -1);
+      continue;
+    }
     if (n <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
+
+void clear_non_blocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) != 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// What a child may leave changed that the frames rely on: the alternate screen, the keypad
+// and cursor keys in application mode, a scrolling region, colours and the cursor; the
+// line-drawing set in G0 (ESC ( 0) or shifted to G1 (SO), insert mode, autowrap off.
+constexpr std::string_view kAfterChild =
+    "\x1b[?1049l\x1b>\x1b[?1l\x1b[r\x1b[0m\x1b[?25l"
+    "\x1b(B\x0f\x1b[4l\x1b[?7h";
 
 void append_cursor_to(std::string& out, int x, int y) {
   append_csi(out, y + 1, x + 1, 'H');
@@ -209,6 +231,9 @@ void TerminalConsole::show_alone(std::string_view sjis) {
 bool TerminalConsole::byte_waiting() {
   return state_->tty.byte_waiting();
 }
+bool TerminalConsole::wait_for_input(int timeout_ms) {
+  return state_->tty.wait_for_input(timeout_ms);
+}
 void TerminalConsole::flush_input() {
   state_->tty.flush();
 }
@@ -233,13 +258,15 @@ void TerminalConsole::hand_over_to_child(const TextScreen& screen) {
   s.renderer.redraw_all();
 }
 
-// Whatever the child left set is put back before the whole grid is sent anew: the alternate
-// screen, the keypad and cursor keys in application mode, a scrolling region, colours, the
-// cursor; keys typed while it ran are not the program's.
+// Whatever the child left set is put back before the whole grid is sent anew (kAfterChild),
+// the terminal blocking again; keys typed while it ran are not the program's.
 void TerminalConsole::take_back_from_child(TextScreen&) {
   State& s = *state_;
+  clear_non_blocking(STDIN_FILENO);
+  clear_non_blocking(STDOUT_FILENO);
+  clear_non_blocking(STDERR_FILENO);
   s.tty.install(program_key_table());
-  write_all("\x1b[?1049l\x1b>\x1b[?1l\x1b[r\x1b[0m\x1b[?25l");
+  write_all(kAfterChild);
   s.tty.flush();
   s.renderer.redraw_all();
   s.stream_colours_sent = false;

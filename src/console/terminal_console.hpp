@@ -22,6 +22,7 @@ class TerminalConsole final : public ConsolePort {
   std::string sjis_from_terminal(std::string_view text) const override;
   int read_byte() override;
   bool byte_waiting() override;
+  bool wait_for_input(int timeout_ms) override;
   void flush_input() override;
   void install_key_table(const KeyTable& table) override;
   void restore_key_table() override;

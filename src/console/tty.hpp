@@ -49,6 +49,9 @@ class Tty {
   int read_byte();
   // Whether a byte can be read at once; takes in what the terminal has sent so far.
   bool byte_waiting();
+  // Waits at most timeout_ms for what read_byte() gives: a byte, kTerminalChanged, or the end
+  // of input or a stop signal, which it throws. True when there is something.
+  bool wait_for_input(int timeout_ms);
   // Throws away everything typed ahead, decoded or not.
   void flush();
 

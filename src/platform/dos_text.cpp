@@ -224,14 +224,11 @@ std::optional<DosTextWriter> DosTextWriter::create(const std::string& path) {
   return DosTextWriter(fd);
 }
 
-std::optional<DosTextWriter> DosTextWriter::create_private(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return std::nullopt;
-  return DosTextWriter(fd);
-}
-
 DosTextWriter::DosTextWriter(DosTextWriter&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), pending_(std::move(other.pending_)), ok_(other.ok_) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      pending_(std::move(other.pending_)),
+      ok_(other.ok_),
+      error_(other.error_) {}
 
 DosTextWriter& DosTextWriter::operator=(DosTextWriter&& other) noexcept {
   if (this != &other) {
@@ -239,6 +236,7 @@ DosTextWriter& DosTextWriter::operator=(DosTextWriter&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     pending_ = std::move(other.pending_);
     ok_ = other.ok_;
+    error_ = other.error_;
   }
   return *this;
 }
@@ -266,6 +264,7 @@ void DosTextWriter::flush() {
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       ok_ = false;
+      error_ = put < 0 ? errno : 0;
       break;
     }
     done += static_cast<std::size_t>(put);
@@ -276,7 +275,10 @@ void DosTextWriter::flush() {
 bool DosTextWriter::close() {
   if (fd_ < 0) return ok_;
   flush();
-  if (::close(fd_) != 0) ok_ = false;
+  if (::close(fd_) != 0 && ok_) {
+    ok_ = false;
+    error_ = errno;
+  }
   fd_ = -1;
   return ok_;
 }

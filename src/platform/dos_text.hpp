@@ -45,6 +45,9 @@ class DosTextReader {
   // Reads a file that is open already, from its first byte, through a duplicate of fd (which
   // shares its offset). Nothing when the system gives no duplicate.
   static std::optional<DosTextReader> duplicate_of(int fd, const std::string& path);
+  // Reads a file opened already (with openat, say), which it then owns; path is the name to
+  // show for it.
+  static DosTextReader from_fd(int fd, std::string path) { return {fd, std::move(path)}; }
 
   DosTextReader(DosTextReader&& other) noexcept;
   DosTextReader& operator=(DosTextReader&& other) noexcept;
@@ -118,9 +121,8 @@ class DosTextWriter {
  public:
   // Creates the file anew (truncating one that exists), under the name as given.
   static std::optional<DosTextWriter> create(const std::string& path);
-  // The same for a work file: readable by the user alone, and never through a symbolic link
-  // planted under its name.
-  static std::optional<DosTextWriter> create_private(const std::string& path);
+  // Writes a file opened already, which it then owns.
+  static DosTextWriter from_fd(int fd) { return DosTextWriter(fd); }
 
   DosTextWriter(DosTextWriter&& other) noexcept;
   DosTextWriter& operator=(DosTextWriter&& other) noexcept;
@@ -130,7 +132,9 @@ class DosTextWriter {
 
   void write(std::string_view text);
   bool ok() const { return ok_; }
-  // Flushes and closes; false when any write failed.
+  // The system's error of the first write that failed; 0 for a write cut short without one.
+  int error() const { return error_; }
+  // Flushes and closes; false when any write failed, or a write was cut short.
   bool close();
 
  private:
@@ -140,6 +144,7 @@ class DosTextWriter {
   int fd_ = -1;
   std::string pending_;
   bool ok_ = true;
+  int error_ = 0;
 };
 
 }  // namespace tavrin

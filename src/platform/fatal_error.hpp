@@ -1,5 +1,10 @@
 #pragma once
 
+#include <string>
+#include <utility>
+
+#include "platform/file_failure.hpp"
+
 namespace tavrin {
 
 // The codes of the program's one way to fail.
@@ -15,10 +20,17 @@ enum FatalCode : int {
 // abandoned work held open.
 struct FatalError {
   int code;
+  // What the coded message does not say: the file and why, or what a failed write left in
+  // it. Shown on a line after the message; empty for none.
+  std::string note = {};
 };
 
-[[noreturn]] inline void fatal_error(int code) {
-  throw FatalError{code};
+[[noreturn]] inline void fatal_error(int code, std::string note = {}) {
+  throw FatalError{code, std::move(note)};
+}
+
+[[noreturn]] inline void fatal_error(int code, const FileFailure& failure) {
+  fatal_error(code, failure.text());
 }
 
 }  // namespace tavrin

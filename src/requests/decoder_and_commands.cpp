@@ -5,8 +5,8 @@
 namespace tavrin {
 
 void extract_ish(RunContext& context, int index) {
-  const std::string& file = context.paths.quote_file;
-  write_article_file(context.log, context.index[index], file);
+  write_article_file(context.log, context.index[index], context.work_files);
+  const std::string& file = quote_file_for_child(context.work_files, context.paths.quote_file);
   on_child_screen(context, [&] { return run_child("ISH", {file}); });
 }
 

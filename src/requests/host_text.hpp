@@ -9,7 +9,8 @@ namespace tavrin {
 // files to the host line by line, and a CR or LF (or another control byte) that the host put
 // into a title or a name would end the line there and make the rest a host command of its
 // own: every control byte but TAB becomes a blank. Shift-JIS is untouched, as no byte of a
-// double-byte character is a control byte.
+// double-byte character is a control byte. A field cut at a byte limit (a title at the end of
+// an 80-byte line, a SIG name at 25 bytes) loses a first byte left without its second.
 std::string host_text(std::string_view text);
 
 }  // namespace tavrin

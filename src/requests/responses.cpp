@@ -8,20 +8,12 @@ namespace tavrin {
 
 namespace {
 
-struct AppendedScript {
-  std::string file;  // the name it was appended under
-  int editor_line;
-};
-
-// The line count is taken under the file's lock, so that it names the script's own first
-// line even while another run appends to the same file.
-AppendedScript append_script(RunContext& context, const ScriptHead& head) {
-  AppendFile scripts = open_request_file(context.paths.upload_scripts);
-  const int first_line = scripts.line_count() + 1;
-  scripts.write(head.text);
-  scripts.write(script_tail(context.clock(), context.config.handle));
-  close_request_file(scripts);
-  return {scripts.path(), first_line + head.editor_offset};
+// The line that the editor is put on: the line count is taken under the lock from the bytes
+// before the script, so that it names the script's own first line whatever else was appended.
+std::int64_t append_script(RunContext& context, const RequestLock& lock, const ScriptHead& head) {
+  const std::int64_t first_line =
+      append_request(lock, head.text + script_tail(context.clock(), context.config.handle));
+  return first_line + head.editor_offset;
 }
 
 void run_editor(RunContext& context, const std::vector<std::string>& arguments) {
@@ -30,21 +22,28 @@ void run_editor(RunContext& context, const std::vector<std::string>& arguments) 
 
 }  // namespace
 
+// The lock of the upload script file is held from the append until the editor has ended, so
+// that no other run appends to the file while the editor has it and could save over it.
 void compose_response(RunContext& context, int index) {
   const ArticleRecord& record = context.index[index];
-  write_quote_file(context.log, record, context.paths.quote_file);
-  const AppendedScript script = append_script(context, reply_script(record));
+  const std::optional<RequestLock> lock = hold_request_file(context, context.paths.upload_scripts);
+  if (!lock) return;
+  write_quote_file(context.log, record, context.work_files);
+  const std::int64_t editor_line = append_script(context, *lock, reply_script(record));
   run_editor(context,
-             reply_editor_arguments(context.config.l_opt, context.config.res_open, script.file,
-                                    script.editor_line, context.paths.quote_file, context.log_path,
-                                    record.line_no));
+             reply_editor_arguments(
+                 context.config.l_opt, context.config.res_open, lock->file_path(), editor_line,
+                 quote_file_for_child(context.work_files, context.paths.quote_file),
+                 context.log_path, record.line_no));
 }
 
 void compose_message(RunContext& context, std::string_view name, std::string_view recipient,
-                     int log_line) {
-  const AppendedScript script = append_script(context, message_script(name, recipient));
+                     std::int64_t log_line) {
+  const std::optional<RequestLock> lock = hold_request_file(context, context.paths.upload_scripts);
+  if (!lock) return;
+  const std::int64_t editor_line = append_script(context, *lock, message_script(name, recipient));
   run_editor(context, message_editor_arguments(context.config.l_opt, context.log_path, log_line,
-                                               script.file, script.editor_line));
+                                               lock->file_path(), editor_line));
 }
 
 }  // namespace tavrin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "common/run_context.hpp"
@@ -14,6 +15,6 @@ void compose_response(RunContext& context, int index);
 // E and M: appends a new topic in the SIG name, or a new mail to recipient when name is the
 // mail marker, and runs the editor on it, beside the log at line log_line when L_OPT. is set.
 void compose_message(RunContext& context, std::string_view name, std::string_view recipient,
-                     int log_line);
+                     std::int64_t log_line);
 
 }  // namespace tavrin

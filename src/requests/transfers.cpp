@@ -20,29 +20,20 @@ constexpr std::string_view kNoticeFrame = " =-=-=-=-=-=-=-=-=-=- ";
 constexpr std::string_view kNoticeText =
     " \x81\x99 \x8F\x91\x82\xAB\x8Fo\x82\xB5\x82\xDC\x82\xB5\x82\xBD \x81\x99 ";
 
-struct AppendedRequest {
-  std::string list;  // the name the list was appended under
-  int line;          // the line the request went on
-};
-
-AppendedRequest append_request(RunContext& context, const std::string& line) {
-  AppendFile list = open_request_file(context.paths.transfer_list);
-  const int line_number = list.line_count() + 1;
-  list.write(line);
-  close_request_file(list);
-  return {list.path(), line_number};
-}
-
 }  // namespace
 
+// The list's lock is held until the editor that shows the new line has ended.
 void request_upload(RunContext& context, std::string_view sig,
                     const std::function<void()>& redraw_screen) {
   std::optional<std::string> typed = ask_file_name(context.screen, context.console, redraw_screen);
   if (!typed) return;
+  const std::optional<RequestLock> lock =
+      hold_request_file(context, context.paths.transfer_list, redraw_screen);
+  if (!lock) return;
   const std::string file_path = complete_file_path(*typed, context.config.bin_dir);
-  const AppendedRequest request = append_request(context, upload_request_line(sig, file_path));
+  const std::int64_t line = append_request(*lock, upload_request_line(sig, file_path));
   const std::vector<std::string> arguments = upload_editor_arguments(
-      context.config.l_opt, companion_file(file_path), request.list, request.line);
+      context.config.l_opt, companion_file(file_path), lock->file_path(), line);
   on_child_screen(context, [&] { return run_child(context.config.editor, arguments); });
 }
 
@@ -50,11 +41,17 @@ void request_bmail(RunContext& context, std::string_view user,
                    const std::function<void()>& redraw_screen) {
   std::optional<std::string> typed = ask_file_name(context.screen, context.console, redraw_screen);
   if (!typed) return;
-  append_request(context,
+  const std::optional<RequestLock> lock =
+      hold_request_file(context, context.paths.transfer_list, redraw_screen);
+  if (!lock) return;
+  append_request(*lock,
                  bmail_request_line(user, complete_file_path(*typed, context.config.bin_dir)));
 }
 
-void request_download(RunContext& context, int index) {
+void request_download(RunContext& context, int index, const std::function<void()>& redraw_screen) {
+  const std::optional<RequestLock> lock =
+      hold_request_file(context, context.paths.transfer_list, redraw_screen);
+  if (!lock) return;
   TextScreen& screen = context.screen;
   const ArticleRecord& record = context.index[index];
   const int top = screen.rows / 2 - 1;
@@ -71,8 +68,8 @@ void request_download(RunContext& context, int index) {
   // The old screen showed whatever was written at once; here the notice needs a frame.
   context.console.present(screen);
 
-  append_request(context,
-                 download_request_line(record.sig, record.num, download_name(record.title)));
+  append_request(*lock, download_request_line(record.sig, record.num,
+                                              download_name(record.title, record.sig, record.num)));
 
   restore_rect(screen, kNoticeX, top, kNoticeWidth, kNoticeHeight, saved);
   screen.attr = attr;

@@ -20,7 +20,9 @@ void request_bmail(RunContext& context, std::string_view user,
                    const std::function<void()>& redraw_screen = {});
 
 // D: appends a download request for the file that record index offers, under a notice that
-// stands while the line is written; the screen is as it was afterwards.
-void request_download(RunContext& context, int index);
+// stands while the line is written; the screen is as it was afterwards. redraw_screen draws it
+// again after a size change while the list is being edited by another run.
+void request_download(RunContext& context, int index,
+                      const std::function<void()>& redraw_screen = {});
 
 }  // namespace tavrin

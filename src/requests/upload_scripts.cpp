@@ -46,7 +46,7 @@ std::string script_tail(const LocalDateTime& now, std::string_view handle) {
   return time_stamp_line(now, handle) + "^\nY\n;\n";
 }
 
-std::string line_option(std::string_view l_opt, int line) {
+std::string line_option(std::string_view l_opt, std::int64_t line) {
   return std::string(l_opt) + std::to_string(line);
 }
 
@@ -56,9 +56,11 @@ std::string file_argument(const std::string& path) {
 }
 
 std::vector<std::string> reply_editor_arguments(std::string_view l_opt, bool res_open_log,
-                                                const std::string& script_file, int editor_line,
+                                                const std::string& script_file,
+                                                std::int64_t editor_line,
                                                 const std::string& quote_file,
-                                                const std::string& log_path, int log_line) {
+                                                const std::string& log_path,
+                                                std::int64_t log_line) {
   const std::string script = file_argument(script_file);
   if (l_opt.empty()) return {script, file_argument(quote_file)};
   if (!res_open_log) return {script, line_option(l_opt, editor_line), file_argument(quote_file)};
@@ -67,8 +69,10 @@ std::vector<std::string> reply_editor_arguments(std::string_view l_opt, bool res
 }
 
 std::vector<std::string> message_editor_arguments(std::string_view l_opt,
-                                                  const std::string& log_path, int log_line,
-                                                  const std::string& script_file, int editor_line) {
+                                                  const std::string& log_path,
+                                                  std::int64_t log_line,
+                                                  const std::string& script_file,
+                                                  std::int64_t editor_line) {
   const std::string script = file_argument(script_file);
   if (l_opt.empty()) return {script};
   return {file_argument(log_path), line_option(l_opt, log_line), script,

@@ -38,7 +38,7 @@ Performed perform_on_record(Command command, int record, RunContext& run,
       compose_message(run, r.sig, r.sender_id, r.line_no);
       return {true};
     case Command::download:
-      request_download(run, record);
+      request_download(run, record, redraw);
       return {true};
     case Command::ish:
       extract_ish(run, record);

@@ -1,5 +1,7 @@
 #include "screens/sig_list.hpp"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "common/banner.hpp"
@@ -7,6 +9,7 @@
 #include "console/console_modes.hpp"
 #include "index/sig_name.hpp"
 #include "platform/dos_text.hpp"
+#include "platform/fatal_error.hpp"
 #include "platform/file_copy.hpp"
 #include "screens/help_screen.hpp"
 #include "screens/list_screen.hpp"
@@ -24,6 +27,19 @@ class SigList final : public ListScreen {
   SigList(RunContext& run, const SigEntries& entries) : run_(run), entries_(entries) {}
 
   int count() const override { return entries_.count; }
+
+  // The old program had the command processor copy the file, with the paths put into the
+  // command line as they stood, so that a name could run commands: the copy is made here, and
+  // a copy that fails ends the run with the file message, as the quote file's does.
+  void copy_sig_list() const {
+    FileFailure failure;
+    const int from = run_.work_files.open_descriptor(kSigListFileName, failure);
+    if (from < 0) fatal_error(kFatalFileNotOpened, failure);
+    const bool copied = copy_to_file(from, run_.paths.sig_list_copy, failure);
+    ::close(from);
+    if (!copied) fatal_error(kFatalFileNotOpened, failure);
+  }
+
   void draw_entry(TextScreen& screen, int row, int entry) const override {
     screen.attr = colour::kSigEntry;
     locate(screen, 0, row);
@@ -45,10 +61,7 @@ class SigList final : public ListScreen {
       return {.redraw = true};
     }
     if (command == Command::copy_sig_list) {
-      // The old program had the command processor copy the file, with the paths put into the
-      // command line as they stood, so that a name could run commands: the copy is made here.
-      // Its outcome is not looked at, as the old command's was not.
-      copy_file_bytes(run_.paths.sig_list, run_.paths.sig_list_copy);
+      copy_sig_list();
       return {};
     }
     if (entry < 0) return {};
@@ -64,12 +77,10 @@ class SigList final : public ListScreen {
 
 }  // namespace
 
-std::optional<SigEntries> read_sig_entries(const std::string& path, LineBuffer& lines) {
-  std::optional<DosTextReader> file = DosTextReader::open(path);
-  if (!file) return std::nullopt;
+SigEntries read_sig_entries(DosTextReader& file, LineBuffer& lines) {
   SigEntries entries;
   while (entries.count < LineBuffer::kLines) {
-    const TextPiece piece = file->read_piece(kSigListPiece);
+    const TextPiece piece = file.read_piece(kSigListPiece);
     if (piece.at_end) break;
     const std::string_view line = piece_line(piece);
     bool listed = false;
@@ -92,7 +103,10 @@ std::string sig_entry_name(const LineBuffer& lines, const SigEntries& entries, i
 }
 
 void sig_list_screen(RunContext& run) {
-  std::optional<SigEntries> entries = read_sig_entries(run.paths.sig_list, run.lines);
+  FileFailure failure;
+  std::optional<DosTextReader> file = run.work_files.open_file(kSigListFileName, failure);
+  std::optional<SigEntries> entries;
+  if (file) entries = read_sig_entries(*file, run.lines);
   if (!entries) {
     TextScreen& screen = run.screen;
     clear_screen(screen);

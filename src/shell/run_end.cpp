@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <string>
+
 #include "console/colours.hpp"
 #include "console/console_modes.hpp"
 #include "platform/fatal_error.hpp"
@@ -34,7 +36,7 @@ void draw_farewell(TextScreen& screen, ConsolePort& console, std::uint8_t tab_wi
 }
 
 void show_fatal_message(TextScreen& screen, ConsolePort& console, const DerivedNames& names,
-                        int code) {
+                        int code, std::string_view note) {
   clear_for_ending(screen);
   locate(screen, 0, 1);
   set_console_attr(screen, console, colour::kFatalPrompt);
@@ -58,6 +60,16 @@ void show_fatal_message(TextScreen& screen, ConsolePort& console, const DerivedN
     default:
       console.write_stream(screen, messages::kFatalOther);
       break;
+  }
+  if (!note.empty()) {
+    // Paths and the system's texts come in the terminal's codeset; a control byte in a path
+    // is not the terminal's to act on.
+    std::string text(note);
+    for (char& c : text) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    console.write_stream(screen, console.sjis_from_terminal(text));
+    console.write_stream(screen, "\n");
   }
   set_console_attr(screen, console, colour::kPlain);
   sync_cursor(screen);

@@ -31,6 +31,7 @@ class DecoderPort final : public ConsolePort {
     return decoder_.take();
   }
   bool byte_waiting() override { return decoder_.has_output(); }
+  bool wait_for_input(int) override { return decoder_.has_output(); }
   void flush_input() override { decoder_.clear(); }
   void install_key_table(const KeyTable&) override {}
   void restore_key_table() override {}

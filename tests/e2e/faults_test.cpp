@@ -68,7 +68,8 @@ class FaultRun {
     SessionOptions options = options_for(dir, {"fault.log"});
     options.environment = {programs.path_entry()};
     if (as_another_user && ::geteuid() == 0) {
-      fs::permissions(dir.path(), fs::perms::all);
+      // Sticky, as a shared directory must be for the run's own directory of work files.
+      fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
       options.program = "/usr/bin/setpriv";
       options.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", dir.program(),
                            "fault.log"};

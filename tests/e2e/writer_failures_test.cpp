@@ -23,6 +23,7 @@ struct Failure {
   std::vector<std::string> config;
   const char* unwritable;  // a request file made a link to /dev/full, or nullptr
   char32_t key;            // B is followed by a name and RETURN
+  const char* note;        // the file and why, on the row after the message
 };
 
 std::ostream& operator<<(std::ostream& out, const Failure& f) {
@@ -50,7 +51,8 @@ TEST_P(RequestFileFails, EndsTheRunWithTheMessage) {
   EXPECT_TRUE(blank_from(s, 0));
   EXPECT_TRUE(text_at(s, 1, 0, std::string(texts::kFatalPrompt) + std::string(kNotOpened)))
       << shown(s);
-  for (int row = 2; row < 25; ++row)
+  EXPECT_TRUE(text_at(s, 2, 0, f.note)) << shown(s);
+  for (int row = 3; row < 25; ++row)
     EXPECT_TRUE(blank_from(s, row)) << "row " << row;
   EXPECT_TRUE(s.cursor_visible());
   EXPECT_FALSE(s.alternate_screen());
@@ -62,10 +64,18 @@ TEST_P(RequestFileFails, EndsTheRunWithTheMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Files, RequestFileFails,
     ::testing::Values(
-        Failure{"scripts_in_a_missing_directory", {"UP_DIR /nonexistent/"}, nullptr, U'R'},
-        Failure{"scripts_not_written", {}, "BBS.UP", U'M'},
-        Failure{"list_in_a_missing_directory", {"EX_DIR /nonexistent/"}, nullptr, U'D'},
-        Failure{"list_not_written", {}, "BBS.EX", U'B'}),
+        Failure{"scripts_in_a_missing_directory",
+                {"UP_DIR /nonexistent/"},
+                nullptr,
+                U'R',
+                "/nonexistent/: No such file or directory"},
+        Failure{"scripts_not_written", {}, "BBS.UP", U'M', "BBS.UP: No space left on device"},
+        Failure{"list_in_a_missing_directory",
+                {"EX_DIR /nonexistent/"},
+                nullptr,
+                U'D',
+                "/nonexistent/: No such file or directory"},
+        Failure{"list_not_written", {}, "BBS.EX", U'B', "BBS.EX: No space left on device"}),
     [](const ::testing::TestParamInfo<Failure>& param_info) {
       return std::string(param_info.param.name);
     });

@@ -159,7 +159,7 @@ TEST(ComposeResponse, TheScreenGoesToTheEditorAndComesBack) {
 TEST(ComposeResponse, FailuresBeforeAnythingIsAppended) {
   {
     RequestFixture f;
-    f.config.tmp_path = f.dir.file("missing/@TAVRIN@.TMP");
+    f.work->remove();  // the run's directory is gone
     try {
       compose_response(f.context(), 0);
       FAIL() << "no fatal error";

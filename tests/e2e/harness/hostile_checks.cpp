@@ -192,7 +192,12 @@ int bar_row(const Emulator& screen) {
     if (c == '\x1b') {
       const char next = at + 1 < output.size() ? output[at + 1] : 0;
       if (next != '[') {
-        // ESC > (the keypad in normal mode) is the only other escape the program sends.
+        // ESC > (the keypad in normal mode) and ESC ( B (ASCII in G0, after a child) are the
+        // only other escapes the program sends.
+        if (next == '(' && at + 2 < output.size() && output[at + 2] == 'B') {
+          at += 3;
+          continue;
+        }
         if (next != '>') return sent(output, at, "an escape sequence that is not a CSI");
         at += 2;
         continue;
@@ -201,7 +206,8 @@ int bar_row(const Emulator& screen) {
       const std::string_view p = csi.parameters;
       switch (csi.final_byte) {
         case 'h':
-          if (p != "?25") return sent(output, at, "a mode set");
+          // The cursor shown, and autowrap on again after a child.
+          if (p != "?25" && p != "?7") return sent(output, at, "a mode set");
           break;
         case 'n':
         case 'c':
@@ -216,7 +222,8 @@ int bar_row(const Emulator& screen) {
       at = csi.end;
       continue;
     }
-    if (static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n') {
+    // SI (shift in, after a child) puts G0 back.
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n' && c != '\x0f') {
       return sent(output, at, "a control byte");
     }
     char32_t code = 0;

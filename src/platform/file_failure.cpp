@@ -1,0 +1,18 @@
+#include "platform/file_failure.hpp"
+
+#include <cstring>
+
+namespace tavrin {
+
+std::string FileFailure::text() const {
+  std::string out = path.empty() ? std::string(".") : path;
+  out += ": ";
+  if (error != 0) {
+    out += std::strerror(error);
+    if (!reason.empty()) out += "; ";
+  }
+  out += reason;
+  return out;
+}
+
+}  // namespace tavrin
