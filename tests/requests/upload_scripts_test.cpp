@@ -98,6 +98,9 @@ TEST(EditorArguments, AfterANewMessage) {
             (Arguments{"BBS.UP"}));
   EXPECT_EQ(message_editor_arguments("+", "/logs/BBS0315.LOG", 7, "BBS.UP", 6),
             (Arguments{"/logs/BBS0315.LOG", "+7", "BBS.UP", "+6"}));
+  // A log of billions of lines: the line as it is, beyond 32 bits.
+  EXPECT_EQ(message_editor_arguments("+", "/logs/BIG.LOG", 2147483658, "BBS.UP", 6),
+            (Arguments{"/logs/BIG.LOG", "+2147483658", "BBS.UP", "+6"}));
 }
 
 }  // namespace
