@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Ctrl-Z while the editor runs, in tmux with an interactive shell: the program and the editor
 # stop together and the shell has its terminal back; fg brings both back, the editor goes on
-# where it was, and when it ends the program takes the terminal back and draws its screen.
+# where it was, and when it ends the program takes the terminal back and draws its screen. The
+# same with SIGTSTP sent to the program alone.
 #   tmux_child_suspend.sh TAVRIN_BINARY FIXTURES_DIR
 # Exits 77 (skipped) without tmux or bash.
 set -u
@@ -62,7 +63,8 @@ shell_state() {  # shell_state FILE: the shell's own modes while it waits at its
   type_line "stty -g >$1"
   wait_file "$1"
 }
-state_of() { ps -o stat= -p "$1" | cut -c1; }
+# A process that sleeps in a loop is now and then running (R): both count as going on (S).
+state_of() { ps -o stat= -p "$1" | cut -c1 | sed 's/R/S/'; }
 wait_state() {  # wait_state PID STATE: until the process's state letter is STATE
   for _ in $(seq 50); do [ "$(state_of "$1")" = "$2" ] && return 0; sleep 0.1; done
   return 1
@@ -111,6 +113,28 @@ sleep 0.3
 settle "[TAB]:SIG"
 check "keys work after the editor: bar on row 2" 0 \
   "$(t capture-pane -p -e -t job -S 2 -E 2 | grep -qE $'\e\\[([0-9]+;)*7(;[0-9]+)*m'; echo $?)"
+
+# SIGTSTP sent to the program alone (kill -TSTP), not to its process group as Ctrl-Z is: the
+# program passes it on, so that the editor stops too before the shell takes the terminal.
+rm -f "$work/release" "$work/editor.pid" "$work/editor.done"
+t send-keys -t job R
+settle "EDITOR UP"
+wait_file "$work/editor.pid"
+editor=$(cat "$work/editor.pid")
+kill -TSTP "$pid"
+settle "Stopped"
+wait_state "$pid" T
+check "kill -TSTP: the program stopped" T "$(state_of "$pid")"
+wait_state "$editor" T
+check "kill -TSTP: the editor stopped with it" T "$(state_of "$editor")"
+type_line "fg"
+wait_state "$pid" S
+wait_state "$editor" S
+check "kill -TSTP, fg: the editor goes on" S "$(state_of "$editor")"
+touch "$work/release"
+settle "[TAB]:SIG"
+check "kill -TSTP, fg: the title list drawn again" \
+  "PROGRAM    }  123 03/14.21h TARO     Hello world" "$(row 1)"
 
 t send-keys -t job Escape
 settle "Bye-Bye"
