@@ -95,14 +95,13 @@ int OpenDirectory::open_entry(std::string_view name, int flags, mode_t mode,
   do {
     fd = ::openat(fd_, entry.c_str(), base | O_NOFOLLOW, mode);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0 && errno == ELOOP) {
-    struct stat link;
-    if (::fstatat(fd_, entry.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) {
-      failure = {path_of(name), errno, {}};
-      return -1;
-    }
-    if (!S_ISLNK(link.st_mode)) {
-      failure = {path_of(name), ELOOP, {}};
+  // A link under the name: O_NOFOLLOW refuses it (ELOOP), and so does a sticky directory
+  // when the open could create (EACCES).
+  struct stat link;
+  if (fd < 0 && (errno == ELOOP || errno == EACCES)) {
+    const int open_error = errno;
+    if (::fstatat(fd_, entry.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode)) {
+      failure = {path_of(name), open_error, {}};
       return -1;
     }
     if (others_can_write()) {
