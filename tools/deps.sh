@@ -1,6 +1,9 @@
 # Debian packages the build and the tests need; sourced by the other scripts.
+# vim: the end-to-end test of two runs sharing an upload script file with a real editor; passwd
+# (useradd) and util-linux (flock), essential packages, for the tests of a second user and of
+# the lock.
 TAVRIN_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libvterm-dev tmux locales
-  bash dpkg-dev man-db groff-base"
+  bash dpkg-dev man-db groff-base vim passwd util-linux"
 # And what fuzz/run needs besides: clang with libFuzzer and the sanitizers' runtime.
 TAVRIN_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 
