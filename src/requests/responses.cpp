@@ -29,12 +29,12 @@ void compose_response(RunContext& context, int index) {
   const std::optional<RequestLock> lock = hold_request_file(context, context.paths.upload_scripts);
   if (!lock) return;
   write_quote_file(context.log, record, context.work_files);
+  // Checked before the script goes in: a run that ends here has appended nothing.
+  const std::string& quote = quote_file_for_child(context.work_files, context.paths.quote_file);
   const std::int64_t editor_line = append_script(context, *lock, reply_script(record));
-  run_editor(context,
-             reply_editor_arguments(
-                 context.config.l_opt, context.config.res_open, lock->file_path(), editor_line,
-                 quote_file_for_child(context.work_files, context.paths.quote_file),
-                 context.log_path, record.line_no));
+  run_editor(context, reply_editor_arguments(context.config.l_opt, context.config.res_open,
+                                             lock->file_path(), editor_line, quote,
+                                             context.log_path, record.line_no));
 }
 
 void compose_message(RunContext& context, std::string_view name, std::string_view recipient,
