@@ -7,7 +7,6 @@
 #include "console/console_modes.hpp"
 #include "console/key_table.hpp"
 #include "platform/fatal_error.hpp"
-#include "platform/file_names.hpp"
 #include "text/sjis.hpp"
 
 namespace tavrin {
@@ -71,7 +70,7 @@ std::optional<RequestLock> hold_request_file(RunContext& context, const std::str
   TextScreen& screen = context.screen;
   ConsolePort& console = context.console;
   // The name comes from the log's name, which the terminal typed.
-  const std::string name = console.sjis_from_terminal(last_component(lock->file_name()));
+  const std::string name = console.sjis_from_terminal(lock->file_name());
   EditedNotice notice(screen, being_edited_line(name));
   for (;;) {
     console.present(screen);
