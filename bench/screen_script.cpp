@@ -32,6 +32,7 @@ class StepConsole final : public ConsolePort {
   void write_stream(TextScreen& screen, std::string_view sjis) override {
     inner_.write_stream(screen, sjis);
   }
+  void set_ambiguous_width(int columns) override { inner_.set_ambiguous_width(columns); }
   void write_error(std::string_view sjis) override { inner_.write_error(sjis); }
   void write_stream_control(std::string_view bytes) override { inner_.write_stream_control(bytes); }
   int read_byte() override {
@@ -40,6 +41,7 @@ class StepConsole final : public ConsolePort {
   }
   bool byte_waiting() override { return inner_.byte_waiting(); }
   bool wait_for_input(int timeout_ms) override { return inner_.wait_for_input(timeout_ms); }
+  void pause(std::chrono::milliseconds duration) override { inner_.pause(duration); }
   void flush_input() override { inner_.flush_input(); }
   void install_key_table(const KeyTable& table) override { inner_.install_key_table(table); }
   void restore_key_table() override { inner_.restore_key_table(); }

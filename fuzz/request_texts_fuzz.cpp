@@ -1,9 +1,9 @@
 // What the request files get of a record's fields (as long as the log's columns make them),
 // the handle and a typed name: every script has the lines of its kind, and the line its editor
 // is put on (counted as count_lines counts) is the one to type on; no control byte but the
-// newlines, TABs and the response's one Ctrl-W; every request one line; no field ends in half
-// a character; the download name one component of the directory the terminal program saves
-// into.
+// newlines, the response's one Ctrl-W and the TAB after a request's code; every request one
+// line; no field ends in half a character; the download name one component of the directory
+// the terminal program saves into.
 #include <string>
 #include <vector>
 
@@ -35,14 +35,18 @@ std::vector<std::string> lines_of(std::string_view text) {
   return lines;
 }
 
-void check_controls(std::string_view text, bool response) {
+// tab_at: where the one TAB of a request line stands (npos for a script, which has none).
+void check_controls(std::string_view text, bool response, std::size_t tab_at) {
   int ctrl_w = 0;
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto b = static_cast<unsigned char>(c);
     if (c == kCtrlW) {
       ++ctrl_w;
+    } else if (c == '\t') {
+      check(i == tab_at, "a TAB where the format has none");
     } else {
-      check(b >= 0x20 || c == '\n' || c == '\t', "a control byte in a request file");
+      check(b >= 0x20 || c == '\n', "a control byte in a request file");
       check(b != 0x7F, "a DEL in a request file");
     }
   }
@@ -69,7 +73,7 @@ void check_script(const ScriptHead& head, const std::string& tail) {
   const std::string text = head.text + tail;
   const std::vector<std::string> lines = lines_of(text);
   check(static_cast<int>(lines.size()) == lines_of_kind(head.kind), "a script of other lines");
-  check_controls(text, head.kind == ScriptKind::response);
+  check_controls(text, head.kind == ScriptKind::response, std::string_view::npos);
   if (head.kind == ScriptKind::response) check(lines[3][0] == kCtrlW, "the Ctrl-W misplaced");
   std::string on_disk;
   append_dos_text(on_disk, text);
@@ -89,7 +93,7 @@ void check_script(const ScriptHead& head, const std::string& tail) {
 void check_request(const std::string& line, std::string_view code) {
   check(line.starts_with(code) && line.size() > 3 && line[2] == '\t', "a request of another code");
   check(lines_of(line).size() == 1, "a request of more than one line");
-  check_controls(line, false);
+  check_controls(line, false, 2);
 }
 
 }  // namespace
@@ -143,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string name = download_name(r.title, r.sig, r.num);
   const std::string download = download_request_line(r.sig, r.num, name);
   check_request(download, "DL");
-  check(download.ends_with("," + host_text(name) + "\n"), "the download name not at the end");
+  check(download.ends_with("," + name + "\n"), "the download name not at the end");
   check(!name.empty() && name != "." && name != "..", "a download name that names no file");
   for (std::size_t pos = 0; pos < name.size();) {
     const std::uint16_t c = take_sjis_char(name, pos);

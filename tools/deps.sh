@@ -1,9 +1,10 @@
 # Debian packages the build and the tests need; sourced by the other scripts.
-# vim: the end-to-end test of two runs sharing an upload script file with a real editor; passwd
-# (useradd) and util-linux (flock), essential packages, for the tests of a second user and of
-# the lock.
+# passwd (useradd) and util-linux (flock), essential packages, for the tests of a second user
+# and of the lock.
 TAVRIN_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libvterm-dev tmux locales
   bash dpkg-dev man-db groff-base vim passwd util-linux"
+# The Emacs check runs where Emacs could be installed and is skipped elsewhere.
+TAVRIN_OPTIONAL_PACKAGES="emacs-nox"
 # And what fuzz/run needs besides: clang with libFuzzer and the sanitizers' runtime.
 TAVRIN_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 
@@ -13,6 +14,13 @@ tavrin_install_missing() {
   for p in $TAVRIN_PACKAGES "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
   done
+  if [ "$(id -u)" = 0 ]; then
+    for p in $TAVRIN_OPTIONAL_PACKAGES; do
+      dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" && continue
+      apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$p" >/dev/null ||
+        echo "$p could not be installed: its checks are skipped" >&2
+    done
+  fi
   [ -z "$missing" ] && return 0
   if [ "$(id -u)" = 0 ]; then
     echo "Installing:$missing"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,10 @@ class ConsolePort {
   // Shows the grid: sends what changed since the last frame. The first frame takes the
   // terminal's screen for the program.
   virtual void present(const TextScreen& screen) = 0;
+  // How many columns the terminal gives the glyphs of ambiguous width (☆, box drawing), as the
+  // configuration forces it: 1 or 2; 0 asks the terminal with the first frame, without waiting
+  // for the answer, which the frames follow once it came. Called before the first frame.
+  virtual void set_ambiguous_width(int columns) = 0;
 
   // Shift-JIS text written to standard output. Once the program has the screen it appears
   // at the console cursor of the screen, which it moves on; before that it is plain output.
@@ -55,6 +60,9 @@ class ConsolePort {
   // Waits at most timeout_ms for a byte, a change of the terminal or a stop signal; true when
   // read_byte() has something to give at once.
   virtual bool wait_for_input(int timeout_ms) = 0;
+  // Waits that long with the grid as last shown, so that a notice can be read; keys pressed
+  // meanwhile stay where a flush throws them away. Throws RunInterrupted on a stop signal.
+  virtual void pause(std::chrono::milliseconds duration) = 0;
   // Throws away every byte and key typed ahead.
   virtual void flush_input() = 0;
 

@@ -1,5 +1,6 @@
 #include "requests/responses.hpp"
 
+#include "requests/editor_run.hpp"
 #include "requests/quote_file.hpp"
 #include "requests/request_files.hpp"
 #include "requests/upload_scripts.hpp"
@@ -16,34 +17,35 @@ std::int64_t append_script(RunContext& context, const RequestLock& lock, const S
   return first_line + head.editor_offset;
 }
 
-void run_editor(RunContext& context, const std::vector<std::string>& arguments) {
-  on_child_screen(context, [&] { return run_child(context.config.editor, arguments); });
-}
-
 }  // namespace
 
 // The lock of the upload script file is held from the append until the editor has ended, so
-// that no other run appends to the file while the editor has it and could save over it.
-void compose_response(RunContext& context, int index) {
+// that no other run appends to the file while the editor has it and could save over it. ESC
+// while another run's editor has it gives up: nothing is written, and there is no notice.
+std::string compose_response(RunContext& context, int index) {
   const ArticleRecord& record = context.index[index];
   const std::optional<RequestLock> lock = hold_request_file(context, context.paths.upload_scripts);
-  if (!lock) return;
+  if (!lock) return {};
   write_quote_file(context.log, record, context.work_files);
   // Checked before the script goes in: a run that ends here has appended nothing.
   const std::string& quote = quote_file_for_child(context.work_files, context.paths.quote_file);
   const std::int64_t editor_line = append_script(context, *lock, reply_script(record));
-  run_editor(context, reply_editor_arguments(context.config.l_opt, context.config.res_open,
-                                             lock->file_path(), editor_line, quote,
-                                             context.log_path, record.line_no));
+  return run_editor(context,
+                    reply_editor_files(context.config.l_opt, context.config.res_open,
+                                       lock->file_path(), editor_line, quote, context.log_path,
+                                       record.line_no),
+                    Appended::script);
 }
 
-void compose_message(RunContext& context, std::string_view name, std::string_view recipient,
-                     std::int64_t log_line) {
+std::string compose_message(RunContext& context, std::string_view name, std::string_view recipient,
+                            std::int64_t log_line) {
   const std::optional<RequestLock> lock = hold_request_file(context, context.paths.upload_scripts);
-  if (!lock) return;
+  if (!lock) return {};
   const std::int64_t editor_line = append_script(context, *lock, message_script(name, recipient));
-  run_editor(context, message_editor_arguments(context.config.l_opt, context.log_path, log_line,
-                                               lock->file_path(), editor_line));
+  return run_editor(context,
+                    message_editor_files(context.config.l_opt, context.log_path, log_line,
+                                         lock->file_path(), editor_line),
+                    Appended::script);
 }
 
 }  // namespace tavrin

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "requests/host_text.hpp"
-#include "requests/upload_scripts.hpp"
 #include "text/sjis.hpp"
 
 namespace tavrin {
@@ -86,7 +85,7 @@ std::string upload_request_line(std::string_view sig, std::string_view file_path
 
 std::string bmail_request_line(std::string_view user, std::string_view file_path) {
   std::string line = "BM\t";
-  line += host_text(user);
+  line += host_word(user);
   line += ' ';
   line += whole_characters(file_path);
   line += '\n';
@@ -100,7 +99,7 @@ std::string download_request_line(std::string_view sig, std::string_view num,
   line += ' ';
   line += host_text(num);
   line += ',';
-  line += host_text(file_name);
+  line += host_word(file_name);
   line += '\n';
   return line;
 }
@@ -129,6 +128,9 @@ std::string download_name(std::string_view title, std::string_view sig, std::str
     }
     name = std::string(end_at_word(piece));
   }
+  // The request line leaves control bytes out: taken out first, so that the name kept is the
+  // one the line holds.
+  name = host_word(name);
   name = std::string(whole_characters(name.substr(last_component_start(name, true))));
   if (name.empty() || name == "." || name == "..") return name_from_sig_and_number(sig, num);
   return name;
@@ -149,12 +151,9 @@ std::string companion_file(std::string_view file_path) {
   return std::string(file_path) + ".UP";
 }
 
-std::vector<std::string> upload_editor_arguments(std::string_view l_opt,
-                                                 const std::string& companion,
-                                                 const std::string& list,
-                                                 std::int64_t request_line) {
-  if (l_opt.empty()) return {file_argument(companion), file_argument(list)};
-  return {file_argument(companion), file_argument(list), line_option(l_opt, request_line)};
+EditorFiles upload_editor_files(const std::string& companion, const std::string& list,
+                                std::int64_t request_line) {
+  return {{companion}, EditorFile{list, request_line}};
 }
 
 }  // namespace tavrin

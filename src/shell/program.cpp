@@ -6,6 +6,7 @@
 
 #include "common/banner.hpp"
 #include "common/config.hpp"
+#include "common/editor_choice.hpp"
 #include "common/line_buffer.hpp"
 #include "common/names.hpp"
 #include "common/run_context.hpp"
@@ -14,6 +15,7 @@
 #include "console/console_modes.hpp"
 #include "console/terminal_console.hpp"
 #include "index/log_parser.hpp"
+#include "platform/child_process.hpp"
 #include "platform/exit_handlers.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/file_names.hpp"
@@ -109,6 +111,7 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
 
   run.paths = make_run_paths(run.config, run.names);
   const std::uint8_t tab = run.config.tab_width;
+  console.set_ambiguous_width(run.config.ambiguous_width);
   draw_banner(run.screen, run.names, tab);
   run.screen_taken = true;
   console.present(run.screen);
@@ -148,6 +151,9 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
                      run.paths,  *run.work_directory,
                      run.index,  *run.log,
                      run.lines,  absolute_path(run.log->path(), run.names.start_directory)};
+  context.editor = choose_editor(
+      run.config, [](const char* name) { return std::getenv(name); },
+      [](std::string_view name) { return find_on_path(name).has_value(); });
   title_list_loop(context);
   return Ending::farewell;
 }

@@ -525,8 +525,8 @@ TEST(FailingCall, AFileReplacedWhileTheTextGoesInGetsItAgain) {
   EXPECT_EQ(text.substr(saved.size(), kTopicHead.size()), kTopicHead);
   const std::vector<std::string> editor =
       run.programs.runs("scribe", run.session->process().pid())[0];
-  ASSERT_GE(editor.size(), 4u);
-  EXPECT_EQ(editor[3], "+5") << "two lines before the script, the editor on its third";
+  ASSERT_GE(editor.size(), 2u);
+  EXPECT_EQ(editor[0], "+5") << "two lines before the script, the editor on its third";
   EXPECT_TRUE(leaves_with_bye(*run.session, run.dir));
 }
 

@@ -87,7 +87,7 @@ TEST(HoldRequestFile, WaitsWhileAnotherRunHasTheFileAndHoldsItWhileTheEditorRuns
   EXPECT_EQ(text.substr(0, 7), "OTHER\r\n") << "the script after what the other run wrote";
   EXPECT_EQ(text.substr(7, 10), ";PROGRAM\r\n");
   ASSERT_EQ(f.editor_runs().size(), 1u);
-  EXPECT_EQ(f.editor_runs()[0].back(), "+4") << "its own script's line";
+  EXPECT_EQ(f.editor_runs()[0].front(), "+4") << "its own script's line";
   EXPECT_EQ(read_file(f.dir.file("lock-seen")), "held\n");
   // Released once the editor is done.
   FileFailure failure;

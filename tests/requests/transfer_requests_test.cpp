@@ -66,6 +66,11 @@ TEST(DownloadName, OneComponentAndNeverDotOrDotDot) {
       {"x/..", "PROGR123.lzh"},
       {"A:", ".lzh"},
       {"../../.bashrc", "PROGR123.lzh"},
+      // The request line leaves control bytes out: they cannot make one.
+      {".\x01.", "PROGR123.lzh"},
+      {"a/\x02"
+       "b.TXT",
+       "b.TXT"},
       {"dir/", "dir.lzh"},
       {hyo + ".LZH", hyo + ".LZH"},
       {so + "FT.LZH is here", so + "FT.LZH"},
@@ -176,13 +181,6 @@ TEST(RequestLines, AFieldCutInsideACharacterLosesItsFirstByte) {
   EXPECT_EQ(bmail_request_line("ABC\x81", "P.LZH"), "BM\tABC P.LZH\n");
   // A whole character, and a lone byte that is no first byte, stay.
   EXPECT_EQ(bmail_request_line("ABC" + shin, "P\xA1"), "BM\tABC" + shin + " P\xA1\n");
-}
-
-TEST(EditorArguments, AfterAnUploadRequest) {
-  using Arguments = std::vector<std::string>;
-  EXPECT_EQ(upload_editor_arguments("", "PROG.UP", "BBS.EX", 3), (Arguments{"PROG.UP", "BBS.EX"}));
-  EXPECT_EQ(upload_editor_arguments("+", "PROG.UP", "BBS.EX", 3),
-            (Arguments{"PROG.UP", "BBS.EX", "+3"}));
 }
 
 }  // namespace

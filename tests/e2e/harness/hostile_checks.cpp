@@ -187,6 +187,9 @@ int bar_row(const Emulator& screen) {
 }
 
 ::testing::AssertionResult no_foreign_sequences(std::string_view output) {
+  // The one question the program asks: where the cursor went after a line glyph, with its
+  // first frame.
+  bool asked_position = false;
   for (std::size_t at = 0; at < output.size();) {
     const char c = output[at];
     if (c == '\x1b') {
@@ -210,6 +213,11 @@ int bar_row(const Emulator& screen) {
           if (p != "?25" && p != "?7") return sent(output, at, "a mode set");
           break;
         case 'n':
+          if (p == "6" && !asked_position) {
+            asked_position = true;
+            break;
+          }
+          return sent(output, at, "a query, a window or printer operation, or a reset");
         case 'c':
         case 't':
         case 'i':

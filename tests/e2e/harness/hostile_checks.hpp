@@ -46,7 +46,8 @@ int bar_row(const Emulator& screen);
 
 // None of the sequences that the program never sends itself went to the terminal: titles
 // and other strings (OSC, DCS, APC, PM), resets, the alternate screen, queries that make the
-// terminal answer as if keys were typed, the bell, and C1 controls in their UTF-8 form.
+// terminal answer as if keys were typed (but for the one cursor position question of the first
+// frame), the bell, and C1 controls in their UTF-8 form.
 ::testing::AssertionResult no_foreign_sequences(std::string_view output);
 
 // A key and the screen it leads to, however long a loaded machine takes to draw it; false
