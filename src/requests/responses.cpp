@@ -30,11 +30,11 @@ std::string compose_response(RunContext& context, int index) {
   // Checked before the script goes in: a run that ends here has appended nothing.
   const std::string& quote = quote_file_for_child(context.work_files, context.paths.quote_file);
   const std::int64_t editor_line = append_script(context, *lock, reply_script(record));
-  return run_editor(context,
-                    reply_editor_files(context.config.l_opt, context.config.res_open,
-                                       lock->file_path(), editor_line, quote, context.log_path,
-                                       record.line_no),
-                    Appended::script);
+  return run_editor(
+      context,
+      reply_editor_files(context.config.l_opt, context.config.res_open, lock->file_path(),
+                         editor_line, quote, context.log_path, record.line_no),
+      Appended::script);
 }
 
 std::string compose_message(RunContext& context, std::string_view name, std::string_view recipient,

@@ -36,7 +36,8 @@ std::string request_upload(RunContext& context, std::string_view sig,
   if (!lock) return {};
   const std::string file_path = complete_file_path(*typed, context.config.bin_dir);
   const std::int64_t line = append_request(*lock, upload_request_line(sig, file_path));
-  return run_editor(context, upload_editor_files(companion_file(file_path), lock->file_path(), line),
+  return run_editor(context,
+                    upload_editor_files(companion_file(file_path), lock->file_path(), line),
                     Appended::request);
 }
 
