@@ -125,8 +125,9 @@ TEST(HugeLog, RecordsBeyondTwoAndFourGibibytesAreReadBack) {
 TEST(HugeLog, ARecordBeyondTwoBillionLinesIsGivenToTheEditorAtItsLine) {
   RunDirectory dir;
   RecordingPrograms programs(dir.path());
-  programs.add("scribe");
-  dir.write_config({"EDITOR scribe", "L_OPT. +"});
+  // A stand-in named nano is given the line option of the log as well as the script's.
+  programs.add("nano");
+  dir.write_config({"EDITOR nano", "L_OPT. +"});
   const std::int64_t empty_lines = (std::int64_t{1} << 31) + 10;
   const int fd =
       ::open(dir.file("LINES.LOG").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -158,12 +159,14 @@ TEST(HugeLog, ARecordBeyondTwoBillionLinesIsGivenToTheEditorAtItsLine) {
   ASSERT_TRUE(session.pump_until(shows_title_list, 600s)) << shown(session.screen());
   const pid_t pid = session.process().pid();
   ASSERT_TRUE(key_through_child(
-      session, U'M', [&] { return programs.runs("scribe", pid).size() == 1; }, shows_title_list));
-  const std::vector<std::vector<std::string>> runs = programs.runs("scribe", pid);
+      session, U'M', [&] { return programs.runs("nano", pid).size() == 1; }, shows_title_list));
+  const std::vector<std::vector<std::string>> runs = programs.runs("nano", pid);
   ASSERT_EQ(runs.size(), 1u);
   ASSERT_EQ(runs[0].size(), 4u);
-  // The SIG header and the heading come before the data line.
-  EXPECT_EQ(runs[0][1], "+" + std::to_string(empty_lines + 3));
+  // The script first, then the log at the data line: the SIG header and the heading come
+  // before it.
+  EXPECT_EQ(runs[0][0], "+6");
+  EXPECT_EQ(runs[0][2], "+" + std::to_string(empty_lines + 3));
   EXPECT_TRUE(leaves_with_bye(session, dir));
 }
 
