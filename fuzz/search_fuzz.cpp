@@ -1,7 +1,8 @@
 // The search of the title list and of the viewer against a slow one: a text found where a
 // character of it begins, characters compared whole, ASCII letters in either case; a record
 // holds it in its SIG name, handle, sender ID or title, or in a line of its text as the viewer
-// shows it (read here the viewer's way and looked through line by line, position by position).
+// shows it (read here the viewer's way and looked through line by line, position by position);
+// the viewer goes on from a place in a line, to the next place in the same line first.
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -84,63 +85,94 @@ std::optional<int> slow_find_record(RunContext& run, int current, std::string_vi
   return std::nullopt;
 }
 
-// The first line (forward) or the last (backward) of lines [first, end) of a record's text
-// that holds the text.
-std::optional<TextPlace> slow_in_record(RunContext& run, int record, std::string_view needle,
-                                        SearchDirection direction, int first, int end,
-                                        LineBuffer& lines) {
-  const int count = load_article_lines(run.log, run.index[record], run.tab(), lines);
-  std::optional<TextPlace> found;
-  for (int line = std::max(first, 0); line < std::min(end, count); ++line) {
-    if (const std::optional<std::size_t> at = slow_find(lines.line(line), needle)) {
-      found = TextPlace{record, line, *at, count};
-      if (direction == SearchDirection::forward) break;
-    }
+// Every place of the text in a record's lines as the viewer shows them, in their order: each
+// line's places (overlapping ones too) one after the other.
+struct Place {
+  int line;
+  std::size_t column;
+  bool operator<(const Place& other) const {
+    return line != other.line ? line < other.line : column < other.column;
   }
-  return found;
+};
+
+// The places of every record, worked out once for an input.
+struct RecordPlaces {
+  std::vector<Place> places;
+  int count = 0;  // the record's line count
+};
+
+std::vector<RecordPlaces> slow_places(RunContext& run, std::string_view needle, LineBuffer& lines) {
+  const std::vector<std::string_view> text = characters(needle);
+  std::vector<RecordPlaces> all;
+  for (int record = 0; record < run.index.article_count; ++record) {
+    RecordPlaces r;
+    r.count = load_article_lines(run.log, run.index[record], run.tab(), lines);
+    for (int line = 0; line < r.count; ++line) {
+      const std::vector<std::string_view> hay = characters(lines.line(line));
+      std::size_t offset = 0;
+      for (std::size_t start = 0; start < hay.size(); ++start) {
+        bool all_same = start + text.size() <= hay.size();
+        for (std::size_t k = 0; all_same && k < text.size(); ++k)
+          all_same = same_character(hay[start + k], text[k]);
+        if (all_same) r.places.push_back({line, offset});
+        offset += hay[start].size();
+      }
+    }
+    all.push_back(std::move(r));
+  }
+  return all;
 }
 
-// The viewer's search from line `from` of the record shown, then the other records, then the
-// shown one's lines on the other side of `from`.
-std::optional<TextPlace> slow_find_place(RunContext& run, int record, int from,
-                                         std::string_view needle, SearchDirection direction,
-                                         LineBuffer& lines) {
+// The viewer's search from `from` in the record shown: its places at or after `from`
+// (forward) or before it (backward), then the other records' first (last) place in their
+// order, wrapping, then the shown record's places on the other side of `from`.
+std::optional<TextPlace> slow_find_place(const std::vector<RecordPlaces>& all, int record,
+                                         TextSpot from, SearchDirection direction) {
   const bool forward = direction == SearchDirection::forward;
-  const int count = load_article_lines(run.log, run.index[record], run.tab(), lines);
+  const std::vector<Place>& shown = all[static_cast<std::size_t>(record)].places;
+  const int count = all[static_cast<std::size_t>(record)].count;
+  const Place spot{from.line, from.column};
+  const auto in_shown = [&](const Place& p, bool wrapped) {
+    return TextPlace{record, p.line, p.column, count, wrapped};
+  };
   if (forward) {
-    if (auto here = slow_in_record(run, record, needle, direction, from, count, lines)) {
-      return here;
+    for (const Place& p : shown) {
+      if (!(p < spot)) return in_shown(p, false);
     }
-  } else if (from >= 0) {
-    if (auto here =
-            slow_in_record(run, record, needle, direction, 0, std::min(from + 1, count), lines)) {
-      return here;
+  } else {
+    for (auto p = shown.rbegin(); p != shown.rend(); ++p) {
+      if (*p < spot) return in_shown(*p, false);
     }
   }
-  const int records = run.index.article_count;
+  const int records = static_cast<int>(all.size());
   for (int step = 1; step < records; ++step) {
     const int other =
         forward ? (record + step) % records : ((record - step) % records + records) % records;
-    if (auto there = slow_in_record(run, other, needle, direction, 0, LineBuffer::kLines, lines)) {
-      return there;
-    }
+    const RecordPlaces& there = all[static_cast<std::size_t>(other)];
+    if (there.places.empty()) continue;
+    const Place p = forward ? there.places.front() : there.places.back();
+    return TextPlace{other, p.line, p.column, there.count,
+                     forward ? other < record : other > record};
   }
-  return forward
-             ? slow_in_record(run, record, needle, direction, 0, std::max(from, 0), lines)
-             : slow_in_record(run, record, needle, direction, from + 1, LineBuffer::kLines, lines);
+  if (forward) {
+    if (!shown.empty() && shown.front() < spot) return in_shown(shown.front(), true);
+  } else if (!shown.empty() && !(shown.back() < spot)) {
+    return in_shown(shown.back(), true);
+  }
+  return std::nullopt;
 }
 
 bool same_place(const std::optional<TextPlace>& a, const std::optional<TextPlace>& b) {
   if (a.has_value() != b.has_value()) return false;
   return !a || (a->record == b->record && a->line == b->line && a->column == b->column &&
-                a->lines == b->lines);
+                a->lines == b->lines && a->wrapped == b->wrapped);
 }
 
 }  // namespace
 }  // namespace tavrin::fuzz
 
 // Byte 0: the TAB width (0-8); byte 1: how long the text is (1-16), then its bytes, then the
-// log. The prompt takes no blank nor control byte: a text holding one is made of 'X' there.
+// log. The prompt takes blanks but no control byte: a text holding one is made of 'X' there.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tavrin;
   using namespace tavrin::fuzz;
@@ -150,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   config.tab_width = static_cast<std::uint8_t>(in.byte() % 9);
   std::string needle(in.bytes(in.byte() % 16 + 1));
   for (char& c : needle) {
-    if (static_cast<unsigned char>(c) < 0x21 || c == 0x7F) c = 'X';
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = 'X';
   }
   const std::string_view log_bytes = in.rest();
 
@@ -181,18 +213,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "find_record differs from the slow search");
     }
   }
-  // The viewer's search with the record's first line, a line in the middle or its last at the
-  // top: n looks from the line after the top, N from the line before it.
+  // The viewer's search as n and N make it: a new text from the top line shown (the record's
+  // first line, one in the middle or its last), the next from the place after the last match
+  // (forward) or from that match (backward).
+  const std::vector<RecordPlaces> all = slow_places(run, needle, *reference_lines);
   for (int record : {0, index->article_count - 1}) {
-    const int count = load_article_lines(*log, (*index)[record], config.tab_width, *lines);
-    for (int top : {0, count / 2, std::max(count - 1, 0)}) {
+    const int count = all[static_cast<std::size_t>(record)].count;
+    std::vector<TextSpot> spots;
+    for (int top : {0, count / 2, std::max(count - 1, 0)})
+      spots.push_back({top, 0});
+    const std::optional<TextPlace> first =
+        find_place(run, record, count, {0, 0}, needle, SearchDirection::forward);
+    if (first && first->record == record) {
+      spots.push_back({first->line, first->column + 1});
+      spots.push_back({first->line, first->column});
+    }
+    for (const TextSpot& from : spots) {
       for (SearchDirection direction : {SearchDirection::forward, SearchDirection::backward}) {
-        const int from = direction == SearchDirection::forward ? top + 1 : top - 1;
         load_article_lines(*log, (*index)[record], config.tab_width, *lines);
         const std::optional<TextPlace> place =
             find_place(run, record, count, from, needle, direction);
-        check(same_place(place,
-                         slow_find_place(run, record, from, needle, direction, *reference_lines)),
+        check(same_place(place, slow_find_place(all, record, from, direction)),
               "find_place differs from the slow search");
       }
     }

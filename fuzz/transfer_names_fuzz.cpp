@@ -4,6 +4,7 @@
 // directory stays as typed, a bare one goes after BIN_DIR; the companion file stays in the
 // path's directory.
 #include "fuzz_support.hpp"
+#include "requests/host_text.hpp"
 #include "requests/transfer_requests.hpp"
 #include "text/sjis.hpp"
 
@@ -52,11 +53,12 @@ void check_download_name(std::string_view title, std::string_view sig, std::stri
   check(name == download_name(title, "Q", "9"), "a name from the title that the SIG changes");
   if (title.find('.') == std::string_view::npos) {
     check(name.ends_with(".lzh"), "a title without a '.' and no .lzh");
-    check(title.find(name.substr(0, name.size() - 4)) != std::string_view::npos,
+    check(host_word(title).find(name.substr(0, name.size() - 4)) != std::string::npos,
           "not a word of the title");
     return;
   }
-  check(title.find(name) != std::string_view::npos, "a download name not cut from the title");
+  // Cut from the title, less the control bytes that the request line leaves out.
+  check(host_word(title).find(name) != std::string::npos, "a download name not cut from the title");
   for (std::size_t i = 0; dot != std::string::npos && i < name.size(); ++i) {
     check(name[i] != ' ', "a blank left in the name");
   }

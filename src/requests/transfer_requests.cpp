@@ -108,7 +108,8 @@ std::string download_name(std::string_view title, std::string_view sig, std::str
   const std::size_t dot = title.find('.');
   std::string name;
   if (dot == std::string_view::npos) {
-    name = std::string(end_at_word(cut_sjis(title, 8))) + ".lzh";
+    // A title that ends in half a character (its line cut at 80 bytes) leaves that half out.
+    name = std::string(whole_characters(end_at_word(cut_sjis(title, 8)))) + ".lzh";
   } else {
     // The 8 bytes before the '.', from the first character that starts within them; the
     // '.' is never a byte of a double-byte character, so the 3 after it count from there.

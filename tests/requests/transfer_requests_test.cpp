@@ -97,6 +97,8 @@ TEST(DownloadName, CutAtCharacterBoundaries) {
       // the first 8 bytes of a title without '.': "新作ゲーム" is 10
       {game, "\x90V\x8D\xEC\x83Q\x81[.lzh"},
       {"ABCDEFG" + shin, "ABCDEFG.lzh"},
+      // a title that ends in half a character
+      {"GAME\x90", "GAME.lzh"},
       // 8 bytes before the '.', beginning in the middle of a character
       {"X" + shin + saku + "ABCDE.TXT", saku + "ABCDE.TXT"},
       // 3 bytes after the '.', the third the first of a character
