@@ -34,6 +34,9 @@ class StepConsole final : public ConsolePort {
   }
   void set_ambiguous_width(int columns) override { inner_.set_ambiguous_width(columns); }
   void write_error(std::string_view sjis) override { inner_.write_error(sjis); }
+  void write_error_in(TextAttr attr, std::string_view sjis) override {
+    inner_.write_error_in(attr, sjis);
+  }
   void write_stream_control(std::string_view bytes) override { inner_.write_stream_control(bytes); }
   int read_byte() override {
     frames_at_reads_.push_back(inner_.frames());

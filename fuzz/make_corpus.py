@@ -191,13 +191,23 @@ def search_seeds():
         b"\t" + sjis("日本語") + b"\tHELLO", sjis("語本") + b"hello")
 
 
+# Command lines seed: the arguments, each ended by a NUL.
+def command_line_seeds():
+    lines = {"log": [b"BBS0315.LOG"], "options": [b"--help", b"--vers", b"--frobnicate=1"],
+             "double_dash": [b"--", b"-x.log"], "short_and_names": [b"-x", b"A.LOG", b"B.LOG"],
+             "dash_alone": [b"-", b"--version"]}
+    for name, arguments in lines.items():
+        yield name, b"\0".join(arguments)
+
+
 def main():
     for target, seeds in [("log_parser", log_seeds), ("config", config_seeds),
                           ("key_decoder", key_seeds), ("text_screen", screen_seeds),
                           ("frame_renderer", renderer_seeds), ("line_input", line_input_seeds),
                           ("transfer_names", transfer_seeds), ("header_box", header_box_seeds),
                           ("sig_list", sig_list_seeds), ("append_file", append_seeds),
-                          ("request_texts", request_texts_seeds), ("search", search_seeds)]:
+                          ("request_texts", request_texts_seeds), ("search", search_seeds),
+                          ("command_line", command_line_seeds)]:
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)
         for name, data in seeds():

@@ -2,9 +2,11 @@
 # passwd (useradd) and util-linux (flock), essential packages, for the tests of a second user
 # and of the lock.
 TAVRIN_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libvterm-dev tmux locales
-  bash dpkg-dev man-db groff-base vim passwd util-linux"
+  bash bash-completion dpkg-dev man-db groff-base vim passwd util-linux"
 # The Emacs check runs where Emacs could be installed and is skipped elsewhere.
 TAVRIN_OPTIONAL_PACKAGES="emacs-nox"
+# And what building and checking the Debian package needs (tests/install/package_test.sh).
+TAVRIN_PACKAGE_TOOLS="build-essential debhelper lintian"
 # And what fuzz/run needs besides: clang with libFuzzer and the sanitizers' runtime.
 TAVRIN_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 

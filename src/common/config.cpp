@@ -110,8 +110,8 @@ std::string_view setting_with_control_bytes(const Config& config) {
 }
 
 bool read_config(Config& config, const std::string& path, std::string_view start_directory,
-                 DriverPort& driver) {
-  std::optional<DosTextReader> file = DosTextReader::open(path);
+                 DriverPort& driver, int* error) {
+  std::optional<DosTextReader> file = DosTextReader::open(path, error);
   if (!file) return false;
   for (;;) {
     TextPiece piece = file->read_piece(kConfigPiece);

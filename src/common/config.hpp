@@ -48,8 +48,9 @@ void apply_config_line(Config& config, std::string_view line, std::string_view s
 // start another request.
 std::string_view setting_with_control_bytes(const Config& config);
 
-// Reads the configuration file; false when it cannot be opened.
+// Reads the configuration file; false when it cannot be opened, error (where given) then
+// holding why (as DosTextReader::open gives it).
 bool read_config(Config& config, const std::string& path, std::string_view start_directory,
-                 DriverPort& driver);
+                 DriverPort& driver, int* error = nullptr);
 
 }  // namespace tavrin

@@ -43,8 +43,12 @@ class ConsolePort {
   // Shift-JIS text written to standard output. Once the program has the screen it appears
   // at the console cursor of the screen, which it moves on; before that it is plain output.
   virtual void write_stream(TextScreen& screen, std::string_view sjis) = 0;
-  // Text for standard error: why the program cannot run on this terminal.
+  // Text for standard error: why the program cannot run, or why it ended, written before the
+  // program takes the screen or after it has given it back.
   virtual void write_error(std::string_view sjis) = 0;
+  // The same in the stream's colours of attr on black, where standard error is a terminal;
+  // the terminal's own colours are set again after it.
+  virtual void write_error_in(TextAttr attr, std::string_view sjis) = 0;
   // An escape sequence written to standard output as it stands (the stream's colours).
   virtual void write_stream_control(std::string_view bytes) = 0;
   // Text that comes in the terminal's codeset (a log file name typed on the command line) as

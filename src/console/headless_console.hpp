@@ -34,6 +34,8 @@ class HeadlessConsole final : public ConsolePort {
   void write_stream(TextScreen& screen, std::string_view sjis) override;
   void write_stream_control(std::string_view bytes) override { stream_ += bytes; }
   void write_error(std::string_view sjis) override { errors_ += sjis; }
+  // Recorded as the colour's sequence, the text and a reset.
+  void write_error_in(TextAttr attr, std::string_view sjis) override;
   // As from a UTF-8 terminal.
   std::string sjis_from_terminal(std::string_view text) const override;
   int read_byte() override;
@@ -57,6 +59,7 @@ class HeadlessConsole final : public ConsolePort {
 
   // Everything written to standard output, Shift-JIS text and escape sequences in order.
   const std::string& stream() const { return stream_; }
+  // Everything written to standard error, in the same way.
   const std::string& errors() const { return errors_; }
   int frames() const { return frames_; }
   int installs() const { return installs_; }

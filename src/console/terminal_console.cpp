@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/console_modes.hpp"
 #include "console/control_sequences.hpp"
 #include "console/frame_renderer.hpp"
 #include "console/glyphs.hpp"
@@ -229,6 +230,18 @@ void TerminalConsole::write_stream(TextScreen& screen, std::string_view sjis) {
 void TerminalConsole::write_error(std::string_view sjis) {
   write_all(convert_stream_text(state_->glyphs, sjis, ::isatty(STDERR_FILENO) == 1 ? "\r\n" : "\n"),
             STDERR_FILENO);
+}
+
+void TerminalConsole::write_error_in(TextAttr attr, std::string_view sjis) {
+  if (::isatty(STDERR_FILENO) != 1) {
+    write_all(convert_stream_text(state_->glyphs, sjis, "\n"), STDERR_FILENO);
+    return;
+  }
+  std::string out = console_attr_sequence(attr);
+  out += kBlackBackground;
+  out += convert_stream_text(state_->glyphs, sjis);
+  out += "\x1b[0m";
+  write_all(out, STDERR_FILENO);
 }
 
 void TerminalConsole::write_stream_control(std::string_view bytes) {

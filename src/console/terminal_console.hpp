@@ -19,6 +19,7 @@ class TerminalConsole final : public ConsolePort {
   void write_stream(TextScreen& screen, std::string_view sjis) override;
   void write_stream_control(std::string_view bytes) override;
   void write_error(std::string_view sjis) override;
+  void write_error_in(TextAttr attr, std::string_view sjis) override;
   TerminalKind kind() const override;
   std::string sjis_from_terminal(std::string_view text) const override;
   int read_byte() override;

@@ -28,7 +28,9 @@ bool is_article_end(std::string_view line) {
 }
 
 void seek_article(DosTextReader& log, const ArticleRecord& record) {
-  if (!log.seek(record.log_pos)) fatal_error(kFatalArticleNotFound);
+  int error = 0;
+  if (!log.seek(record.log_pos, &error))
+    fatal_error(kFatalArticleNotFound, FileFailure{log.path(), error, {}});
 }
 
 std::optional<std::string> ArticleText::next_piece() {

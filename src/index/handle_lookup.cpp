@@ -87,7 +87,8 @@ void resolve_handles(ArticleIndex& index, const std::string& id_file_path) {
   if (undecided > 0) file = DosTextReader::open(id_file_path, &open_error);
   // A missing ID file only leaves the handles out; one on which the system reports an I/O
   // error is a failing disk, which the user must hear of rather than see handles missing.
-  if (open_error == EIO) fatal_error(kFatalFileNotOpened, FileFailure{id_file_path, EIO, {}});
+  if (open_error == EIO)
+    fatal_error(kFatalFileNotOpened, FileFailure{id_file_path, open_error, {}});
   // Only a regular file is read: a FIFO without a writer or /dev/zero would never end, and
   // counts as no ID file.
   if (file && file->file_size() < 0) file.reset();
@@ -112,9 +113,8 @@ void resolve_handles(ArticleIndex& index, const std::string& id_file_path) {
     }
     if (piece.at_end) break;
   }
-  if (file && file->read_failed()) {
-    fatal_error(kFatalFileNotOpened, FileFailure{file->path(), 0, "a read failed before its end"});
-  }
+  if (file && file->read_failed())
+    fatal_error(kFatalFileNotOpened, FileFailure{file->path(), file->read_error(), {}});
 
   for (int i = 0; i < index.article_count; ++i) {
     ArticleRecord& record = index.records[static_cast<std::size_t>(i)];

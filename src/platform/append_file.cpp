@@ -216,8 +216,9 @@ class Descriptor {
   int fd_;
 };
 
+// What the failure adds to the system's error: nothing when the file is as it was.
 std::string failed_text(const std::string& left) {
-  return left.empty() ? std::string("the text was not written; the file is as it was") : left;
+  return left;
 }
 
 }  // namespace
@@ -263,15 +264,26 @@ std::optional<RequestLock> RequestLock::open(const std::string& path, FileFailur
     return std::nullopt;
   }
   std::optional<OpenDirectory> directory = OpenDirectory::open(directory_part(resolved), failure);
-  if (!directory) return std::nullopt;
+  if (!directory) {
+    failure.path = path;  // the request file, which the directory was to hold
+    return std::nullopt;
+  }
   RequestLock lock(std::move(*directory), name);
   const std::string lock_name = "." + name + ".lock";
   // Made by another user in a directory shared with them, it can still be locked read-only.
   int fd = lock.directory_.open_entry(lock_name, O_RDWR | O_CREAT, 0666, failure);
   if (fd < 0 && failure.error == EACCES) {
-    fd = lock.directory_.open_entry(lock_name, O_RDONLY, 0, failure);
+    // Missing, it is the directory that refuses it.
+    FileFailure read_only;
+    fd = lock.directory_.open_entry(lock_name, O_RDONLY, 0, read_only);
+    if (fd < 0 && read_only.error != ENOENT) failure = read_only;
   }
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    // Its directory refuses the request file as well; a link planted under the lock file's
+    // name is its own matter.
+    if (failure.reason.empty()) failure.path = path;
+    return std::nullopt;
+  }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);

@@ -40,7 +40,8 @@ struct PieceView {
 class DosTextReader {
  public:
   // Opens an existing file through the case-insensitive lookup of file_names.hpp. Where error
-  // is given it gets the system's error when the file exists but does not open, else 0.
+  // is given it gets why the file did not open (ENOENT when there is none by the name, EISDIR
+  // for a directory, else the system's error), 0 when it opened.
   static std::optional<DosTextReader> open(const std::string& path, int* error = nullptr);
   // Reads a file that is open already, from its first byte, through a duplicate of fd (which
   // shares its offset). Nothing when the system gives no duplicate.
@@ -78,8 +79,8 @@ class DosTextReader {
   std::int64_t tell() const { return buffer_offset_ + static_cast<std::int64_t>(next_); }
 
   // Moves to a raw offset that tell() gave. False when the system refuses the move; the
-  // reader's position is then unchanged.
-  bool seek(std::int64_t raw_offset);
+  // reader's position is then unchanged, and error (where given) holds the system's error.
+  bool seek(std::int64_t raw_offset, int* error = nullptr);
 
   // The size of the file now; -1 when it is not a regular file (a FIFO, a device).
   std::int64_t file_size() const;
@@ -90,7 +91,9 @@ class DosTextReader {
   const std::string& path() const { return path_; }
 
   // A read failed (an I/O error): the text ended there, not at the file's end.
-  bool read_failed() const { return read_failed_; }
+  bool read_failed() const { return read_error_ != 0; }
+  // The system's error of the first read that failed, 0 while none has.
+  int read_error() const { return read_error_; }
 
  private:
   DosTextReader(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
@@ -109,7 +112,7 @@ class DosTextReader {
   std::int64_t buffer_offset_ = 0;  // file offset of buffer_[0]
   std::uint64_t blocks_read_ = 0;
   std::size_t block_ = 128 * 1024;  // bytes the next read asks for
-  bool read_failed_ = false;
+  int read_error_ = 0;
 };
 
 // Text as a DOS text file holds it: every '\n' as CR LF, appended to out.
@@ -119,8 +122,9 @@ void append_dos_text(std::string& out, std::string_view text);
 // reported by ok() and close().
 class DosTextWriter {
  public:
-  // Creates the file anew (truncating one that exists), under the name as given.
-  static std::optional<DosTextWriter> create(const std::string& path);
+  // Creates the file anew (truncating one that exists), under the name as given. Where error
+  // is given it gets the system's error when the file cannot be created, else 0.
+  static std::optional<DosTextWriter> create(const std::string& path, int* error = nullptr);
   // Writes a file opened already, which it then owns.
   static DosTextWriter from_fd(int fd) { return DosTextWriter(fd); }
 
@@ -131,10 +135,10 @@ class DosTextWriter {
   ~DosTextWriter();
 
   void write(std::string_view text);
-  bool ok() const { return ok_; }
-  // The system's error of the first write that failed; 0 for a write cut short without one.
+  bool ok() const { return error_ == 0; }
+  // The system's error of the first write (or close) that failed, 0 while none has.
   int error() const { return error_; }
-  // Flushes and closes; false when any write failed, or a write was cut short.
+  // Flushes and closes; false when any write failed.
   bool close();
 
  private:
@@ -143,7 +147,6 @@ class DosTextWriter {
 
   int fd_ = -1;
   std::string pending_;
-  bool ok_ = true;
   int error_ = 0;
 };
 

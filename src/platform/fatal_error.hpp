@@ -15,9 +15,9 @@ enum FatalCode : int {
   kFatalNothingFound = 4,
 };
 
-// Raised where the program cannot go on; the program entry catches it, shows the coded
-// message, gives the terminal back and ends with status 0. Unwinding closes every file the
-// abandoned work held open.
+// Raised where the program cannot go on; the program entry catches it, gives the terminal
+// back, writes the coded message and the note to standard error and ends with status 1.
+// Unwinding closes every file the abandoned work held open.
 struct FatalError {
   int code;
   // What the coded message does not say: the file and why, or what a failed write left in

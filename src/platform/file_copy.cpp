@@ -114,9 +114,8 @@ bool copy_to_file(int from_fd, const std::string& path, FileFailure& failure) {
   }
   if (!ok) {
     ::unlinkat(dir->fd(), temporary.c_str(), 0);
-    failure = {shown, error,
-               read_failed ? "the file to copy could not be read; the file is as it was"
-                           : "not written; the file is as it was"};
+    // The file it was to replace is as it was.
+    failure = {shown, error, read_failed ? "the file to copy could not be read" : ""};
   }
   return ok;
 }

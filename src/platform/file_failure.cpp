@@ -5,7 +5,9 @@
 namespace tavrin {
 
 std::string FileFailure::text() const {
-  std::string out = path.empty() ? std::string(".") : path;
+  std::string out;
+  if (path.find('/') == std::string::npos) out = "./";
+  out += path;
   out += ": ";
   if (error != 0) {
     out += std::strerror(error);

@@ -4,15 +4,16 @@
 
 namespace tavrin {
 
-// Why a file of the run could not be opened, written or replaced: the path as the user wrote
-// it (or as the run made it), the system's error, and what else there is to say, such as what
-// a failed append left in the file. The fatal error shows it after its coded message.
+// Why a file of the run could not be opened, read or written: the path as the run used it,
+// the system's error, and what else there is to say. The fatal error shows it after its coded
+// message.
 struct FileFailure {
   std::string path;
   int error = 0;       // errno, 0 where the reason says it all
   std::string reason;  // in place of the system's text, or after it
 
-  // "path: reason" or "path: the system's text"; both when both are there.
+  // "path: the system's text", "path: reason", or both after the path; a bare file name is
+  // shown as ./NAME, so that it reads as a file.
   std::string text() const;
 };
 

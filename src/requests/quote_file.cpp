@@ -21,8 +21,7 @@ DosTextWriter create_work_file(const WorkDirectory& work) {
 // A quote cut short by a full disk or the file-size limit is not to be shown as whole.
 void close_work_file(DosTextWriter& file, const WorkDirectory& work) {
   if (!file.close()) {
-    fatal_error(kFatalFileNotOpened,
-                FileFailure{work.file(kTmpFileName), file.error(), "not written whole"});
+    fatal_error(kFatalFileNotOpened, FileFailure{work.file(kTmpFileName), file.error(), {}});
   }
 }
 

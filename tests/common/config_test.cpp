@@ -386,5 +386,15 @@ TEST(ShippedConfiguration, EveryLineFitsAndTheEditorIsOneTheMachineHas) {
   }
 }
 
+// Installed, the work files go to the system's temporary directory: a run in a directory it
+// cannot write still makes its quote file.
+TEST(ShippedConfiguration, TheInstalledOnePutsTheWorkFilesInTmp) {
+  Config config;
+  AbsentDriver driver;
+  ASSERT_TRUE(read_config(config, std::string(TAVRIN_SAMPLES_DIR) + "/../config/tavrin.cfg",
+                          "/home/taro/", driver));
+  EXPECT_EQ(config.tmp_path, "/tmp/@TAVRIN@.TMP");
+}
+
 }  // namespace
 }  // namespace tavrin

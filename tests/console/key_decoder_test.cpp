@@ -25,6 +25,7 @@ class DecoderPort final : public ConsolePort {
   void write_stream(TextScreen&, std::string_view) override {}
   void write_stream_control(std::string_view) override {}
   void write_error(std::string_view) override {}
+  void write_error_in(TextAttr, std::string_view) override {}
   void show_alone(std::string_view) override {}
   std::string sjis_from_terminal(std::string_view text) const override { return std::string(text); }
   int read_byte() override {

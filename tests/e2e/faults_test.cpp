@@ -115,6 +115,7 @@ struct Unwritable {
   std::vector<std::string> config;
   bool as_another_user;
   std::function<void(FaultRun&)> keys;
+  const char* detail_end;  // what the line below the message ends with
 };
 
 std::ostream& operator<<(std::ostream& out, const Unwritable& c) {
@@ -138,19 +139,22 @@ const Unwritable kUnwritable[] = {
      [](FaultRun& r) { link_to_dev_full(r, "FAULT.UP"); },
      {},
      false,
-     [](FaultRun& r) { r.session->type(U'E'); }},
+     [](FaultRun& r) { r.session->type(U'E'); },
+     " ./FAULT.UP: No space left on device"},
     {"response_to_dev_full",
      "FAULT.UP",
      [](FaultRun& r) { link_to_dev_full(r, "FAULT.UP"); },
      {},
      false,
-     [](FaultRun& r) { r.session->type(U'R'); }},
+     [](FaultRun& r) { r.session->type(U'R'); },
+     " ./FAULT.UP: No space left on device"},
     {"request_list_is_dev_full",
      "FAULT.EX",
      [](FaultRun& r) { link_to_dev_full(r, "FAULT.EX"); },
      {},
      false,
-     [](FaultRun& r) { r.session->type(U'D'); }},
+     [](FaultRun& r) { r.session->type(U'D'); },
+     " ./FAULT.EX: No space left on device"},
     {"bmail_to_dev_full",
      "FAULT.EX",
      [](FaultRun& r) { link_to_dev_full(r, "FAULT.EX"); },
@@ -160,19 +164,22 @@ const Unwritable kUnwritable[] = {
        r.session->type(U'B');
        type_name(*r.session, "PHOTO.JPG");
        r.session->press(Key::Enter);
-     }},
+     },
+     " ./FAULT.EX: No space left on device"},
     {"read_only_up_dir",
      "ro",
      read_only_directory,
      {"UP_DIR ro/"},
      true,
-     [](FaultRun& r) { r.session->type(U'M'); }},
+     [](FaultRun& r) { r.session->type(U'M'); },
+     " ro/FAULT.UP: Permission denied"},
     {"read_only_ex_dir",
      "ro",
      read_only_directory,
      {"EX_DIR ro/"},
      true,
-     [](FaultRun& r) { r.session->type(U'D'); }},
+     [](FaultRun& r) { r.session->type(U'D'); },
+     " ro/FAULT.EX: Permission denied"},
     {"script_over_the_file_size_limit",
      "FAULT.UP",
      [](FaultRun& r) { r.dir.write("FAULT.UP", kScript + "\x1a"); },
@@ -181,7 +188,8 @@ const Unwritable kUnwritable[] = {
      [](FaultRun& r) {
        limit_file_size(r.session->process().pid(), kScript.size() + 40);
        r.session->type(U'E');
-     }},
+     },
+     " ./FAULT.UP: File too large"},
     {"request_over_the_file_size_limit",
      "FAULT.EX",
      [](FaultRun& r) { r.dir.write("FAULT.EX", kRequests + "\x1a"); },
@@ -190,7 +198,8 @@ const Unwritable kUnwritable[] = {
      [](FaultRun& r) {
        limit_file_size(r.session->process().pid(), kRequests.size() + 10);
        r.session->type(U'D');
-     }},
+     },
+     " ./FAULT.EX: File too large"},
     {"quote_over_the_file_size_limit",
      "FAULT.UP",
      [](FaultRun& r) { r.dir.write("FAULT.UP", kScript); },
@@ -199,7 +208,8 @@ const Unwritable kUnwritable[] = {
      [](FaultRun& r) {
        limit_file_size(r.session->process().pid(), 2000);
        r.session->type(U'R');
-     }},
+     },
+     "/@TAVRIN@.TMP: File too large"},
 };
 
 // What the file or directory holds: the bytes of a file, the names of a directory, where a
@@ -224,7 +234,7 @@ TEST_P(UnwritableRequestFile, EndsWithTheFileMessageAndLeavesTheFileAsItWas) {
   const std::string before = state_of(run.dir.file(c.file));
   ASSERT_TRUE(run.start(c.config, c.as_another_user));
   c.keys(run);
-  EXPECT_TRUE(ended_with_fatal(*run.session, run.dir, texts::kFileNotOpened));
+  EXPECT_TRUE(ended_with_fatal(*run.session, run.dir, texts::kFileNotOpened, c.detail_end));
   EXPECT_EQ(run.editor_runs(), 0u) << "the editor was started on a file not written";
   EXPECT_EQ(state_of(run.dir.file(c.file)), before);
 }
@@ -234,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Files, UnwritableRequestFile, ::testing::ValuesIn(kUnwr
                            return std::string(param_info.param.name);
                          });
 
-// A stop signal on each screen that waits for a key: the run ends at once, with status 0, and
+// A stop signal on each screen that waits for a key: the run ends at once, with status 128 + N, and
 // the request files hold exactly the whole requests made before.
 enum class Screen { title_list, viewer, file_name_prompt };
 
@@ -278,7 +288,7 @@ TEST_P(StopSignalOnAScreen, EndsTheRunWithTheRequestFilesWhole) {
       break;
   }
   session.process().send_signal(c.signal_number);
-  EXPECT_TRUE(ended_with_terminal_back(session, run.dir));
+  EXPECT_TRUE(ended_with_terminal_back(session, run.dir, "", 128 + c.signal_number));
   EXPECT_EQ(run.read("FAULT.UP"), scripts);
   EXPECT_EQ(run.read("FAULT.EX"), requests) << "a request of the prompt cut short";
 }
@@ -325,6 +335,7 @@ struct IoFault {
   std::string message;                  // the fatal message
   std::function<void(FaultRun&)> keys;  // after the title list; none when the start fails
   std::vector<std::string> config = {};
+  const char* detail_end = ": Input/output error";  // the end of the line below the message
 };
 
 std::ostream& operator<<(std::ostream& out, const IoFault& c) {
@@ -338,12 +349,41 @@ void remove_work_directory(FaultRun& run) {
 }
 
 const IoFault kIoFaults[] = {
-    {"log_open_fails", "FAULT.LOG", true, texts::log_not_opened("FAULT.LOG"), {}},
-    {"log_read_fails", "FAULT.LOG", false, texts::log_not_opened("FAULT.LOG"), {}},
-    {"id_file_open_fails", "FAULT.ID", true, std::string(texts::kFileNotOpened), {}},
-    {"id_file_read_fails", "FAULT.ID", false, std::string(texts::kFileNotOpened), {}},
-    {"script_file_open_fails", "FAULT.UP", true, std::string(texts::kFileNotOpened),
-     [](FaultRun& r) { r.session->type(U'E'); }},
+    {"log_open_fails",
+     "FAULT.LOG",
+     true,
+     texts::log_not_opened("FAULT.LOG"),
+     {},
+     {},
+     "/FAULT.LOG: Input/output error"},
+    {"log_read_fails",
+     "FAULT.LOG",
+     false,
+     texts::log_not_opened("FAULT.LOG"),
+     {},
+     {},
+     "/FAULT.LOG: Input/output error"},
+    {"id_file_open_fails",
+     "FAULT.ID",
+     true,
+     std::string(texts::kFileNotOpened),
+     {},
+     {},
+     " ./FAULT.ID: Input/output error"},
+    {"id_file_read_fails",
+     "FAULT.ID",
+     false,
+     std::string(texts::kFileNotOpened),
+     {},
+     {},
+     " ./FAULT.ID: Input/output error"},
+    {"script_file_open_fails",
+     "FAULT.UP",
+     true,
+     std::string(texts::kFileNotOpened),
+     [](FaultRun& r) { r.session->type(U'E'); },
+     {},
+     " ./FAULT.UP: Input/output error"},
     {"script_file_read_fails", "FAULT.UP", false, std::string(texts::kFileNotOpened),
      [](FaultRun& r) { r.session->type(U'M'); }},
     {"request_list_open_fails", "FAULT.EX", true, std::string(texts::kFileNotOpened),
@@ -358,17 +398,28 @@ const IoFault kIoFaults[] = {
        fs::remove_all(r.dir.file("sub"));
        r.session->type(U'E');
      },
-     {"UP_DIR sub/"}},
-    {"work_directory_removed_before_r", nullptr, false, std::string(texts::kFileNotOpened),
+     {"UP_DIR sub/"},
+     " sub/FAULT.UP: No such file or directory"},
+    {"work_directory_removed_before_r",
+     nullptr,
+     false,
+     std::string(texts::kFileNotOpened),
      [](FaultRun& r) {
        remove_work_directory(r);
        r.session->type(U'R');
-     }},
-    {"work_directory_removed_before_i", nullptr, false, std::string(texts::kFileNotOpened),
+     },
+     {},
+     "/@TAVRIN@.TMP: No such file or directory"},
+    {"work_directory_removed_before_i",
+     nullptr,
+     false,
+     std::string(texts::kFileNotOpened),
      [](FaultRun& r) {
        remove_work_directory(r);
        r.session->type(U'I');
-     }},
+     },
+     {},
+     "/@TAVRIN@.TMP: No such file or directory"},
 };
 
 class FailingFile : public ::testing::TestWithParam<IoFault> {};
@@ -400,7 +451,7 @@ TEST_P(FailingFile, EndsWithAClearMessageAndNoRequestClaimedWritten) {
     ASSERT_TRUE(run.start(c.config));
     c.keys(run);
   }
-  EXPECT_TRUE(ended_with_fatal(*run.session, run.dir, c.message));
+  EXPECT_TRUE(ended_with_fatal(*run.session, run.dir, c.message, c.detail_end));
   EXPECT_EQ(run.editor_runs(), 0u) << "the editor was started";
   EXPECT_EQ(run.programs.runs("ish", run.session->process().pid()).size(), 0u);
   if (c.file != nullptr) {
@@ -420,12 +471,12 @@ INSTANTIATE_TEST_SUITE_P(Files, FailingFile, ::testing::ValuesIn(kIoFaults),
 // not start, and a file planted under a work file's fixed name is never written.
 struct CallFault {
   const char* name;
-  std::string rules;                       // %D stands for the run directory
+  std::string rules;                       // the fault library's
   std::function<void(FaultRun&)> prepare;  // files before the start
   std::function<void(FaultRun&)> keys;     // after the title list; none: the start fails
   const char* file;                        // what to look at afterwards
   std::string holds;                       // what it holds then; "(none)": no file
-  std::string note;                        // what the row after the message says
+  std::string detail_end;                  // what the line below the message ends with
 };
 
 std::ostream& operator<<(std::ostream& out, const CallFault& c) {
@@ -440,33 +491,33 @@ const CallFault kCallFaults[] = {
      "write:FAULT.UP:ENOSPC:10;pwrite:FAULT.UP:ENOSPC:0;ftruncate:FAULT.UP:EIO",
      [](FaultRun& r) { r.dir.write("FAULT.UP", kScript); },
      [](FaultRun& r) { r.session->type(U'E'); }, "FAULT.UP", kScript + kTopicHead.substr(0, 10),
-     "FAULT.UP: No space left on device; 10 bytes of the text were left at its end"},
+     "/FAULT.UP: No space left on device; 10 bytes of the text were left at its end"},
     {"ctrl_z_not_put_back", "pwrite:FAULT.UP:ENOSPC:10",
      [](FaultRun& r) { r.dir.write("FAULT.UP", kScript + "\x1a"); },
      [](FaultRun& r) { r.session->type(U'E'); }, "FAULT.UP", kScript,
-     "FAULT.UP: No space left on device; it is as it was but for the Ctrl-Z"},
+     "/FAULT.UP: No space left on device; it is as it was but for the Ctrl-Z that ended it, "
+     "which is gone"},
     {"data_not_synced_taken_back", "fdatasync:FAULT.UP:EIO",
      [](FaultRun& r) { r.dir.write("FAULT.UP", kScript); },
      [](FaultRun& r) { r.session->type(U'E'); }, "FAULT.UP", kScript,
-     "FAULT.UP: Input/output error; the text was not written; the file is as it was"},
+     "/FAULT.UP: Input/output error"},
     {"new_list_on_a_full_disk", "write:FAULT.EX:ENOSPC", [](FaultRun&) {},
      [](FaultRun& r) { r.session->type(U'D'); }, "FAULT.EX", "(none)",
-     "FAULT.EX: No space left on device; the text was not written"},
+     "/FAULT.EX: No space left on device"},
     {"sig_list_cut_short",
      "write:@TAVRIN@.SIG:ENOSPC:5",
      [](FaultRun&) {},
      {},
      "FAULT.UP",
      "(none)",
-     "@TAVRIN@.SIG: No space left on device; not written whole"},
+     "/@TAVRIN@.SIG: No space left on device"},
     {"sig_list_copy_not_written", "write:FAULT0000.dmy:ENOSPC",
      [](FaultRun& r) { r.dir.write("FAULT0000.dmy", "an older copy\r\n"); },
      [](FaultRun& r) {
        ASSERT_TRUE(press_for(*r.session, Key::Tab, shows_sig_list)) << shown(r.session->screen());
        r.session->type(U'/');
      },
-     "FAULT0000.dmy", "an older copy\r\n",
-     "FAULT0000.dmy: No space left on device; not written; the file is as it was"},
+     "FAULT0000.dmy", "an older copy\r\n", "/FAULT0000.dmy: No space left on device"},
     {"no_directory_of_work_files",
      "mkdirat:tavrin-:ENOSPC",
      [](FaultRun& r) { r.dir.write("@TAVRIN@.TMP", ""); },
@@ -495,9 +546,7 @@ TEST_P(FailingCall, LeavesTheFileAsItWasOrSaysWhatItHolds) {
                                run.environment.end());
     run.session = std::make_unique<TerminalSession>(options);
   }
-  EXPECT_TRUE(ended_with_fatal(*run.session, run.dir, texts::kFileNotOpened));
-  const std::string note = run.session->screen().row_text(2);
-  EXPECT_NE(note.find(c.note), std::string::npos) << "the note says: " << note;
+  EXPECT_TRUE(ended_with_fatal(*run.session, run.dir, texts::kFileNotOpened, c.detail_end));
   EXPECT_EQ(state_of(run.dir.file(c.file)), c.holds);
   EXPECT_EQ(run.editor_runs(), 0u) << "the editor was started on a file not written";
 }

@@ -133,10 +133,9 @@ TEST(OtherUser, CannotTakeTheWorkFilesOrReadTheQuote) {
     }));
     run.dir.write_config({std::string(kEditorSetting), "TMP_DIR " + shared + "/"});
     TerminalSession session(options_for(run.dir, {"bbs0315.log"}));
-    EXPECT_TRUE(ended_with_fatal(session, run.dir, texts::kFileNotOpened));
-    EXPECT_NE(session.screen().row_text(2).find("others can write this directory"),
-              std::string::npos)
-        << shown(session.screen());
+    EXPECT_TRUE(ended_with_fatal(session, run.dir, texts::kFileNotOpened,
+                                 "/shared/: others can write this directory and it has no sticky "
+                                 "bit"));
     EXPECT_TRUE(run_directory_in(shared).empty()) << "a directory made where it can be taken";
     EXPECT_EQ(testing::read_file(shared + "/@TAVRIN@.TMP"), "");
   }
@@ -229,9 +228,10 @@ TEST_P(PlantedByAnotherUser, IsNeverFollowed) {
   TerminalSession session(options);
   ASSERT_TRUE(session.pump_until(title_list_back)) << shown(session.screen());
   p.keys(session);
-  EXPECT_TRUE(ended_with_fatal(session, run.dir, texts::kFileNotOpened));
-  EXPECT_NE(session.screen().row_text(2).find("symbolic link"), std::string::npos)
-      << shown(session.screen());
+  EXPECT_TRUE(ended_with_fatal(session, run.dir, texts::kFileNotOpened,
+                               std::string(p.link) +
+                                   ": a symbolic link in a directory that others can write; not "
+                                   "followed"));
   EXPECT_EQ(testing::read_file(victim), "echo the user's own\n");
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_TRUE(run.stand_ins.runs(kEditorStandIn).empty());

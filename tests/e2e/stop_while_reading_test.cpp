@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "harness/hostile_checks.hpp"
 #include "harness/program_texts.hpp"
 #include "harness/run_directory.hpp"
 #include "harness/screen_checks.hpp"
@@ -42,14 +43,17 @@ class HeldFifo {
   int fd_ = -1;
 };
 
-::testing::AssertionResult ended_the_usual_way(TerminalSession& session, const RunDirectory& dir) {
+::testing::AssertionResult ended_the_usual_way(TerminalSession& session, const RunDirectory& dir,
+                                               int signal_number) {
   const ExitStatus status = session.wait_exit(2000ms);
   if (!status.exited) {
     return ::testing::AssertionFailure()
            << "not ended by the stop signal: ended by signal " << status.signal
            << (status.signal == SIGKILL ? " (killed after the deadline)" : "");
   }
-  if (status.code != 0) return ::testing::AssertionFailure() << "status " << status.code;
+  if (status.code != 128 + signal_number) {
+    return ::testing::AssertionFailure() << "status " << status.code;
+  }
   if (dir.work_file_exists("@TAVRIN@.SIG"))
     return ::testing::AssertionFailure() << "work file left";
   if (!session.screen().cursor_visible()) {
@@ -105,7 +109,7 @@ TEST_P(StopWhileReading, EndsTheRunAtOnce) {
   }
   ASSERT_TRUE(session.running()) << "the program did not wait for the file";
   session.process().send_signal(c.signal_number);
-  EXPECT_TRUE(ended_the_usual_way(session, dir));
+  EXPECT_TRUE(ended_the_usual_way(session, dir, c.signal_number));
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, StopWhileReading,
@@ -127,7 +131,7 @@ TEST(StopWhileReadingALog, AClosedTerminalEndsTheRun) {
   session.process().hang_up();
   const ExitStatus status = session.wait_exit(2000ms);
   EXPECT_TRUE(status.exited) << "ended by signal " << status.signal;
-  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(status.code, 128 + SIGHUP);
   EXPECT_FALSE(dir.work_file_exists("@TAVRIN@.SIG"));
 }
 
@@ -144,7 +148,9 @@ TEST(ReadingNoRegularFile, AFifoLogIsRefusedAndAFifoOrDeviceIdFileIsPassedOver) 
     EXPECT_TRUE(text_at(session.screen(), 1, 0,
                         std::string(texts::kFatalPrompt) + texts::log_not_opened("BBS0315.LOG")))
         << shown(session.screen());
-    EXPECT_TRUE(text_at(session.screen(), 3, 0, "BBS0315.LOG: not a regular file"))
+    const std::string detail = fatal_detail(session.screen());
+    EXPECT_TRUE(
+        detail.ends_with("/BBS0315.LOG: not a regular file, in which the viewer could go back"))
         << shown(session.screen());
   }
   for (const bool fifo_id : {true, false}) {
@@ -175,7 +181,7 @@ TEST(StopWhileReadingALog, AHugeLogIsLeftAtTheNextBuffer) {
   ASSERT_TRUE(session.pump_until(loading));
   ASSERT_TRUE(session.running());
   session.process().send_signal(SIGTERM);
-  EXPECT_TRUE(ended_the_usual_way(session, dir));
+  EXPECT_TRUE(ended_the_usual_way(session, dir, SIGTERM));
 }
 
 }  // namespace

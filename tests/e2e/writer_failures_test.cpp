@@ -1,10 +1,12 @@
 // A request file that can be neither opened nor written ends the run with the coded message
-// before any editor runs: the terminal given back, the work files gone, status 0.
+// and the file and the reason below it, before any editor runs: the terminal given back, the
+// work files gone, status 1.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <ostream>
 
+#include "harness/hostile_checks.hpp"
 #include "harness/prompt_checks.hpp"
 #include "harness/run_directory.hpp"
 #include "harness/screen_checks.hpp"
@@ -23,7 +25,7 @@ struct Failure {
   std::vector<std::string> config;
   const char* unwritable;  // a request file made a link to /dev/full, or nullptr
   char32_t key;            // B is followed by a name and RETURN
-  const char* note;        // the file and why, on the row after the message
+  const char* detail;      // the line below the message
 };
 
 std::ostream& operator<<(std::ostream& out, const Failure& f) {
@@ -47,11 +49,12 @@ TEST_P(RequestFileFails, EndsTheRunWithTheMessage) {
   const ExitStatus status = run.session->wait_exit();
   const Emulator& s = run.screen();
   EXPECT_TRUE(status.exited) << "ended by signal " << status.signal;
-  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(status.code, 1);
   EXPECT_TRUE(blank_from(s, 0));
   EXPECT_TRUE(text_at(s, 1, 0, std::string(texts::kFatalPrompt) + std::string(kNotOpened)))
       << shown(s);
-  EXPECT_TRUE(text_at(s, 2, 0, f.note)) << shown(s);
+  EXPECT_TRUE(text_at(s, 2, 0, f.detail)) << shown(s);
+  EXPECT_EQ(fatal_detail(s), f.detail);
   for (int row = 3; row < 25; ++row)
     EXPECT_TRUE(blank_from(s, row)) << "row " << row;
   EXPECT_TRUE(s.cursor_visible());
@@ -68,14 +71,16 @@ INSTANTIATE_TEST_SUITE_P(
                 {"UP_DIR /nonexistent/"},
                 nullptr,
                 U'R',
-                "/nonexistent/: No such file or directory"},
-        Failure{"scripts_not_written", {}, "BBS.UP", U'M', "BBS.UP: No space left on device"},
+                "tavrin: /nonexistent/BBS.UP: No such file or directory"},
+        Failure{
+            "scripts_not_written", {}, "BBS.UP", U'M', "tavrin: ./BBS.UP: No space left on device"},
         Failure{"list_in_a_missing_directory",
                 {"EX_DIR /nonexistent/"},
                 nullptr,
                 U'D',
-                "/nonexistent/: No such file or directory"},
-        Failure{"list_not_written", {}, "BBS.EX", U'B', "BBS.EX: No space left on device"}),
+                "tavrin: /nonexistent/BBS.EX: No such file or directory"},
+        Failure{
+            "list_not_written", {}, "BBS.EX", U'B', "tavrin: ./BBS.EX: No space left on device"}),
     [](const ::testing::TestParamInfo<Failure>& param_info) {
       return std::string(param_info.param.name);
     });
