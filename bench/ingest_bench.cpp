@@ -50,15 +50,18 @@ std::int64_t count_newlines(const std::string& path) {
 }
 
 void parse(benchmark::State& state, const std::string& id_path) {
-  const tavrin::ParseSettings settings{input("@TAVRIN@.SIG"), id_path, true};
   for (auto _ : state) {
     std::optional<tavrin::DosTextReader> log = tavrin::DosTextReader::open(input("BIG.LOG"));
     if (!log) {
       state.SkipWithError("no BIG.LOG");
       return;
     }
+    // The SIG list is made anew by every run, as the program makes it.
+    std::optional<tavrin::DosTextWriter> sig_list =
+        tavrin::DosTextWriter::create(input("@TAVRIN@.SIG"));
     auto index = std::make_unique<tavrin::ArticleIndex>();
-    tavrin::parse_capture_log(*log, settings, *index);
+    tavrin::parse_capture_log(*log, tavrin::ParseSettings{&*sig_list, id_path, true}, *index);
+    sig_list->close();
     if (index->article_count != tavrin::ArticleIndex::kCapacity) {
       state.SkipWithError("not every record found");
       return;
@@ -89,8 +92,8 @@ void BM_HandleLookup(benchmark::State& state) {
     return;
   }
   auto index = std::make_unique<tavrin::ArticleIndex>();
-  tavrin::parse_capture_log(
-      *log, tavrin::ParseSettings{input("@TAVRIN@.SIG"), input("NO-SUCH.ID"), true}, *index);
+  tavrin::parse_capture_log(*log, tavrin::ParseSettings{nullptr, input("NO-SUCH.ID"), true},
+                            *index);
   const std::string id_path = input(id_file(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     tavrin::resolve_handles(*index, id_path);
@@ -111,15 +114,19 @@ struct SearchRun {
   tavrin::DerivedNames names;
   tavrin::RunPaths paths;
   std::unique_ptr<tavrin::LineBuffer> lines = std::make_unique<tavrin::LineBuffer>();
+  std::optional<tavrin::WorkDirectory> work;
 
   SearchRun() {
+    tavrin::FileFailure failure;
+    work = tavrin::WorkDirectory::create(input(""), failure);
     if (log) {
-      tavrin::parse_capture_log(
-          *log, tavrin::ParseSettings{input("@TAVRIN@.SIG"), input("NO-SUCH.ID"), true}, *index);
+      tavrin::parse_capture_log(*log, tavrin::ParseSettings{nullptr, input("NO-SUCH.ID"), true},
+                                *index);
     }
   }
   tavrin::RunContext context() {
-    return tavrin::RunContext{screen, console, config, names, paths, *index, *log, *lines, {}};
+    return tavrin::RunContext{screen, console, config, names,  paths,
+                              *work,  *index,  *log,   *lines, {}};
   }
 };
 

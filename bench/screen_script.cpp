@@ -43,6 +43,7 @@ class StepConsole final : public ConsolePort {
     return inner_.read_key();
   }
   bool key_waiting() override { return inner_.key_waiting(); }
+  bool wait_for_input(int timeout_ms) override { return inner_.wait_for_input(timeout_ms); }
   void pause(std::chrono::milliseconds duration) override { inner_.pause(duration); }
   void flush_input() override { inner_.flush_input(); }
   void enter_input_mode() override { inner_.enter_input_mode(); }

@@ -61,6 +61,9 @@ class ConsolePort {
   virtual int read_key() = 0;
   // Whether a key is waiting already (the old input-status test).
   virtual bool key_waiting() = 0;
+  // Waits at most timeout_ms for a key, a change of the terminal or a stop signal; true when
+  // read_key() has something to give at once.
+  virtual bool wait_for_input(int timeout_ms) = 0;
   // Waits that long with the grid as last shown, so that a notice can be read; keys pressed
   // meanwhile stay where a flush throws them away. Throws RunInterrupted on a stop signal.
   virtual void pause(std::chrono::milliseconds duration) = 0;

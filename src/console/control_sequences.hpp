@@ -25,10 +25,15 @@ inline constexpr std::string_view kEraseBelow = "\x1b[J";
 inline constexpr std::string_view kWholeScreenScrolls = "\x1b[r";  // no scrolling region
 inline constexpr std::string_view kAskCursorPosition = "\x1b[6n";
 // What a child may leave set: the alternate screen, the keypad and the cursor keys in
-// application mode.
+// application mode, the line-drawing set in G0 (ESC ( 0) or shifted to G1 (SO), insert mode,
+// autowrap off.
 inline constexpr std::string_view kMainScreen = "\x1b[?1049l";
 inline constexpr std::string_view kNumericKeypad = "\x1b>";
 inline constexpr std::string_view kNormalCursorKeys = "\x1b[?1l";
+inline constexpr std::string_view kAsciiInG0 = "\x1b(B";
+inline constexpr std::string_view kShiftIn = "\x0f";
+inline constexpr std::string_view kReplaceMode = "\x1b[4l";
+inline constexpr std::string_view kAutowrap = "\x1b[?7h";
 
 }  // namespace sequence
 

@@ -74,6 +74,13 @@ int HeadlessConsole::read_key() {
   return b;
 }
 
+bool HeadlessConsole::wait_for_input(int) {
+  ++waits_;
+  if (wait_hook_) wait_hook_(waits_);
+  if (!input_.empty() || !script_.empty()) return true;
+  return !wait_hook_;
+}
+
 void HeadlessConsole::flush_input() {
   ++flushes_;
   flushed_keys_ += input_.size();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ class HeadlessConsole final : public ConsolePort {
   std::string sjis_from_terminal(std::string_view text) const override;
   int read_key() override;
   bool key_waiting() override { return !input_.empty(); }
+  // Does not wait: the wait hook, when set, runs instead (a test lets another run's lock go
+  // there). True when a key is scripted, or when the script has run dry and no hook is set,
+  // so that the end of input ends the run.
+  bool wait_for_input(int timeout_ms) override;
+  void set_wait_hook(std::function<void(int wait)> hook) { wait_hook_ = std::move(hook); }
+  int waits() const { return waits_; }
   void pause(std::chrono::milliseconds duration) override {
     pauses_.push_back({duration, frames_});
   }
@@ -108,6 +115,8 @@ class HeadlessConsole final : public ConsolePort {
   int restores_ = 0;
   int flushes_ = 0;
   std::size_t flushed_keys_ = 0;
+  std::function<void(int)> wait_hook_;
+  int waits_ = 0;
   bool finished_ = false;
   bool taken_ = false;
 };

@@ -1,5 +1,6 @@
 #include "console/terminal_console.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,9 +21,31 @@ namespace tavrin {
 
 namespace {
 
-// What the terminal does not take is lost with it: nothing to report to.
+// A child may have left the terminal non-blocking (the flag belongs to the open file, which
+// it shares): write_all then waits until the terminal takes bytes again instead of dropping
+// the rest of a frame. What the terminal does not take at all is lost with it: nothing to
+// report to.
 void write_out(std::string_view bytes, int fd = STDOUT_FILENO) {
   write_all(fd, bytes);
+}
+
+void clear_non_blocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) != 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// What a child may leave changed that the frames rely on, put back: the alternate screen, the
+// keypad and cursor keys in application mode, a scrolling region, colours and the cursor; the
+// line-drawing set in G0 or shifted to G1, insert mode, autowrap off.
+std::string after_child() {
+  std::string out;
+  for (std::string_view part :
+       {sequence::kMainScreen, sequence::kNumericKeypad, sequence::kNormalCursorKeys,
+        sequence::kWholeScreenScrolls, sequence::kResetColours, sequence::kHideCursor,
+        sequence::kAsciiInG0, sequence::kShiftIn, sequence::kReplaceMode, sequence::kAutowrap}) {
+    out += part;
+  }
+  return out;
 }
 
 void append_cursor_to(std::string& out, int x, int y) {
@@ -281,6 +304,9 @@ void TerminalConsole::show_alone(std::string_view sjis) {
 bool TerminalConsole::key_waiting() {
   return state_->tty.key_waiting();
 }
+bool TerminalConsole::wait_for_input(int timeout_ms) {
+  return state_->tty.wait_for_input(timeout_ms);
+}
 void TerminalConsole::pause(std::chrono::milliseconds duration) {
   state_->tty.pause(duration);
 }
@@ -312,19 +338,15 @@ void TerminalConsole::hand_over_to_child(const TextScreen& screen) {
   s.renderer.redraw_all();
 }
 
-// Whatever the child left set is put back before the whole grid is sent anew: the alternate
-// screen, the keypad and cursor keys in application mode, a scrolling region, colours, the
-// cursor; keys typed while it ran are not the program's.
+// Whatever the child left set is put back before the whole grid is sent anew (after_child),
+// the terminal blocking again; keys typed while it ran are not the program's.
 void TerminalConsole::take_back_from_child(TextScreen&) {
   State& s = *state_;
+  clear_non_blocking(STDIN_FILENO);
+  clear_non_blocking(STDOUT_FILENO);
+  clear_non_blocking(STDERR_FILENO);
   s.tty.enter_input_mode();
-  std::string reset(sequence::kMainScreen);
-  for (std::string_view part :
-       {sequence::kNumericKeypad, sequence::kNormalCursorKeys, sequence::kWholeScreenScrolls,
-        sequence::kResetColours, sequence::kHideCursor}) {
-    reset += part;
-  }
-  write_out(reset);
+  write_out(after_child());
   s.tty.flush();
   s.renderer.redraw_all();
   s.stream_colours_sent = false;

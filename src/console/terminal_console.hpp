@@ -24,6 +24,7 @@ class TerminalConsole final : public ConsolePort {
   std::string sjis_from_terminal(std::string_view text) const override;
   int read_key() override;
   bool key_waiting() override;
+  bool wait_for_input(int timeout_ms) override;
   void pause(std::chrono::milliseconds duration) override;
   void flush_input() override;
   void enter_input_mode() override;

@@ -164,6 +164,19 @@ bool Tty::key_waiting() {
   return decoder_->has_output();
 }
 
+bool Tty::wait_for_input(int timeout_ms) {
+  ensure_decoder();
+  auto ready = [this] {
+    return decoder_->has_output() || end_of_input_ || terminal_changed_ || stop_signal() != 0;
+  };
+  if (ready()) return true;
+  fill(timeout_ms);
+  if (decoder_->pending() && std::chrono::steady_clock::now() - last_input_ >= kSequenceGap) {
+    decoder_->timeout();
+  }
+  return ready();
+}
+
 void Tty::pause(std::chrono::milliseconds duration) {
   const auto end = std::chrono::steady_clock::now() + duration;
   for (;;) {

@@ -53,6 +53,9 @@ class Tty {
   int read_key();
   // Whether a byte can be read at once; takes in what the terminal has sent so far.
   bool key_waiting();
+  // Waits at most timeout_ms for what read_key() gives: a key, kTerminalChanged, or the end
+  // of input or a stop signal, which it throws. True when there is something.
+  bool wait_for_input(int timeout_ms);
   // The cursor position the terminal reported last, once; row 0 when none came.
   KeyDecoder::CursorReport take_report();
   // Takes in what the terminal sends until a cursor report has come or the time is up.

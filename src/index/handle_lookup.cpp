@@ -89,6 +89,9 @@ void resolve_handles(ArticleIndex& index, const std::string& id_file_path) {
   // error is a failing disk, which the user must hear of rather than see handles missing.
   if (open_error == EIO)
     fatal_error(kFatalFileNotOpened, FileFailure{id_file_path, open_error, {}});
+  // Only a regular file is read: a FIFO without a writer or /dev/zero would never end, and
+  // counts as no ID file.
+  if (file && file->file_size() < 0) file.reset();
   while (file && undecided > 0) {
     file->pass_over_pieces(kIdFilePiece,
                            [&prefixes](std::string_view text) { return prefixes->may_name(text); });

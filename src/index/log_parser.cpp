@@ -72,8 +72,8 @@ class LogLines {
   // that only the piece read can tell.
   void pass_over() {
     if (ended_) return;
-    line_counter_ += static_cast<std::int32_t>(
-        log_.pass_over_pieces(kLogPiece, [](std::string_view text) { return may_matter(text); }));
+    line_counter_ +=
+        log_.pass_over_pieces(kLogPiece, [](std::string_view text) { return may_matter(text); });
   }
 
   // The next line, newline removed, with any NUL and what follows it; nothing when the read
@@ -96,7 +96,8 @@ class LogLines {
     return bytes;
   }
 
-  std::int32_t line_counter() const { return line_counter_; }
+  // 64 bits: a log of more than 2^31 lines is only some gigabytes.
+  std::int64_t line_counter() const { return line_counter_; }
   std::int64_t position() const { return log_.tell(); }
 
  private:
@@ -109,7 +110,7 @@ class LogLines {
   }
 
   DosTextReader& log_;
-  std::int32_t line_counter_ = 0;
+  std::int64_t line_counter_ = 0;
   bool ended_ = false;
 };
 
@@ -135,7 +136,7 @@ class ProgressReport {
 
 void parse_capture_log(DosTextReader& log, const ParseSettings& settings, ArticleIndex& index,
                        const ParseProgress& progress_callback) {
-  std::optional<DosTextWriter> sig_list = DosTextWriter::create_private(settings.sig_list_path);
+  DosTextWriter* const sig_list = settings.sig_list;
   std::string current_sig;
   LogLines lines(log);
   ProgressReport progress(log, progress_callback);
@@ -186,7 +187,6 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
     index.append(std::move(record));
   }
 
-  if (sig_list) sig_list->close();
   resolve_handles(index, settings.id_file_path);
 }
 

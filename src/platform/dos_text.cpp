@@ -235,13 +235,6 @@ std::optional<DosTextWriter> DosTextWriter::create(const std::string& path, int*
   return DosTextWriter(fd);
 }
 
-std::optional<DosTextWriter> DosTextWriter::create_private(const std::string& path, int* error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (error != nullptr) *error = fd < 0 ? errno : 0;
-  if (fd < 0) return std::nullopt;
-  return DosTextWriter(fd);
-}
-
 DosTextWriter::DosTextWriter(DosTextWriter&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       pending_(std::move(other.pending_)),

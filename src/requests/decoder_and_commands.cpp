@@ -5,8 +5,8 @@
 namespace tavrin {
 
 ChildRun extract_ish(const WriterSetup& setup, DosTextReader& log, const ArticleRecord& record) {
-  const std::string& file = setup.paths.quote_file;
-  write_article_file(log, record, file);
+  write_article_file(log, record, setup.work_files);
+  const std::string& file = quote_file_for_child(setup.work_files, setup.paths.quote_file);
   return {setup.lend([&] { return run_child("ISH", {file}); }), "", "ISH"};
 }
 

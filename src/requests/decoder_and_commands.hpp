@@ -2,7 +2,7 @@
 
 #include "index/article_index.hpp"
 #include "platform/dos_text.hpp"
-#include "requests/child_run.hpp"
+#include "requests/writer_setup.hpp"
 
 namespace tavrin {
 

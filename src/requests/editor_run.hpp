@@ -1,7 +1,7 @@
 #pragma once
 
-#include "requests/child_run.hpp"
 #include "requests/editor_arguments.hpp"
+#include "requests/writer_setup.hpp"
 
 namespace tavrin {
 

@@ -6,20 +6,24 @@
 
 namespace tavrin {
 
-AppendedRequest append_transfer_request(const WriterSetup& setup, const std::string& line) {
-  AppendFile list = open_request_file(setup.paths.transfer_list);
-  const int line_number = list.line_count() + 1;
-  list.write(line);
-  close_request_file(list);
-  return {list.path(), line_number};
+std::optional<RequestLock> hold_transfer_list(const WriterSetup& setup) {
+  return hold_request_file(setup, setup.paths.transfer_list);
 }
 
-ChildRun request_upload(const WriterSetup& setup, std::string_view sig, std::string_view typed) {
+std::optional<std::int64_t> append_transfer_request(const WriterSetup& setup,
+                                                    const std::string& line) {
+  const std::optional<RequestLock> list = hold_transfer_list(setup);
+  if (!list) return std::nullopt;
+  return append_request(*list, line);
+}
+
+std::optional<ChildRun> request_upload(const WriterSetup& setup, std::string_view sig,
+                                       std::string_view typed) {
+  const std::optional<RequestLock> list = hold_transfer_list(setup);
+  if (!list) return std::nullopt;
   const std::string file_path = complete_file_path(typed, setup.config.bin_dir);
-  const AppendedRequest request =
-      append_transfer_request(setup, upload_request_line(sig, file_path));
-  return run_editor(setup,
-                    upload_editor_files(companion_file(file_path), request.list, request.line),
+  const std::int64_t line = append_request(*list, upload_request_line(sig, file_path));
+  return run_editor(setup, upload_editor_files(companion_file(file_path), list->file_path(), line),
                     Appended::request);
 }
 
@@ -28,9 +32,11 @@ void request_bmail(const WriterSetup& setup, std::string_view user, std::string_
       setup, bmail_request_line(user, complete_file_path(typed, setup.config.bin_dir)));
 }
 
-void request_download(const WriterSetup& setup, const ArticleRecord& record) {
-  append_transfer_request(
-      setup, download_request_line(record.sig, record.num, download_name(record.title)));
+void request_download(RequestLock& list, const ArticleRecord& record) {
+  append_request(list, download_request_line(record.sig, record.num,
+                                             download_name(record.title, record.sig, record.num)));
+  // The written notice's time is no reason to keep another run waiting.
+  list.release();
 }
 
 }  // namespace tavrin

@@ -2,6 +2,7 @@
 
 #include "common/banner.hpp"
 #include "console/console_modes.hpp"
+#include "screens/notices.hpp"
 
 namespace tavrin {
 
@@ -26,14 +27,18 @@ ChildOutcome on_child_screen(RunContext& run, const std::function<ChildOutcome()
   return outcome;
 }
 
-WriterSetup writer_setup(RunContext& run) {
+WriterSetup writer_setup(RunContext& run, const RedrawScreen& redraw) {
   return {
       run.config,
       run.paths,
+      run.work_files,
       run.log_path,
       run.editor,
       run.clock,
-      [&run](const std::function<ChildOutcome()>& child) { return on_child_screen(run, child); }};
+      [&run](const std::function<ChildOutcome()>& child) { return on_child_screen(run, child); },
+      [&run, redraw](std::string_view name, const std::function<bool()>& taken) {
+        return wait_while_edited(run, redraw, name, taken);
+      }};
 }
 
 }  // namespace tavrin

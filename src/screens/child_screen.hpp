@@ -4,7 +4,8 @@
 
 #include "common/run_context.hpp"
 #include "platform/child_process.hpp"
-#include "requests/child_run.hpp"
+#include "requests/writer_setup.hpp"
+#include "screens/command.hpp"
 
 namespace tavrin {
 
@@ -15,7 +16,9 @@ namespace tavrin {
 // rest.
 ChildOutcome on_child_screen(RunContext& run, const std::function<ChildOutcome()>& child);
 
-// What the writers get of the run, children running on the child screen.
-WriterSetup writer_setup(RunContext& run);
+// What the writers get of the run: children run on the child screen, and the wait while
+// another run's editor has a request file stands on the key-help line, redraw drawing the
+// screen under it again after a size change.
+WriterSetup writer_setup(RunContext& run, const RedrawScreen& redraw = {});
 
 }  // namespace tavrin

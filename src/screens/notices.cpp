@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/banner.hpp"
 #include "console/colours.hpp"
+#include "console/keys.hpp"
+#include "screens/modal_wait.hpp"
 #include "text/sjis.hpp"
 
 namespace tavrin {
@@ -61,7 +64,72 @@ std::string_view reason_of(int error) {
   }
 }
 
+// How often the lock is tried again while the run waits for it, keys or no keys.
+constexpr int kLockPollMs = 100;
+
+// The bottom row with the notice over it, and what it covered.
+class EditedNotice {
+ public:
+  EditedNotice(TextScreen& screen, std::string line) : screen_(screen), line_(std::move(line)) {
+    cover();
+  }
+  // The rows may have changed: what is under the line now is kept, then the line drawn.
+  void cover() {
+    row_ = screen_.rows - 1;
+    attr_ = screen_.attr;
+    position_ = screen_.position;
+    save_rect(screen_, 0, row_, kColumns, 1, saved_);
+    screen_.attr = colour::kWrittenNotice;
+    locate(screen_, 0, row_);
+    put_text(screen_, line_, 0);
+  }
+  void uncover() {
+    restore_rect(screen_, 0, row_, kColumns, 1, saved_);
+    screen_.attr = attr_;
+    screen_.position = position_;
+  }
+
+ private:
+  TextScreen& screen_;
+  std::string line_;
+  std::vector<std::uint16_t> saved_;
+  int row_ = 0;
+  TextAttr attr_ = 0;
+  std::uint16_t position_ = 0;
+};
+
 }  // namespace
+
+std::string being_edited_line(std::string_view file_name) {
+  std::string line = " ";
+  line += file_name;
+  line += kBeingEditedNotice;
+  line = std::string(cut_sjis(line, kColumns));
+  line.append(kColumns - line.size(), ' ');
+  return line;
+}
+
+bool wait_while_edited(RunContext& run, const RedrawScreen& redraw, std::string_view file_name,
+                       const std::function<bool()>& taken) {
+  TextScreen& screen = run.screen;
+  ConsolePort& console = run.console;
+  // The name comes from the log's name, which the terminal typed.
+  EditedNotice notice(screen, being_edited_line(console.sjis_from_terminal(file_name)));
+  const RedrawScreen under =
+      redraw ? redraw : RedrawScreen([&run] { draw_banner(run.screen, run.names, run.tab()); });
+  for (;;) {
+    console.present(screen);
+    if (console.wait_for_input(kLockPollMs) &&
+        modal_key(screen, console, under, [&] { notice.cover(); }) == kKeyEsc) {
+      notice.uncover();
+      return false;
+    }
+    if (taken()) {
+      notice.uncover();
+      return true;
+    }
+  }
+}
 
 std::string child_notice(const ChildRun& run, const ConsolePort& console) {
   const int error = start_error(run.outcome);

@@ -21,9 +21,10 @@ const ArticleRecord* record_of(const CommandContext& c) {
   return &c.run.index[c.entry];
 }
 
-// A writer that ran a child: the notice when the child could not be run.
-Outcome ran(const CommandContext& c, const ChildRun& child) {
-  return {.acted = true, .notice = child_notice(child, c.run.console)};
+// A writer that ran a child, or was given up while another run's editor had its file: the
+// notice when the child could not be run.
+Outcome ran(const CommandContext& c, const std::optional<ChildRun>& child) {
+  return {.acted = true, .notice = child ? child_notice(*child, c.run.console) : std::string()};
 }
 
 Outcome header_box(const CommandContext& c) {
@@ -35,20 +36,21 @@ Outcome header_box(const CommandContext& c) {
 Outcome response(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  return ran(c, compose_response(writer_setup(c.run), c.run.log, *r));
+  return ran(c, compose_response(writer_setup(c.run, c.redraw), c.run.log, *r));
 }
 
 Outcome mail(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  return ran(c, compose_message(writer_setup(c.run), kMailMarker, r->sender_id, r->line_no));
+  return ran(c,
+             compose_message(writer_setup(c.run, c.redraw), kMailMarker, r->sender_id, r->line_no));
 }
 
 Outcome bmail(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
   if (std::optional<std::string> typed = ask_file_name(c.run.screen, c.run.console, c.redraw)) {
-    request_bmail(writer_setup(c.run), r->sender_id, *typed);
+    request_bmail(writer_setup(c.run, c.redraw), r->sender_id, *typed);
   }
   return {.acted = true};
 }
@@ -56,27 +58,29 @@ Outcome bmail(const CommandContext& c) {
 Outcome new_message(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  return ran(c, compose_message(writer_setup(c.run), r->sig, r->sender_id, r->line_no));
+  return ran(c, compose_message(writer_setup(c.run, c.redraw), r->sig, r->sender_id, r->line_no));
 }
 
 Outcome download(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  show_written_notice(c.run.screen, c.run.console,
-                      [&] { request_download(writer_setup(c.run), *r); });
+  std::optional<RequestLock> list = hold_transfer_list(writer_setup(c.run, c.redraw));
+  if (list) {
+    show_written_notice(c.run.screen, c.run.console, [&] { request_download(*list, *r); });
+  }
   return {.acted = true};
 }
 
 Outcome ish(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  return ran(c, extract_ish(writer_setup(c.run), c.run.log, *r));
+  return ran(c, extract_ish(writer_setup(c.run, c.redraw), c.run.log, *r));
 }
 
 // HOME/CLR and SHIFT+HOME/CLR do nothing while their command is empty.
 Outcome user_command(const CommandContext& c, int which) {
   if (!record_of(c) || (which == 0 ? c.run.config.user1 : c.run.config.user2).empty()) return {};
-  return ran(c, run_user_command(writer_setup(c.run), which));
+  return ran(c, run_user_command(writer_setup(c.run, c.redraw), which));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "screens/sig_list.hpp"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "common/banner.hpp"
@@ -7,6 +9,7 @@
 #include "console/keys.hpp"
 #include "index/sig_name.hpp"
 #include "platform/dos_text.hpp"
+#include "platform/fatal_error.hpp"
 #include "platform/file_copy.hpp"
 #include "requests/responses.hpp"
 #include "requests/transfers.hpp"
@@ -29,6 +32,7 @@ class SigList final : public ListScreen {
   SigList(RunContext& run, const SigEntries& entries) : ListScreen(run), entries_(entries) {}
 
   int count() const override { return entries_.count; }
+
   void draw_entry(TextScreen& screen, int row, int entry) const override {
     screen.attr = colour::kSigEntry;
     locate(screen, 0, row);
@@ -56,8 +60,8 @@ class SigList final : public ListScreen {
 Outcome new_topic(const CommandContext& c) {
   const std::optional<std::string> sig = c.state_of<SigList>().sig_name();
   if (!sig) return {};
-  const ChildRun child = compose_message(writer_setup(c.run), *sig, "", 1);
-  return {.acted = true, .notice = child_notice(child, c.run.console)};
+  const std::optional<ChildRun> child = compose_message(writer_setup(c.run, c.redraw), *sig, "", 1);
+  return {.acted = true, .notice = child ? child_notice(*child, c.run.console) : std::string()};
 }
 
 Outcome upload(const CommandContext& c) {
@@ -65,15 +69,20 @@ Outcome upload(const CommandContext& c) {
   if (!sig) return {};
   const std::optional<std::string> typed = ask_file_name(c.run.screen, c.run.console, c.redraw);
   if (!typed) return {.acted = true};
-  const ChildRun child = request_upload(writer_setup(c.run), *sig, *typed);
-  return {.acted = true, .notice = child_notice(child, c.run.console)};
+  const std::optional<ChildRun> child = request_upload(writer_setup(c.run, c.redraw), *sig, *typed);
+  return {.acted = true, .notice = child ? child_notice(*child, c.run.console) : std::string()};
 }
 
 // The old program had the command processor copy the file, with the paths put into the
-// command line as they stood, so that a name could run commands: the copy is made here. Its
-// outcome is not looked at, as the old command's was not.
+// command line as they stood, so that a name could run commands: the copy is made here, and a
+// copy that fails ends the run with the file message, as the quote file's does.
 Outcome copy_sig_list(const CommandContext& c) {
-  copy_file_bytes(c.run.paths.sig_list, c.run.paths.sig_list_copy);
+  FileFailure failure;
+  const int from = c.run.work_files.open_descriptor(kSigListFileName, failure);
+  if (from < 0) fatal_error(kFatalFileNotOpened, failure);
+  const bool copied = copy_to_file(from, c.run.paths.sig_list_copy, failure);
+  ::close(from);
+  if (!copied) fatal_error(kFatalFileNotOpened, failure);
   return {};
 }
 
@@ -120,12 +129,10 @@ const KeyBinding kSigListKeys[] = {
 
 }  // namespace
 
-std::optional<SigEntries> read_sig_entries(const std::string& path, LineBuffer& lines) {
-  std::optional<DosTextReader> file = DosTextReader::open(path);
-  if (!file) return std::nullopt;
+SigEntries read_sig_entries(DosTextReader& file, LineBuffer& lines) {
   SigEntries entries;
   while (entries.count < LineBuffer::kLines) {
-    const TextPiece piece = file->read_piece(kSigListPiece);
+    const TextPiece piece = file.read_piece(kSigListPiece);
     if (piece.at_end) break;
     const std::string_view line = piece_line(piece);
     bool listed = false;
@@ -152,7 +159,10 @@ std::string sig_entry_name(const LineBuffer& lines, const SigEntries& entries, i
 }
 
 void sig_list_screen(RunContext& run) {
-  std::optional<SigEntries> entries = read_sig_entries(run.paths.sig_list, run.lines);
+  FileFailure failure;
+  std::optional<DosTextReader> file = run.work_files.open_file(kSigListFileName, failure);
+  std::optional<SigEntries> entries;
+  if (file) entries = read_sig_entries(*file, run.lines);
   if (!entries) {
     TextScreen& screen = run.screen;
     const auto draw = [&] {

@@ -22,6 +22,13 @@ DosTextReader open_capture_log(const DerivedNames& names) {
   int error = 0;
   std::optional<DosTextReader> log = DosTextReader::open(names.log_file_name, &error);
   if (!log) fatal_error(kFatalLogNotOpened, FileFailure{names.log_path, error, {}});
+  // A FIFO or a device would keep the loading message up for ever, and the viewer reads each
+  // article again from its place in the log.
+  if (log->file_size() < 0) {
+    fatal_error(
+        kFatalLogNotOpened,
+        FileFailure{names.log_path, 0, "not a regular file, in which the viewer could go back"});
+  }
   return std::move(*log);
 }
 

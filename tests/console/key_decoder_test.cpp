@@ -33,6 +33,7 @@ class DecoderPort final : public ConsolePort {
     return decoder_.take();
   }
   bool key_waiting() override { return decoder_.has_output(); }
+  bool wait_for_input(int) override { return decoder_.has_output(); }
   void pause(std::chrono::milliseconds) override {}
   void flush_input() override { decoder_.clear(); }
   void enter_input_mode() override {}

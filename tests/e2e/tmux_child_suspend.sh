@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Ctrl-Z while the editor runs, in tmux with an interactive shell: the program and the editor
 # stop together and the shell has its terminal back; fg brings both back, the editor goes on
-# where it was, and when it ends the program takes the terminal back and draws its screen.
+# where it was, and when it ends the program takes the terminal back and draws its screen. The
+# same with SIGTSTP sent to the program alone.
 #   tmux_child_suspend.sh TAVRIN_BINARY FIXTURES_DIR
 # Exits 77 (skipped) without tmux or bash.
 name=child-suspend
@@ -82,6 +83,25 @@ bar_on_row_2() {  # until row 2 is drawn in reverse: the bar moved there
   echo 1
 }
 check "keys work after the editor: bar on row 2" 0 "$(bar_on_row_2)"
+
+# SIGTSTP sent to the program alone (kill -TSTP), not to its process group as Ctrl-Z is: the
+# program passes it on, so that the editor stops too before the shell takes the terminal.
+rm -f "$work/release" "$work/editor.pid" "$work/editor.done"
+t send-keys -t job R
+settle "EDITOR UP"
+wait_file "$work/editor.pid"
+editor=$(cat "$work/editor.pid")
+kill -TSTP "$pid"
+settle "Stopped"
+check "kill -TSTP: the program stopped" stopped "$(wait_stopped "$pid")"
+check "kill -TSTP: the editor stopped with it" stopped "$(wait_stopped "$editor")"
+type_line "fg"
+check "kill -TSTP, fg: the program goes on" "going on" "$(wait_going_on "$pid")"
+check "kill -TSTP, fg: the editor goes on" "going on" "$(wait_going_on "$editor")"
+touch "$work/release"
+settle "[TAB]:SIG"
+check "kill -TSTP, fg: the title list drawn again" \
+  "PROGRAM    }  123 03/14.21h TARO     Hello world" "$(row 1)"
 
 t send-keys -t job Escape
 settle "Bye-Bye"

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,6 +163,26 @@ TEST(ResolveHandles, LinesFarIntoALargeFileAndAcrossItsBlocks) {
   for (std::string& handle : expected)
     handle.resize(std::min<std::size_t>(handle.size(), 8));
   EXPECT_EQ(handles_for(ids, &id_file), expected);
+}
+
+// Only a regular file is read: one that would never end (/dev/zero) or never answer (a FIFO
+// without a writer) counts as no ID file.
+TEST(ResolveHandles, AnIdFileThatIsNoRegularFileIsPassedOver) {
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "/dev/zero");
+    TempDir dir;
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(dir.file("BBS.ID").c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink("/dev/zero", dir.file("BBS.ID"));
+    }
+    auto index = std::make_unique<ArticleIndex>();
+    ArticleRecord record;
+    record.sender_id = "ABC1234";
+    index->append(record);
+    resolve_handles(*index, dir.file("BBS.ID"));
+    EXPECT_EQ((*index)[0].handle, "ABC1234");
+  }
 }
 
 }  // namespace

@@ -71,7 +71,8 @@ Parsed parse_bytes(const std::string& log_bytes, const Options& options = {}) {
   TempDir dir;
   write_file(dir.file("BBS.LOG"), log_bytes);
   if (options.id_file) write_file(dir.file("BBS.ID"), *options.id_file);
-  ParseSettings settings{dir.file("@TAVRIN@.SIG"), dir.file("BBS.ID"), options.teleg};
+  std::optional<DosTextWriter> sig_list = DosTextWriter::create(dir.file("@TAVRIN@.SIG"));
+  ParseSettings settings{&*sig_list, dir.file("BBS.ID"), options.teleg};
   std::optional<DosTextReader> log = DosTextReader::open(dir.file("BBS.LOG"));
   Parsed parsed;
   if (!log) {
@@ -80,6 +81,7 @@ Parsed parse_bytes(const std::string& log_bytes, const Options& options = {}) {
   }
   parse_capture_log(*log, settings, *parsed.index);
   parsed.stopped_at = log->tell();
+  EXPECT_TRUE(sig_list->close());
   parsed.sig_list = read_file(dir.file("@TAVRIN@.SIG"));
   return parsed;
 }
@@ -90,7 +92,7 @@ Parsed parse_lines(std::initializer_list<std::string_view> lines, const Options&
 
 ArticleRecord record(std::string sig, std::string num, std::string date, std::string time,
                      std::string sender_id, std::string handle, std::string title,
-                     std::string extra, std::int64_t log_pos, std::int32_t line_no) {
+                     std::string extra, std::int64_t log_pos, std::int64_t line_no) {
   ArticleRecord r;
   r.sig = std::move(sig);
   r.num = std::move(num);
@@ -133,12 +135,14 @@ TEST(ParseCaptureLog, TheWorkedExample) {
   TempDir dir;
   write_file(dir.file("BBS.LOG"), log);
   write_file(dir.file("BBS.ID"), dos_lines({"ABC1234 TARO"}));
-  const ParseSettings settings{dir.file("@TAVRIN@.SIG"), dir.file("BBS.ID"), true};
+  std::optional<DosTextWriter> sig_list = DosTextWriter::create(dir.file("@TAVRIN@.SIG"));
+  const ParseSettings settings{&*sig_list, dir.file("BBS.ID"), true};
 
   std::optional<DosTextReader> reader = DosTextReader::open(dir.file("bbs.log"));
   ASSERT_TRUE(reader.has_value());
   ArticleIndex index;
   parse_capture_log(*reader, settings, index);
+  ASSERT_TRUE(sig_list->close());
 
   ASSERT_EQ(index.article_count, 3);
   EXPECT_TRUE(index.sig_file_has_entries);
@@ -148,7 +152,7 @@ TEST(ParseCaptureLog, TheWorkedExample) {
                                  "XYZ9876", "Meeting", "", line_start[8], 7));
   expect_record(index[2], record("PROGRAM", "  124", "95/03/16", "12:00:00", "ABC1234", "TARO",
                                  "Second topic", "(extra)", line_start[11], 10));
-  EXPECT_EQ(read_file(settings.sig_list_path), "\";PROGRAM\"\r\n");
+  EXPECT_EQ(read_file(dir.file("@TAVRIN@.SIG")), "\";PROGRAM\"\r\n");
 
   // The log stays open, and each log_pos leads back to the text of its article.
   const char* first_text_line[] = {"First line of the article.\n", "Text of the mail.\n",
@@ -165,7 +169,7 @@ struct Seen {
   std::string num;
   std::string title;
   std::string extra;
-  std::int32_t line_no;
+  std::int64_t line_no;
   bool operator==(const Seen&) const = default;
 };
 
@@ -516,19 +520,7 @@ TEST(ParseCaptureLog, The301stRecordIsNotIndexed) {
   EXPECT_EQ(parsed.stopped_at, parsed[299].log_pos);
 }
 
-TEST(ParseCaptureLog, TheSigListFileIsCreatedAnew) {
-  TempDir dir;
-  write_file(dir.file("@TAVRIN@.SIG"), "\";OLD\"\r\n\";OLDER\"\r\n");
-  write_file(dir.file("BBS.LOG"), dos_lines({"no headers here"}));
-  std::optional<DosTextReader> log = DosTextReader::open(dir.file("BBS.LOG"));
-  ASSERT_TRUE(log.has_value());
-  ArticleIndex index;
-  parse_capture_log(*log, {dir.file("@TAVRIN@.SIG"), dir.file("BBS.ID"), true}, index);
-  EXPECT_EQ(read_file(dir.file("@TAVRIN@.SIG")), "");
-  EXPECT_FALSE(index.sig_file_has_entries);
-}
-
-TEST(ParseCaptureLog, GoesOnWhenTheSigListFileCannotBeCreated) {
+TEST(ParseCaptureLog, GoesOnWithoutASigListFile) {
   TempDir dir;
   write_file(dir.file("BBS.LOG"),
              dos_lines({"\";PROGRAM\"", str(kNarrow), data_line("    1", "still here")}));
@@ -536,12 +528,12 @@ TEST(ParseCaptureLog, GoesOnWhenTheSigListFileCannotBeCreated) {
   std::optional<DosTextReader> log = DosTextReader::open(dir.file("BBS.LOG"));
   ASSERT_TRUE(log.has_value());
   ArticleIndex index;
-  parse_capture_log(*log, {dir.file("missing/@TAVRIN@.SIG"), dir.file("BBS.ID"), true}, index);
+  parse_capture_log(*log, {nullptr, dir.file("BBS.ID"), true}, index);
   ASSERT_EQ(index.article_count, 1);
+  EXPECT_TRUE(index.sig_file_has_entries);
   EXPECT_EQ(index[0].sig, "PROGRAM");
   EXPECT_EQ(index[0].title, "still here");
   EXPECT_EQ(index[0].handle, "TARO");
-  EXPECT_FALSE(testing::file_exists(dir.file("missing/@TAVRIN@.SIG")));
 }
 
 TEST(ParseCaptureLog, HandlesComeFromTheIdFile) {
@@ -572,7 +564,7 @@ TEST(ParseCaptureLog, LogPositionsBeyondTwoGigabytesDoNotWrap) {
   ASSERT_TRUE(log.has_value());
   ASSERT_TRUE(log->seek(far));
   ArticleIndex index;
-  parse_capture_log(*log, {dir.file("@TAVRIN@.SIG"), dir.file("BIG.ID"), true}, index);
+  parse_capture_log(*log, {nullptr, dir.file("BIG.ID"), true}, index);
   ASSERT_EQ(index.article_count, 1);
   std::int64_t text_at = far + static_cast<std::int64_t>(kNarrow.size() + 2 + data.size() + 2);
   EXPECT_EQ(index[0].log_pos, text_at);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,11 @@ using Arguments = std::vector<std::string>;
 
 // The notice of a child's run as it reads, the blank before it and its blanks to the screen's
 // width taken off.
-std::string reads(const ChildRun& run) {
+std::string reads(const std::optional<ChildRun>& run) {
+  EXPECT_TRUE(run.has_value()) << "a child was to run";
+  if (!run) return {};
   const HeadlessConsole console;
-  const std::string notice = child_notice(run, console);
+  const std::string notice = child_notice(*run, console);
   EXPECT_EQ(notice.size(), 80u) << "the whole key-help line";
   std::string text = cp932_to_utf8(notice);
   EXPECT_EQ(text.substr(0, 1), " ");
@@ -51,7 +54,7 @@ TEST(RunEditor, ACommandLineRunsThroughTheShellWithTheFilesAsItsParameters) {
   std::filesystem::create_symlink(f.dir.file("editor"), f.dir.file("my editor"));
   // Quoted, with a blank in its path and arguments of its own; the file names reach it whole.
   f.config.editor = "'" + f.dir.file("my editor") + "' --wait -x";
-  EXPECT_EQ(start_error(compose_message(f.setup(), "** MAIL **", "XYZ9876", 7).outcome), 0);
+  EXPECT_EQ(start_error(compose_message(f.setup(), "** MAIL **", "XYZ9876", 7)->outcome), 0);
   EXPECT_EQ(f.editor_runs(),
             (std::vector<Arguments>{{"--wait", "-x", "+6", f.upload_scripts(), f.log_path()}}));
 }
@@ -112,7 +115,7 @@ TEST(ChildNotice, ALongNameGivesWayToTheReason) {
   ChildOutcome missing;
   missing.error = ENOENT;
   const std::string text =
-      reads({missing, "EDITOR", std::string(100, 'e'), false, Appended::script});
+      reads(ChildRun{missing, "EDITOR", std::string(100, 'e'), false, Appended::script});
   EXPECT_EQ(text.substr(0, 8), "EDITOR e");
   EXPECT_NE(text.find("が見つかりません（スクリプトは書き込み済み）"), std::string::npos);
   ChildOutcome ran;

@@ -35,28 +35,36 @@ RequestFixture::RequestFixture(const std::string& log_bytes) {
   config.up_dir = dir.prefix();
   config.ex_dir = dir.prefix();
   config.id_dir = dir.prefix();
-  config.tmp_path = quote_file();
+  config.tmp_path = dir.file("@TAVRIN@.TMP");
   config.sig_list_path = dir.file("@TAVRIN@.SIG");
   names = make_derived_names("BBS0315.LOG", dir.prefix(), dir.file("tavrin"));
+  FileFailure failure;
+  work = WorkDirectory::create(dir.prefix(), failure);
+  if (!work) throw std::runtime_error("no work directory: " + failure.text());
   paths = make_run_paths(config, names);
+  place_work_files(paths, work->path());
 
   log = DosTextReader::open(log_path());
   if (!log) throw std::runtime_error("log not opened");
-  parse_capture_log(*log, ParseSettings{paths.sig_list, paths.id_file, true}, *index);
+  std::optional<DosTextWriter> sig_list = work->create_file("@TAVRIN@.SIG", failure);
+  if (!sig_list) throw std::runtime_error("no SIG list: " + failure.text());
+  parse_capture_log(*log, ParseSettings{&*sig_list, paths.id_file, true}, *index);
+  sig_list->close();
 }
 
 RunContext& RequestFixture::context() {
   if (!context_) {
     paths = make_run_paths(config, names);
-    context_.reset(new RunContext{screen, console, config, names, paths, *index, *log, *lines,
-                                  log_path(), [] { return kFriday; }});
+    place_work_files(paths, work->path());
+    context_.reset(new RunContext{screen, console, config, names, paths, *work, *index, *log,
+                                  *lines, log_path(), [] { return kFriday; }});
     context_->editor = EditorChoice{config.editor, "EDITOR"};
   }
   return *context_;
 }
 
-WriterSetup RequestFixture::setup() {
-  return writer_setup(context());
+WriterSetup RequestFixture::setup(const RedrawScreen& redraw) {
+  return writer_setup(context(), redraw);
 }
 
 void RequestFixture::name_editor(const std::string& name) {

@@ -156,7 +156,7 @@ TEST(ComposeResponse, TheScreenGoesToTheEditorAndComesBack) {
 TEST(ComposeResponse, FailuresBeforeAnythingIsAppended) {
   {
     RequestFixture f;
-    f.config.tmp_path = f.dir.file("missing/@TAVRIN@.TMP");
+    f.work->remove();  // the run's directory is gone
     try {
       compose_response(f.setup(), *f.log, f.record(0));
       FAIL() << "no fatal error";

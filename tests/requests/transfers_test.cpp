@@ -20,6 +20,13 @@ using testing::RequestFixture;
 using testing::write_file;
 using Arguments = std::vector<std::string>;
 
+// D as the title list asks for it: the list held, then the line.
+void download(const WriterSetup& setup, const ArticleRecord& record) {
+  std::optional<RequestLock> list = hold_transfer_list(setup);
+  ASSERT_TRUE(list.has_value());
+  request_download(*list, record);
+}
+
 TEST(RequestUpload, TheLineTheCompanionFileAndTheEditor) {
   struct Case {
     const char* name;
@@ -95,8 +102,9 @@ TEST(RequestDownload, TheLineUnderANoticeAndTheScreenAsItWas) {
     const TextScreen before = f.screen;
     f.index->records[0].title = "GAME.LZH  \x90V\x8D\xEC";  // 新作
     for (int record : {0, 2}) {
-      show_written_notice(f.screen, f.console,
-                          [&] { request_download(f.setup(), f.record(record)); });
+      std::optional<RequestLock> list = hold_transfer_list(f.setup());
+      ASSERT_TRUE(list.has_value());
+      show_written_notice(f.screen, f.console, [&] { request_download(*list, f.record(record)); });
     }
 
     EXPECT_EQ(read_file(f.transfer_list()),
@@ -138,7 +146,7 @@ TEST(RequestDownload, AnUnwritableListEndsTheRunAsItWas) {
     RequestFixture f;
     std::filesystem::create_symlink("/dev/full", f.transfer_list());
     try {
-      request_download(f.setup(), f.record(0));
+      download(f.setup(), f.record(0));
       FAIL() << "no fatal error";
     } catch (const FatalError& error) {
       EXPECT_EQ(error.code, kFatalFileNotOpened);
@@ -152,7 +160,7 @@ TEST(RequestDownload, AnUnwritableListEndsTheRunAsItWas) {
     const WriterSetup setup = f.setup();
     const int status = testing::with_file_size_limit(before.size() + 3, [&] {
       try {
-        request_download(setup, f.record(0));
+        download(setup, f.record(0));
       } catch (const FatalError& error) {
         return error.code;
       }

@@ -68,6 +68,20 @@ TEST(HeaderBoxRows, FieldsAreCutAtTheirWidthsAndShortOnesFilled) {
   EXPECT_EQ(blank[2].substr(3, 66), " ID:                 [ " + std::string(42, ' ') + "]");
 }
 
+// A field cut inside a double-byte character, or ending with half of one: its first byte
+// would join the frame or the bracket after the field into a character of its own.
+TEST(HeaderBoxRows, AFieldNeverEndsInHalfACharacter) {
+  const std::string shin = "\x90V";  // "新"
+  ArticleRecord r;
+  r.time = "12:00:0\x90";                 // the last column holds a first byte alone
+  r.title = std::string(41, 'T') + shin;  // the character straddles the 42nd byte
+  r.sender_id = "ABC" + shin + shin + shin;
+  const std::array<std::string, 4> rows = header_box_rows(r);
+  EXPECT_EQ(rows[1].substr(61, 11), " 12:00:0" + std::string(kVertical) + " ");
+  EXPECT_EQ(rows[2].substr(7, 8), "ABC" + shin + shin + " ");
+  EXPECT_EQ(rows[2].substr(26, 43), std::string(41, 'T') + " ]");
+}
+
 // SPACE in the title list: the box over rows R/2 - 1 to R/2 + 2, then the list again.
 TEST(ShowHeaderBox, DrawnOverTheMiddleOfTheListAndGoneAfterOneKey) {
   for (int rows : {25, 20, 8}) {

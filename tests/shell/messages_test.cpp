@@ -6,6 +6,7 @@
 
 #include "common/banner.hpp"
 #include "index/article_index.hpp"
+#include "screens/notices.hpp"
 #include "screens/title_list.hpp"
 #include "support/test_support.hpp"
 
@@ -25,6 +26,8 @@ struct TextCase {
 TEST(Messages, ReadAsTheirTexts) {
   const std::string fatal1 =
       std::string(messages::kFatal1Before) + "%s" + std::string(messages::kFatal1After);
+  const std::string control_bytes =
+      std::string(messages::kControlBytesBefore) + "%s" + std::string(messages::kControlBytesAfter);
   const TextCase cases[] = {
       {"usage 1", messages::kUsage1, "\nUsage:ＤＯＳプロンプトから\n"},
       {"usage 2", messages::kUsage2, "\n           A>TAVRIN < LOG FILE NAME >\n"},
@@ -48,6 +51,10 @@ TEST(Messages, ReadAsTheirTexts) {
       {"title list key help", kTitleHelpLine,
        " [RET]:読む/[ESC]:終了/[R]:レス/[M]:ﾒｰﾙ/[B]:Bﾒｰﾙ/[E]:新規/[D]:fﾀﾞｳﾝ/[TAB]:SIG名 "},
       {"mail marker", kMailMarker, "** MAIL **"},
+      {"control bytes refused", control_bytes,
+       "\n\n環境設定ﾌｧｲﾙ：%s に制御文字があるので、使えません。\n\n"},
+      {"being edited", kBeingEditedNotice,
+       " は編集中です。終わるまでお待ちください。  [ESC]:やめる "},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -160,6 +160,59 @@ TEST(Program, MissingConfigurationSaysSoListingThePlacesLookedInAndEnds) {
   EXPECT_EQ(f.console.restores(), 1);
 }
 
+// Settings that go into the request files refuse control bytes: the run says which and ends
+// before it takes the screen.
+TEST(Program, ControlBytesInASettingOfTheRequestFilesAreRefusedAtStart) {
+  struct Case {
+    const char* line;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"HANDLE TARO\rY\r;", "HANDLE"},
+      {"BIN_DIR /bin/\r\tUL", "BIN_DIR"},
+      {"UP_DIR up\x1b/", "UP_DIR"},
+      {"EX_DIR ex\x7f/", "EX_DIR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Fixture f(testing::dos_lines({c.line}));
+    testing::write_file(f.dir.file("BBS.LOG"), kWorkedLog);
+    EXPECT_EQ(f.run_on("BBS.LOG"), 1);
+    EXPECT_EQ(f.console.errors(), std::string(messages::kControlBytesBefore) + c.key +
+                                      std::string(messages::kControlBytesAfter));
+    EXPECT_EQ(f.console.frames(), 0);
+    EXPECT_FALSE(testing::file_exists(f.dir.file("BBS.UP")));
+  }
+  // A TAB in the handle of a time stamp is a control byte too; blanks and Shift-JIS are not.
+  Fixture f(testing::dos_lines({"HANDLE \x91\xBE\x98Y TARO", "BIN_DIR /b i n/"}));
+  testing::write_file(f.dir.file("BBS.LOG"), kWorkedLog);
+  f.console.type_key(kKeyEsc);
+  f.run_on("BBS.LOG");
+  EXPECT_TRUE(f.console.errors().empty());
+  EXPECT_GT(f.console.frames(), 0);
+}
+
+// No work files under fixed names: a TMP_DIR where the run's own directory cannot be made, or
+// that others can write without the sticky bit, ends the run with the file message.
+TEST(Program, NoDirectoryOfWorkFilesEndsTheRunWithTheFileMessage) {
+  for (const bool open_to_others : {false, true}) {
+    SCOPED_TRACE(open_to_others ? "others can write TMP_DIR" : "TMP_DIR missing");
+    Fixture f;
+    const std::string tmp = f.dir.file("tmp");
+    if (open_to_others) {
+      std::filesystem::create_directory(tmp);
+      std::filesystem::permissions(tmp, std::filesystem::perms::all);
+    }
+    testing::write_file(f.dir.file("tavrin.cfg"), testing::dos_lines({"TMP_DIR " + tmp + "/"}));
+    testing::write_file(f.dir.file("BBS.LOG"), kWorkedLog);
+    EXPECT_EQ(f.run_on("BBS.LOG"), 1);
+    EXPECT_NE(f.console.errors().find(messages::kFatal3), std::string::npos);
+    EXPECT_NE(f.console.errors().find(tmp), std::string::npos) << "the note names the directory";
+    EXPECT_FALSE(testing::file_exists(tmp + "/@TAVRIN@.SIG"));
+    EXPECT_FALSE(testing::file_exists(f.dir.file("@TAVRIN@.SIG")));
+  }
+}
+
 TEST(Program, ConfigurationFoundWhateverTheCaseOfItsName) {
   Fixture f;
   std::filesystem::rename(f.dir.file("tavrin.cfg"), f.dir.file("TAVRIN.CFG"));
