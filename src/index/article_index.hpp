@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavrin {
 
@@ -20,6 +20,8 @@ struct ArticleRecord {
   std::string extra;         // the wide layout's 7-byte column, empty in every other record
   std::int64_t log_pos = 0;  // raw offset just after the data line: where the text begins
   std::int64_t line_no = 0;  // the data line's number in the log, from 1
+  // Which of the run's logs holds the record: its place among the logs named, from 0.
+  int log = 0;
 };
 
 inline constexpr std::string_view kMailMarker = "** MAIL **";
@@ -33,12 +35,16 @@ enum class RecordKind { sig_article, mail, telegram };
 // The kind as readers tell it from the SIG name: "@@ 電報" a telegram, "** MAIL" a mail.
 RecordKind record_kind(const ArticleRecord& record);
 
+// The records of one log, in the order in which they stand in it.
 struct ArticleIndex {
+  // The records one log yields: the reading stops after the 300th.
   static constexpr int kCapacity = 300;
 
-  std::array<ArticleRecord, kCapacity> records{};
+  std::vector<ArticleRecord> records;
   int article_count = 0;
   bool sig_file_has_entries = false;
+  // The log holds a record beyond the last the index took.
+  bool cut = false;
 
   bool full() const { return article_count >= kCapacity; }
   // Writes slot article_count and counts it; does nothing once the index is full.

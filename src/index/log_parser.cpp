@@ -132,6 +132,31 @@ class ProgressReport {
   std::uint64_t blocks_;
 };
 
+// The data line that a heading announces: the line after it, or in the narrow and wide layouts
+// the first after it whose column 34 is not "*"; nothing at the end of the log.
+std::optional<std::string_view> data_line_after(LogLines& lines, Layout layout) {
+  std::optional<std::string_view> data = lines.next();
+  if (layout == Layout::narrow || layout == Layout::wide) {
+    while (data && data->size() > 34 && (*data)[34] == '*')
+      data = lines.next();
+  }
+  return data;
+}
+
+// After the index is full: whether the log holds another record from where the reading
+// stopped, a heading of a record's layout with its data line after it. SIG header lines are
+// passed over like any other line.
+bool another_record_follows(LogLines& lines, bool teleg) {
+  for (;;) {
+    lines.pass_over();
+    std::optional<std::string_view> line = lines.next_bytes();
+    if (!line) return false;
+    const Layout layout = layout_of(*line, teleg);
+    if (layout == Layout::none || layout == Layout::sig_header) continue;
+    return data_line_after(lines, layout).has_value();
+  }
+}
+
 }  // namespace
 
 void parse_capture_log(DosTextReader& log, const ParseSettings& settings, ArticleIndex& index,
@@ -155,16 +180,16 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
         sig_list->write(*line);
         sig_list->write("\n");
       }
+      if (settings.sig_lines) {
+        settings.sig_lines->append(*line);
+        settings.sig_lines->push_back('\n');
+      }
       index.sig_file_has_entries = true;
       current_sig = sig_name_of(*line);
       continue;
     }
 
-    std::optional<std::string_view> data = lines.next();
-    if (layout == Layout::narrow || layout == Layout::wide) {
-      while (data && data->size() > 34 && (*data)[34] == '*')
-        data = lines.next();
-    }
+    std::optional<std::string_view> data = data_line_after(lines, layout);
     // A header with no data line after it yields nothing.
     if (!data) break;
 
@@ -185,6 +210,12 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
       record.line_no = lines.line_counter();
     }
     index.append(std::move(record));
+  }
+  if (index.full()) {
+    // The log is left where the reading stopped, as if it had not looked further.
+    const std::int64_t stopped = lines.position();
+    index.cut = another_record_follows(lines, settings.teleg);
+    log.seek(stopped);
   }
 
   resolve_handles(index, settings.id_file_path);

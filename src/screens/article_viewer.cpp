@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "common/article_lines.hpp"
 #include "console/colours.hpp"
 #include "console/keys.hpp"
-#include "screens/article_lines.hpp"
 #include "screens/record_commands.hpp"
 #include "screens/screen.hpp"
 #include "screens/screen_commands.hpp"
@@ -29,11 +29,13 @@ class Viewer final : public Screen {
   bool on_telegram() const override {
     return record_kind(run_.index[idx_]) == RecordKind::telegram;
   }
+  int entry_log() const override { return run_.index[idx_].log; }
   TextAttr text_colour() const override { return colour::kArticleText; }
   TextAttr help_colour() const override { return colour::kViewerHelp; }
 
   void load() {
-    count_ = load_article_lines(run_.log, run_.index[idx_], run_.tab(), run_.lines);
+    const ArticleRecord& record = run_.index[idx_];
+    count_ = load_article_lines(run_.reader_of(record), record, run_.tab(), run_.lines);
     top_ = 0;
   }
 

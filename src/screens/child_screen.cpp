@@ -23,16 +23,16 @@ ChildOutcome on_child_screen(RunContext& run, const std::function<ChildOutcome()
   run.console.take_back_from_child(screen);
   fkey_line_off(screen);
   cursor_off(screen);
-  draw_banner(screen, run.names, run.tab());
+  draw_banner(screen, run.banner_names(), run.tab());
   return outcome;
 }
 
-WriterSetup writer_setup(RunContext& run, const RedrawScreen& redraw) {
+WriterSetup writer_setup(RunContext& run, const RunLog& log, const RedrawScreen& redraw) {
   return {
       run.config,
-      run.paths,
+      log.paths,
       run.work_files,
-      run.log_path,
+      log.absolute_path,
       run.editor,
       run.clock,
       [&run](const std::function<ChildOutcome()>& child) { return on_child_screen(run, child); },

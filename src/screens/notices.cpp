@@ -116,7 +116,8 @@ bool wait_while_edited(RunContext& run, const RedrawScreen& redraw, std::string_
   // The name comes from the log's name, which the terminal typed.
   EditedNotice notice(screen, being_edited_line(console.sjis_from_terminal(file_name)));
   const RedrawScreen under =
-      redraw ? redraw : RedrawScreen([&run] { draw_banner(run.screen, run.names, run.tab()); });
+      redraw ? redraw
+             : RedrawScreen([&run] { draw_banner(run.screen, run.banner_names(), run.tab()); });
   for (;;) {
     console.present(screen);
     if (console.wait_for_input(kLockPollMs) &&

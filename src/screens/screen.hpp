@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "common/run_context.hpp"
@@ -22,6 +23,9 @@ class Screen {
   virtual int entry() const = 0;
   // Whether that entry is a telegram record, which refuses the rows that say so.
   virtual bool on_telegram() const { return false; }
+  // The log the banner names while the screen is up: the one that holds its entry; -1 for a
+  // screen that leaves the banner as it is.
+  virtual int entry_log() const { return -1; }
 
   // The rows between the banner and the key-help line.
   virtual void draw_page() = 0;
@@ -44,7 +48,8 @@ class Screen {
   virtual Outcome find(SearchDirection, bool) { return {}; }
 };
 
-// Runs the screen until a command leaves it.
-void run_screen(Screen& screen, RunContext& run);
+// Runs the screen until a command leaves it; a notice given stands on the key-help line until
+// the first key.
+void run_screen(Screen& screen, RunContext& run, std::string first_notice = {});
 
 }  // namespace tavrin

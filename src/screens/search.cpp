@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "common/article_lines.hpp"
 #include "console/text_screen.hpp"
 #include "index/article_text.hpp"
-#include "screens/article_lines.hpp"
 #include "text/sjis.hpp"
 
 namespace tavrin {
@@ -231,14 +231,15 @@ std::optional<TextPlace> scan_article(RunContext& run, int record, std::string_v
   };
   if (record_kind(r) == RecordKind::telegram) {
     LineBuffer lines;
-    const int count = load_article_lines(run.log, r, run.tab(), lines);
+    const int count = load_article_lines(run.reader_of(r), r, run.tab(), lines);
     for (int line = first; line < end && line < count; ++line) {
       if (consider(line, lines.line(line))) break;
     }
     return found;
   }
-  seek_article(run.log, r);
-  ArticleText text(run.log);
+  DosTextReader& log = run.reader_of(r);
+  seek_article(log, r);
+  ArticleText text(log);
   const int limit = std::min(end, LineBuffer::kLines);
   const std::string_view key = search_key(needle);
   const bool every_line = key.empty();
@@ -259,7 +260,7 @@ std::optional<TextPlace> scan_article(RunContext& run, int record, std::string_v
   while (line < limit) {
     // The lines that neither end the article nor hold the text are passed over where they lie
     // in the reader's buffer; the next one is read and looked at as the viewer shows it.
-    run.log.pass_over_pieces(kArticlePiece, [&](std::string_view bytes) {
+    log.pass_over_pieces(kArticlePiece, [&](std::string_view bytes) {
       if (line >= limit || is_article_end(bytes) || every_line) return true;
       if (interesting.found_in(bytes) &&
           (bytes.find('\0') != std::string_view::npos || (line >= first && worth_a_look(bytes)))) {
@@ -320,7 +321,8 @@ std::optional<TextPlace> find_place(RunContext& run, int record, int count, Text
     other = next_record(other, records, direction);
     if (std::optional<TextPlace> there =
             scan_article(run, other, needle, direction, 0, LineBuffer::kLines)) {
-      there->lines = load_article_lines(run.log, run.index[other], run.tab(), run.lines);
+      const ArticleRecord& found = run.index[other];
+      there->lines = load_article_lines(run.reader_of(found), found, run.tab(), run.lines);
       there->wrapped = forward ? other < record : other > record;
       return there;
     }

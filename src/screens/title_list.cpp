@@ -51,6 +51,7 @@ class TitleList final : public ListScreen {
   bool on_telegram() const override {
     return entry() >= 0 && record_kind(run_.index[entry()]) == RecordKind::telegram;
   }
+  int entry_log() const override { return entry() >= 0 ? run_.index[entry()].log : -1; }
 
   // The bar goes to the record found, turning the page as needed; nothing found leaves it
   // where it was and says so until the next key.
@@ -126,9 +127,9 @@ KeyMap title_list_keys() {
   return kTitleListKeys;
 }
 
-void title_list_loop(RunContext& run) {
+void title_list_loop(RunContext& run, std::string first_notice) {
   TitleList list(run);
-  run_screen(list, run);
+  run_screen(list, run, std::move(first_notice));
 }
 
 }  // namespace tavrin

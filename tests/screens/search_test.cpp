@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "common/article_lines.hpp"
 #include "console/colours.hpp"
 #include "console/keys.hpp"
-#include "screens/article_lines.hpp"
 #include "screens/article_viewer.hpp"
 #include "screens/grid_checks.hpp"
 #include "screens/screen_fixture.hpp"
@@ -152,7 +152,7 @@ TEST(FindPlace, TheShownTextFromTheLineGivenThenTheRecordsAfterIt) {
   f.parse();
   RunContext& run = f.run();
   // Record 2 shown: its lines are the long line's two pieces and "last line".
-  ASSERT_EQ(load_article_lines(run.log, run.index[2], 4, run.lines), 3);
+  ASSERT_EQ(load_article_lines(run.logs.reader(0), run.index[2], 4, run.lines), 3);
   std::optional<TextPlace> place =
       find_place(run, 2, 3, {1, 0}, "splitword", SearchDirection::forward);
   ASSERT_TRUE(place);
@@ -191,7 +191,7 @@ TEST(FindPlace, MatchesInTheSameLineFirstAndAroundToTheStart) {
                       .bytes());
   f.parse();
   RunContext& run = f.run();
-  const int count = load_article_lines(run.log, run.index[0], 4, run.lines);
+  const int count = load_article_lines(run.logs.reader(0), run.index[0], 4, run.lines);
   ASSERT_EQ(count, 2);
   const auto at = [&](TextSpot from, SearchDirection direction) {
     std::optional<TextPlace> p = find_place(run, 0, count, from, "AB", direction);
@@ -221,7 +221,7 @@ TEST(FindPlace, ATextWithBlanksInAnotherRecordsExpandedTabs) {
                       .bytes());
   f.parse();
   RunContext& run = f.run();
-  const int count = load_article_lines(run.log, run.index[0], 4, run.lines);
+  const int count = load_article_lines(run.logs.reader(0), run.index[0], 4, run.lines);
   std::optional<TextPlace> place =
       find_place(run, 0, count, {0, 0}, "ab  cd", SearchDirection::forward);
   ASSERT_TRUE(place);
