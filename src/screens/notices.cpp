@@ -100,13 +100,17 @@ class EditedNotice {
 
 }  // namespace
 
+std::string key_help_notice(std::string_view text) {
+  std::string line(cut_sjis(text, kColumns));
+  line.append(kColumns - line.size(), ' ');
+  return line;
+}
+
 std::string being_edited_line(std::string_view file_name) {
   std::string line = " ";
   line += file_name;
   line += kBeingEditedNotice;
-  line = std::string(cut_sjis(line, kColumns));
-  line.append(kColumns - line.size(), ' ');
-  return line;
+  return key_help_notice(line);
 }
 
 bool wait_while_edited(RunContext& run, const RedrawScreen& redraw, std::string_view file_name,
@@ -152,9 +156,7 @@ std::string child_notice(const ChildRun& run, const ConsolePort& console) {
   std::string notice = head + std::string(cut_sjis(program, room)) + ' ';
   notice += reason;
   notice += stays;
-  notice = std::string(cut_sjis(notice, kWidth));
-  notice.append(kWidth - notice.size(), ' ');
-  return notice;
+  return key_help_notice(notice);
 }
 
 void show_written_notice(TextScreen& screen, ConsolePort& console,

@@ -26,6 +26,7 @@
 #include "platform/file_names.hpp"
 #include "platform/signals.hpp"
 #include "platform/work_directory.hpp"
+#include "screens/notices.hpp"
 #include "screens/title_list.hpp"
 #include "shell/command_line.hpp"
 #include "shell/loading.hpp"
@@ -231,7 +232,7 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   context.editor = choose_editor(
       run.config, [](const char* name) { return std::getenv(name); },
       [](std::string_view name) { return find_on_path(name).has_value(); });
-  title_list_loop(context, cut_notice);
+  title_list_loop(context, cut_notice.empty() ? std::string() : key_help_notice(" " + cut_notice));
   run.status = kExitSuccess;
   return Ending::farewell;
 }
