@@ -20,6 +20,13 @@ constexpr std::array<std::string_view, 5> kEndMarkers = {
 
 }  // namespace
 
+const PieceMarks kArticleEndBeginnings = [] {
+  PieceMarks marks;
+  for (std::string_view marker : kEndMarkers)
+    marks.add(marker);
+  return marks;
+}();
+
 bool is_article_end(std::string_view line) {
   for (std::string_view marker : kEndMarkers) {
     if (prefix_match(line, marker)) return true;

@@ -10,10 +10,14 @@
 namespace tavrin {
 
 inline constexpr std::size_t kArticlePiece = 80;
+// The viewer shows at most this many lines of an article.
+inline constexpr int kArticleLines = 200;
 
 // Whether a line of the log ends the article before it: the host's prompts and the next
 // listing's heading, tested in this order at the start of the line.
 bool is_article_end(std::string_view line);
+// The beginnings of the end markers: a line that begins with none of them ends no article.
+extern const PieceMarks kArticleEndBeginnings;
 
 // Sets the log's read position to where the record's text begins; fatal_error(2) when the
 // system refuses.

@@ -84,13 +84,14 @@ std::optional<DosTextReader> DosTextReader::open(const std::string& path, int* e
     ::close(fd);
     return std::nullopt;
   }
-  return DosTextReader(fd, std::move(*found));
+  return DosTextReader(fd, std::move(*found), S_ISREG(st.st_mode));
 }
 
 std::optional<DosTextReader> DosTextReader::duplicate_of(int fd, const std::string& path) {
   int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return std::nullopt;
-  DosTextReader reader(copy, path);
+  struct stat st;
+  DosTextReader reader(copy, path, ::fstat(copy, &st) == 0 && S_ISREG(st.st_mode));
   if (!reader.seek(0)) return std::nullopt;
   return reader;
 }
@@ -103,10 +104,13 @@ DosTextReader::DosTextReader(DosTextReader&& other) noexcept
       next_(std::exchange(other.next_, 0)),
       text_end_(std::exchange(other.text_end_, 0)),
       ctrl_z_(other.ctrl_z_),
+      checked_(std::exchange(other.checked_, 0)),
       buffer_offset_(other.buffer_offset_),
       blocks_read_(other.blocks_read_),
       block_(other.block_),
-      read_failed_(other.read_failed_) {}
+      read_failed_(other.read_failed_),
+      regular_(other.regular_),
+      level_(other.level_) {}
 
 DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
   if (this != &other) {
@@ -118,10 +122,13 @@ DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
     next_ = std::exchange(other.next_, 0);
     text_end_ = std::exchange(other.text_end_, 0);
     ctrl_z_ = other.ctrl_z_;
+    checked_ = std::exchange(other.checked_, 0);
     buffer_offset_ = other.buffer_offset_;
     blocks_read_ = other.blocks_read_;
     block_ = other.block_;
     read_failed_ = other.read_failed_;
+    regular_ = other.regular_;
+    level_ = other.level_;
   }
   return *this;
 }
@@ -136,26 +143,55 @@ bool DosTextReader::fill() {
     std::memmove(buffer_.data(), buffer_.data() + next_, size_ - next_);
     buffer_offset_ += static_cast<std::int64_t>(next_);
     size_ -= next_;
+    checked_ = checked_ > next_ ? checked_ - next_ : 0;
     next_ = 0;
   }
   if (buffer_.size() < size_ + kReaderBlock) buffer_.resize(size_ + kReaderBlock + kKeptBytes);
   ssize_t got;
   do {
-    wait_readable(fd_);
+    // A regular file's read never waits: between blocks the stop flag is enough.
+    if (regular_) {
+      check_stop();
+    } else {
+      wait_readable(fd_);
+    }
     got = ::read(fd_, buffer_.data() + size_, block_);
   } while (got < 0 && errno == EINTR);
   block_ = std::min(block_ * 2, kReaderBlock);
-  text_end_ = size_;
   read_failed_ = read_failed_ || got < 0;
-  if (got <= 0) return false;
-  ++blocks_read_;
-  const std::size_t arrived = static_cast<std::size_t>(got);
-  const void* ctrl_z = std::memchr(buffer_.data() + size_, kCtrlZ, arrived);
-  size_ += arrived;
-  ctrl_z_ = ctrl_z != nullptr;
-  text_end_ =
-      ctrl_z_ ? static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - buffer_.data()) : size_;
-  return true;
+  if (got > 0) {
+    ++blocks_read_;
+    size_ += static_cast<std::size_t>(got);
+  }
+  // The Ctrl-Z that may end the text is looked for by whatever reads the new bytes first.
+  text_end_ = size_;
+  return got > 0;
+}
+
+void DosTextReader::find_text_end(std::size_t upto) {
+  upto = std::min(upto, size_);
+  if (ctrl_z_ || checked_ >= upto) return;
+  if (const void* z = std::memchr(buffer_.data() + checked_, kCtrlZ, upto - checked_)) {
+    ctrl_z_ = true;
+    text_end_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.data());
+    checked_ = text_end_;
+  } else {
+    checked_ = upto;
+  }
+}
+
+std::int64_t DosTextReader::pass_over_unmarked(std::size_t max_bytes, const PieceMarks& marks,
+                                               std::int64_t limit) {
+  const char* base = buffer_.data();
+  const PieceScan scan =
+      scan_unmarked_pieces(level_, base + next_, base + text_end_, max_bytes, marks, limit);
+  if (scan.ctrl_z != nullptr) {
+    ctrl_z_ = true;
+    text_end_ = static_cast<std::size_t>(scan.ctrl_z - base);
+  }
+  checked_ = std::max(checked_, static_cast<std::size_t>(scan.checked - base));
+  next_ = static_cast<std::size_t>(scan.stop - base);
+  return scan.pieces;
 }
 
 PieceView DosTextReader::take(std::size_t raw_bytes, std::size_t text_bytes, bool newline,
@@ -170,6 +206,7 @@ PieceView DosTextReader::take(std::size_t raw_bytes, std::size_t text_bytes, boo
 // that a FIFO is not waited on for bytes the old read did not need.
 PieceView DosTextReader::read_piece_view(std::size_t max_bytes) {
   for (;;) {
+    find_text_end(next_ + max_bytes + 1);
     const char* p = buffer_.data() + next_;
     const std::size_t ahead = text_end_ - next_;
     const void* lf = ahead == 0 ? nullptr : std::memchr(p, '\n', std::min(ahead, max_bytes + 1));
@@ -207,6 +244,7 @@ bool DosTextReader::seek(std::int64_t raw_offset) {
   next_ = 0;
   text_end_ = 0;
   ctrl_z_ = false;
+  checked_ = 0;
   buffer_offset_ = raw_offset;
   block_ = kFirstBlockAfterSeek;
   return true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/line_scan.hpp"
+#include "platform/piece_scan.hpp"
 
 namespace tavrin {
 
@@ -63,6 +64,7 @@ class DosTextReader {
   // take.
   template <typename Stop>
   std::int64_t pass_over_pieces(std::size_t max_bytes, Stop stop) {
+    find_text_end(size_);
     std::int64_t pieces = 0;
     const char* start = buffer_.data() + next_;
     const char* stopped =
@@ -70,6 +72,16 @@ class DosTextReader {
     next_ += static_cast<std::size_t>(stopped - start);
     return pieces;
   }
+
+  // The same for the pieces that begin with none of the marks' pairs (max_bytes >= 2), at
+  // most `limit` of them, a block of the buffer at a time; the Ctrl-Z that ends the text is
+  // found in the same pass.
+  std::int64_t pass_over_unmarked(std::size_t max_bytes, const PieceMarks& marks,
+                                  std::int64_t limit = kNoPieceLimit);
+
+  // The instructions that the scans use: the processor's best unless a test says otherwise.
+  void use_vector_level(VectorLevel level) { level_ = level; }
+  VectorLevel vector_level() const { return level_; }
 
   // Raw offset of the next byte that a read will deliver.
   std::int64_t tell() const { return buffer_offset_ + static_cast<std::int64_t>(next_); }
@@ -90,10 +102,14 @@ class DosTextReader {
   bool read_failed() const { return read_failed_; }
 
  private:
-  DosTextReader(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  DosTextReader(int fd, std::string path, bool regular)
+      : fd_(fd), path_(std::move(path)), regular_(regular) {}
   // Keeps the bytes not yet delivered and reads one more block after them. False when
   // nothing more came: the end of the file, a Ctrl-Z already in the buffer, an error.
   bool fill();
+  // Looks for the Ctrl-Z that ends the text in the buffer's bytes up to `upto`, as far as
+  // no scan has looked already.
+  void find_text_end(std::size_t upto);
   PieceView take(std::size_t raw_bytes, std::size_t text_bytes, bool newline, bool at_end);
 
   int fd_ = -1;
@@ -103,10 +119,13 @@ class DosTextReader {
   std::size_t next_ = 0;            // index into buffer_ of the next raw byte
   std::size_t text_end_ = 0;        // the first Ctrl-Z in buffer_, else size_
   bool ctrl_z_ = false;             // text_end_ is a Ctrl-Z: the text ends there until a seek
+  std::size_t checked_ = 0;         // buffer_ holds no Ctrl-Z before this, unless at text_end_
   std::int64_t buffer_offset_ = 0;  // file offset of buffer_[0]
   std::uint64_t blocks_read_ = 0;
   std::size_t block_ = 128 * 1024;  // bytes the next read asks for
   bool read_failed_ = false;
+  bool regular_ = false;  // a regular file: its reads never wait
+  VectorLevel level_ = best_vector_level();
 };
 
 // Text as a DOS text file holds it: every '\n' as CR LF, appended to out.
