@@ -52,6 +52,21 @@ def log_seeds():
         data + b"\x9b2J c1")
 
 
+def search_seeds():
+    # a byte of settings (TAB width in the low bits, the scan's instructions above), the length
+    # of the text searched for, the text, then the log
+    def seed(settings, needle, log):
+        return bytes([settings, len(needle)]) + needle + log
+
+    fixtures = ROOT / "tests" / "e2e" / "fixtures"
+    yield "fixture", seed(0x24, b"the", (fixtures / "bbs0315.log").read_bytes())
+    data = b"  123  95/03/14 21:05:33 ABC1234   "
+    yield "tabs_and_blanks", seed(0x10, b"nee dle", crlf(
+        HEADING + b"  -TEXT-", data + b"Title", b"nee\tdle", b"NEE  DLE", b"x" * 80 + b"needle",
+        b"ne\x00edle", b'"#; end', b"needle after the end", HEADING + b"  -MAIL-", data + b"Mail",
+        sjis("アニメ") + b"\tNeedle"))
+
+
 def config_seeds():
     yield "sample", (ROOT / "samples" / "tavrin.cfg").read_bytes()
     yield "installed", (ROOT / "config" / "tavrin.cfg").read_bytes()
@@ -138,7 +153,8 @@ def transfer_seeds():
 
 
 def main():
-    for target, seeds in [("log_parser", log_seeds), ("config", config_seeds),
+    for target, seeds in [("log_parser", log_seeds), ("search", search_seeds),
+                          ("config", config_seeds),
                           ("key_decoder", key_seeds), ("text_screen", screen_seeds),
                           ("frame_renderer", renderer_seeds), ("line_input", line_input_seeds),
                           ("transfer_names", transfer_seeds)]:

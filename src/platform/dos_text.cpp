@@ -237,6 +237,23 @@ TextPiece DosTextReader::read_piece(std::size_t max_bytes) {
   return piece;
 }
 
+bool DosTextReader::read_at(std::int64_t raw_offset, std::size_t size, std::string& out) {
+  out.resize(size);
+  std::size_t done = 0;
+  while (done < size) {
+    check_stop();
+    const ssize_t got = ::pread(fd_, out.data() + done, size - done,
+                                static_cast<off_t>(raw_offset) + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      out.resize(done);
+      return got == 0;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
 bool DosTextReader::seek(std::int64_t raw_offset) {
   if (raw_offset < 0) return false;
   if (::lseek(fd_, static_cast<off_t>(raw_offset), SEEK_SET) < 0) return false;

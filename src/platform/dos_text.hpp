@@ -83,6 +83,10 @@ class DosTextReader {
   void use_vector_level(VectorLevel level) { level_ = level; }
   VectorLevel vector_level() const { return level_; }
 
+  // Reads size raw bytes from the raw offset into out, at once and without moving the
+  // reader; out holds fewer where the file ends. False on a read error.
+  bool read_at(std::int64_t raw_offset, std::size_t size, std::string& out);
+
   // Raw offset of the next byte that a read will deliver.
   std::int64_t tell() const { return buffer_offset_ + static_cast<std::int64_t>(next_); }
 
