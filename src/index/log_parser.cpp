@@ -254,7 +254,7 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
   text.finish(log);
 
   if (sig_list) sig_list->close();
-  resolve_handles(index, settings.id_file_path);
+  resolve_handles(index, settings.id_file_path, log.vector_level());
 }
 
 }  // namespace tavrin

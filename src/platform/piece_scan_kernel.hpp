@@ -80,6 +80,19 @@ TAVRIN_SCAN_TARGET inline Lane look_up(Lane, Lane) {
 }
 #else
 constexpr bool kShuffles = false;
+// The bits of a block stand for its lanes.
+struct Lane {
+  std::uint64_t bits;
+};
+TAVRIN_SCAN_TARGET inline Lane none() {
+  return Lane{0};
+}
+TAVRIN_SCAN_TARGET inline Lane either(Lane a, Lane b) {
+  return Lane{a.bits | b.bits};
+}
+TAVRIN_SCAN_TARGET inline bool zero(Lane v) {
+  return v.bits == 0;
+}
 // The bits of the 64 bytes at p that equal c, a byte at a time.
 TAVRIN_SCAN_TARGET inline std::uint64_t equal_bits(const char* p, char c) {
   std::uint64_t out = 0;
@@ -166,38 +179,48 @@ class Finder {
 #endif
   }
 
-  // Reads p[0] to p[64]: the mark of byte 63 needs the byte after it.
-  TAVRIN_SCAN_TARGET BlockBits look(const char* p) const {
+  // The newlines of the 64 bytes at p as bits, and in odd what is not quiet in them: a
+  // Ctrl-Z or a mark's first two bytes (the pair at byte 63 reads byte 64).
+  TAVRIN_SCAN_TARGET std::uint64_t look(const char* p, Lane& odd) const {
+    std::uint64_t newlines = 0;
+#if TAVRIN_SCAN_LEVEL > 0
+    constexpr int kParts = 64 / kLaneBytes;
+    odd = none();
+#pragma GCC unroll 4
+    for (int part = 0; part < kParts; ++part) {
+      const char* q = p + part * kLaneBytes;
+      const Lane here = load(q);
+      newlines |= bits(equal(here, newline_)) << (part * kLaneBytes);
+      odd = either(odd, either(equal(here, ctrl_z_), marks_at(here, q)));
+    }
+#else
+    const BlockBits b = full(p);
+    newlines = b.newlines;
+    odd.bits = b.ctrl_z | b.marked;
+#endif
+    return newlines;
+  }
+
+  // Every bit of the block, for the blocks that are not quiet.
+  TAVRIN_SCAN_TARGET BlockBits full(const char* p) const {
     BlockBits out{0, true, 0, 0};
 #if TAVRIN_SCAN_LEVEL > 0
     constexpr int kParts = 64 / kLaneBytes;
-    Lane marked[kParts];
-    Lane ctrl_z[kParts];
-    Lane odd = none();
 #pragma GCC unroll 4
     for (int part = 0; part < kParts; ++part) {
       const char* q = p + part * kLaneBytes;
       const Lane here = load(q);
       out.newlines |= bits(equal(here, newline_)) << (part * kLaneBytes);
-      ctrl_z[part] = equal(here, ctrl_z_);
-      marked[part] = marks_at(here, q);
-      odd = either(odd, either(ctrl_z[part], marked[part]));
-    }
-    out.quiet = zero(odd);
-    if (!out.quiet) {
-#pragma GCC unroll 4
-      for (int part = 0; part < kParts; ++part) {
-        out.marked |= bits(marked[part]) << (part * kLaneBytes);
-        out.ctrl_z |= bits(ctrl_z[part]) << (part * kLaneBytes);
-      }
+      out.ctrl_z |= bits(equal(here, ctrl_z_)) << (part * kLaneBytes);
+      out.marked |= bits(marks_at(here, q)) << (part * kLaneBytes);
     }
 #else
     out.newlines = equal_bits(p, '\n');
     out.ctrl_z = equal_bits(p, '\x1A');
     for (int i = 0; i < kMarks; ++i)
       out.marked |= equal_bits(p, marks_.bytes[i][0]) & equal_bits(p + 1, marks_.bytes[i][1]);
-    out.quiet = out.ctrl_z == 0 && out.marked == 0;
 #endif
+    out.quiet = out.ctrl_z == 0 && out.marked == 0;
     return out;
   }
 
@@ -235,7 +258,14 @@ class Scan {
  public:
   TAVRIN_SCAN_TARGET Scan(const char* begin, const char* end, std::size_t max_bytes,
                           const PieceMarks& marks, std::int64_t limit)
-      : end_(end), max_(max_bytes), marks_(marks), limit_(limit), piece_(begin) {}
+      : end_(end), max_(max_bytes), marks_(marks), limit_(limit), piece_(begin) {
+    if constexpr (kShortPieces) {
+      int n = 1;
+      for (; 2 * n <= static_cast<int>(max_); n *= 2)
+        shifts_[shift_count_++] = n;
+      if (static_cast<int>(max_) > n) shifts_[shift_count_++] = static_cast<int>(max_) - n;
+    }
+  }
 
   // The piece at p whose mark is yet to be looked at is the one that begins at p: it began
   // after a newline as the last byte of the block before, or at the start of the scan. Every
@@ -243,37 +273,43 @@ class Scan {
   TAVRIN_SCAN_TARGET PieceScan run() {
     const Finder<kMarks, kTable> finder(marks_);
     const auto max = static_cast<std::ptrdiff_t>(max_);
+    const std::int64_t limit = limit_;
     const char* p = piece_;
-    // The common blocks, in locals: nothing marked in them, lines shorter than a piece.
+    // The common blocks, in locals.
     const char* piece = piece_;
     std::int64_t pieces = 0;
     // Two blocks at a time where both hold newlines and nothing else to look at.
     for (; end_ - p >= kReach + 64; p += 128) {
-      const BlockBits first = finder.look(p);
-      const BlockBits second = finder.look(p + 64);
-      if constexpr (!kShortPieces) {
-        if (first.quiet && second.quiet && first.newlines != 0 && second.newlines != 0) {
-          // Its first line, the line between the blocks, the lines in each: all shorter
-          // than a piece.
-          const char* last = p + highest(first.newlines);
-          const std::int64_t passed = count(first.newlines) + count(second.newlines);
-          if (p + lowest(first.newlines) - piece < max &&
-              p + 64 + lowest(second.newlines) - last <= max && pieces + passed < limit_) {
-            pieces += passed;
-            piece = p + 65 + highest(second.newlines);
-            continue;
-          }
+      Lane first_odd;
+      Lane second_odd;
+      const std::uint64_t first = finder.look(p, first_odd);
+      const std::uint64_t second = finder.look(p + 64, second_odd);
+      const bool quiet = zero(either(first_odd, second_odd));
+      if (quiet && first != 0 && second != 0) {
+        // Its first line, the line between the blocks, the lines in each and (with short
+        // pieces) the last line's bytes in the second block: all shorter than a piece.
+        const char* last = p + highest(first);
+        const std::int64_t passed = count(first) + count(second);
+        if (p + lowest(first) - piece < max && p + 64 + lowest(second) - last <= max &&
+            pieces + passed < limit && (!kShortPieces || (gapless(first) && gapless(second)))) {
+          pieces += passed;
+          piece = p + 65 + highest(second);
+          continue;
         }
       }
-      int stopped = step(p, first, piece, pieces);
+      int stopped = step(finder, p, first, quiet || zero(first_odd), piece, pieces);
       if (stopped == kStop) return result(piece_, p + 64);
-      if (stopped == kGoOn) stopped = step(p + 64, second, piece, pieces);
+      if (stopped == kGoOn) {
+        stopped = step(finder, p + 64, second, quiet || zero(second_odd), piece, pieces);
+      }
       if (stopped == kStop) return result(piece_, p + 128);
       if (stopped == kTextEnd) break;
     }
     if (ctrl_z_ == nullptr) {
       for (; end_ - p >= kReach; p += 64) {
-        const int stopped = step(p, finder.look(p), piece, pieces);
+        Lane odd;
+        const std::uint64_t newlines = finder.look(p, odd);
+        const int stopped = step(finder, p, newlines, zero(odd), piece, pieces);
         if (stopped == kStop) return result(piece_, p + 64);
         if (stopped == kTextEnd) break;
       }
@@ -290,11 +326,12 @@ class Scan {
 
   // One block, from piece and pieces: kStop where the scan stops (piece_ there), kTextEnd
   // where a Ctrl-Z ends the text (for the tail to finish), else kGoOn.
-  TAVRIN_SCAN_TARGET int step(const char* p, const BlockBits& b, const char*& piece,
-                              std::int64_t& pieces) {
+  TAVRIN_SCAN_TARGET __attribute__((always_inline)) int step(const Finder<kMarks, kTable>& finder,
+                                                             const char* p, std::uint64_t newlines,
+                                                             bool quiet, const char*& piece,
+                                                             std::int64_t& pieces) {
     const auto max = static_cast<std::ptrdiff_t>(max_);
-    if (b.quiet) {
-      const std::uint64_t newlines = b.newlines;
+    if (quiet) {
       if constexpr (!kShortPieces) {
         // No piece of max bytes began before the block that could have ended in it: a line
         // has at most one more, before its newline or in a block without one.
@@ -315,7 +352,7 @@ class Scan {
           return kGoOn;
         }
       } else if (newlines != 0) {
-        if (p + lowest(newlines) - piece < max && !long_after_first(newlines) &&
+        if (p + lowest(newlines) - piece < max && gapless(newlines) &&
             pieces + count(newlines) < limit_) {
           pieces += count(newlines);
           piece = p + 1 + highest(newlines);
@@ -327,7 +364,7 @@ class Scan {
     }
     piece_ = piece;
     pieces_ = pieces;
-    if (!other_block(p, b)) return kStop;
+    if (!other_block(p, finder.full(p))) return kStop;
     piece = piece_;
     pieces = pieces_;
     return ctrl_z_ != nullptr ? kTextEnd : kGoOn;
@@ -417,13 +454,37 @@ class Scan {
     }
   }
 
+  // With pieces shorter than a block: whether the block holds no run of max bytes without a
+  // newline, so that no line has a piece of max bytes that begins in it after its first
+  // newline. Runs of 1, 2, 4... bytes, then of max, each from two of the one before.
+  TAVRIN_SCAN_TARGET __attribute__((always_inline)) bool gapless(std::uint64_t newlines) const {
+    if constexpr (!kShortPieces) {
+      return true;
+    } else {
+      // Runs no longer than the distances of the first and the last newline from the ends
+      // and from each other.
+      const int first = lowest(newlines);
+      const int last = highest(newlines);
+      const int max = static_cast<int>(max_);
+      if (first < max && last - first <= max && 63 - last < max) return true;
+      std::uint64_t run = ~newlines;
+      for (int i = 0; i < shift_count_; ++i)
+        run &= run >> shifts_[i];
+      return run == 0;
+    }
+  }
+
   // Whether a line between two of the newlines has max bytes or more, which only pieces
   // shorter than a block allow.
-  TAVRIN_SCAN_TARGET bool long_between(std::uint64_t newlines) const {
+  TAVRIN_SCAN_TARGET __attribute__((always_inline)) bool long_between(
+      std::uint64_t newlines) const {
     if (!kShortPieces || newlines == 0) return false;
     const int first = lowest(newlines);
     const int last = highest(newlines);
     if (last - first <= static_cast<int>(max_)) return false;
+    return long_run_between(newlines, first, last);
+  }
+  TAVRIN_SCAN_TARGET bool long_run_between(std::uint64_t newlines, int first, int last) const {
     // The bytes between them that are no newline, then runs of max of them.
     std::uint64_t run = ~newlines & below(last) & ~below(first + 1);
     const int k = static_cast<int>(max_);
@@ -516,6 +577,8 @@ class Scan {
   const char* piece_;
   std::int64_t pieces_ = 0;
   const char* ctrl_z_ = nullptr;
+  int shifts_[8] = {};  // gapless()'s
+  int shift_count_ = 0;
 };
 
 template <int kMarks>
