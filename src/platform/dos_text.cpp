@@ -100,6 +100,7 @@ DosTextReader::DosTextReader(DosTextReader&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
       buffer_(std::move(other.buffer_)),
+      capacity_(std::exchange(other.capacity_, 0)),
       size_(std::exchange(other.size_, 0)),
       next_(std::exchange(other.next_, 0)),
       text_end_(std::exchange(other.text_end_, 0)),
@@ -118,6 +119,7 @@ DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
     buffer_ = std::move(other.buffer_);
+    capacity_ = std::exchange(other.capacity_, 0);
     size_ = std::exchange(other.size_, 0);
     next_ = std::exchange(other.next_, 0);
     text_end_ = std::exchange(other.text_end_, 0);
@@ -140,13 +142,19 @@ DosTextReader::~DosTextReader() {
 bool DosTextReader::fill() {
   if (ctrl_z_) return false;
   if (next_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + next_, size_ - next_);
+    std::memmove(buffer_.get(), buffer_.get() + next_, size_ - next_);
     buffer_offset_ += static_cast<std::int64_t>(next_);
     size_ -= next_;
     checked_ = checked_ > next_ ? checked_ - next_ : 0;
     next_ = 0;
   }
-  if (buffer_.size() < size_ + kReaderBlock) buffer_.resize(size_ + kReaderBlock + kKeptBytes);
+  if (capacity_ < size_ + kReaderBlock) {
+    const std::size_t capacity = size_ + kReaderBlock + kKeptBytes;
+    auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ > 0) std::memcpy(larger.get(), buffer_.get(), size_);
+    buffer_ = std::move(larger);
+    capacity_ = capacity;
+  }
   ssize_t got;
   do {
     // A regular file's read never waits: between blocks the stop flag is enough.
@@ -155,7 +163,7 @@ bool DosTextReader::fill() {
     } else {
       wait_readable(fd_);
     }
-    got = ::read(fd_, buffer_.data() + size_, block_);
+    got = ::read(fd_, buffer_.get() + size_, block_);
   } while (got < 0 && errno == EINTR);
   block_ = std::min(block_ * 2, kReaderBlock);
   read_failed_ = read_failed_ || got < 0;
@@ -171,9 +179,9 @@ bool DosTextReader::fill() {
 void DosTextReader::find_text_end(std::size_t upto) {
   upto = std::min(upto, size_);
   if (ctrl_z_ || checked_ >= upto) return;
-  if (const void* z = std::memchr(buffer_.data() + checked_, kCtrlZ, upto - checked_)) {
+  if (const void* z = std::memchr(buffer_.get() + checked_, kCtrlZ, upto - checked_)) {
     ctrl_z_ = true;
-    text_end_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.data());
+    text_end_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.get());
     checked_ = text_end_;
   } else {
     checked_ = upto;
@@ -182,7 +190,7 @@ void DosTextReader::find_text_end(std::size_t upto) {
 
 std::int64_t DosTextReader::pass_over_unmarked(std::size_t max_bytes, const PieceMarks& marks,
                                                std::int64_t limit) {
-  const char* base = buffer_.data();
+  const char* base = buffer_.get();
   const PieceScan scan =
       scan_unmarked_pieces(level_, base + next_, base + text_end_, max_bytes, marks, limit);
   if (scan.ctrl_z != nullptr) {
@@ -196,7 +204,7 @@ std::int64_t DosTextReader::pass_over_unmarked(std::size_t max_bytes, const Piec
 
 PieceView DosTextReader::take(std::size_t raw_bytes, std::size_t text_bytes, bool newline,
                               bool at_end) {
-  PieceView piece{{buffer_.data() + next_, text_bytes}, newline, at_end};
+  PieceView piece{{buffer_.get() + next_, text_bytes}, newline, at_end};
   next_ += raw_bytes;
   return piece;
 }
@@ -207,7 +215,7 @@ PieceView DosTextReader::take(std::size_t raw_bytes, std::size_t text_bytes, boo
 PieceView DosTextReader::read_piece_view(std::size_t max_bytes) {
   for (;;) {
     find_text_end(next_ + max_bytes + 1);
-    const char* p = buffer_.data() + next_;
+    const char* p = buffer_.get() + next_;
     const std::size_t ahead = text_end_ - next_;
     const void* lf = ahead == 0 ? nullptr : std::memchr(p, '\n', std::min(ahead, max_bytes + 1));
     if (lf != nullptr) {

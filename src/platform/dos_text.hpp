@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,9 +67,9 @@ class DosTextReader {
   std::int64_t pass_over_pieces(std::size_t max_bytes, Stop stop) {
     find_text_end(size_);
     std::int64_t pieces = 0;
-    const char* start = buffer_.data() + next_;
+    const char* start = buffer_.get() + next_;
     const char* stopped =
-        pass_whole_pieces(start, buffer_.data() + text_end_, max_bytes, stop, pieces);
+        pass_whole_pieces(start, buffer_.get() + text_end_, max_bytes, stop, pieces);
     next_ += static_cast<std::size_t>(stopped - start);
     return pieces;
   }
@@ -118,7 +119,8 @@ class DosTextReader {
 
   int fd_ = -1;
   std::string path_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;  // not cleared: only the bytes read are looked at
+  std::size_t capacity_ = 0;
   std::size_t size_ = 0;            // bytes of buffer_ that hold the file
   std::size_t next_ = 0;            // index into buffer_ of the next raw byte
   std::size_t text_end_ = 0;        // the first Ctrl-Z in buffer_, else size_
