@@ -32,13 +32,18 @@ class StepConsole final : public ConsolePort {
   void write_stream(TextScreen& screen, std::string_view sjis) override {
     inner_.write_stream(screen, sjis);
   }
+  void set_ambiguous_width(int columns) override { inner_.set_ambiguous_width(columns); }
   void write_error(std::string_view sjis) override { inner_.write_error(sjis); }
+  void write_error_in(TextAttr attr, std::string_view sjis) override {
+    inner_.write_error_in(attr, sjis);
+  }
   void write_stream_control(std::string_view bytes) override { inner_.write_stream_control(bytes); }
   int read_byte() override {
     frames_at_reads_.push_back(inner_.frames());
     return inner_.read_byte();
   }
   bool byte_waiting() override { return inner_.byte_waiting(); }
+  void pause(std::chrono::milliseconds duration) override { inner_.pause(duration); }
   void flush_input() override { inner_.flush_input(); }
   void install_key_table(const KeyTable& table) override { inner_.install_key_table(table); }
   void restore_key_table() override { inner_.restore_key_table(); }

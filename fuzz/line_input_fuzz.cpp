@@ -1,6 +1,7 @@
 // Keys of every kind into a field: edit_field alone, line_input through the headless console
 // with a field anywhere on the screen, and the file-name prompt with size changes. The text
 // never grows past its field and the screen changes nowhere else.
+#include <algorithm>
 #include <vector>
 
 #include "console/headless_console.hpp"
@@ -22,8 +23,15 @@ std::vector<int> keys_of(InputReader& in, std::size_t most) {
   return keys;
 }
 
+// A blank went in only where the text had fewer before.
+bool after_has_no_new_blank(const std::string& before, const std::string& after) {
+  return std::count(after.begin(), after.end(), ' ') <=
+         std::count(before.begin(), before.end(), ' ');
+}
+
 void fuzz_edit_field(InputReader& in) {
   FieldEdit field;
+  field.blanks = (in.byte() & 1) != 0;
   field.capacity = in.byte() % 80;
   field.text = std::string(in.bytes(in.byte() % (field.capacity + 1)));
   field.p = in.byte() % (field.text.size() + 1);
@@ -37,6 +45,7 @@ void fuzz_edit_field(InputReader& in) {
     const FieldResult result = edit_field(field, key);
     check((result == FieldResult::accepted) == (key == kKeyReturn), "RETURN and accepting");
     check((result == FieldResult::cancelled) == (key == kKeyEsc), "ESC and cancelling");
+    check(field.blanks || after_has_no_new_blank(before, field.text), "a blank in a file name");
     check(field.text.size() <= field.capacity, "the text beyond the field's room");
     check(field.p <= field.text.size(), "the insertion point beyond the text");
     const std::string& after = field.text;
@@ -64,6 +73,9 @@ void fuzz_line_input(InputReader& in) {
   const int x = in.byte() % kColumns;
   const int y = in.byte() % rows;
   const int w = in.byte() % (kColumns + 2);
+  // A field that takes more than it shows scrolls; one that takes blanks, as the search's.
+  const std::uint8_t rule = in.byte();
+  const FieldRules rules{(rule & 1) != 0 ? std::size_t{rule} % 120 : 0, (rule & 2) != 0};
   // A row more than the screen says, to see that nothing is written past the grid.
   TextScreen screen(rows + 1);
   screen.rows = static_cast<std::uint8_t>(rows);
@@ -90,7 +102,7 @@ void fuzz_line_input(InputReader& in) {
     }
   }
   try {
-    accepted = line_input(screen, console, x, y, w, text);
+    accepted = line_input(screen, console, x, y, w, text, {}, rules);
     ended = true;
   } catch (const RunInterrupted&) {
     // the keys ran out before RETURN or ESC
@@ -99,7 +111,7 @@ void fuzz_line_input(InputReader& in) {
   check(ended == ends, "line_input ended other than at the first RETURN or ESC");
   if (ended) {
     check(accepted == ends_accepted, "RETURN and ESC mixed up");
-    check(text.size() <= room, "line_input gave a text longer than its field");
+    check(text.size() <= std::max(room, rules.capacity), "a text longer than the field takes");
     check(!screen.cursor_shown, "the cursor left on");
   }
   const long first = 80L * y + x;

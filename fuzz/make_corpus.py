@@ -152,12 +152,22 @@ def transfer_seeds():
         yield f"title_{i}", bytes([len(bin_dir)]) + bin_dir + title
 
 
+# Command lines seed: the arguments, each ended by a NUL.
+def command_line_seeds():
+    lines = {"log": [b"BBS0315.LOG"], "options": [b"--help", b"--vers", b"--frobnicate=1"],
+             "double_dash": [b"--", b"-x.log"], "short_and_names": [b"-x", b"A.LOG", b"B.LOG"],
+             "dash_alone": [b"-", b"--version"]}
+    for name, arguments in lines.items():
+        yield name, b"\0".join(arguments)
+
+
 def main():
     for target, seeds in [("log_parser", log_seeds), ("search", search_seeds),
                           ("config", config_seeds),
                           ("key_decoder", key_seeds), ("text_screen", screen_seeds),
                           ("frame_renderer", renderer_seeds), ("line_input", line_input_seeds),
-                          ("transfer_names", transfer_seeds)]:
+                          ("transfer_names", transfer_seeds),
+                          ("command_line", command_line_seeds)]:
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)
         for name, data in seeds():

@@ -22,11 +22,12 @@ namespace {
 struct Place {
   int record, line, lines;
   std::size_t column;
+  bool wrapped;
   bool operator==(const Place&) const = default;
 };
 
 Place place_of(const std::optional<TextPlace>& p) {
-  return p ? Place{p->record, p->line, p->lines, p->column} : Place{-1, 0, 0, 0};
+  return p ? Place{p->record, p->line, p->lines, p->column, p->wrapped} : Place{-1, 0, 0, 0, false};
 }
 
 void search_and_check(const ScratchDir& dir, std::uint8_t settings, std::string_view needle) {
@@ -56,7 +57,7 @@ void search_and_check(const ScratchDir& dir, std::uint8_t settings, std::string_
             "the title list's search and the slow one disagree");
       // The viewer on this record, from its first line and from its last.
       const int count = load_article_lines(*log, (*index)[current], config.tab_width, *lines);
-      for (int from : {0, count - 1}) {
+      for (TextSpot from : {TextSpot{0, 0}, TextSpot{count - 1, 3}}) {
         const LineBuffer shown = *lines;
         const Place fast = place_of(find_place(run, current, count, from, needle, direction));
         const LineBuffer after = *lines;

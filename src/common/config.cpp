@@ -2,6 +2,7 @@
 
 #include "platform/dos_text.hpp"
 #include "text/prefix_match.hpp"
+#include "text/sjis.hpp"
 
 namespace tavrin {
 
@@ -48,7 +49,10 @@ void set_dir(std::string& setting, std::string_view value, std::string_view star
 void apply_config_line(Config& config, std::string_view line, std::string_view start_directory,
                        DriverPort& driver) {
   if (prefix_match(line, "EDITOR")) {
-    if (auto v = value_at(line, 7); !v.empty()) config.editor = v;
+    if (auto v = value_at(line, 7); !v.empty()) {
+      config.editor = v;
+      config.editor_set = true;
+    }
   }
   if (prefix_match(line, "L_OPT.")) {
     if (auto v = value_at(line, 7); !v.empty()) config.l_opt = capped(v, kLOptCapacity);
@@ -66,7 +70,10 @@ void apply_config_line(Config& config, std::string_view line, std::string_view s
     if (auto v = value_at(line, 8); !v.empty()) config.bin_dir = v;
   }
   if (prefix_match(line, "HANDLE")) {
-    if (auto v = value_at(line, 7); !v.empty()) config.handle = capped(v, kHandleCapacity);
+    // Cut where a whole character ends: a lone lead byte would reach the host before CR LF.
+    if (auto v = value_at(line, 7); !v.empty()) {
+      config.handle = std::string(cut_sjis(v, kHandleCapacity));
+    }
   }
   if (prefix_match(line, "USER=")) {
     if (auto v = value_at(line, 5); !v.empty()) config.user1 = v;
@@ -81,11 +88,16 @@ void apply_config_line(Config& config, std::string_view line, std::string_view s
   if (prefix_match(line, "BLUE_BACK=")) driver_value(line, 10, driver, driver_set_back);
   if (prefix_match(line, "CLICK=")) driver_value(line, 6, driver, driver_set_click);
   if (prefix_match(line, "RES_OPEN=LOG")) config.res_open = true;
+  if (prefix_match(line, "EDIT_ORDER=OLD")) config.edit_order_old = true;
+  if (prefix_match(line, "AMBIGUOUS=") && line.size() > 10 &&
+      (line[10] == '1' || line[10] == '2')) {
+    config.ambiguous_width = line[10] - '0';
+  }
 }
 
 bool read_config(Config& config, const std::string& path, std::string_view start_directory,
-                 DriverPort& driver) {
-  std::optional<DosTextReader> file = DosTextReader::open(path);
+                 DriverPort& driver, int* error) {
+  std::optional<DosTextReader> file = DosTextReader::open(path, error);
   if (!file) return false;
   for (;;) {
     TextPiece piece = file->read_piece(kConfigPiece);

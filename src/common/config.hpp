@@ -14,7 +14,8 @@ inline constexpr std::string_view kSigListFileName = "@TAVRIN@.SIG";
 // The settings, read once at start and read-only afterwards. Text is Shift-JIS bytes.
 struct Config {
   std::string editor = "VZ.COM";
-  std::string l_opt;  // at most 4 bytes: it goes into the editor's line option
+  bool editor_set = false;  // an EDITOR line gave a value; else the user's own choice is asked
+  std::string l_opt;        // at most 4 bytes: it goes into the editor's line option
   std::string up_dir;
   std::string ex_dir;
   std::string id_dir;
@@ -27,6 +28,11 @@ struct Config {
   std::uint8_t tab_width = 4;
   bool teleg = true;
   bool res_open = false;
+  // EDIT_ORDER=OLD: the editor gets its files and line options in the old program's order.
+  bool edit_order_old = false;
+  // AMBIGUOUS=1 or AMBIGUOUS=2: the columns the terminal gives the glyphs of ambiguous
+  // width; 0 asks the terminal.
+  int ambiguous_width = 0;
 };
 
 inline constexpr std::size_t kLOptCapacity = 4;
@@ -36,8 +42,9 @@ inline constexpr std::size_t kHandleCapacity = 19;
 void apply_config_line(Config& config, std::string_view line, std::string_view start_directory,
                        DriverPort& driver);
 
-// Reads the configuration file; false when it cannot be opened.
+// Reads the configuration file; false when it cannot be opened, error (where given) then
+// holding why (as DosTextReader::open gives it).
 bool read_config(Config& config, const std::string& path, std::string_view start_directory,
-                 DriverPort& driver);
+                 DriverPort& driver, int* error = nullptr);
 
 }  // namespace tavrin

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/config.hpp"
+#include "common/editor_choice.hpp"
 #include "common/line_buffer.hpp"
 #include "common/names.hpp"
 #include "common/run_paths.hpp"
@@ -33,6 +34,8 @@ struct RunContext {
   std::function<LocalDateTime()> clock = read_local_clock;
   // The text last searched for, which n and N look for again on every screen.
   std::string search_text = {};
+  // The editor the writers start, chosen at start.
+  EditorChoice editor = {};
 
   std::uint8_t tab() const { return config.tab_width; }
 };

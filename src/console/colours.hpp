@@ -35,6 +35,7 @@ inline constexpr TextAttr kArticleText = 0xE1;
 inline constexpr TextAttr kViewerHelp = 0xC5;
 inline constexpr TextAttr kHeaderBox = 0xE5;
 inline constexpr TextAttr kSearchMatch = 0xE5;
+inline constexpr TextAttr kSearchCurrent = 0xED;  // the match found, underlined too
 
 // The SIG list screen.
 inline constexpr TextAttr kSigEntry = 0xC1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -34,12 +35,20 @@ class ConsolePort {
   // Shows the grid: sends what changed since the last frame. The first frame takes the
   // terminal's screen for the program.
   virtual void present(const TextScreen& screen) = 0;
+  // How many columns the terminal gives the glyphs of ambiguous width (☆, box drawing), as the
+  // configuration forces it: 1 or 2; 0 asks the terminal with the first frame, without waiting
+  // for the answer, which the frames follow once it came. Called before the first frame.
+  virtual void set_ambiguous_width(int columns) = 0;
 
   // Shift-JIS text written to standard output. Once the program has the screen it appears
   // at the console cursor of the screen, which it moves on; before that it is plain output.
   virtual void write_stream(TextScreen& screen, std::string_view sjis) = 0;
-  // Text for standard error: why the program cannot run on this terminal.
+  // Text for standard error: why the program cannot run, or why it ended, written before the
+  // program takes the screen or after it has given it back.
   virtual void write_error(std::string_view sjis) = 0;
+  // The same in the stream's colours of attr on black, where standard error is a terminal;
+  // the terminal's own colours are set again after it.
+  virtual void write_error_in(TextAttr attr, std::string_view sjis) = 0;
   // An escape sequence written to standard output as it stands (the stream's colours).
   virtual void write_stream_control(std::string_view bytes) = 0;
   // Text that comes in the terminal's codeset (a log file name typed on the command line) as
@@ -52,6 +61,9 @@ class ConsolePort {
   virtual int read_byte() = 0;
   // Whether a byte is waiting already (the old input-status test).
   virtual bool byte_waiting() = 0;
+  // Waits that long with the grid as last shown, so that a notice can be read; keys pressed
+  // meanwhile stay where a flush throws them away. Throws RunInterrupted on a stop signal.
+  virtual void pause(std::chrono::milliseconds duration) = 0;
   // Throws away every byte and key typed ahead.
   virtual void flush_input() = 0;
 

@@ -60,6 +60,19 @@ void FrameRenderer::cover_cells(const TextScreen& screen, int first_cell, int co
   }
 }
 
+void FrameRenderer::set_ambiguous_columns(int columns) {
+  if (columns != 1 && columns != 2) columns = 0;
+  if (columns == ambiguous_columns_) return;
+  ambiguous_columns_ = columns;
+  for (std::size_t i = 0; i + 1 < shown_.cells.size(); ++i) {
+    Shown& cell = shown_.cells[i];
+    if (cell.form == Form::left && glyphs_.of_cell(cell.code).arm != LineArm::none) {
+      cell = Shown{0, 0, Form::unknown};
+      shown_.cells[i + 1] = Shown{0, 0, Form::unknown};
+    }
+  }
+}
+
 void FrameRenderer::cover_picture(const TextScreen& screen) {
   cover_cells(screen, 0, static_cast<int>(shown_.cells.size()));
   forget_terminal_state();
@@ -348,7 +361,14 @@ void FrameRenderer::draw_unit(int x, int y, const Shown* wanted, std::string& ou
     case Form::left: {
       set_sgr(w.attr, out);
       const Glyph& g = glyphs_.of_cell(w.code);
-      if (g.width == GlyphWidth::ambiguous) {
+      if (g.width == GlyphWidth::ambiguous && g.arm != LineArm::none && ambiguous_columns_ != 0) {
+        // A line glyph on a terminal whose width for it is known: unbroken.
+        out += g.text();
+        if (ambiguous_columns_ == 1) {
+          const std::uint16_t line = line_of_arm(g.arm);
+          out += line != 0 ? glyphs_.of_sjis(line).text() : std::string_view(" ");
+        }
+      } else if (g.width == GlyphWidth::ambiguous) {
         // One column or two as the terminal is set: blanks over both cells, then the glyph,
         // then an absolute move, so that the columns after it stay where they belong. The
         // blanks may be left out where the second cell shows a blank that looks the same.

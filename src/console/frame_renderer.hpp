@@ -28,6 +28,13 @@ class FrameRenderer {
   std::string hand_back(int x, int y);
 
   bool has_drawn() const { return !shown_.cells.empty(); }
+  // How many columns the terminal gives a glyph of ambiguous width: 1 or 2 when known, 0 while
+  // not. Known, a double-cell line glyph is drawn unbroken: one column wide, its second cell
+  // takes the line that goes on to its right (┌─, ──, ┐ and a blank); two columns wide, the
+  // glyph alone. Unknown, it stands in its first cell as every other glyph of that width. The
+  // next frame draws again the line glyphs that a change of it concerns.
+  void set_ambiguous_columns(int columns);
+  int ambiguous_columns() const { return ambiguous_columns_; }
   // The next frame clears the terminal and sends everything (window resized).
   void redraw_all() { full_redraw_ = true; }
   // Text from the stream now covers these cells of the terminal. It stays there, as on the
@@ -107,6 +114,7 @@ class FrameRenderer {
   int rows_ = 0;
   bool full_redraw_ = true;
   int cursor_visible_ = -1;
+  int ambiguous_columns_ = 0;
 };
 
 }  // namespace tavrin

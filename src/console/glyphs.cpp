@@ -30,6 +30,50 @@ constexpr OwnGlyph kLineDrawing[] = {
     {0x86B5, U'\u2510', 0x84A2}, {0x86B9, U'\u2514', 0x84A4}, {0x86BD, U'\u2518', 0x84A3},
 };
 
+// The box-drawing characters of CP932 and of the old line-drawing set, by what they have to
+// their right.
+LineArm arm_of(char32_t c) {
+  switch (c) {
+    case U'─':
+    case U'┌':
+    case U'└':
+    case U'├':
+    case U'┬':
+    case U'┴':
+    case U'┼':
+    case U'┠':
+    case U'┰':
+    case U'┸':
+    case U'╂':
+      return LineArm::light;
+    case U'━':
+    case U'┏':
+    case U'┗':
+    case U'┣':
+    case U'┳':
+    case U'┻':
+    case U'╋':
+    case U'┝':
+    case U'┯':
+    case U'┷':
+    case U'┿':
+      return LineArm::heavy;
+    case U'│':
+    case U'┃':
+    case U'┐':
+    case U'┘':
+    case U'┤':
+    case U'┓':
+    case U'┛':
+    case U'┫':
+    case U'┨':
+    case U'┥':
+      return LineArm::blank;
+    default:
+      return LineArm::none;
+  }
+}
+
 struct WideRange {
   char32_t first;
   char32_t last;
@@ -180,16 +224,23 @@ struct Glyphs::Maker {
   Glyph make(unsigned row, unsigned cell) {
     const DoubleByte d = double_byte_character(jis_to_sjis(row + 0x21, cell + 0x21), from_sjis);
     if (d.code_point == 0) return geta;
+    Glyph g;
     if (kind == CodesetKind::unicode) {
-      Glyph g = glyph.make(d.code_point, d.width, geta.text());
-      if (g.text() == geta.text()) g.width = geta.width;
-      return g;
+      g = glyph.make(d.code_point, d.width, geta.text());
+      if (g.text() == geta.text()) {
+        g.width = geta.width;
+        return g;
+      }
+    } else {
+      // A Japanese terminal gets the log's own characters, not a round trip through Unicode
+      // and the JIS tables of its codeset, which lose ～ － ∥ ￠ ￡ ￢, NEC row 13 and the IBM
+      // kanji.
+      const std::string bytes = japanese_bytes(d.cp932, to_euc.get());
+      if (bytes.empty()) return geta;
+      g = glyph_of(d.code_point, d.width, bytes);
     }
-    // A Japanese terminal gets the log's own characters, not a round trip through Unicode
-    // and the JIS tables of its codeset, which lose ～ － ∥ ￠ ￡ ￢, NEC row 13 and the IBM
-    // kanji.
-    const std::string bytes = japanese_bytes(d.cp932, to_euc.get());
-    return bytes.empty() ? geta : glyph_of(d.code_point, d.width, bytes);
+    if (d.width == GlyphWidth::ambiguous) g.arm = arm_of(d.code_point);
+    return g;
   }
 
   GlyphMaker glyph;

@@ -15,14 +15,29 @@ enum class GlyphWidth : std::uint8_t {
   wide,       // two columns on every terminal
 };
 
+// What a box-drawing glyph has to its right, for the second cell of a double-cell line
+// glyph on a terminal that draws it one column wide.
+enum class LineArm : std::uint8_t {
+  none,   // not a line glyph
+  blank,  // a line glyph without an arm to the right (│ ┐ ┘ ┤)
+  light,  // ─ goes on to the right (─ ┌ └ ├ ┬ ┴ ┼)
+  heavy,  // ━ goes on to the right
+};
+
 struct Glyph {
   char32_t code_point = U' ';
   GlyphWidth width = GlyphWidth::narrow;
   std::uint8_t size = 0;
   std::array<char, 7> bytes{};  // the glyph in the terminal's codeset
+  LineArm arm = LineArm::none;
 
   std::string_view text() const { return {bytes.data(), size}; }
 };
+
+// The code of the Shift-JIS line that goes on from a glyph's arm: ─ or ━ (0 for a blank).
+constexpr std::uint16_t line_of_arm(LineArm arm) {
+  return arm == LineArm::light ? 0x849F : arm == LineArm::heavy ? 0x84AA : 0;
+}
 
 // What each cell code looks like on the terminal, in the terminal's codeset (an iconv name).
 // Every glyph is printable: no cell can send a control byte.

@@ -1,5 +1,6 @@
 #include "console/headless_console.hpp"
 
+#include "console/console_modes.hpp"
 #include "console/stream_codeset.hpp"
 
 namespace tavrin {
@@ -48,6 +49,12 @@ void HeadlessConsole::write_stream(TextScreen& screen, std::string_view sjis) {
       ++screen.console_x;
     }
   }
+}
+
+void HeadlessConsole::write_error_in(TextAttr attr, std::string_view sjis) {
+  errors_ += console_attr_sequence(attr);
+  errors_ += sjis;
+  errors_ += "\x1b[0m";
 }
 
 std::string HeadlessConsole::sjis_from_terminal(std::string_view text) const {

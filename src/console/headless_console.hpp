@@ -28,13 +28,20 @@ class HeadlessConsole final : public ConsolePort {
   int rows() const override { return rows_; }
   int columns() const override { return columns_; }
   void present(const TextScreen& screen) override;
+  void set_ambiguous_width(int columns) override { ambiguous_width_ = columns; }
+  int ambiguous_width() const { return ambiguous_width_; }
   void write_stream(TextScreen& screen, std::string_view sjis) override;
   void write_stream_control(std::string_view bytes) override { stream_ += bytes; }
   void write_error(std::string_view sjis) override { errors_ += sjis; }
+  // Recorded as the colour's sequence, the text and a reset.
+  void write_error_in(TextAttr attr, std::string_view sjis) override;
   // As from a UTF-8 terminal.
   std::string sjis_from_terminal(std::string_view text) const override;
   int read_byte() override;
   bool byte_waiting() override { return !input_.empty(); }
+  void pause(std::chrono::milliseconds duration) override {
+    pauses_.push_back({duration, frames_});
+  }
   void flush_input() override;
   void install_key_table(const KeyTable& table) override;
   void restore_key_table() override { ++restores_; }
@@ -45,6 +52,7 @@ class HeadlessConsole final : public ConsolePort {
 
   // Everything written to standard output, Shift-JIS text and escape sequences in order.
   const std::string& stream() const { return stream_; }
+  // Everything written to standard error, in the same way.
   const std::string& errors() const { return errors_; }
   int frames() const { return frames_; }
   int installs() const { return installs_; }
@@ -64,6 +72,12 @@ class HeadlessConsole final : public ConsolePort {
   const std::vector<std::string>& shown_alone() const { return alone_; }
   // Keys that a flush threw away.
   std::size_t flushed_bytes() const { return flushed_bytes_; }
+  // Each pause, and how many frames had been shown when it began.
+  struct Pause {
+    std::chrono::milliseconds duration;
+    int after_frames;
+  };
+  const std::vector<Pause>& pauses() const { return pauses_; }
 
  private:
   struct Scripted {
@@ -83,7 +97,9 @@ class HeadlessConsole final : public ConsolePort {
   TextScreen last_frame_{25};
   std::vector<TextScreen> history_;
   std::vector<TextScreen> hand_overs_;
+  std::vector<Pause> pauses_;
   int take_backs_ = 0;
+  int ambiguous_width_ = -1;  // not set
   bool lent_ = false;
   int frames_ = 0;
   int installs_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 #include <vector>
 
 #include "console/text_screen.hpp"
@@ -251,6 +252,16 @@ void KeyDecoder::finish_sequence(std::uint8_t final_byte) {
   }
   if (fields.size() > 2) known = false;
 
+  if (state_ == State::csi && final_byte == 'R' && known && fields.size() == 2 &&
+      !is_default_param(fields[0]) && !fields[1].empty()) {
+    int row = 0;
+    int column = 0;
+    std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), row);
+    std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), column);
+    reset();
+    if (row > 0 && column > 0) report_ = {row, column};
+    return;
+  }
   if (state_ == State::linux_fkey) {
     canonical = "[[";
     canonical += static_cast<char>(final_byte);
@@ -359,6 +370,10 @@ std::uint8_t KeyDecoder::take() {
   std::uint8_t b = output_.front();
   output_.pop_front();
   return b;
+}
+
+KeyDecoder::CursorReport KeyDecoder::take_report() {
+  return std::exchange(report_, CursorReport{});
 }
 
 void KeyDecoder::clear() {

@@ -36,6 +36,15 @@ class KeyDecoder {
 
   bool has_output() const { return !output_.empty(); }
   std::uint8_t take();
+
+  // A cursor position report (CSI row ; column R) that the terminal sent in answer to a
+  // question; rows from 2 on, since CSI 1 ; m R is also Shift or Alt with F3.
+  struct CursorReport {
+    int row = 0;
+    int column = 0;
+  };
+  bool has_report() const { return report_.row != 0; }
+  CursorReport take_report();
   // Drops the decoded bytes and any partial sequence.
   void clear();
 
@@ -60,6 +69,7 @@ class KeyDecoder {
   std::string character_;  // the bytes of a character so far
   std::size_t character_length_ = 0;
   std::deque<std::uint8_t> output_;
+  CursorReport report_;
 };
 
 }  // namespace tavrin

@@ -1,5 +1,6 @@
 #include "console/line_input.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "console/colours.hpp"
@@ -56,7 +57,8 @@ FieldResult edit_field(FieldEdit& field, int key) {
       if (p < text.size()) text.erase(p, is_double_at(text, p) ? 2 : 1);
       break;
     default:
-      if (key >= 0x21 && key <= 0xFF && text.size() < field.capacity) {
+      if (((key >= 0x21 && key <= 0xFF) || (key == 0x20 && field.blanks)) &&
+          text.size() < field.capacity) {
         text.insert(p, 1, static_cast<char>(key));
         ++p;
       }
@@ -66,19 +68,31 @@ FieldResult edit_field(FieldEdit& field, int key) {
 }
 
 bool line_input(TextScreen& screen, ConsolePort& console, int x, int y, int w, std::string& text,
-                const std::function<int()>& relayout) {
-  FieldEdit field{{}, 0, w > 0 ? static_cast<std::size_t>(w - 1) : 0};
+                const std::function<int()>& relayout, FieldRules rules) {
+  const std::size_t cells = w > 0 ? static_cast<std::size_t>(w - 1) : 0;
+  FieldEdit field{{}, 0, rules.capacity > cells ? rules.capacity : cells, rules.blanks};
+  // The first byte shown: always 0 in a field that holds no more than it shows.
+  std::size_t shown = 0;
   screen.attr = kFieldAttr;
   for (;;) {
+    if (field.p < shown) shown = field.p;
+    while (field.p - shown > cells) {
+      // Whole characters off the left edge, never past the point.
+      const std::size_t step = is_double_at(field.text, shown) ? 2 : 1;
+      if (shown + step > field.p) break;
+      shown += step;
+    }
+    const std::string_view visible =
+        cut_sjis(std::string_view(field.text).substr(std::min(shown, field.text.size())), cells);
     cursor_off(screen);
     locate(screen, x, y);
-    put_text(screen, field.text, 0);
-    for (int i = static_cast<int>(field.text.size()); i <= w - 2; ++i) {
+    put_text(screen, visible, 0);
+    for (int i = static_cast<int>(visible.size()); i <= w - 2; ++i) {
       locate(screen, x + i, y);
       put_cell(screen, 0x20);
     }
     cursor_on(screen);
-    locate(screen, x + static_cast<int>(field.p), y);
+    locate(screen, x + static_cast<int>(field.p - shown), y);
     const int key = read_key(screen, console);
     if (key == kKeyResize) {
       if (relayout) y = relayout();
@@ -94,14 +108,12 @@ bool line_input(TextScreen& screen, ConsolePort& console, int x, int y, int w, s
   }
 }
 
-std::optional<std::string> ask_file_name(TextScreen& screen, ConsolePort& console,
-                                         const std::function<void()>& redraw_below) {
-  return ask_text(screen, console, kBoxTop, redraw_below);
-}
+namespace {
 
-std::optional<std::string> ask_text(TextScreen& screen, ConsolePort& console,
-                                    std::string_view title_row,
-                                    const std::function<void()>& redraw_below) {
+// The box in the middle of the screen around a field; nothing after ESC.
+std::optional<std::string> ask_in_box(TextScreen& screen, ConsolePort& console,
+                                      std::string_view title_row,
+                                      const std::function<void()>& redraw_below, FieldRules rules) {
   std::vector<std::uint16_t> saved;
   int m = 0;
   const auto draw_box = [&] {
@@ -130,13 +142,28 @@ std::optional<std::string> ask_text(TextScreen& screen, ConsolePort& console,
     return m;
   };
 
-  std::string name;
-  if (!line_input(screen, console, kBoxX + 2, m, kNameFieldWidth, name, relayout)) {
-    name = kCancelled;
-  }
+  std::string text;
+  const bool accepted =
+      line_input(screen, console, kBoxX + 2, m, kNameFieldWidth, text, relayout, rules);
   restore_rect(screen, kBoxX, m - 1, kBoxWidth, kBoxHeight, saved);
-  if (prefix_match(name, kCancelled)) return std::nullopt;
+  if (!accepted) return std::nullopt;
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> ask_file_name(TextScreen& screen, ConsolePort& console,
+                                         const std::function<void()>& redraw_below) {
+  std::optional<std::string> name = ask_in_box(screen, console, kBoxTop, redraw_below, {});
+  // The old program told a cancel by the text "*ESC*" that it put in the buffer.
+  if (!name || prefix_match(*name, kCancelled)) return std::nullopt;
   return name;
+}
+
+std::optional<std::string> ask_text(TextScreen& screen, ConsolePort& console,
+                                    std::string_view title_row,
+                                    const std::function<void()>& redraw_below) {
+  return ask_in_box(screen, console, title_row, redraw_below, {kColumns, true});
 }
 
 }  // namespace tavrin

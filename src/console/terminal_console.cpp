@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/console_modes.hpp"
 #include "console/control_sequences.hpp"
 #include "console/frame_renderer.hpp"
 #include "console/glyphs.hpp"
@@ -46,9 +47,22 @@ struct TerminalConsole::State {
       : tty(STDIN_FILENO, codeset_name), codeset(codeset_name), glyphs(codeset), renderer(glyphs) {}
 
   void send_frame(const TextScreen& screen) {
-    const std::string bytes = renderer.frame(screen);
+    // An answer to the question of the first frame may have come while the log was read.
+    if (asked) {
+      tty.byte_waiting();
+      take_report();
+    }
+    std::string bytes = renderer.frame(screen);
+    if (!taken && ask_width && kind == TerminalKind::terminal) {
+      // vim's way to learn the terminal's ambiguous width: a line glyph written where the
+      // terminal tells where the cursor went; the frame's clear takes it away at once.
+      bytes = "\x1b[" + std::to_string(kProbeRow) + ";1H" +
+              std::string(glyphs.of_sjis(0x849F).text()) + "\x1b[6n" + bytes;
+      asked = true;
+    }
     last_frame = screen;
     taken = true;
+    alone = false;
     if (bytes.empty()) return;
     write_all(bytes);
     // A frame leaves the terminal in SGR 0; the stream's colours go out again before its text.
@@ -72,7 +86,29 @@ struct TerminalConsole::State {
     }
   }
 
+  // The answer to the question of the first frame: the glyph took one column or two.
+  void take_report() {
+    const KeyDecoder::CursorReport report = tty.take_report();
+    if (!asked || report.row != kProbeRow) return;
+    const int width = report.column - 1;
+    if (width != 1 && width != 2) return;
+    asked = false;
+    renderer.set_ambiguous_columns(width);
+  }
+
+  // Before the terminal goes back to the user or to a child: an answer still to come would
+  // reach them as typed text, so it is waited for a moment and taken in.
+  void settle_question() {
+    if (!asked) return;
+    tty.wait_for_report(kAnswerWait);
+    take_report();
+    asked = false;
+  }
+
   static constexpr int kUnknownSizeRows = 24;
+  static constexpr std::chrono::milliseconds kAnswerWait{300};
+  // Not row 1: a cursor report on row 1 looks like Shift or Alt with F3.
+  static constexpr int kProbeRow = 2;
 
   Tty tty;
   std::string codeset;
@@ -81,7 +117,10 @@ struct TerminalConsole::State {
   FrameRenderer renderer;
   int rows = 0;
   int columns = 0;
-  bool taken = false;  // the first frame has gone out: the program has the screen
+  bool taken = false;     // the first frame has gone out: the program has the screen
+  bool alone = false;     // a message stands alone on the terminal instead of the screen
+  bool ask_width = true;  // the first frame asks how wide the terminal draws a line glyph
+  bool asked = false;     // and the answer has not come yet
   TextScreen last_frame{25};
   std::string stream_colours;
   bool stream_colours_sent = true;
@@ -171,6 +210,18 @@ void TerminalConsole::write_error(std::string_view sjis) {
             STDERR_FILENO);
 }
 
+void TerminalConsole::write_error_in(TextAttr attr, std::string_view sjis) {
+  if (::isatty(STDERR_FILENO) != 1) {
+    write_all(convert_stream_text(state_->glyphs, sjis, "\n"), STDERR_FILENO);
+    return;
+  }
+  std::string out = console_attr_sequence(attr);
+  out += kBlackBackground;
+  out += convert_stream_text(state_->glyphs, sjis);
+  out += "\x1b[0m";
+  write_all(out, STDERR_FILENO);
+}
+
 void TerminalConsole::write_stream_control(std::string_view bytes) {
   State& s = *state_;
   s.stream_colours = std::string(bytes);
@@ -189,14 +240,31 @@ std::string TerminalConsole::sjis_from_terminal(std::string_view text) const {
   return sjis_from_terminal_text(text, state_->codeset);
 }
 
+void TerminalConsole::set_ambiguous_width(int columns) {
+  State& s = *state_;
+  s.ask_width = columns != 1 && columns != 2;
+  if (!s.ask_width) s.renderer.set_ambiguous_columns(columns);
+}
+
 int TerminalConsole::read_byte() {
   State& s = *state_;
-  const int b = s.tty.read_byte();
-  if (b == kTerminalChanged) {
-    s.read_size();
-    s.renderer.redraw_all();
+  for (;;) {
+    const int b = s.tty.read_byte();
+    if (b == kCursorReported) {
+      // The line glyphs shown are drawn again for the width the terminal gives them.
+      const int before = s.renderer.ambiguous_columns();
+      s.take_report();
+      if (s.taken && !s.alone && s.renderer.ambiguous_columns() != before) {
+        s.send_frame(s.last_frame);
+      }
+      continue;
+    }
+    if (b == kTerminalChanged) {
+      s.read_size();
+      s.renderer.redraw_all();
+    }
+    return b;
   }
-  return b;
 }
 
 void TerminalConsole::show_alone(std::string_view sjis) {
@@ -205,9 +273,13 @@ void TerminalConsole::show_alone(std::string_view sjis) {
   out += convert_stream_text(s.glyphs, sjis);
   write_all(out);
   s.renderer.redraw_all();
+  s.alone = true;
 }
 bool TerminalConsole::byte_waiting() {
   return state_->tty.byte_waiting();
+}
+void TerminalConsole::pause(std::chrono::milliseconds duration) {
+  state_->tty.pause(duration);
 }
 void TerminalConsole::flush_input() {
   state_->tty.flush();
@@ -223,6 +295,7 @@ void TerminalConsole::restore_key_table() {
 // shown, the screen cleared, its output starting at the console cursor (row 2).
 void TerminalConsole::hand_over_to_child(const TextScreen& screen) {
   State& s = *state_;
+  s.settle_question();
   const int x = std::clamp(screen.console_x, 0, kColumns - 1);
   const int y = std::clamp(screen.console_y, 0, screen.rows - 1);
   std::string out = "\x1b[r\x1b[0m\x1b[H\x1b[2J";
@@ -247,6 +320,7 @@ void TerminalConsole::take_back_from_child(TextScreen&) {
 
 void TerminalConsole::finish(const TextScreen& screen) {
   State& s = *state_;
+  s.settle_question();
   s.send_frame(screen);
   const int x = std::clamp(screen.console_x, 0, kColumns - 1);
   const int y = std::clamp(screen.console_y, 0, screen.rows - 1);

@@ -15,13 +15,16 @@ class TerminalConsole final : public ConsolePort {
   int rows() const override;
   int columns() const override;
   void present(const TextScreen& screen) override;
+  void set_ambiguous_width(int columns) override;
   void write_stream(TextScreen& screen, std::string_view sjis) override;
   void write_stream_control(std::string_view bytes) override;
   void write_error(std::string_view sjis) override;
+  void write_error_in(TextAttr attr, std::string_view sjis) override;
   TerminalKind kind() const override;
   std::string sjis_from_terminal(std::string_view text) const override;
   int read_byte() override;
   bool byte_waiting() override;
+  void pause(std::chrono::milliseconds duration) override;
   void flush_input() override;
   void install_key_table(const KeyTable& table) override;
   void restore_key_table() override;

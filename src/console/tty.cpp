@@ -129,6 +129,7 @@ int Tty::read_byte() {
       terminal_changed_ = false;
       return kTerminalChanged;
     }
+    if (decoder_->has_report()) return kCursorReported;
     if (decoder_->has_output()) return decoder_->take();
     if (end_of_input_) {
       decoder_->timeout();  // a lone ESC before the end is still a key
@@ -159,6 +160,42 @@ bool Tty::byte_waiting() {
     }
   }
   return decoder_->has_output();
+}
+
+void Tty::pause(std::chrono::milliseconds duration) {
+  const auto end = std::chrono::steady_clock::now() + duration;
+  for (;;) {
+    // Blocked from the flag test until ppoll waits, as in fill().
+    sigset_t blocked = wake_signals();
+    sigset_t old_mask;
+    pthread_sigmask(SIG_BLOCK, &blocked, &old_mask);
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (stop_signal() != 0 || left.count() <= 0) {
+      pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+      break;
+    }
+    const timespec limit{static_cast<time_t>(left.count() / 1000),
+                         static_cast<long>(left.count() % 1000) * 1000000L};
+    ::ppoll(nullptr, 0, &limit, &old_mask);
+    pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  }
+  check_stop();
+}
+
+void Tty::wait_for_report(std::chrono::milliseconds limit) {
+  ensure_decoder();
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!decoder_->has_report() && !end_of_input_ && stop_signal() == 0) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !fill(static_cast<int>(left.count()))) break;
+  }
+}
+
+KeyDecoder::CursorReport Tty::take_report() {
+  ensure_decoder();
+  return decoder_->take_report();
 }
 
 void Tty::flush() {

@@ -12,6 +12,10 @@
 
 namespace tavrin {
 
+// What read_byte() yields, outside the bytes, when the terminal answered a cursor position
+// question: take_report() gives the answer.
+inline constexpr int kCursorReported = 0x201;
+
 struct WindowSize {
   int rows = 0;
   int columns = 0;
@@ -49,8 +53,14 @@ class Tty {
   int read_byte();
   // Whether a byte can be read at once; takes in what the terminal has sent so far.
   bool byte_waiting();
+  // The cursor position the terminal reported last, once; row 0 when none came.
+  KeyDecoder::CursorReport take_report();
+  // Takes in what the terminal sends until a cursor report has come or the time is up.
+  void wait_for_report(std::chrono::milliseconds limit);
   // Throws away everything typed ahead, decoded or not.
   void flush();
+  // Waits that long without reading; a stop signal cuts it short with RunInterrupted.
+  void pause(std::chrono::milliseconds duration);
 
  private:
   struct Saved;

@@ -36,7 +36,9 @@ bool is_article_end(std::string_view line) {
 }
 
 void seek_article(DosTextReader& log, const ArticleRecord& record) {
-  if (!log.seek(record.log_pos)) fatal_error(kFatalArticleNotFound);
+  int error = 0;
+  if (!log.seek(record.log_pos, &error))
+    fatal_error(kFatalArticleNotFound, FileFailure{log.path(), error, {}});
 }
 
 void read_article_bytes(DosTextReader& log, const ArticleRecord& record, std::string& out) {
@@ -48,8 +50,9 @@ void read_article_bytes(DosTextReader& log, const ArticleRecord& record, std::st
     for (int line = 0; line < kArticleLines && text.next_line(); ++line)
       end = log.tell();
   }
-  if (!log.read_at(record.log_pos, static_cast<std::size_t>(end - record.log_pos), out)) {
-    fatal_error(kFatalArticleNotFound);
+  int error = 0;
+  if (!log.read_at(record.log_pos, static_cast<std::size_t>(end - record.log_pos), out, &error)) {
+    fatal_error(kFatalArticleNotFound, FileFailure{log.path(), error, {}});
   }
 }
 

@@ -114,7 +114,8 @@ void resolve_handles(ArticleIndex& index, const std::string& id_file_path, Vecto
   if (undecided > 0) file = DosTextReader::open(id_file_path, &open_error);
   // A missing ID file only leaves the handles out; one on which the system reports an I/O
   // error is a failing disk, which the user must hear of rather than see handles missing.
-  if (open_error == EIO) fatal_error(kFatalFileNotOpened);
+  if (open_error == EIO)
+    fatal_error(kFatalFileNotOpened, FileFailure{id_file_path, open_error, {}});
   if (file) file->use_vector_level(level);
   while (file && undecided > 0) {
     if (beginnings) {
@@ -145,7 +146,8 @@ void resolve_handles(ArticleIndex& index, const std::string& id_file_path, Vecto
     }
     if (piece.at_end) break;
   }
-  if (file && file->read_failed()) fatal_error(kFatalFileNotOpened);
+  if (file && file->read_failed())
+    fatal_error(kFatalFileNotOpened, FileFailure{file->path(), file->read_error(), {}});
 
   for (int i = 0; i < index.article_count; ++i) {
     ArticleRecord& record = index.records[static_cast<std::size_t>(i)];

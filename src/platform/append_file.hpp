@@ -25,8 +25,9 @@ int count_lines(DosTextReader& text);
 class AppendFile {
  public:
   // Appends to the existing file that find_existing names, else creates path as given.
-  // Nothing when neither can be opened or the lock cannot be taken.
-  static std::optional<AppendFile> open(const std::string& path);
+  // Nothing when neither can be opened or the lock cannot be taken; error, where given, then
+  // holds the system's error (else 0).
+  static std::optional<AppendFile> open(const std::string& path, int* error = nullptr);
 
   AppendFile(AppendFile&& other) noexcept;
   AppendFile& operator=(AppendFile&& other) noexcept;
@@ -42,12 +43,14 @@ class AppendFile {
 
   void write(std::string_view text);
   // Writes the text and releases the file. On any failure the file is cut back to its old
-  // length, its Ctrl-Z put back, and the result is false.
+  // length, its Ctrl-Z put back, and the result is false; error() then says why.
   bool close();
+  // The system's error of the write that failed at close(), 0 while none has.
+  int error() const { return error_; }
 
  private:
   AppendFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  bool put_text(int fd) const;
+  bool put_text(int fd);
   void roll_back(int fd) const;
 
   int fd_ = -1;
@@ -57,6 +60,7 @@ class AppendFile {
   std::int64_t old_length_ = 0;   // the file's length when it was opened
   bool replaces_ctrl_z_ = false;  // its last byte is a Ctrl-Z that the text goes over
   int line_count_ = 0;
+  int error_ = 0;
 };
 
 }  // namespace tavrin

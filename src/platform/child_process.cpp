@@ -103,7 +103,11 @@ ChildOutcome spawn_and_wait(const std::string& file, const std::string& argument
 
   // The child tells through this pipe why exec failed; a pipe closed unwritten means it ran.
   int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return {};
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    ChildOutcome failed;
+    failed.error = errno;
+    return failed;
+  }
   // No handler of the program may run in the child before its actions are the defaults.
   sigset_t all;
   sigset_t previous;
@@ -119,8 +123,11 @@ ChildOutcome spawn_and_wait(const std::string& file, const std::string& argument
   ::sigprocmask(SIG_SETMASK, &previous, nullptr);
   ::close(report[1]);
   if (pid < 0) {
+    const int fork_error = errno;
     ::close(report[0]);
-    return {};
+    ChildOutcome failed;
+    failed.error = fork_error;
+    return failed;
   }
   int error = 0;
   ssize_t got;
@@ -132,6 +139,7 @@ ChildOutcome spawn_and_wait(const std::string& file, const std::string& argument
   ChildOutcome outcome;
   outcome.wait_status = wait_for(pid);
   outcome.started = got == 0;
+  if (!outcome.started) outcome.error = got == sizeof error ? error : ENOEXEC;
   set_foreground_child(0);
   // A stop signal that came while the child ran ends the run now that the child is gone.
   check_stop();
@@ -159,16 +167,43 @@ std::optional<std::string> find_program(std::string_view name, std::string_view 
   return std::nullopt;
 }
 
-ChildOutcome run_child(const std::string& program, const std::vector<std::string>& arguments) {
+std::optional<std::string> find_on_path(std::string_view name) {
   const char* path = std::getenv("PATH");
-  std::optional<std::string> file =
-      find_program(program, path != nullptr ? std::string(path) : default_search_path());
-  if (!file) return {};
+  return find_program(name, path != nullptr ? std::string(path) : default_search_path());
+}
+
+ChildOutcome run_child(const std::string& program, const std::vector<std::string>& arguments) {
+  std::optional<std::string> file = find_on_path(program);
+  if (!file) {
+    ChildOutcome missing;
+    missing.error = ENOENT;
+    return missing;
+  }
   return spawn_and_wait(*file, program, arguments);
 }
 
 ChildOutcome run_command_line(const std::string& command_text) {
-  return spawn_and_wait("/bin/sh", "/bin/sh", {"-c", command_text});
+  ChildOutcome outcome = spawn_and_wait("/bin/sh", "/bin/sh", {"-c", command_text});
+  outcome.through_shell = true;
+  return outcome;
+}
+
+ChildOutcome run_command_on(const std::string& command_text,
+                            const std::vector<std::string>& arguments) {
+  std::vector<std::string> shell_arguments{"-c", command_text + " \"$@\"", command_text};
+  shell_arguments.insert(shell_arguments.end(), arguments.begin(), arguments.end());
+  ChildOutcome outcome = spawn_and_wait("/bin/sh", "/bin/sh", shell_arguments);
+  outcome.through_shell = true;
+  return outcome;
+}
+
+int start_error(const ChildOutcome& outcome) {
+  if (!outcome.started) return outcome.error != 0 ? outcome.error : ENOENT;
+  if (!outcome.through_shell || !WIFEXITED(outcome.wait_status)) return 0;
+  // The shell's own statuses for a command it could not find, or found and could not run.
+  if (WEXITSTATUS(outcome.wait_status) == 127) return ENOENT;
+  if (WEXITSTATUS(outcome.wait_status) == 126) return EACCES;
+  return 0;
 }
 
 }  // namespace tavrin

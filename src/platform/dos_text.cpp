@@ -65,7 +65,12 @@ std::string_view piece_line(const TextPiece& piece) {
 std::optional<DosTextReader> DosTextReader::open(const std::string& path, int* error) {
   if (error != nullptr) *error = 0;
   std::optional<std::string> found = find_existing(path);
-  if (!found) return std::nullopt;
+  if (!found) {
+    // The name as typed says why: a directory on the way that cannot be searched, or none.
+    struct stat st;
+    if (error != nullptr) *error = ::stat(path.c_str(), &st) != 0 ? errno : ENOENT;
+    return std::nullopt;
+  }
   // Opening a FIFO waits for its writer; without O_NONBLOCK a stop signal could not end that
   // wait. Reads block again afterwards, and wait_readable() lets a signal cut them short.
   int fd;
@@ -80,7 +85,9 @@ std::optional<DosTextReader> DosTextReader::open(const std::string& path, int* e
   if (int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   // Linux opens a directory for reading, and its reads then fail like an empty file's.
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  const int refused = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (refused != 0) {
+    if (error != nullptr) *error = refused;
     ::close(fd);
     return std::nullopt;
   }
@@ -109,7 +116,7 @@ DosTextReader::DosTextReader(DosTextReader&& other) noexcept
       buffer_offset_(other.buffer_offset_),
       blocks_read_(other.blocks_read_),
       block_(other.block_),
-      read_failed_(other.read_failed_),
+      read_error_(other.read_error_),
       regular_(other.regular_),
       level_(other.level_) {}
 
@@ -128,7 +135,7 @@ DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
     buffer_offset_ = other.buffer_offset_;
     blocks_read_ = other.blocks_read_;
     block_ = other.block_;
-    read_failed_ = other.read_failed_;
+    read_error_ = other.read_error_;
     regular_ = other.regular_;
     level_ = other.level_;
   }
@@ -166,7 +173,7 @@ bool DosTextReader::fill() {
     got = ::read(fd_, buffer_.get() + size_, block_);
   } while (got < 0 && errno == EINTR);
   block_ = std::min(block_ * 2, kReaderBlock);
-  read_failed_ = read_failed_ || got < 0;
+  if (got < 0 && read_error_ == 0) read_error_ = errno;
   if (got > 0) {
     ++blocks_read_;
     size_ += static_cast<std::size_t>(got);
@@ -245,7 +252,9 @@ TextPiece DosTextReader::read_piece(std::size_t max_bytes) {
   return piece;
 }
 
-bool DosTextReader::read_at(std::int64_t raw_offset, std::size_t size, std::string& out) {
+bool DosTextReader::read_at(std::int64_t raw_offset, std::size_t size, std::string& out,
+                            int* error) {
+  if (error != nullptr) *error = 0;
   out.resize(size);
   std::size_t done = 0;
   while (done < size) {
@@ -254,6 +263,7 @@ bool DosTextReader::read_at(std::int64_t raw_offset, std::size_t size, std::stri
                                 static_cast<off_t>(raw_offset) + static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
+      if (got < 0 && error != nullptr) *error = errno;
       out.resize(done);
       return got == 0;
     }
@@ -262,9 +272,12 @@ bool DosTextReader::read_at(std::int64_t raw_offset, std::size_t size, std::stri
   return true;
 }
 
-bool DosTextReader::seek(std::int64_t raw_offset) {
-  if (raw_offset < 0) return false;
-  if (::lseek(fd_, static_cast<off_t>(raw_offset), SEEK_SET) < 0) return false;
+bool DosTextReader::seek(std::int64_t raw_offset, int* error) {
+  if (error != nullptr) *error = 0;
+  if (raw_offset < 0 || ::lseek(fd_, static_cast<off_t>(raw_offset), SEEK_SET) < 0) {
+    if (error != nullptr) *error = raw_offset < 0 ? EINVAL : errno;
+    return false;
+  }
   size_ = 0;
   next_ = 0;
   text_end_ = 0;
@@ -281,27 +294,31 @@ std::int64_t DosTextReader::file_size() const {
   return static_cast<std::int64_t>(st.st_size);
 }
 
-std::optional<DosTextWriter> DosTextWriter::create(const std::string& path) {
+std::optional<DosTextWriter> DosTextWriter::create(const std::string& path, int* error) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (error != nullptr) *error = fd < 0 ? errno : 0;
   if (fd < 0) return std::nullopt;
   return DosTextWriter(fd);
 }
 
-std::optional<DosTextWriter> DosTextWriter::create_private(const std::string& path) {
+std::optional<DosTextWriter> DosTextWriter::create_private(const std::string& path, int* error) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (error != nullptr) *error = fd < 0 ? errno : 0;
   if (fd < 0) return std::nullopt;
   return DosTextWriter(fd);
 }
 
 DosTextWriter::DosTextWriter(DosTextWriter&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), pending_(std::move(other.pending_)), ok_(other.ok_) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      pending_(std::move(other.pending_)),
+      error_(other.error_) {}
 
 DosTextWriter& DosTextWriter::operator=(DosTextWriter&& other) noexcept {
   if (this != &other) {
     close();
     fd_ = std::exchange(other.fd_, -1);
     pending_ = std::move(other.pending_);
-    ok_ = other.ok_;
+    error_ = other.error_;
   }
   return *this;
 }
@@ -324,11 +341,11 @@ void DosTextWriter::write(std::string_view text) {
 
 void DosTextWriter::flush() {
   std::size_t done = 0;
-  while (ok_ && done < pending_.size()) {
+  while (error_ == 0 && done < pending_.size()) {
     ssize_t put = ::write(fd_, pending_.data() + done, pending_.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
-      ok_ = false;
+      error_ = put < 0 ? errno : EIO;
       break;
     }
     done += static_cast<std::size_t>(put);
@@ -337,11 +354,11 @@ void DosTextWriter::flush() {
 }
 
 bool DosTextWriter::close() {
-  if (fd_ < 0) return ok_;
+  if (fd_ < 0) return ok();
   flush();
-  if (::close(fd_) != 0) ok_ = false;
+  if (::close(fd_) != 0 && error_ == 0) error_ = errno;
   fd_ = -1;
-  return ok_;
+  return ok();
 }
 
 }  // namespace tavrin

@@ -42,7 +42,8 @@ struct PieceView {
 class DosTextReader {
  public:
   // Opens an existing file through the case-insensitive lookup of file_names.hpp. Where error
-  // is given it gets the system's error when the file exists but does not open, else 0.
+  // is given it gets why the file did not open (ENOENT when there is none by the name, EISDIR
+  // for a directory, else the system's error), 0 when it opened.
   static std::optional<DosTextReader> open(const std::string& path, int* error = nullptr);
   // Reads a file that is open already, from its first byte, through a duplicate of fd (which
   // shares its offset). Nothing when the system gives no duplicate.
@@ -85,15 +86,17 @@ class DosTextReader {
   VectorLevel vector_level() const { return level_; }
 
   // Reads size raw bytes from the raw offset into out, at once and without moving the
-  // reader; out holds fewer where the file ends. False on a read error.
-  bool read_at(std::int64_t raw_offset, std::size_t size, std::string& out);
+  // reader; out holds fewer where the file ends. False on a read error, whose errno error
+  // gets where given.
+  bool read_at(std::int64_t raw_offset, std::size_t size, std::string& out,
+               int* error = nullptr);
 
   // Raw offset of the next byte that a read will deliver.
   std::int64_t tell() const { return buffer_offset_ + static_cast<std::int64_t>(next_); }
 
   // Moves to a raw offset that tell() gave. False when the system refuses the move; the
-  // reader's position is then unchanged.
-  bool seek(std::int64_t raw_offset);
+  // reader's position is then unchanged, and error (where given) holds the system's error.
+  bool seek(std::int64_t raw_offset, int* error = nullptr);
 
   // The size of the file now; -1 when it is not a regular file (a FIFO, a device).
   std::int64_t file_size() const;
@@ -104,7 +107,9 @@ class DosTextReader {
   const std::string& path() const { return path_; }
 
   // A read failed (an I/O error): the text ended there, not at the file's end.
-  bool read_failed() const { return read_failed_; }
+  bool read_failed() const { return read_error_ != 0; }
+  // The system's error of the first read that failed, 0 while none has.
+  int read_error() const { return read_error_; }
 
  private:
   DosTextReader(int fd, std::string path, bool regular)
@@ -129,7 +134,7 @@ class DosTextReader {
   std::int64_t buffer_offset_ = 0;  // file offset of buffer_[0]
   std::uint64_t blocks_read_ = 0;
   std::size_t block_ = 128 * 1024;  // bytes the next read asks for
-  bool read_failed_ = false;
+  int read_error_ = 0;
   bool regular_ = false;  // a regular file: its reads never wait
   VectorLevel level_ = best_vector_level();
 };
@@ -141,11 +146,12 @@ void append_dos_text(std::string& out, std::string_view text);
 // reported by ok() and close().
 class DosTextWriter {
  public:
-  // Creates the file anew (truncating one that exists), under the name as given.
-  static std::optional<DosTextWriter> create(const std::string& path);
+  // Creates the file anew (truncating one that exists), under the name as given. Where error
+  // is given it gets the system's error when the file cannot be created, else 0.
+  static std::optional<DosTextWriter> create(const std::string& path, int* error = nullptr);
   // The same for a work file: readable by the user alone, and never through a symbolic link
   // planted under its name.
-  static std::optional<DosTextWriter> create_private(const std::string& path);
+  static std::optional<DosTextWriter> create_private(const std::string& path, int* error = nullptr);
 
   DosTextWriter(DosTextWriter&& other) noexcept;
   DosTextWriter& operator=(DosTextWriter&& other) noexcept;
@@ -154,7 +160,9 @@ class DosTextWriter {
   ~DosTextWriter();
 
   void write(std::string_view text);
-  bool ok() const { return ok_; }
+  bool ok() const { return error_ == 0; }
+  // The system's error of the first write (or close) that failed, 0 while none has.
+  int error() const { return error_; }
   // Flushes and closes; false when any write failed.
   bool close();
 
@@ -164,7 +172,7 @@ class DosTextWriter {
 
   int fd_ = -1;
   std::string pending_;
-  bool ok_ = true;
+  int error_ = 0;
 };
 
 }  // namespace tavrin

@@ -1,13 +1,27 @@
 #include "requests/host_text.hpp"
 
+#include <algorithm>
+
 namespace tavrin {
+
+namespace {
+
+bool is_control(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 0x20 || b == 0x7F;
+}
+
+}  // namespace
 
 std::string host_text(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b < 0x20 && b != '\t') || b == 0x7F) c = ' ';
-  }
+  std::replace_if(out.begin(), out.end(), is_control, ' ');
+  return out;
+}
+
+std::string host_word(std::string_view text) {
+  std::string out(text);
+  std::erase_if(out, is_control);
   return out;
 }
 

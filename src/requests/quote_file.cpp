@@ -11,8 +11,9 @@ namespace tavrin {
 namespace {
 
 DosTextWriter create_work_file(const std::string& path) {
-  std::optional<DosTextWriter> file = DosTextWriter::create_private(path);
-  if (!file) fatal_error(kFatalFileNotOpened);
+  int error = 0;
+  std::optional<DosTextWriter> file = DosTextWriter::create_private(path, &error);
+  if (!file) fatal_error(kFatalFileNotOpened, FileFailure{path, error, {}});
   return std::move(*file);
 }
 
@@ -47,7 +48,7 @@ void write_quote_file(DosTextReader& log, const ArticleRecord& record, const std
   file.write(quote_header(record));
   if (text_in_log(record)) copy_article_text(log, file);
   // A quote cut short by a full disk or the file-size limit is not to be shown as whole.
-  if (!file.close()) fatal_error(kFatalFileNotOpened);
+  if (!file.close()) fatal_error(kFatalFileNotOpened, FileFailure{path, file.error(), {}});
 }
 
 void write_article_file(DosTextReader& log, const ArticleRecord& record, const std::string& path) {
@@ -56,7 +57,7 @@ void write_article_file(DosTextReader& log, const ArticleRecord& record, const s
     seek_article(log, record);
     copy_article_text(log, file);
   }
-  if (!file.close()) fatal_error(kFatalFileNotOpened);
+  if (!file.close()) fatal_error(kFatalFileNotOpened, FileFailure{path, file.error(), {}});
 }
 
 }  // namespace tavrin

@@ -7,13 +7,14 @@
 namespace tavrin {
 
 AppendFile open_request_file(const std::string& path) {
-  std::optional<AppendFile> file = AppendFile::open(path);
-  if (!file) fatal_error(kFatalFileNotOpened);
+  int error = 0;
+  std::optional<AppendFile> file = AppendFile::open(path, &error);
+  if (!file) fatal_error(kFatalFileNotOpened, FileFailure{path, error, {}});
   return std::move(*file);
 }
 
 void close_request_file(AppendFile& file) {
-  if (!file.close()) fatal_error(kFatalFileNotOpened);
+  if (!file.close()) fatal_error(kFatalFileNotOpened, FileFailure{file.path(), file.error(), {}});
 }
 
 }  // namespace tavrin

@@ -1,5 +1,6 @@
 #include "requests/responses.hpp"
 
+#include "requests/editor_run.hpp"
 #include "requests/quote_file.hpp"
 #include "requests/request_files.hpp"
 #include "requests/upload_scripts.hpp"
@@ -24,27 +25,26 @@ AppendedScript append_script(RunContext& context, const ScriptHead& head) {
   return {scripts.path(), first_line + head.editor_offset};
 }
 
-void run_editor(RunContext& context, const std::vector<std::string>& arguments) {
-  on_child_screen(context, [&] { return run_child(context.config.editor, arguments); });
-}
-
 }  // namespace
 
-void compose_response(RunContext& context, int index) {
+std::string compose_response(RunContext& context, int index) {
   const ArticleRecord& record = context.index[index];
   write_quote_file(context.log, record, context.paths.quote_file);
   const AppendedScript script = append_script(context, reply_script(record));
-  run_editor(context,
-             reply_editor_arguments(context.config.l_opt, context.config.res_open, script.file,
-                                    script.editor_line, context.paths.quote_file, context.log_path,
-                                    record.line_no));
+  return run_editor(context,
+                    reply_editor_files(context.config.l_opt, context.config.res_open, script.file,
+                                       script.editor_line, context.paths.quote_file,
+                                       context.log_path, record.line_no),
+                    Appended::script);
 }
 
-void compose_message(RunContext& context, std::string_view name, std::string_view recipient,
-                     int log_line) {
+std::string compose_message(RunContext& context, std::string_view name, std::string_view recipient,
+                            std::int64_t log_line) {
   const AppendedScript script = append_script(context, message_script(name, recipient));
-  run_editor(context, message_editor_arguments(context.config.l_opt, context.log_path, log_line,
-                                               script.file, script.editor_line));
+  return run_editor(context,
+                    message_editor_files(context.config.l_opt, context.log_path, log_line,
+                                         script.file, script.editor_line),
+                    Appended::script);
 }
 
 }  // namespace tavrin

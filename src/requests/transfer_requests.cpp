@@ -1,7 +1,6 @@
 #include "requests/transfer_requests.hpp"
 
 #include "requests/host_text.hpp"
-#include "requests/upload_scripts.hpp"
 #include "text/sjis.hpp"
 
 namespace tavrin {
@@ -56,7 +55,7 @@ std::string upload_request_line(std::string_view sig, std::string_view file_path
 
 std::string bmail_request_line(std::string_view user, std::string_view file_path) {
   std::string line = "BM\t";
-  line += host_text(user);
+  line += host_word(user);
   line += ' ';
   line += file_path;
   line += '\n';
@@ -70,7 +69,7 @@ std::string download_request_line(std::string_view sig, std::string_view num,
   line += ' ';
   line += host_text(num);
   line += ',';
-  line += host_text(file_name);
+  line += host_word(file_name);
   line += '\n';
   return line;
 }
@@ -107,11 +106,9 @@ std::string companion_file(std::string_view file_path) {
   return std::string(file_path) + ".UP";
 }
 
-std::vector<std::string> upload_editor_arguments(std::string_view l_opt,
-                                                 const std::string& companion,
-                                                 const std::string& list, int request_line) {
-  if (l_opt.empty()) return {file_argument(companion), file_argument(list)};
-  return {file_argument(companion), file_argument(list), line_option(l_opt, request_line)};
+EditorFiles upload_editor_files(const std::string& companion, const std::string& list,
+                                std::int64_t request_line) {
+  return {{companion}, EditorFile{list, request_line}};
 }
 
 }  // namespace tavrin

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "requests/editor_arguments.hpp"
+
 namespace tavrin {
 
 // The lines of the transfer request list, each with its newline.
@@ -24,10 +26,9 @@ std::string complete_file_path(std::string_view typed, std::string_view bin_dir)
 // first '.' of its last component that follows a byte other than '.', then ".UP".
 std::string companion_file(std::string_view file_path);
 
-// The editor's arguments after an upload request: the companion file, the list, and with
-// L_OPT. the line option of the new request's line.
-std::vector<std::string> upload_editor_arguments(std::string_view l_opt,
-                                                 const std::string& companion,
-                                                 const std::string& list, int request_line);
+// The editor's files after an upload request: the companion file, then the list at the new
+// request's line.
+EditorFiles upload_editor_files(const std::string& companion, const std::string& list,
+                                std::int64_t request_line);
 
 }  // namespace tavrin

@@ -1,9 +1,12 @@
 #include "requests/transfers.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <vector>
 
 #include "console/line_input.hpp"
+#include "requests/editor_run.hpp"
 #include "requests/request_files.hpp"
 #include "requests/transfer_requests.hpp"
 
@@ -15,6 +18,7 @@ constexpr int kNoticeX = 30;
 constexpr int kNoticeWidth = 22;
 constexpr int kNoticeHeight = 3;
 constexpr TextAttr kNoticeAttr = 0xC5;
+constexpr std::chrono::milliseconds kNoticeStands{500};
 constexpr std::string_view kNoticeFrame = " =-=-=-=-=-=-=-=-=-=- ";
 // " ☆ 書き出しました ☆ "
 constexpr std::string_view kNoticeText =
@@ -35,15 +39,15 @@ AppendedRequest append_request(RunContext& context, const std::string& line) {
 
 }  // namespace
 
-void request_upload(RunContext& context, std::string_view sig,
-                    const std::function<void()>& redraw_screen) {
+std::string request_upload(RunContext& context, std::string_view sig,
+                           const std::function<void()>& redraw_screen) {
   std::optional<std::string> typed = ask_file_name(context.screen, context.console, redraw_screen);
-  if (!typed) return;
+  if (!typed) return {};
   const std::string file_path = complete_file_path(*typed, context.config.bin_dir);
   const AppendedRequest request = append_request(context, upload_request_line(sig, file_path));
-  const std::vector<std::string> arguments = upload_editor_arguments(
-      context.config.l_opt, companion_file(file_path), request.list, request.line);
-  on_child_screen(context, [&] { return run_child(context.config.editor, arguments); });
+  return run_editor(context,
+                    upload_editor_files(companion_file(file_path), request.list, request.line),
+                    Appended::request);
 }
 
 void request_bmail(RunContext& context, std::string_view user,
@@ -68,11 +72,16 @@ void request_download(RunContext& context, int index) {
     locate(screen, kNoticeX, top + i);
     put_text(screen, rows[i], 0);
   }
-  // The old screen showed whatever was written at once; here the notice needs a frame.
+  // The old screen showed whatever was written at once; here the notice needs a frame, and it
+  // stands long enough to be read. Keys pressed meanwhile are thrown away with the rest.
   context.console.present(screen);
+  const auto shown = std::chrono::steady_clock::now();
 
   append_request(context,
                  download_request_line(record.sig, record.num, download_name(record.title)));
+  const auto stood = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - shown);
+  context.console.pause(std::max(kNoticeStands - stood, std::chrono::milliseconds(0)));
 
   restore_rect(screen, kNoticeX, top, kNoticeWidth, kNoticeHeight, saved);
   screen.attr = attr;

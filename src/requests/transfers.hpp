@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <string>
 #include <string_view>
 
 #include "common/run_context.hpp"
@@ -11,9 +12,10 @@ namespace tavrin {
 
 // U in the SIG list: asks for a file, appends an upload request for the SIG and runs the
 // editor on the upload's companion file and the list. Nothing when the prompt is cancelled.
-// redraw_screen draws the screen under the prompt again after a size change.
-void request_upload(RunContext& context, std::string_view sig,
-                    const std::function<void()>& redraw_screen = {});
+// redraw_screen draws the screen under the prompt again after a size change. The notice for
+// the key-help line when the editor could not be run, else empty.
+std::string request_upload(RunContext& context, std::string_view sig,
+                           const std::function<void()>& redraw_screen = {});
 
 // B: asks for a file and appends a B-mail request to user. Nothing when cancelled.
 void request_bmail(RunContext& context, std::string_view user,

@@ -25,7 +25,7 @@ ScriptHead reply_script(const ArticleRecord& record) {
   }
   if (prefix_match(record.sig, kMailMarker)) {
     return {ScriptKind::mail_reply,
-            printf_text("M\nW\n%s\nY\nN\nRe:%s\n\n\n\n", host_text(record.sender_id).c_str(),
+            printf_text("M\nW\n%s\nY\nN\nRe:%s\n\n\n\n", host_word(record.sender_id).c_str(),
                         title.c_str()),
             6};
   }
@@ -35,7 +35,7 @@ ScriptHead reply_script(const ArticleRecord& record) {
 
 ScriptHead message_script(std::string_view name, std::string_view recipient) {
   if (prefix_match(name, kMailMarker)) {
-    const std::string to = host_text(recipient);
+    const std::string to = host_word(recipient);
     return {ScriptKind::new_mail, printf_text("M\nW\n%s\nY\nN\n[    ]\n\n\n\n", to.c_str()), 5};
   }
   const std::string sig = host_text(name);
@@ -46,33 +46,21 @@ std::string script_tail(const LocalDateTime& now, std::string_view handle) {
   return time_stamp_line(now, handle) + "^\nY\n;\n";
 }
 
-std::string line_option(std::string_view l_opt, int line) {
-  return std::string(l_opt) + std::to_string(line);
+EditorFiles reply_editor_files(std::string_view l_opt, bool res_open_log,
+                               const std::string& script_file, int editor_line,
+                               const std::string& quote_file, const std::string& log_path,
+                               std::int64_t log_line) {
+  EditorFiles files{{script_file, editor_line}, EditorFile{quote_file}};
+  if (!l_opt.empty() && res_open_log) files.beside = EditorFile{log_path, log_line};
+  return files;
 }
 
-std::string file_argument(const std::string& path) {
-  if (!path.empty() && (path.front() == '+' || path.front() == '-')) return "./" + path;
-  return path;
-}
-
-std::vector<std::string> reply_editor_arguments(std::string_view l_opt, bool res_open_log,
-                                                const std::string& script_file, int editor_line,
-                                                const std::string& quote_file,
-                                                const std::string& log_path, int log_line) {
-  const std::string script = file_argument(script_file);
-  if (l_opt.empty()) return {script, file_argument(quote_file)};
-  if (!res_open_log) return {script, line_option(l_opt, editor_line), file_argument(quote_file)};
-  return {script, line_option(l_opt, editor_line), file_argument(log_path),
-          line_option(l_opt, log_line)};
-}
-
-std::vector<std::string> message_editor_arguments(std::string_view l_opt,
-                                                  const std::string& log_path, int log_line,
-                                                  const std::string& script_file, int editor_line) {
-  const std::string script = file_argument(script_file);
-  if (l_opt.empty()) return {script};
-  return {file_argument(log_path), line_option(l_opt, log_line), script,
-          line_option(l_opt, editor_line)};
+EditorFiles message_editor_files(std::string_view l_opt, const std::string& log_path,
+                                 std::int64_t log_line, const std::string& script_file,
+                                 int editor_line) {
+  EditorFiles files{{script_file, editor_line}, std::nullopt, true};
+  if (!l_opt.empty()) files.beside = EditorFile{log_path, log_line};
+  return files;
 }
 
 }  // namespace tavrin

@@ -6,6 +6,7 @@
 
 #include "index/article_index.hpp"
 #include "platform/clock.hpp"
+#include "requests/editor_arguments.hpp"
 
 namespace tavrin {
 
@@ -27,24 +28,16 @@ ScriptHead message_script(std::string_view name, std::string_view recipient);
 // The last four lines of every script: the time stamp, "^", "Y" and ";".
 std::string script_tail(const LocalDateTime& now, std::string_view handle);
 
-// The editor's line option: the L_OPT. text directly followed by the line number.
-std::string line_option(std::string_view l_opt, int line);
-
-// A file as the editor is given it: the request files are named after the log, and a name
-// that begins with '+' or '-' would be taken for a command (vi runs "+cmd") or an option, so
-// such a relative name goes as "./name".
-std::string file_argument(const std::string& path);
-
-// What the editor is given after a reply: the script file, then the quote file, or, with
-// RES_OPEN=LOG, the capture log at the record's line instead. Line options only with L_OPT.
-std::vector<std::string> reply_editor_arguments(std::string_view l_opt, bool res_open_log,
-                                                const std::string& script_file, int editor_line,
-                                                const std::string& quote_file,
-                                                const std::string& log_path, int log_line);
-// After a new message: the capture log at its line, then the script file (with L_OPT.), or
-// the script file alone.
-std::vector<std::string> message_editor_arguments(std::string_view l_opt,
-                                                  const std::string& log_path, int log_line,
-                                                  const std::string& script_file, int editor_line);
+// The editor's files after a reply: the script file at the editor line, then the quote file,
+// or, with RES_OPEN=LOG and L_OPT., the capture log at the record's line instead.
+EditorFiles reply_editor_files(std::string_view l_opt, bool res_open_log,
+                               const std::string& script_file, int editor_line,
+                               const std::string& quote_file, const std::string& log_path,
+                               std::int64_t log_line);
+// After a new message: the script file at the editor line, and with L_OPT. the capture log at
+// its line beside it (the old program gave the log first).
+EditorFiles message_editor_files(std::string_view l_opt, const std::string& log_path,
+                                 std::int64_t log_line, const std::string& script_file,
+                                 int editor_line);
 
 }  // namespace tavrin

@@ -36,8 +36,10 @@ struct Viewer {
   int idx;
   int count = 0;
   int top = 0;
-  // The match of the last search, in reverse video while the page shows it.
+  // The match of the last search, from which n and N go on; forgotten when the page moves.
   std::optional<TextPlace> found = {};
+  // Since a search in this viewer, every match on the page is shown in reverse.
+  bool highlighting = false;
   std::string notice = {};
 
   int page_lines() const { return run.screen.rows - 3; }
@@ -48,9 +50,14 @@ struct Viewer {
   }
   void draw_page() {
     draw_article_page(run.screen, run.lines, top, count, run.tab());
-    if (found && found->line >= top && found->line < top + page_lines()) {
-      fill_attr(run.screen, static_cast<int>(found->column), 2 + found->line - top,
-                static_cast<int>(run.search_text.size()), colour::kSearchMatch);
+    if (!highlighting || run.search_text.empty()) return;
+    const int width = static_cast<int>(run.search_text.size());
+    for (int line = top; line < count && line < top + page_lines(); ++line) {
+      for (std::size_t at : every_match(run.lines.line(line), run.search_text)) {
+        const bool current = found && found->line == line && found->column == at;
+        fill_attr(run.screen, static_cast<int>(at), 2 + line - top, width,
+                  current ? colour::kSearchCurrent : colour::kSearchMatch);
+      }
     }
   }
   void draw_title_and_help() {
@@ -64,28 +71,36 @@ struct Viewer {
     notice.clear();
   }
 
-  // The page begins with the line found, the match in reverse; nothing found says so on the
-  // key-help line until the next key.
+  // A new text is looked for from the top line shown; n and N go on from the last match,
+  // to the next one in its line before the next line (from the top line when the page moved
+  // since). The page begins with the line found, every match in reverse and the one found
+  // underlined too; nothing found, or found past the end, says so on the key-help line until
+  // the next key.
   void search(Command command) {
     if (command == Command::search) {
       std::optional<std::string> text =
           ask_text(run.screen, run.console, kSearchQuestion, [this] { draw_whole(); });
       if (!text || text->empty()) return;
       run.search_text = std::move(*text);
+      found.reset();
     }
     if (run.search_text.empty()) return;
     const bool forward = command != Command::search_previous;
-    std::optional<TextPlace> place =
-        find_place(run, idx, count, forward ? top + 1 : top - 1, run.search_text,
-                   forward ? SearchDirection::forward : SearchDirection::backward);
+    TextSpot from{top, 0};
+    if (found && found->record == idx) from = {found->line, found->column + (forward ? 1 : 0)};
+    const SearchDirection direction =
+        forward ? SearchDirection::forward : SearchDirection::backward;
+    std::optional<TextPlace> place = find_place(run, idx, count, from, run.search_text, direction);
     if (!place) {
       notice = not_found_notice(run.search_text);
       return;
     }
+    if (place->wrapped) notice = wrapped_notice(run.search_text, direction);
     idx = place->record;
     count = place->lines;
     top = place->line;
     found = place;
+    highlighting = true;
   }
   void draw_whole() {
     draw_banner(run.screen, run.names, run.tab());
@@ -215,6 +230,7 @@ int view_article(RunContext& run, int record) {
       const Performed performed =
           perform_on_record(*command, viewer.idx, run, [&viewer] { viewer.draw_whole(); });
       if (performed.done && command_info(*command).redraw_after) viewer.draw_page();
+      viewer.notice = performed.notice;
     }
     flush_keyboard(run.console);
   }

@@ -26,7 +26,7 @@ constexpr std::array kCommands = {
     Entry{Command::ish, {"decode the article with ISH", true, true}},
     Entry{Command::user_command_1, {"run the USER= command", false, true}},
     Entry{Command::user_command_2, {"run the USER2= command", false, true}},
-    Entry{Command::copy_sig_list, {"copy the SIG list beside the log", false, false}},
+    Entry{Command::copy_sig_list, {"copy the SIG list into the current directory", false, false}},
     Entry{Command::line_up, {"one line up", false, false}},
     Entry{Command::line_down, {"one line down", false, false}},
     Entry{Command::page_up, {"one page up", false, false}},

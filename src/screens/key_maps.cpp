@@ -87,7 +87,7 @@ std::optional<Command> command_for(KeyMap keys, int key) {
   return std::nullopt;
 }
 
-std::string_view key_name(int key) {
+std::string key_name(int key) {
   switch (key) {
     case kKeyReturn:
       return "Return";
@@ -97,6 +97,8 @@ std::string_view key_name(int key) {
       return "Tab";
     case kKeySpace:
       return "Space";
+    case kKeyBs:
+      return "Backspace";
     case kKeyUp:
       return "Up";
     case kKeyDown:
@@ -109,14 +111,41 @@ std::string_view key_name(int key) {
       return "Home";
     case kKeyShiftHomeClr:
       return "Shift+Home";
+    case kKeyRollUp:
+      return "PgDn";
+    case kKeyRollDown:
+      return "PgUp";
+    case kKeyHelp:
+      return "End";
+    case kKeyIns:
+      return "Insert";
+    case kKeyDel:
+      return "Delete";
     default:
       break;
   }
-  static constexpr char kPrintable[] =
-      " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-      "[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
-  if (key >= 0x20 && key < 0x7F) return std::string_view(&kPrintable[key - 0x20], 1);
-  return "?";
+  std::string name;
+  if (key >= kKeyF1 && key < kKeyF1 + 10) {
+    name = "F";
+    name += std::to_string(key - kKeyF1 + 1);
+    return name;
+  }
+  if (key >= kKeyShiftF1 && key <= kKeyShiftF10) {
+    name = "Shift+F";
+    name += std::to_string(key - kKeyShiftF1 + 1);
+    return name;
+  }
+  if (key >= 0x21 && key < 0x7F) return std::string(1, static_cast<char>(key));
+  if (key >= 0x01 && key <= 0x1A) {
+    name = "Ctrl+";
+    name += static_cast<char>('A' + key - 1);
+    return name;
+  }
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  name = "0x";
+  for (int shift = key > 0xFF ? 8 : 4; shift >= 0; shift -= 4)
+    name += kHex[(key >> shift) & 0xF];
+  return name;
 }
 
 std::vector<HelpEntry> help_entries(KeyMap keys) {

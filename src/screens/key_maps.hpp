@@ -27,8 +27,9 @@ KeyMap sig_list_keys();
 // The command a key asks for on a screen, or nothing for a key that does nothing there.
 std::optional<Command> command_for(KeyMap keys, int key);
 
-// The name of a key as the help screen and the manual page give it ("Return", "Up", "R").
-std::string_view key_name(int key);
+// The name of a key as the help screen and the manual page give it ("Return", "Up", "R",
+// "PgDn", "F1", "Ctrl+A"); every code has one.
+std::string key_name(int key);
 
 // One line of a screen's help: its keys for one command, and what the command does there.
 struct HelpEntry {

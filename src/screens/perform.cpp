@@ -26,29 +26,24 @@ Performed perform_on_record(Command command, int record, RunContext& run,
       sig_list_screen(run);
       return {true};
     case Command::response:
-      compose_response(run, record);
-      return {true};
+      return {true, -1, compose_response(run, record)};
     case Command::mail:
-      compose_message(run, kMailMarker, r.sender_id, r.line_no);
-      return {true};
+      return {true, -1, compose_message(run, kMailMarker, r.sender_id, r.line_no)};
     case Command::bmail:
       request_bmail(run, r.sender_id, redraw);
       return {true};
     case Command::new_message:
-      compose_message(run, r.sig, r.sender_id, r.line_no);
-      return {true};
+      return {true, -1, compose_message(run, r.sig, r.sender_id, r.line_no)};
     case Command::download:
       request_download(run, record);
       return {true};
     case Command::ish:
-      extract_ish(run, record);
-      return {true};
+      return {true, -1, extract_ish(run, record)};
     case Command::user_command_1:
     case Command::user_command_2: {
       const int which = command == Command::user_command_1 ? 0 : 1;
       if ((which == 0 ? run.config.user1 : run.config.user2).empty()) return {};
-      run_user_command(run, which);
-      return {true};
+      return {true, -1, run_user_command(run, which)};
     }
     default:
       return {};
@@ -59,11 +54,9 @@ Performed perform_on_sig(Command command, std::string_view sig_name, RunContext&
                          const RedrawScreen& redraw) {
   switch (command) {
     case Command::new_topic:
-      compose_message(run, sig_name, "", 1);
-      return {true};
+      return {true, -1, compose_message(run, sig_name, "", 1)};
     case Command::upload:
-      request_upload(run, sig_name, redraw);
-      return {true};
+      return {true, -1, request_upload(run, sig_name, redraw)};
     default:
       return {};
   }

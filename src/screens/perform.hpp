@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "common/run_context.hpp"
@@ -9,8 +10,9 @@
 namespace tavrin {
 
 struct Performed {
-  bool done = false;  // something ran: the screen's redraw rule applies
-  int shown = -1;     // the record the viewer showed last, after Command::view
+  bool done = false;        // something ran: the screen's redraw rule applies
+  int shown = -1;           // the record the viewer showed last, after Command::view
+  std::string notice = {};  // stands on the key-help line until the next key
 };
 
 // The one place where a command that leads out of a screen is carried out, for every screen:

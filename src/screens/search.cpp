@@ -63,18 +63,61 @@ int next_record(int record, int count, SearchDirection direction) {
                                                : (record + count - 1) % count;
 }
 
-}  // namespace
-
-std::string not_found_notice(std::string_view needle) {
-  // " 見つかりません: "
-  std::string notice = " \x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1: ";
+// A notice on the key-help line: its text and the text searched for, cut to the row.
+std::string search_notice(std::string_view what, std::string_view needle) {
+  std::string notice(what);
   notice += needle;
   notice = std::string(cut_sjis(notice, kColumns));
   notice.append(kColumns - notice.size(), ' ');
   return notice;
 }
 
-std::optional<std::size_t> find_text(std::string_view haystack, std::string_view needle) {
+// What a line's bytes must hold for its cells to hold the text: its longest piece without a
+// blank. TABs and the end of a line become blanks in the cells, never other bytes, so a piece
+// without blanks stands in the cells only where it stands in the bytes. Empty for a text of
+// blanks alone.
+std::string_view search_key(std::string_view needle) {
+  std::string_view key;
+  std::size_t start = 0;
+  while (start < needle.size()) {
+    std::size_t end = needle.find(' ', start);
+    if (end == std::string_view::npos) end = needle.size();
+    if (end - start > key.size()) key = needle.substr(start, end - start);
+    start = end + 1;
+  }
+  return key;
+}
+
+// The last place in the line before `before` (at or after `from`), if any.
+std::optional<std::size_t> last_match(std::string_view line, std::string_view needle,
+                                      std::size_t from, std::size_t before) {
+  std::optional<std::size_t> last;
+  for (std::optional<std::size_t> at = find_text(line, needle, from); at && *at < before;
+       at = find_text(line, needle, *at + 1)) {
+    last = at;
+  }
+  return last;
+}
+
+}  // namespace
+
+std::string not_found_notice(std::string_view needle) {
+  // " 見つかりません: "
+  return search_notice(" \x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1: ", needle);
+}
+
+std::string wrapped_notice(std::string_view needle, SearchDirection direction) {
+  // " 先頭に戻って見つけました: " and " 末尾に戻って見つけました: "
+  return search_notice(direction == SearchDirection::forward
+                           ? " \x90\xE6\x93\xAA\x82\xC9\x96\xDF\x82\xC1\x82\xC4\x8C\xA9\x82\xC2"
+                             "\x82\xAF\x82\xDC\x82\xB5\x82\xBD: "
+                           : " \x96\x96\x94\xF6\x82\xC9\x96\xDF\x82\xC1\x82\xC4\x8C\xA9\x82\xC2"
+                             "\x82\xAF\x82\xDC\x82\xB5\x82\xBD: ",
+                       needle);
+}
+
+std::optional<std::size_t> find_text(std::string_view haystack, std::string_view needle,
+                                     std::size_t from) {
   if (needle.empty() || needle.size() > haystack.size()) return std::nullopt;
   // Most places fail on the first byte: only those that hold it (in either case, for a
   // letter) are looked at, and the character boundaries are walked only up to them.
@@ -82,13 +125,15 @@ std::optional<std::size_t> find_text(std::string_view haystack, std::string_view
   char other = ascii_upper(first);
   if (other == first && first >= 'A' && first <= 'Z') other = static_cast<char>(first - 'A' + 'a');
   const std::size_t end = haystack.size() - needle.size() + 1;
-  const auto next_of = [&](char c, std::size_t from) {
-    const void* at = from < end ? std::memchr(haystack.data() + from, c, end - from) : nullptr;
+  const auto next_of = [&](char c, std::size_t at_or_after) {
+    const void* at = at_or_after < end
+                         ? std::memchr(haystack.data() + at_or_after, c, end - at_or_after)
+                         : nullptr;
     return at == nullptr ? end
                          : static_cast<std::size_t>(static_cast<const char*>(at) - haystack.data());
   };
-  std::size_t next_first = next_of(first, 0);
-  std::size_t next_other = other == first ? end : next_of(other, 0);
+  std::size_t next_first = next_of(first, from);
+  std::size_t next_other = other == first ? end : next_of(other, from);
   for (;;) {
     const std::size_t pos = std::min(next_first, next_other);
     if (pos >= end) return std::nullopt;
@@ -98,11 +143,29 @@ std::optional<std::size_t> find_text(std::string_view haystack, std::string_view
   }
 }
 
-std::optional<TextPlace> find_in_lines(const LineBuffer& lines, int count, int from,
+std::vector<std::size_t> every_match(std::string_view haystack, std::string_view needle) {
+  std::vector<std::size_t> places;
+  for (std::optional<std::size_t> at = find_text(haystack, needle); at;
+       at = find_text(haystack, needle, *at + needle.size())) {
+    places.push_back(*at);
+  }
+  return places;
+}
+
+std::optional<TextPlace> find_in_lines(const LineBuffer& lines, int count, TextSpot from,
                                        std::string_view needle, SearchDirection direction) {
-  const int step = direction == SearchDirection::forward ? 1 : -1;
-  for (int line = from; line >= 0 && line < count; line += step) {
-    if (std::optional<std::size_t> at = find_text(lines.line(line), needle)) {
+  if (direction == SearchDirection::forward) {
+    for (int line = std::max(from.line, 0); line < count; ++line) {
+      const std::size_t start = line == from.line ? from.column : 0;
+      if (std::optional<std::size_t> at = find_text(lines.line(line), needle, start)) {
+        return TextPlace{-1, line, *at};
+      }
+    }
+    return std::nullopt;
+  }
+  for (int line = std::min(from.line, count - 1); line >= 0; --line) {
+    const std::size_t before = line == from.line ? from.column : std::string_view::npos;
+    if (std::optional<std::size_t> at = last_match(lines.line(line), needle, 0, before)) {
       return TextPlace{-1, line, *at};
     }
   }
@@ -111,24 +174,22 @@ std::optional<TextPlace> find_in_lines(const LineBuffer& lines, int count, int f
 
 namespace {
 
-// Where in an article's bytes a line that holds the text must have a byte: the text's first
-// and last byte as far apart as in the text, when its bytes stand together in the line as
-// they do in the text. A blank in the text may be a TAB's or stand after the line's end, so a
-// text with blanks only needs a byte that is none; at a TAB width of 0 the bytes of the text
-// may have TABs between them, so a line with a TAB is looked at too.
+// Where in an article's bytes a line that holds the text must have a byte: the first and the
+// last byte of the text's search_key, as far apart as there, where the key's bytes stand
+// together in the line as in the text; at a TAB width of 0 the key's bytes may have TABs
+// between them, so a line with a TAB is looked at too. A text of blanks alone may stand in
+// every line.
 struct LinesToLookAt {
   enum class Kind { pair, every_line } kind = Kind::pair;
   BytePair pair;
   bool tabs = false;
 
   LinesToLookAt(std::string_view needle, std::uint8_t tab_width) {
-    const std::size_t solid = needle.find_first_not_of(' ');
-    if (solid == std::string_view::npos) {
+    const std::string_view key = search_key(needle);
+    if (key.empty()) {
       kind = Kind::every_line;
-    } else if (needle.find(' ') != std::string_view::npos) {
-      pair = BytePair::one(needle[solid]);
     } else {
-      pair = BytePair::ends_of(needle);
+      pair = BytePair::ends_of(key);
       tabs = tab_width == 0;
     }
   }
@@ -171,10 +232,13 @@ std::optional<TextPlace> scan_article(RunContext& run, int record, std::string_v
                                       std::string& bytes) {
   const ArticleRecord& r = run.index[record];
   std::optional<TextPlace> found;
+  const bool forward = direction == SearchDirection::forward;
   const auto consider = [&](int line, std::string_view cells) {
-    if (std::optional<std::size_t> at = find_text(cells, needle)) {
+    const std::optional<std::size_t> at =
+        forward ? find_text(cells, needle) : last_match(cells, needle, 0, std::string_view::npos);
+    if (at) {
       found = TextPlace{record, line, *at, 0};
-      return direction == SearchDirection::forward;
+      return forward;
     }
     return false;
   };
@@ -214,38 +278,60 @@ std::optional<int> find_record(RunContext& run, int current, std::string_view ne
   for (int tried = 0; tried < count; ++tried) {
     record = next_record(record, count, direction);
     if (record_fields_hold(run.index[record], needle)) return record;
-    if (scan_article(run, record, needle, SearchDirection::forward, 0, LineBuffer::kLines, bytes)) {
+    if (scan_article(run, record, needle, SearchDirection::forward, 0, LineBuffer::kLines,
+                     bytes)) {
       return record;
     }
   }
   return std::nullopt;
 }
 
-std::optional<TextPlace> find_place(RunContext& run, int record, int count, int from,
+std::optional<TextPlace> find_place(RunContext& run, int record, int count, TextSpot from,
                                     std::string_view needle, SearchDirection direction) {
   const int records = run.index.article_count;
   if (needle.empty() || records == 0) return std::nullopt;
   const bool forward = direction == SearchDirection::forward;
-  if (std::optional<TextPlace> here = find_in_lines(run.lines, count, from, needle, direction)) {
-    here->record = record;
-    here->lines = count;
+  const auto in_shown = [&](std::optional<TextPlace> here, bool wrapped) {
+    if (here) {
+      here->record = record;
+      here->lines = count;
+      here->wrapped = wrapped;
+    }
+    return here;
+  };
+  if (std::optional<TextPlace> here =
+          in_shown(find_in_lines(run.lines, count, from, needle, direction), false)) {
     return here;
   }
   // The shown text stays in the line buffer until another record's holds the text.
   int other = record;
   std::string bytes;
-  for (int tried = 0; tried < records; ++tried) {
+  for (int tried = 1; tried < records; ++tried) {
     other = next_record(other, records, direction);
-    // Around to the shown record: only its lines on the other side of `from`.
-    const bool shown = other == record;
-    const int first = shown && !forward ? from + 1 : 0;
-    const int end = shown && forward ? std::max(from, 0) : LineBuffer::kLines;
     if (std::optional<TextPlace> there =
-            scan_article(run, other, needle, direction, first, end, bytes)) {
+            scan_article(run, other, needle, direction, 0, LineBuffer::kLines, bytes)) {
       there->lines = load_article_lines(run.log, run.index[other], run.tab(), run.lines);
+      there->wrapped = forward ? other < record : other > record;
       return there;
     }
-    if (shown) return std::nullopt;
+  }
+  // Around to the shown record: its text on the other side of `from`.
+  if (forward) {
+    for (int line = 0; line <= from.line && line < count; ++line) {
+      const std::size_t before = line == from.line ? from.column : std::string_view::npos;
+      if (std::optional<std::size_t> at = find_text(run.lines.line(line), needle);
+          at && *at < before) {
+        return in_shown(TextPlace{-1, line, *at}, true);
+      }
+    }
+    return std::nullopt;
+  }
+  for (int line = count - 1; line >= std::max(from.line, 0); --line) {
+    const std::size_t start = line == from.line ? from.column : 0;
+    if (std::optional<std::size_t> at =
+            last_match(run.lines.line(line), needle, start, std::string_view::npos)) {
+      return in_shown(TextPlace{-1, line, *at}, true);
+    }
   }
   return std::nullopt;
 }

@@ -4,25 +4,37 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/line_buffer.hpp"
 #include "common/run_context.hpp"
 
 namespace tavrin {
 
+enum class SearchDirection { forward, backward };
+
 // Where a text stands in another, both Shift-JIS: a place counts only at the start of a
 // character (never the second byte of a double-byte character), characters compare whole,
 // and ASCII letters ignore case (full-width letters do not).
-std::optional<std::size_t> find_text(std::string_view haystack, std::string_view needle);
-
-enum class SearchDirection { forward, backward };
+// The first place at or after `from`.
+std::optional<std::size_t> find_text(std::string_view haystack, std::string_view needle,
+                                     std::size_t from = 0);
+// Every place the text stands in a line, one after the other without overlapping.
+std::vector<std::size_t> every_match(std::string_view haystack, std::string_view needle);
 
 // A place in a record's text as the viewer shows it: its line and the byte of the match.
 struct TextPlace {
   int record = -1;
   int line = 0;
   std::size_t column = 0;
-  int lines = 0;  // the record's line count
+  int lines = 0;         // the record's line count
+  bool wrapped = false;  // found only past the last record (the first, backward)
+};
+
+// Where a search starts in the text shown: a line and a byte in it.
+struct TextSpot {
+  int line = 0;
+  std::size_t column = 0;
 };
 
 // "   検索する文字を入力してください。": the question of the search prompt.
@@ -32,11 +44,14 @@ inline constexpr std::string_view kSearchQuestion =
     "B";
 // " 見つかりません: " and the text, on the key-help line until the next key.
 std::string not_found_notice(std::string_view needle);
+// " 先頭に戻って見つけました: " (forward) or " 末尾に戻って見つけました: " (backward) and the
+// text: the search went past the end, or the start, to find it.
+std::string wrapped_notice(std::string_view needle, SearchDirection direction);
 
-// The first line of the lines that holds the text, from line `from` on (forward) or back
-// from it (backward); lines are the viewer's 80-cell rows, so that a match is always
-// visible where the viewer shows it.
-std::optional<TextPlace> find_in_lines(const LineBuffer& lines, int count, int from,
+// The first place in the lines that holds the text at or after `from` (forward), or the last
+// before it (backward), within lines [0, count); lines are the viewer's 80-cell rows, so that
+// a match is always visible where the viewer shows it.
+std::optional<TextPlace> find_in_lines(const LineBuffer& lines, int count, TextSpot from,
                                        std::string_view needle, SearchDirection direction);
 
 // The title list's search: the next record after current (before it, backward), wrapping at
@@ -45,11 +60,13 @@ std::optional<TextPlace> find_in_lines(const LineBuffer& lines, int count, int f
 std::optional<int> find_record(RunContext& run, int current, std::string_view needle,
                                SearchDirection direction);
 
-// The viewer's search: from line `from` of the record shown (its text in run.lines, count
-// lines), then the records after it (before it, backward), wrapping, and back to the shown
-// record's lines before `from`. On a find in another record the line buffer holds that
+// The viewer's search: from `from` in the record shown (its text in run.lines, count lines)
+// to its end, then the records after it, wrapping past the last, and back to the shown
+// record's text before `from`; backward the other way round, from the last place before
+// `from`. In each line the places come in their order, so that the next match in the same
+// line comes before the next line. On a find in another record the line buffer holds that
 // record's text.
-std::optional<TextPlace> find_place(RunContext& run, int record, int count, int from,
+std::optional<TextPlace> find_place(RunContext& run, int record, int count, TextSpot from,
                                     std::string_view needle, SearchDirection direction);
 
 }  // namespace tavrin

@@ -54,7 +54,8 @@ class SigList final : public ListScreen {
     if (entry < 0) return {};
     const std::string name = sig_entry_name(run_.lines, entries_, entry);
     const Performed performed = perform_on_sig(command, name, run_, redraw);
-    return {.redraw = performed.done && command_info(command).redraw_after};
+    return {.redraw = performed.done && command_info(command).redraw_after,
+            .notice = performed.notice};
   }
 
  private:

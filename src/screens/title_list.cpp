@@ -123,7 +123,8 @@ class TitleList final : public ListScreen {
     }
     const Performed performed = perform_on_record(command, entry, run_, redraw);
     return {.redraw = performed.done && command_info(command).redraw_after,
-            .show = performed.shown};
+            .show = performed.shown,
+            .notice = performed.notice};
   }
 
  private:
@@ -140,7 +141,11 @@ class TitleList final : public ListScreen {
     const SearchDirection direction =
         command == Command::search_previous ? SearchDirection::backward : SearchDirection::forward;
     if (std::optional<int> found = find_record(run_, entry, run_.search_text, direction)) {
-      return {.redraw = true, .show = *found};
+      const bool wrapped =
+          direction == SearchDirection::forward ? *found <= entry : *found >= entry;
+      return {.redraw = true,
+              .show = *found,
+              .notice = wrapped ? wrapped_notice(run_.search_text, direction) : std::string()};
     }
     return {.notice = not_found_notice(run_.search_text)};
   }

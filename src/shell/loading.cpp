@@ -18,8 +18,9 @@ constexpr std::size_t kPercentCells = 4;
 }  // namespace
 
 DosTextReader open_capture_log(const DerivedNames& names) {
-  std::optional<DosTextReader> log = DosTextReader::open(names.log_file_name);
-  if (!log) fatal_error(kFatalLogNotOpened);
+  int error = 0;
+  std::optional<DosTextReader> log = DosTextReader::open(names.log_file_name, &error);
+  if (!log) fatal_error(kFatalLogNotOpened, FileFailure{names.log_path, error, {}});
   return std::move(*log);
 }
 

@@ -10,7 +10,8 @@
 
 namespace tavrin {
 
-// Opens the log by its file name; fatal error 1 when it cannot be opened.
+// Opens the log by its file name; fatal error 1, naming the log's path and the system's error,
+// when it cannot be opened.
 DosTextReader open_capture_log(const DerivedNames& names);
 
 // The message that stands while the log is read, in the middle of the screen; with a

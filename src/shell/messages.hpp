@@ -22,17 +22,32 @@ inline constexpr std::string_view kUsage4 =
 
 // Ours: what the usual options print.
 inline constexpr std::string_view kHelp =
-    "Usage: tavrin LOGFILE\n"
+    "Usage: tavrin [OPTION]... LOGFILE\n"
     "Shows the articles, mails and telegrams of a Selvane capture log, and prepares replies\n"
     "and transfer requests for the next connection.\n"
     "\n"
     "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n"
+    "  --version  show the version and the licence and exit\n"
+    "  --         what follows is the log file name, even if it begins with '-'\n"
     "\n"
     "The configuration is read from tavrin.cfg beside the program, else from\n"
     "$XDG_CONFIG_HOME/tavrin/tavrin.cfg (~/.config/tavrin/tavrin.cfg), else from the\n"
-    "installed one. The keys of each screen are in the manual page, tavrin(1).\n";
-inline constexpr std::string_view kVersion = "tavrin 1.22\n";
+    "installed one, etc/tavrin.cfg of the installation (/etc/tavrin.cfg for /usr).\n"
+    "The keys of each screen are in the manual page, tavrin(1).\n"
+    "\n"
+    "Exit status: 0 when left with Esc, 1 after an error, 2 for a wrong command line.\n";
+inline constexpr std::string_view kVersion =
+    "tavrin 1.22\n"
+    "Copyright (c) 2026 The TAVRIN authors\n"
+    "MIT License: you may use, copy, change and pass on TAVRIN freely, keeping this\n"
+    "notice; it comes without any warranty. The terms are in the file LICENSE of the\n"
+    "source and in /usr/share/doc/tavrin/copyright of the Debian package.\n";
+
+// Ours: after a wrong command line, and after the usage text of a run without argument.
+inline constexpr std::string_view kTryHelp = "Try 'tavrin --help' for more information.\n";
+// Ours: before the places where the configuration was looked for, each with its reason.
+inline constexpr std::string_view kConfigLookedFor =
+    "tavrin: no configuration file; looked for, in this order:\n";
 
 // "\n\n環境設定ﾌｧｲﾙ：TAVRIN.CFG が開けませんでした。\n\n"
 inline constexpr std::string_view kConfigMissing =
@@ -83,6 +98,10 @@ inline constexpr std::string_view kLoadingMessage =
 
 inline constexpr std::string_view kFarewell = " == Bye-Bye!! == ";
 inline constexpr std::string_view kNameAndVersion = "[ TAVRIN.exe Ver.1.22 ]";
+
+// Ours: why a log yields nothing, after the message of fatal error 4.
+inline constexpr std::string_view kNothingInLog =
+    "no article, mail, telegram or SIG header line in it";
 
 // Ours: the old program always had its screen; on Linux it may have none to draw on.
 inline constexpr std::string_view kNotATerminal =

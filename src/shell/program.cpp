@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "common/banner.hpp"
 #include "common/config.hpp"
+#include "common/editor_choice.hpp"
 #include "common/line_buffer.hpp"
 #include "common/names.hpp"
 #include "common/run_context.hpp"
@@ -14,12 +16,14 @@
 #include "console/console_modes.hpp"
 #include "console/terminal_console.hpp"
 #include "index/log_parser.hpp"
+#include "platform/child_process.hpp"
 #include "platform/exit_handlers.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/file_names.hpp"
 #include "platform/signals.hpp"
 #include "platform/work_directory.hpp"
 #include "screens/title_list.hpp"
+#include "shell/command_line.hpp"
 #include "shell/loading.hpp"
 #include "shell/messages.hpp"
 #include "shell/run_end.hpp"
@@ -43,6 +47,7 @@ struct RunState {
   LineBuffer lines;
   bool config_read = false;  // the driver may hold settings from it
   bool screen_taken = false;
+  int status = kExitSuccess;
 };
 
 // The editor is started in the directory the run started in, but may resolve names
@@ -52,7 +57,7 @@ std::string absolute_path(const std::string& path, const std::string& start_dire
 }
 
 // Before the screen is taken, the terminal must be one to draw on.
-bool terminal_usable(RunState& run, ConsolePort& console) {
+bool terminal_usable(ConsolePort& console) {
   switch (console.kind()) {
     case TerminalKind::not_a_terminal:
       console.write_error(messages::kNotATerminal);
@@ -64,43 +69,70 @@ bool terminal_usable(RunState& run, ConsolePort& console) {
       break;
   }
   if (!terminal_fits(console)) {
-    console.write_stream(run.screen, kTooSmallMessage);
+    console.write_error(kTooSmallMessage);
     return false;
   }
   return true;
+}
+
+// A wrong command line: what is wrong, and where to read what is right.
+void write_command_line_error(ConsolePort& console, const std::string& error) {
+  console.write_error("tavrin: " + console.sjis_from_terminal(error) + "\n");
+  console.write_error(messages::kTryHelp);
+}
+
+// Reads the first configuration that opens; false, after the message that lists every place
+// looked in with the reason it gave, when none does.
+bool read_first_config(RunState& run, ConsolePort& console, DriverPort& driver,
+                       const ProgramEnvironment& environment) {
+  std::vector<std::pair<std::string, int>> tried;
+  for (const std::string& path : config_candidates(environment, run.names.config_file_name)) {
+    int error = 0;
+    if (read_config(run.config, path, run.names.start_directory, driver, &error)) return true;
+    tried.emplace_back(path, error);
+  }
+  std::string text(messages::kConfigMissing);
+  text += messages::kConfigLookedFor;
+  for (const auto& [path, error] : tried) {
+    text += "  " + console.sjis_from_terminal(FileFailure{path, error, {}}.text());
+    text += '\n';
+  }
+  console.write_error(text);
+  return false;
 }
 
 // The run from the argument to ESC in the title list; a fatal error or a stop signal leaves
 // it by an exception.
 Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
                  const ProgramEnvironment& environment) {
-  if (environment.arguments.empty()) {
-    write_usage(run.screen, console);
-    return Ending::quietly;
+  const CommandLine command_line = parse_command_line(environment.arguments);
+  switch (command_line.action) {
+    case CommandLine::Action::usage:
+      write_usage(console);
+      console.write_error(messages::kTryHelp);
+      run.status = kExitUsage;
+      return Ending::quietly;
+    case CommandLine::Action::wrong:
+      write_command_line_error(console, command_line.error);
+      run.status = kExitUsage;
+      return Ending::quietly;
+    case CommandLine::Action::help:
+      console.write_stream(run.screen, messages::kHelp);
+      return Ending::quietly;
+    case CommandLine::Action::version:
+      console.write_stream(run.screen, messages::kVersion);
+      return Ending::quietly;
+    case CommandLine::Action::run:
+      break;
   }
-  if (environment.arguments.front() == "--help") {
-    console.write_stream(run.screen, messages::kHelp);
-    return Ending::quietly;
-  }
-  if (environment.arguments.front() == "--version") {
-    console.write_stream(run.screen, messages::kVersion);
-    return Ending::quietly;
-  }
-  run.names = make_derived_names(environment.arguments.front(), environment.current_directory,
+  run.names = make_derived_names(command_line.log_names.front(), environment.current_directory,
                                  environment.executable_path);
   // The name arrives in the terminal's codeset; the file is still opened by its own bytes.
   run.names.log_display_name = console.sjis_from_terminal(run.names.log_file_name);
-  bool config_found = false;
-  for (const std::string& path : config_candidates(environment, run.names.config_file_name)) {
-    config_found = read_config(run.config, path, run.names.start_directory, driver);
-    if (config_found) break;
-  }
-  if (!config_found) {
-    console.write_stream(run.screen, messages::kConfigMissing);
-    return Ending::quietly;
-  }
+  run.status = kExitFailure;  // until the run gets to its title list
+  if (!read_first_config(run, console, driver, environment)) return Ending::quietly;
   run.config_read = true;
-  if (!terminal_usable(run, console)) return Ending::quietly;
+  if (!terminal_usable(console)) return Ending::quietly;
 
   run.paths = make_run_paths(run.config, run.names);
   // Where the run's own directory cannot be made, the work files stand where TMP_DIR names
@@ -110,6 +142,7 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   set_work_files_for_signals(run.paths.quote_file, run.paths.sig_list,
                              run.work_directory ? run.work_directory->path() : "");
   const std::uint8_t tab = run.config.tab_width;
+  console.set_ambiguous_width(run.config.ambiguous_width);
   draw_banner(run.screen, run.names, tab);
   run.screen_taken = true;
   console.present(run.screen);
@@ -122,9 +155,12 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
                     ParseSettings{run.paths.sig_list, run.paths.id_file, run.config.teleg},
                     run.index, std::ref(progress));
   // A log that fails part of the way (a failing disk) would show a list that silently ends.
-  if (run.log->read_failed()) fatal_error(kFatalLogNotOpened);
+  if (run.log->read_failed()) {
+    fatal_error(kFatalLogNotOpened, FileFailure{run.names.log_path, run.log->read_error(), {}});
+  }
   if (run.index.article_count == 0 && !run.index.sig_file_has_entries) {
-    fatal_error(kFatalNothingFound);
+    fatal_error(kFatalNothingFound,
+                FileFailure{run.names.log_path, 0, std::string(messages::kNothingInLog)});
   }
   if (run.index.article_count == 0) show_empty_index(run.index);
 
@@ -132,21 +168,26 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
       run.screen, console,   run.config,
       run.names,  run.paths, run.index,
       *run.log,   run.lines, absolute_path(run.log->path(), run.names.start_directory)};
+  context.editor = choose_editor(
+      run.config, [](const char* name) { return std::getenv(name); },
+      [](std::string_view name) { return find_on_path(name).has_value(); });
   title_list_loop(context);
+  run.status = kExitSuccess;
   return Ending::farewell;
 }
 
 // The one way out of every run: the end screen, then the log closed, the driver's settings
-// at 0 and the terminal given back.
+// at 0 and the terminal given back; a fatal error's message after that, on standard error.
 void end_run(RunState& run, ConsolePort& console, DriverPort& driver, Ending ending,
-             int fatal_code) {
-  if (!run.screen_taken && ending == Ending::interrupted) ending = Ending::quietly;
+             const FatalError& fatal) {
+  const bool show_fatal = ending == Ending::fatal;
+  if (!run.screen_taken && ending != Ending::farewell) ending = Ending::quietly;
   switch (ending) {
     case Ending::farewell:
       draw_farewell(run.screen, console, run.config.tab_width);
       break;
     case Ending::fatal:
-      show_fatal_message(run.screen, console, run.names, fatal_code);
+      clear_for_fatal_message(run.screen);
       break;
     case Ending::interrupted:
       show_interrupted(run.screen, console);
@@ -160,6 +201,7 @@ void end_run(RunState& run, ConsolePort& console, DriverPort& driver, Ending end
     driver_set_click(driver, 0);
   }
   if (ending != Ending::quietly) console.finish(run.screen);
+  if (show_fatal) write_fatal_message(console, run.names, fatal);
 }
 
 }  // namespace
@@ -174,6 +216,31 @@ std::vector<std::string> config_candidates(const ProgramEnvironment& environment
   return paths;
 }
 
+std::string installed_config_path(std::string_view executable_path, std::string_view bindir,
+                                  std::string_view sysconfdir, std::string_view fallback) {
+  constexpr std::string_view kName = "/tavrin.cfg";
+  if (!sysconfdir.empty() && sysconfdir.front() == '/') {
+    std::string path(sysconfdir);
+    path += kName;
+    return path;
+  }
+  // Only a program that stands in an installation's bin says where the installation is; one
+  // copied elsewhere (into a directory of /tmp, say) must not read a file beside that.
+  std::string_view directory = directory_part(executable_path);
+  if (!directory.empty()) directory.remove_suffix(1);
+  if (bindir.empty() || bindir.front() == '/' || executable_path.empty() ||
+      executable_path.front() != '/' || !directory.ends_with(bindir) ||
+      directory.size() <= bindir.size() || directory[directory.size() - bindir.size() - 1] != '/') {
+    return std::string(fallback);
+  }
+  std::string path(directory.substr(0, directory.size() - bindir.size() - 1));
+  if (path == "/usr") path.clear();
+  path += '/';
+  path += sysconfdir;
+  path += kName;
+  return path;
+}
+
 int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort& driver) {
   install_run_signals();
   RunState run;
@@ -185,19 +252,25 @@ int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort&
   });
 
   Ending ending = Ending::quietly;
-  int fatal_code = 0;
+  FatalError fatal{0};
   try {
     ending = whole_run(run, console, driver, environment);
-  } catch (const FatalError& error) {
+  } catch (FatalError& error) {
     ending = Ending::fatal;
-    fatal_code = error.code;
-  } catch (const RunInterrupted&) {
+    fatal = std::move(error);
+    run.status = kExitFailure;
+  } catch (const RunInterrupted& interrupted) {
     ending = Ending::interrupted;
+    // A terminal that hangs up sends SIGHUP as its input ends; whichever the run met first,
+    // the signal is what ended it. Input that ends without one is a failure all the same.
+    const int signal_number =
+        interrupted.signal_number > 0 ? interrupted.signal_number : stop_signal();
+    run.status = signal_number > 0 ? kExitSignalBase + signal_number : kExitFailure;
   }
-  end_run(run, console, driver, ending, fatal_code);
+  end_run(run, console, driver, ending, fatal);
   run.handlers.run();
   restore_run_signals();
-  return 0;
+  return run.status;
 }
 
 int run_program(int argc, char** argv) {
@@ -211,7 +284,8 @@ int run_program(int argc, char** argv) {
   } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
     environment.user_config_directory = std::string(home) + "/.config";
   }
-  environment.installed_config = TAVRIN_INSTALLED_CONFIG;
+  environment.installed_config = installed_config_path(environment.executable_path, TAVRIN_BINDIR,
+                                                       TAVRIN_SYSCONFDIR, TAVRIN_CONFIGURED_CONFIG);
   TerminalConsole console;
   AbsentDriver driver;
   return run(environment, console, driver);

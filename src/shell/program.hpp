@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console_port.hpp"
@@ -19,12 +20,27 @@ struct ProgramEnvironment {
   std::string installed_config;
 };
 
+// The exit statuses: the run left with ESC, --help, --version; an error that ended the run
+// (a fatal error, no configuration, no terminal to draw on); a wrong command line. A run
+// ended by a signal ends with 128 and the signal's number, as the shell reports one.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitSignalBase = 128;
+
 // Where the configuration is looked for, in this order: beside the executable (a build tree,
 // a copy carried around), the user's own, the installed one.
 std::vector<std::string> config_candidates(const ProgramEnvironment& environment,
                                            const std::string& beside_executable);
 
-// The whole run, from taking over the console to the last exit handler. Always 0.
+// The installed configuration of a program installed at executable_path, in a directory
+// bindir ("bin") under its installation's prefix: the prefix's sysconfdir ("etc"), /etc for
+// the prefix /usr, or sysconfdir itself when it is absolute. A program that does not stand in
+// such a directory (a build tree, a copy elsewhere) gets the fallback, the configured place.
+std::string installed_config_path(std::string_view executable_path, std::string_view bindir,
+                                  std::string_view sysconfdir, std::string_view fallback);
+
+// The whole run, from taking over the console to the last exit handler; its exit status.
 int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort& driver);
 
 // The program on the user's terminal.

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <string>
+
 #include "console/colours.hpp"
 #include "console/console_modes.hpp"
 #include "platform/fatal_error.hpp"
@@ -33,34 +35,37 @@ void draw_farewell(TextScreen& screen, ConsolePort& console, std::uint8_t tab_wi
   sync_cursor(screen);
 }
 
-void show_fatal_message(TextScreen& screen, ConsolePort& console, const DerivedNames& names,
-                        int code) {
+void clear_for_fatal_message(TextScreen& screen) {
   clear_for_ending(screen);
   locate(screen, 0, 1);
-  set_console_attr(screen, console, colour::kFatalPrompt);
-  console.write_stream(screen, messages::kFatalPrompt);
-  set_console_attr(screen, console, colour::kFatalMessage);
-  switch (code) {
+  sync_cursor(screen);
+}
+
+void write_fatal_message(ConsolePort& console, const DerivedNames& names, const FatalError& error) {
+  std::string message;
+  switch (error.code) {
     case kFatalLogNotOpened:
-      console.write_stream(screen, messages::kFatal1Before);
-      console.write_stream(screen, names.log_display_name);
-      console.write_stream(screen, messages::kFatal1After);
+      message = std::string(messages::kFatal1Before) + names.log_display_name +
+                std::string(messages::kFatal1After);
       break;
     case kFatalArticleNotFound:
-      console.write_stream(screen, messages::kFatal2);
+      message = messages::kFatal2;
       break;
     case kFatalFileNotOpened:
-      console.write_stream(screen, messages::kFatal3);
+      message = messages::kFatal3;
       break;
     case kFatalNothingFound:
-      console.write_stream(screen, messages::kFatal4);
+      message = messages::kFatal4;
       break;
     default:
-      console.write_stream(screen, messages::kFatalOther);
+      message = messages::kFatalOther;
       break;
   }
-  set_console_attr(screen, console, colour::kPlain);
-  sync_cursor(screen);
+  console.write_error_in(colour::kFatalPrompt, messages::kFatalPrompt);
+  console.write_error_in(colour::kFatalMessage, message);
+  if (!error.note.empty()) {
+    console.write_error("tavrin: " + console.sjis_from_terminal(error.note) + "\n");
+  }
 }
 
 void show_interrupted(TextScreen& screen, ConsolePort& console) {
@@ -70,11 +75,11 @@ void show_interrupted(TextScreen& screen, ConsolePort& console) {
   sync_cursor(screen);
 }
 
-void write_usage(TextScreen& screen, ConsolePort& console) {
-  console.write_stream(screen, messages::kUsage1);
-  console.write_stream(screen, messages::kUsage2);
-  console.write_stream(screen, messages::kUsage3);
-  console.write_stream(screen, messages::kUsage4);
+void write_usage(ConsolePort& console) {
+  console.write_error(messages::kUsage1);
+  console.write_error(messages::kUsage2);
+  console.write_error(messages::kUsage3);
+  console.write_error(messages::kUsage4);
 }
 
 void remove_work_files(const RunPaths& paths) {

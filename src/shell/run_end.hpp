@@ -6,6 +6,7 @@
 #include "common/run_paths.hpp"
 #include "console/console_port.hpp"
 #include "console/text_screen.hpp"
+#include "platform/fatal_error.hpp"
 
 namespace tavrin {
 
@@ -14,21 +15,26 @@ namespace tavrin {
 enum class Ending {
   quietly,      // before the screen was taken: the usage text, a message on a line of its own
   farewell,     // ESC in the title list
-  fatal,        // fatal_error(code)
+  fatal,        // fatal_error()
   interrupted,  // a stop signal, or the end of the terminal's input
 };
 
 // The screen left behind by ESC in the title list.
 void draw_farewell(TextScreen& screen, ConsolePort& console, std::uint8_t tab_width);
 
-// The coded message of a fatal error, through standard output on a cleared screen.
-void show_fatal_message(TextScreen& screen, ConsolePort& console, const DerivedNames& names,
-                        int code);
+// The cleared screen that a fatal error leaves, the cursor on row 1 where its message begins.
+void clear_for_fatal_message(TextScreen& screen);
+
+// The coded message of a fatal error in its colours, then what failed and why on a line of
+// its own; on standard error, once the terminal is given back.
+void write_fatal_message(ConsolePort& console, const DerivedNames& names, const FatalError& error);
 
 // A cleared screen and the shell's cursor on row 1, after a stop signal.
 void show_interrupted(TextScreen& screen, ConsolePort& console);
 
-void write_usage(TextScreen& screen, ConsolePort& console);
+// The usage text, in its four writes, on standard error: without an argument there is nothing
+// to run, an error of the command line.
+void write_usage(ConsolePort& console);
 
 // Deletes the quote file and the SIG list file, under the paths valid now.
 void remove_work_files(const RunPaths& paths);

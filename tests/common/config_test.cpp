@@ -12,10 +12,19 @@
 
 namespace tavrin {
 
+// 太 (0x91 0xBE) times n.
+static std::string taro(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i)
+    out += "\x91\xBE";
+  return out;
+}
+
 // Every setting at once, so that a case also fails when a line changes a setting it should not.
 static auto fields(const Config& c) {
-  return std::tie(c.editor, c.l_opt, c.up_dir, c.ex_dir, c.id_dir, c.tmp_path, c.sig_list_path,
-                  c.bin_dir, c.handle, c.user1, c.user2, c.tab_width, c.teleg, c.res_open);
+  return std::tie(c.editor, c.editor_set, c.l_opt, c.up_dir, c.ex_dir, c.id_dir, c.tmp_path,
+                  c.sig_list_path, c.bin_dir, c.handle, c.user1, c.user2, c.tab_width, c.teleg,
+                  c.res_open, c.edit_order_old, c.ambiguous_width);
 }
 
 static bool operator==(const Config& a, const Config& b) {
@@ -34,7 +43,8 @@ static void PrintTo(const Config& c, std::ostream* os) {
       << " handle=" << ::testing::PrintToString(c.handle)
       << " user=" << ::testing::PrintToString(c.user1)
       << " user2=" << ::testing::PrintToString(c.user2) << " tab=" << int{c.tab_width}
-      << " teleg=" << c.teleg << " res_open=" << c.res_open << "}";
+      << " teleg=" << c.teleg << " res_open=" << c.res_open << " editor_set=" << c.editor_set
+      << " edit_order_old=" << c.edit_order_old << " ambiguous=" << c.ambiguous_width << "}";
 }
 
 namespace {
@@ -85,6 +95,7 @@ TEST(ReadConfig, TheDocumentedExample) {
       "EDITOR=OTHER.EXE",
   });
   Config expected;
+  expected.editor_set = true;  // VZ.COM, named: the user's own editor is not asked for
   expected.up_dir = "C:\\BBS\\UP\\";
   expected.tmp_path = "/home/taro/bbs/@TAVRIN@.TMP";
   expected.sig_list_path = "/home/taro/bbs/@TAVRIN@.SIG";
@@ -188,15 +199,20 @@ TEST(ReadConfig, EdgeCases) {
       {"a later line overwrites", crlf_lines({"EDITOR=MI.EXE", "TAB=8", "EDITOR=VI", "TAB=2"}),
        [](Config& c) {
          c.editor = "VI";
+         c.editor_set = true;
          c.tab_width = 2;
        }},
       {"the separator byte is not examined", crlf_lines({"EDITOR VZ2.COM", "HANDLE:JIRO"}),
        [](Config& c) {
          c.editor = "VZ2.COM";
+         c.editor_set = true;
          c.handle = "JIRO";
        }},
       {"the separator byte is not examined, even a letter", crlf_lines({"EDITORMI.EXE"}),
-       [](Config& c) { c.editor = "I.EXE"; }},
+       [](Config& c) {
+         c.editor = "I.EXE";
+         c.editor_set = true;
+       }},
       {"USER2= is not USER=", crlf_lines({"USER2=df", "USER=ls -l"}),
        [](Config& c) {
          c.user1 = "ls -l";
@@ -227,11 +243,27 @@ TEST(ReadConfig, EdgeCases) {
        [](Config& c) { c.l_opt = "+LIN"; }},
       {"HANDLE capped at 19 bytes", crlf_lines({"HANDLE=ABCDEFGHIJKLMNOPQRSTUVWXYZ"}),
        [](Config& c) { c.handle = "ABCDEFGHIJKLMNOPQRS"; }},
+      // 18 bytes, then 太 (0x91 0xBE) across the 19th: cut before it, not inside it.
+      {"HANDLE cut at a character boundary",
+       crlf_lines({"HANDLE=" + std::string(18, 'H') + "\x91\xBE\x98Y"}),
+       [](Config& c) { c.handle = std::string(18, 'H'); }},
+      {"HANDLE of whole characters up to 19 bytes", crlf_lines({"HANDLE=A" + taro(10)}),
+       [](Config& c) { c.handle = "A" + taro(9); }},
+      {"EDIT_ORDER=OLD", crlf_lines({"EDIT_ORDER=OLD"}),
+       [](Config& c) { c.edit_order_old = true; }},
+      {"EDIT_ORDER=NEW is no key", crlf_lines({"EDIT_ORDER=NEW", "EDIT_ORDER="}), [](Config&) {}},
+      {"AMBIGUOUS=1 and AMBIGUOUS=2", crlf_lines({"AMBIGUOUS=1"}),
+       [](Config& c) { c.ambiguous_width = 1; }},
+      {"the last AMBIGUOUS= counts", crlf_lines({"AMBIGUOUS=1", "AMBIGUOUS=2"}),
+       [](Config& c) { c.ambiguous_width = 2; }},
+      {"AMBIGUOUS= other than 1 or 2 asks the terminal",
+       crlf_lines({"AMBIGUOUS=3", "AMBIGUOUS=", "AMBIGUOUS=0", "AMBIGUOUS"}), [](Config&) {}},
       {"long UP_DIR, EDITOR and USER= kept whole",
        crlf_lines({"UP_DIR=" + a73, "EDITOR=" + a73, "USER=" + std::string(75, 'c')}),
        [a73](Config& c) {
          c.up_dir = a73;
          c.editor = a73;
+         c.editor_set = true;
          c.user1 = std::string(75, 'c');
        }},
       {"long TMP_DIR kept whole", crlf_lines({"TMP_DIR=" + std::string(72, 't')}),
@@ -352,6 +384,16 @@ TEST(ShippedConfiguration, EveryLineFitsAndTheEditorIsOneTheMachineHas) {
     EXPECT_EQ(config.editor, "vi");
     EXPECT_EQ(config.l_opt, "+");
   }
+}
+
+// Installed, the work files go to the system's temporary directory: a run in a directory it
+// cannot write still makes its quote file.
+TEST(ShippedConfiguration, TheInstalledOnePutsTheWorkFilesInTmp) {
+  Config config;
+  AbsentDriver driver;
+  ASSERT_TRUE(read_config(config, std::string(TAVRIN_SAMPLES_DIR) + "/../config/tavrin.cfg",
+                          "/home/taro/", driver));
+  EXPECT_EQ(config.tmp_path, "/tmp/@TAVRIN@.TMP");
 }
 
 }  // namespace

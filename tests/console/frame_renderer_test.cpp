@@ -31,6 +31,21 @@ constexpr std::string_view kTitle =
     "C\x83g\x83\x8B\x8Ds\x81@\x83"
     "e\x83X\x83g";
 
+std::string to_utf8_char(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
 constexpr int kPalette[8] = {0, 4, 1, 5, 2, 6, 3, 7};  // SGR 30 + index, by attribute bits 7-5
 
 std::string at(int x, int y) {
@@ -63,7 +78,10 @@ void expect_blank(const VtermScreen::Cell& cell, TextAttr attr, const std::strin
 
 // What a user sees on the emulator is the grid: every glyph in its cells and colours, every
 // double-byte character over exactly its two cells, the key line's row blank.
-void expect_picture(const VtermScreen& vt, const TextScreen& screen, const Glyphs& glyphs) {
+// With the terminal's width for ambiguous glyphs known to be one column, a line glyph's second
+// cell holds the line that goes on to its right.
+void expect_picture(const VtermScreen& vt, const TextScreen& screen, const Glyphs& glyphs,
+                    int ambiguous_columns = 0) {
   for (int y = 0; y < screen.rows; ++y) {
     const auto code_at = [&](int x) {
       return screen.codes[static_cast<std::size_t>(y * kColumns + x)];
@@ -98,6 +116,11 @@ void expect_picture(const VtermScreen& vt, const TextScreen& screen, const Glyph
         if (g.width == GlyphWidth::wide) {
           EXPECT_EQ(cell.width, 2) << at(x, y);
           EXPECT_EQ(right.ch, static_cast<char32_t>(-1)) << at(x + 1, y);
+        } else if (ambiguous_columns == 1 && g.arm == LineArm::blank) {
+          expect_blank(right, attr, at(x + 1, y));
+        } else if (ambiguous_columns == 1 && g.arm != LineArm::none) {
+          EXPECT_EQ(right.ch, g.arm == LineArm::light ? U'─' : U'━') << at(x + 1, y);
+          expect_attrs(right, attr, at(x + 1, y));
         } else {
           // Its second cell a blank, of any colour unless reverse or underline shows it.
           const bool seen = (attr & (kAttrReverse | kAttrUnderline)) != 0;
@@ -148,6 +171,18 @@ class FrameRendererTest : public ::testing::Test {
     expect_only_allowed_sequences(bytes);
     vt.feed(bytes);
     return bytes;
+  }
+  // What row y shows from column x on, its blanks at the end taken off but one.
+  std::string from_column(int y, int x) const {
+    std::string shown;
+    for (int column = x; column < kColumns; ++column) {
+      const char32_t c = vt.cell(column, y).ch;
+      if (c == static_cast<char32_t>(-1)) continue;
+      shown += c == 0 ? std::string(" ") : to_utf8_char(c);
+    }
+    while (shown.size() >= 2 && shown.substr(shown.size() - 2) == "  ")
+      shown.pop_back();
+    return shown;
   }
   void text(int x, int y, std::string_view s, TextAttr attr = kWhite) {
     locate(screen, x, y);
@@ -279,6 +314,60 @@ TEST_F(FrameRendererTest, AmbiguousWidthCharactersKeepTheColumnsEitherWay) {
     EXPECT_EQ(wide_terminal.cell(20, y).ch, U'X') << y;
   }
   EXPECT_TRUE(wide_terminal.cell(10, 3).reverse);
+}
+
+// The old machine's box: ┌ ─ ─ ┐ over two cells each, │ at the sides, in reverse.
+constexpr std::string_view kBoxTop = "\x86\xB1\x86\xA3\x86\xA3\x86\xB5";
+constexpr std::string_view kBoxSide =
+    "\x86\xA5"
+    "ab\x86\xA5";
+// CP932's own ┏ ━ ┓ and ├ ┼ ┤: heavy and crossing lines.
+constexpr std::string_view kHeavyAndCrossing = "\x84\xAC\x84\xAA\x84\xAD \x84\xA5\x84\xA9\x84\xA7";
+
+TEST_F(FrameRendererTest, LineGlyphsOnATerminalThatDrawsThemOneColumnWideAreUnbroken) {
+  renderer.set_ambiguous_columns(1);
+  text(10, 2, kBoxTop, 0xE5);
+  text(10, 3, kBoxSide, 0xE5);
+  text(10, 4, kHeavyAndCrossing);
+  text(10, 5, kAmbiguous);
+  show();
+  EXPECT_EQ(from_column(2, 10), "┌─────┐ ");
+  EXPECT_EQ(from_column(3, 10), "│ ab│ ");
+  EXPECT_EQ(from_column(4, 10), "┏━━━┓  ├─┼─┤ ");
+  // Every other glyph of ambiguous width keeps its blank.
+  EXPECT_EQ(from_column(5, 10), "☆ ★ ○ ※ → ");
+  EXPECT_TRUE(vt.cell(17, 2).reverse);
+}
+
+TEST_F(FrameRendererTest, LineGlyphsOnATerminalThatDrawsThemTwoColumnsWideStandAlone) {
+  renderer.set_ambiguous_columns(2);
+  text(10, 2, kBoxTop, 0xE5);
+  text(20, 2, "X");
+  const std::string bytes = show();
+  EXPECT_EQ(bytes.find("\x1b[12G"), std::string::npos) << "no column moves inside the box";
+  // Fed to a terminal that draws them two columns wide (wide stand-ins), the X stays.
+  std::string as_wide = bytes;
+  for (std::string_view line : {"┌", "─", "┐"}) {
+    for (std::size_t p = as_wide.find(line); p != std::string::npos; p = as_wide.find(line, p))
+      as_wide.replace(p, line.size(), "〓");
+  }
+  VtermScreen wide(25);
+  wide.feed(as_wide);
+  for (int x = 10; x < 18; x += 2)
+    EXPECT_EQ(wide.cell(x, 2).ch, U'〓') << x;
+  EXPECT_EQ(wide.cell(20, 2).ch, U'X');
+}
+
+TEST_F(FrameRendererTest, TheWidthLearnedLaterDrawsTheLineGlyphsAgain) {
+  text(10, 2, kBoxTop, 0xE5);
+  text(30, 3, kStar);
+  show();
+  EXPECT_EQ(from_column(2, 10), "┌ ─ ─ ┐ ") << "not known yet: as any glyph";
+  renderer.set_ambiguous_columns(1);
+  const std::string again = show();
+  EXPECT_EQ(from_column(2, 10), "┌─────┐ ");
+  EXPECT_EQ(again.find("☆"), std::string::npos) << "only the line glyphs are sent again";
+  expect_picture(vt, screen, glyphs, 1);
 }
 
 TEST_F(FrameRendererTest, ACharacterSplitByTheRowEndHarmsNeitherRow) {

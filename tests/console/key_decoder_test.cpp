@@ -21,9 +21,11 @@ class DecoderPort final : public ConsolePort {
   int rows() const override { return 25; }
   int columns() const override { return 80; }
   void present(const TextScreen&) override {}
+  void set_ambiguous_width(int) override {}
   void write_stream(TextScreen&, std::string_view) override {}
   void write_stream_control(std::string_view) override {}
   void write_error(std::string_view) override {}
+  void write_error_in(TextAttr, std::string_view) override {}
   void show_alone(std::string_view) override {}
   std::string sjis_from_terminal(std::string_view text) const override { return std::string(text); }
   int read_byte() override {
@@ -31,6 +33,7 @@ class DecoderPort final : public ConsolePort {
     return decoder_.take();
   }
   bool byte_waiting() override { return decoder_.has_output(); }
+  void pause(std::chrono::milliseconds) override {}
   void flush_input() override { decoder_.clear(); }
   void install_key_table(const KeyTable&) override {}
   void restore_key_table() override {}
@@ -377,6 +380,26 @@ TEST(KeyDecoder, NoBytesTypedInAJapaneseCodesetLookLikeAKey) {
       }
     }
   }
+}
+
+// The answer to the question of the first frame comes among the keys; it is no key. On row 1
+// the same bytes are Shift (or Alt) with F3, and stay a key.
+TEST(KeyDecoder, ACursorReportIsTakenApartFromTheKeys) {
+  KeyDecoder decoder(program_key_table());
+  decoder.feed("a\x1b[2;3Rb");
+  ASSERT_TRUE(decoder.has_report());
+  const KeyDecoder::CursorReport report = decoder.take_report();
+  EXPECT_EQ(report.row, 2);
+  EXPECT_EQ(report.column, 3);
+  EXPECT_FALSE(decoder.has_report());
+  std::string keys;
+  while (decoder.has_output())
+    keys += static_cast<char>(decoder.take());
+  EXPECT_EQ(keys, "ab");
+
+  decoder.feed("\x1b[1;2R");
+  EXPECT_FALSE(decoder.has_report());
+  EXPECT_TRUE(decoder.has_output()) << "Shift+F3";
 }
 
 }  // namespace

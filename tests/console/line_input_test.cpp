@@ -78,6 +78,14 @@ TEST(EditField, EveryKeyAtItsEdges) {
   }
 }
 
+TEST(EditField, AFieldThatTakesBlanks) {
+  FieldEdit field{"Re:", 3, 80, true};
+  EXPECT_EQ(edit_field(field, ' '), FieldResult::editing);
+  EXPECT_EQ(field.text, "Re: ");
+  EXPECT_EQ(edit_field(field, kKeyTab), FieldResult::editing);
+  EXPECT_EQ(field.text, "Re: ") << "a blank only, no TAB";
+}
+
 TEST(LineInput, DrawsTheFieldEachTurnAndStartsEmpty) {
   HeadlessConsole console;
   TextScreen screen(25);
@@ -186,6 +194,65 @@ TEST(AskFileName, AnswersAndTheCoveredCellsComeBack) {
       EXPECT_EQ(screen.attr, 0xE1);
     }
   }
+}
+
+// The search prompt: the same box, blanks taken, and a text as long as a row whose field
+// scrolls so that the cursor stays in sight.
+TEST(AskText, BlanksAndATextLongerThanTheFieldThatScrolls) {
+  HeadlessConsole console(25);
+  TextScreen screen = patterned_screen(25);
+  const TextScreen before = screen;
+  console.type("Re: ");
+  console.type(std::string(kNa));
+  for (int i = 0; i < 60; ++i)
+    console.type(i % 10 == 9 ? " " : "x");
+  console.type_key(kKeyLeft);
+  console.type_key(kKeyReturn);
+  const std::string typed = "Re: " + std::string(kNa) + [] {
+    std::string tail;
+    for (int i = 0; i < 60; ++i)
+      tail += i % 10 == 9 ? ' ' : 'x';
+    return tail;
+  }();
+  ASSERT_EQ(ask_text(screen, console, "   Search"), typed);
+  EXPECT_EQ(screen.codes, before.codes) << "the covered cells come back";
+
+  // 66 bytes typed: the last 49 in the field's cells and the cursor after them; one character
+  // back, the field stays and the cursor moves.
+  const std::vector<TextScreen>& frames = console.frame_history();
+  ASSERT_GE(frames.size(), 2u);
+  const TextScreen& last = frames[frames.size() - 1];
+  const TextScreen& full = frames[frames.size() - 2];
+  EXPECT_EQ(screen_sjis(full, 14, 12, 49), typed.substr(17));
+  EXPECT_EQ(full.cursor, cell_offset(63, 12));
+  EXPECT_EQ(screen_sjis(last, 14, 12, 49), typed.substr(17));
+  EXPECT_EQ(last.cursor, cell_offset(62, 12));
+
+  // Back to the start: the start of the text is shown again.
+  HeadlessConsole again(25);
+  TextScreen screen2 = patterned_screen(25);
+  again.type(typed);
+  for (std::size_t i = 0; i < 70; ++i)
+    again.type_key(kKeyLeft);
+  again.type_key(kKeyReturn);
+  ASSERT_EQ(ask_text(screen2, again, "   Search"), typed);
+  const TextScreen& start = again.frame_history().back();
+  EXPECT_EQ(screen_sjis(start, 14, 12, 8), "Re: " + std::string(kNa) + "xx");
+  EXPECT_EQ(start.cursor, cell_offset(14, 12));
+}
+
+TEST(AskText, AsLongAsARowAndCancelledByEscOnly) {
+  HeadlessConsole console(25);
+  TextScreen screen(25);
+  console.type(std::string(90, 'y'));
+  console.type_key(kKeyReturn);
+  EXPECT_EQ(ask_text(screen, console, "   Search"), std::string(80, 'y'));
+  console.type("*ESC* x");
+  console.type_key(kKeyReturn);
+  EXPECT_EQ(ask_text(screen, console, "   Search"), "*ESC* x");
+  console.type("abc");
+  console.type_key(kKeyEsc);
+  EXPECT_EQ(ask_text(screen, console, "   Search"), std::nullopt);
 }
 
 TEST(AskFileName, TheBoxInTheMiddleOfTheScreen) {

@@ -55,10 +55,10 @@ TEST(Appending, ASecondRunOnTheSameLogGoesOnAfterTheFirst) {
   const std::vector<StandInRun> editors = run.stand_ins.runs(kEditorStandIn);
   ASSERT_EQ(editors.size(), 2u);
   EXPECT_NE(editors[0].parent, editors[1].parent);
-  EXPECT_EQ(editors[0].arguments[1], "+5");
-  EXPECT_EQ(editors[1].arguments[1], "+15") << "the first script's 11 lines come before";
-  ASSERT_TRUE(editors[1].files[0].has_value());
-  EXPECT_EQ(marked(run, *editors[1].files[0]), both);
+  EXPECT_EQ(editors[0].arguments[0], "+5");
+  EXPECT_EQ(editors[1].arguments[0], "+15") << "the first script's 11 lines come before";
+  ASSERT_TRUE(editors[1].files[1].has_value());
+  EXPECT_EQ(marked(run, *editors[1].files[1]), both);
 }
 
 TEST(Appending, TwoRunsAtOnceKeepTheirLinesWholeAndTheirEditorsOnTheirOwnScripts) {
@@ -79,12 +79,12 @@ TEST(Appending, TwoRunsAtOnceKeepTheirLinesWholeAndTheirEditorsOnTheirOwnScripts
   const std::vector<StandInRun> editors = run.stand_ins.runs(kEditorStandIn);
   EXPECT_EQ(editors[0].parent, first.process().pid());
   EXPECT_EQ(editors[1].parent, other->process().pid());
-  EXPECT_EQ(editors[0].arguments[1], "+4");
-  EXPECT_EQ(editors[1].arguments[1], "+15");
+  EXPECT_EQ(editors[0].arguments[0], "+4");
+  EXPECT_EQ(editors[1].arguments[0], "+15");
   const std::string both = dos_lines(kSigReply) + dos_lines(kResponse);
   EXPECT_EQ(marked(run, run.read("BBS.UP")), both);
-  ASSERT_TRUE(editors[1].files[0].has_value());
-  EXPECT_EQ(marked(run, *editors[1].files[0]), both);
+  ASSERT_TRUE(editors[1].files[1].has_value());
+  EXPECT_EQ(marked(run, *editors[1].files[1]), both);
   run.stand_ins.release(kEditorStandIn);
   ASSERT_TRUE(first.pump_until(title_list_back)) << shown(first.screen());
   ASSERT_TRUE(other->pump_until(title_list_back)) << shown(other->screen());

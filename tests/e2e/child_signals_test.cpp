@@ -49,7 +49,7 @@ TEST_P(StopWhileTheEditorRuns, EndsTheEditorAndThenTheRun) {
   run.session->process().send_signal(sig);
   const ExitStatus status = run.session->wait_exit();
   EXPECT_TRUE(status.exited) << "ended by signal " << status.signal;
-  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(status.code, 128 + sig);
   EXPECT_EQ(run.stand_ins.runs(kEditorStandIn)[0].note("signal"),
             std::string(sig == SIGHUP ? "HUP" : "TERM") + "\n");
   EXPECT_FALSE(run.dir.work_directory_left());

@@ -46,8 +46,18 @@ TEST_P(EditorLeavesTheTerminal, TheProgramTakesItBackWhole) {
     ASSERT_TRUE(run.stand_ins.wait_runs(kEditorStandIn, 1));
   }
   const Emulator& s = run.screen();
-  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
-  EXPECT_TRUE(same_screen(before, s));
+  if (m.missing) {
+    // The run goes on; the key-help line says why no editor came, until the next key.
+    ASSERT_TRUE(run.session->pump_until([](const Emulator& e) {
+      return static_cast<bool>(
+          text_at(e, 24, 0, " EDITOR NOSUCHED が見つかりません（スクリプトは書き込み済み）"));
+    })) << shown(s);
+    EXPECT_EQ(s.dump().substr(0, s.dump().find("\n24|")),
+              before.text.substr(0, before.text.find("\n24|")));
+  } else {
+    ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
+    EXPECT_TRUE(same_screen(before, s));
+  }
   EXPECT_FALSE(s.alternate_screen());
   EXPECT_TRUE(modes_equal(program_modes, run.session->modes_now()));
   EXPECT_EQ(run.stand_ins.runs(kEditorStandIn).size(), m.missing ? 0u : 1u);
@@ -59,6 +69,7 @@ TEST_P(EditorLeavesTheTerminal, TheProgramTakesItBackWhole) {
   // The keys are the program's again, in the terminal's normal modes.
   run.session->press(Key::Up);
   EXPECT_TRUE(attr_over(s, 1, 0, 80, attr::kGreenReverse)) << shown(s);
+  EXPECT_TRUE(title_list_back(s)) << shown(s);
   run.session->press(Key::Down);
   run.session->press(Key::Down);
   EXPECT_TRUE(attr_over(s, 3, 0, 80, attr::kGreenReverse)) << shown(s);

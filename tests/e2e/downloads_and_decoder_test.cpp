@@ -133,14 +133,14 @@ class OnATelegram : public ::testing::Test {
     EXPECT_TRUE(run_.stand_ins.runs("ish").empty());
   }
 
-  // M: a new mail to the telegram's sender, the log shown at its line 0.
+  // M: a new mail to the telegram's sender, the log beside it (no editor known to take a line
+  // option for it).
   void expect_mail(std::size_t runs, bool (*back)(const Emulator&), int editor_line) {
     const ScreenSnapshot before = snapshot(run_.screen());
     ASSERT_TRUE(run_.child_and_back([&] { run_.session->type(U'M'); }, kEditorStandIn, runs, back));
     EXPECT_TRUE(same_screen(before, run_.screen()));
-    EXPECT_EQ(
-        run_.stand_ins.runs(kEditorStandIn).back().arguments,
-        (Lines{run_.dir.path() + "/NEWS.LOG", "+0", "NEWS.UP", "+" + std::to_string(editor_line)}));
+    EXPECT_EQ(run_.stand_ins.runs(kEditorStandIn).back().arguments,
+              (Lines{"+" + std::to_string(editor_line), "NEWS.UP", run_.dir.path() + "/NEWS.LOG"}));
   }
 
   WriterRun run_;

@@ -1,9 +1,11 @@
 // A log that cannot be opened and a log that yields nothing: the coded message on row 1 of a
-// cleared screen, kept after the program has ended.
+// cleared screen, kept after the program has ended, and below it the log and the reason.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 
+#include "harness/hostile_checks.hpp"
 #include "harness/log_builder.hpp"
 #include "harness/program_texts.hpp"
 #include "harness/run_directory.hpp"
@@ -19,7 +21,9 @@ struct FatalCase {
   const char* argument;
   const char* log_bytes;  // written as LOG.LOG; nullptr for none
   std::string message;
-  int cursor_row;  // after the message and its newlines
+  int detail_row;        // where "tavrin: " and the reason begin, after the message's newlines
+  const char* log_name;  // the log as the reason names it, in the run directory
+  const char* reason;
 };
 
 std::ostream& operator<<(std::ostream& out, const FatalCase& c) {
@@ -35,7 +39,7 @@ int cells_of(std::string_view utf8) {
 
 class FatalMessage : public ::testing::TestWithParam<FatalCase> {};
 
-TEST_P(FatalMessage, StandsOnRow1InYellowAndRed) {
+TEST_P(FatalMessage, StandsOnRow1InYellowAndRedWithTheReasonBelow) {
   const FatalCase& c = GetParam();
   RunDirectory dir;
   if (c.log_bytes != nullptr) dir.write("LOG.LOG", c.log_bytes);
@@ -44,7 +48,7 @@ TEST_P(FatalMessage, StandsOnRow1InYellowAndRed) {
   const Emulator& s = session.screen();
 
   EXPECT_TRUE(status.exited);
-  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(status.code, 1);
   EXPECT_TRUE(modes_equal(session.modes_before(), session.modes_now()));
   EXPECT_FALSE(dir.work_file_exists("@TAVRIN@.SIG"));
 
@@ -54,26 +58,40 @@ TEST_P(FatalMessage, StandsOnRow1InYellowAndRed) {
   EXPECT_TRUE(blank_from(s, 1, end));
   EXPECT_TRUE(attr_over(s, 1, 0, 10, attr::kYellow));
   EXPECT_TRUE(attr_over(s, 1, 10, end - 10, attr::kRed));
-  for (int row = 2; row < 25; ++row)
+  for (int row = 2; row < c.detail_row; ++row)
     EXPECT_TRUE(blank_from(s, row)) << "row " << row;
-  EXPECT_EQ(s.cursor().row, c.cursor_row);
+
+  // What failed and why, in the terminal's own colours; it may wrap onto a second row.
+  const std::string detail = "tavrin: " + std::filesystem::canonical(dir.path()).string() + "/" +
+                             c.log_name + ": " + c.reason;
+  EXPECT_EQ(fatal_detail(s), detail) << shown(s);
+  EXPECT_TRUE(text_at(s, c.detail_row, 0, "tavrin: "));
+  EXPECT_EQ(s.cell(c.detail_row, 0).colour, -1);
+  const int rows_of_detail = (cells_of(detail) + 79) / 80;
+  for (int row = c.detail_row + rows_of_detail; row < 25; ++row)
+    EXPECT_TRUE(blank_from(s, row)) << "row " << row;
+  EXPECT_EQ(s.cursor().row, c.detail_row + rows_of_detail);
   EXPECT_EQ(s.cursor().column, 0);
   EXPECT_TRUE(s.cursor_visible());
   const Pen pen = s.pen();
-  EXPECT_TRUE(pen.colour == -1 || pen.colour == 7) << "the stream stays coloured " << pen.colour;
+  EXPECT_TRUE(pen.colour == -1 && pen.background == -1)
+      << "the stream stays coloured " << pen.colour << " on " << pen.background;
 }
 
-INSTANTIATE_TEST_SUITE_P(Logs, FatalMessage,
-                         ::testing::Values(FatalCase{"missing_log", "nosuch.log", nullptr,
-                                                     texts::log_not_opened("NOSUCH.LOG"), 3},
-                                           FatalCase{"empty_log", "log.log", "",
-                                                     std::string(texts::kNothingFound), 2},
-                                           FatalCase{"log_without_records", "LOG.LOG",
-                                                     "Welcome to the host.\r\nBye.\r\n",
-                                                     std::string(texts::kNothingFound), 2}),
-                         [](const ::testing::TestParamInfo<FatalCase>& param_info) {
-                           return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Logs, FatalMessage,
+    ::testing::Values(FatalCase{"missing_log", "nosuch.log", nullptr,
+                                texts::log_not_opened("NOSUCH.LOG"), 3, "NOSUCH.LOG",
+                                "No such file or directory"},
+                      FatalCase{"empty_log", "log.log", "", std::string(texts::kNothingFound), 2,
+                                "LOG.LOG", "no article, mail, telegram or SIG header line in it"},
+                      FatalCase{"log_without_records", "LOG.LOG",
+                                "Welcome to the host.\r\nBye.\r\n",
+                                std::string(texts::kNothingFound), 2, "LOG.LOG",
+                                "no article, mail, telegram or SIG header line in it"}),
+    [](const ::testing::TestParamInfo<FatalCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 }  // namespace
 }  // namespace tavrin::e2e

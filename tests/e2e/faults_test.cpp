@@ -110,6 +110,7 @@ struct Unwritable {
   std::vector<std::string> config;
   bool as_another_user;
   std::function<void(FaultRun&)> keys;
+  const char* detail_end;  // what the line below the message ends with
 };
 
 std::ostream& operator<<(std::ostream& out, const Unwritable& c) {
@@ -133,19 +134,22 @@ const Unwritable kUnwritable[] = {
      [](FaultRun& r) { link_to_dev_full(r, "FAULT.UP"); },
      {},
      false,
-     [](FaultRun& r) { r.session->type(U'E'); }},
+     [](FaultRun& r) { r.session->type(U'E'); },
+     " ./FAULT.UP: No space left on device"},
     {"response_to_dev_full",
      "FAULT.UP",
      [](FaultRun& r) { link_to_dev_full(r, "FAULT.UP"); },
      {},
      false,
-     [](FaultRun& r) { r.session->type(U'R'); }},
+     [](FaultRun& r) { r.session->type(U'R'); },
+     " ./FAULT.UP: No space left on device"},
     {"request_list_is_dev_full",
      "FAULT.EX",
      [](FaultRun& r) { link_to_dev_full(r, "FAULT.EX"); },
      {},
      false,
-     [](FaultRun& r) { r.session->type(U'D'); }},
+     [](FaultRun& r) { r.session->type(U'D'); },
+     " ./FAULT.EX: No space left on device"},
     {"bmail_to_dev_full",
      "FAULT.EX",
      [](FaultRun& r) { link_to_dev_full(r, "FAULT.EX"); },
@@ -155,19 +159,22 @@ const Unwritable kUnwritable[] = {
        r.session->type(U'B');
        type_name(*r.session, "PHOTO.JPG");
        r.session->press(Key::Enter);
-     }},
+     },
+     " ./FAULT.EX: No space left on device"},
     {"read_only_up_dir",
      "ro",
      read_only_directory,
      {"UP_DIR ro/"},
      true,
-     [](FaultRun& r) { r.session->type(U'M'); }},
+     [](FaultRun& r) { r.session->type(U'M'); },
+     " ro/FAULT.UP: Permission denied"},
     {"read_only_ex_dir",
      "ro",
      read_only_directory,
      {"EX_DIR ro/"},
      true,
-     [](FaultRun& r) { r.session->type(U'D'); }},
+     [](FaultRun& r) { r.session->type(U'D'); },
+     " ro/FAULT.EX: Permission denied"},
     {"script_over_the_file_size_limit",
      "FAULT.UP",
      [](FaultRun& r) { r.dir.write("FAULT.UP", kScript + "\x1a"); },
@@ -176,7 +183,8 @@ const Unwritable kUnwritable[] = {
      [](FaultRun& r) {
        limit_file_size(r.session->process().pid(), kScript.size() + 40);
        r.session->type(U'E');
-     }},
+     },
+     " ./FAULT.UP: File too large"},
     {"request_over_the_file_size_limit",
      "FAULT.EX",
      [](FaultRun& r) { r.dir.write("FAULT.EX", kRequests + "\x1a"); },
@@ -185,7 +193,8 @@ const Unwritable kUnwritable[] = {
      [](FaultRun& r) {
        limit_file_size(r.session->process().pid(), kRequests.size() + 10);
        r.session->type(U'D');
-     }},
+     },
+     " ./FAULT.EX: File too large"},
     {"quote_over_the_file_size_limit",
      "FAULT.UP",
      [](FaultRun& r) { r.dir.write("FAULT.UP", kScript); },
@@ -194,7 +203,8 @@ const Unwritable kUnwritable[] = {
      [](FaultRun& r) {
        limit_file_size(r.session->process().pid(), 2000);
        r.session->type(U'R');
-     }},
+     },
+     "/@TAVRIN@.TMP: File too large"},
 };
 
 // What the file or directory holds: the bytes of a file, the names of a directory, where a
@@ -219,7 +229,7 @@ TEST_P(UnwritableRequestFile, EndsWithTheFileMessageAndLeavesTheFileAsItWas) {
   const std::string before = state_of(run.dir.file(c.file));
   ASSERT_TRUE(run.start(c.config, c.as_another_user));
   c.keys(run);
-  EXPECT_TRUE(ended_with_fatal(*run.session, run.dir, texts::kFileNotOpened));
+  EXPECT_TRUE(ended_with_fatal(*run.session, run.dir, texts::kFileNotOpened, c.detail_end));
   EXPECT_EQ(run.editor_runs(), 0u) << "the editor was started on a file not written";
   EXPECT_EQ(state_of(run.dir.file(c.file)), before);
 }
@@ -229,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Files, UnwritableRequestFile, ::testing::ValuesIn(kUnwr
                            return std::string(param_info.param.name);
                          });
 
-// A stop signal on each screen that waits for a key: the run ends at once, with status 0, and
+// A stop signal on each screen that waits for a key: the run ends at once, with status 128 + N, and
 // the request files hold exactly the whole requests made before.
 enum class Screen { title_list, viewer, file_name_prompt };
 
@@ -273,7 +283,7 @@ TEST_P(StopSignalOnAScreen, EndsTheRunWithTheRequestFilesWhole) {
       break;
   }
   session.process().send_signal(c.signal_number);
-  EXPECT_TRUE(ended_with_terminal_back(session, run.dir));
+  EXPECT_TRUE(ended_with_terminal_back(session, run.dir, "", 128 + c.signal_number));
   EXPECT_EQ(run.read("FAULT.UP"), scripts);
   EXPECT_EQ(run.read("FAULT.EX"), requests) << "a request of the prompt cut short";
 }
@@ -320,6 +330,7 @@ struct IoFault {
   std::string message;                  // the fatal message
   std::function<void(FaultRun&)> keys;  // after the title list; none when the start fails
   std::vector<std::string> config = {};
+  const char* detail_end = ": Input/output error";  // the end of the line below the message
 };
 
 std::ostream& operator<<(std::ostream& out, const IoFault& c) {
@@ -333,12 +344,41 @@ void remove_work_directory(FaultRun& run) {
 }
 
 const IoFault kIoFaults[] = {
-    {"log_open_fails", "FAULT.LOG", true, texts::log_not_opened("FAULT.LOG"), {}},
-    {"log_read_fails", "FAULT.LOG", false, texts::log_not_opened("FAULT.LOG"), {}},
-    {"id_file_open_fails", "FAULT.ID", true, std::string(texts::kFileNotOpened), {}},
-    {"id_file_read_fails", "FAULT.ID", false, std::string(texts::kFileNotOpened), {}},
-    {"script_file_open_fails", "FAULT.UP", true, std::string(texts::kFileNotOpened),
-     [](FaultRun& r) { r.session->type(U'E'); }},
+    {"log_open_fails",
+     "FAULT.LOG",
+     true,
+     texts::log_not_opened("FAULT.LOG"),
+     {},
+     {},
+     "/FAULT.LOG: Input/output error"},
+    {"log_read_fails",
+     "FAULT.LOG",
+     false,
+     texts::log_not_opened("FAULT.LOG"),
+     {},
+     {},
+     "/FAULT.LOG: Input/output error"},
+    {"id_file_open_fails",
+     "FAULT.ID",
+     true,
+     std::string(texts::kFileNotOpened),
+     {},
+     {},
+     " ./FAULT.ID: Input/output error"},
+    {"id_file_read_fails",
+     "FAULT.ID",
+     false,
+     std::string(texts::kFileNotOpened),
+     {},
+     {},
+     " ./FAULT.ID: Input/output error"},
+    {"script_file_open_fails",
+     "FAULT.UP",
+     true,
+     std::string(texts::kFileNotOpened),
+     [](FaultRun& r) { r.session->type(U'E'); },
+     {},
+     " ./FAULT.UP: Input/output error"},
     {"script_file_read_fails", "FAULT.UP", false, std::string(texts::kFileNotOpened),
      [](FaultRun& r) { r.session->type(U'M'); }},
     {"request_list_open_fails", "FAULT.EX", true, std::string(texts::kFileNotOpened),
@@ -353,17 +393,28 @@ const IoFault kIoFaults[] = {
        fs::remove_all(r.dir.file("sub"));
        r.session->type(U'E');
      },
-     {"UP_DIR sub/"}},
-    {"work_directory_removed_before_r", nullptr, false, std::string(texts::kFileNotOpened),
+     {"UP_DIR sub/"},
+     " sub/FAULT.UP: No such file or directory"},
+    {"work_directory_removed_before_r",
+     nullptr,
+     false,
+     std::string(texts::kFileNotOpened),
      [](FaultRun& r) {
        remove_work_directory(r);
        r.session->type(U'R');
-     }},
-    {"work_directory_removed_before_i", nullptr, false, std::string(texts::kFileNotOpened),
+     },
+     {},
+     "/@TAVRIN@.TMP: No such file or directory"},
+    {"work_directory_removed_before_i",
+     nullptr,
+     false,
+     std::string(texts::kFileNotOpened),
      [](FaultRun& r) {
        remove_work_directory(r);
        r.session->type(U'I');
-     }},
+     },
+     {},
+     "/@TAVRIN@.TMP: No such file or directory"},
 };
 
 class FailingFile : public ::testing::TestWithParam<IoFault> {};
@@ -395,7 +446,7 @@ TEST_P(FailingFile, EndsWithAClearMessageAndNoRequestClaimedWritten) {
     ASSERT_TRUE(run.start(c.config));
     c.keys(run);
   }
-  EXPECT_TRUE(ended_with_fatal(*run.session, run.dir, c.message));
+  EXPECT_TRUE(ended_with_fatal(*run.session, run.dir, c.message, c.detail_end));
   EXPECT_EQ(run.editor_runs(), 0u) << "the editor was started";
   EXPECT_EQ(run.programs.runs("ish", run.session->process().pid()).size(), 0u);
   if (c.file != nullptr) {

@@ -166,7 +166,7 @@ TEST(FileNamePrompt, ReturnOnAnEmptyNameRequestsTheBinDirectoryItself) {
   ASSERT_TRUE(run.child_and_back(upload, kEditorStandIn, 1, sig_list_back));
   EXPECT_EQ(run.read("BBS.EX"), "BM\tABC1234 /srv/files/\r\nUL\tPROGRAM /srv/files/,\r\n");
   EXPECT_EQ(run.stand_ins.runs(kEditorStandIn)[0].arguments,
-            (std::vector<std::string>{"/srv/files/.UP", "BBS.EX", "+2"}));
+            (std::vector<std::string>{"/srv/files/.UP", "BBS.EX"}));
   run.session->press(Key::Escape);
   EXPECT_TRUE(run.leave());
 }

@@ -104,5 +104,62 @@ TEST(HeaderBox, TheRowsUnderTheBoxComeBackWhole) {
   EXPECT_TRUE(attr_over(s, 1, 0, 80, attr::kGreenReverse));
 }
 
+// The box row as the terminal shows it from column 5, and how the program drew its frame.
+struct DrawnBox {
+  std::string top_row;
+  std::string output;
+};
+
+DrawnBox box_drawn(const std::vector<std::string>& config, bool answers, bool narrow = true) {
+  RunDirectory dir;
+  dir.copy_fixture("bbs0315.log");
+  dir.write_config(config);
+  SessionOptions options = options_for(dir, {"bbs0315.log"});
+  options.answers_cursor_reports = answers;
+  TerminalSession session(options);
+  EXPECT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
+  session.type(U' ');
+  if (narrow) {
+    EXPECT_TRUE(text_at(session.screen(), 12, 5, " │ SIG:PROGRAM")) << shown(session.screen());
+  }
+  return {session.screen().row_text(11).substr(5), session.output()};
+}
+
+std::string lines(std::string_view glyph, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i)
+    out += glyph;
+  return out;
+}
+
+// The terminal tells how wide it draws a line glyph, asked with the first frame: here one
+// column, so each of the box's double-cell line glyphs takes the line on into its second cell.
+TEST(HeaderBox, UnbrokenOnATerminalThatDrawsLinesOneColumnWide) {
+  const DrawnBox box = box_drawn({}, true);
+  EXPECT_EQ(box.top_row.substr(0, box.top_row.find("┐") + 3), " ┌" + lines("─", 67) + "┐");
+  EXPECT_NE(box.output.find("\x1b[6n"), std::string::npos) << "the question was asked";
+  EXPECT_LT(box.output.find("\x1b[6n"), box.output.find("\x1b[2J")) << "before the first frame";
+}
+
+TEST(HeaderBox, ATerminalThatNeverAnswersKeepsABlankAfterEachGlyph) {
+  const DrawnBox box = box_drawn({}, false);
+  std::string dashed = " ┌";
+  for (int i = 0; i < 33; ++i)
+    dashed += " ─";
+  dashed += " ┐";
+  EXPECT_EQ(box.top_row.substr(0, dashed.size()), dashed);
+}
+
+TEST(HeaderBox, AmbiguousSettingForcesTheWidthWithoutAsking) {
+  const DrawnBox narrow = box_drawn({"AMBIGUOUS=1"}, false);
+  EXPECT_EQ(narrow.top_row.substr(0, narrow.top_row.find("┐") + 3), " ┌" + lines("─", 67) + "┐");
+  EXPECT_EQ(narrow.output.find("\x1b[6n"), std::string::npos);
+  // Two columns wide: the glyphs alone, each over its two cells (this emulator draws them
+  // narrow, so only the bytes tell).
+  const DrawnBox wide = box_drawn({"AMBIGUOUS=2"}, true, false);
+  EXPECT_EQ(wide.output.find("\x1b[6n"), std::string::npos);
+  EXPECT_NE(wide.output.find("┌" + lines("─", 33) + "┐"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tavrin::e2e

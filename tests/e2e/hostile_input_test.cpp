@@ -531,7 +531,10 @@ TEST(HostileName, AMissingLogWithEscapesInItsNameIsNamedInTheMessageAsText) {
   const Emulator& s = session.screen();
   EXPECT_TRUE(text_at(s, 1, 0, "TAVRIN >> LOG-file:")) << shown(s);
   EXPECT_TRUE(narrow_glyph_at(s, 1, 19, U'\u241B'));
-  EXPECT_TRUE(ended_with_terminal_back(session, dir));
+  // The reason's line names the file with the same stand-ins: no escape reaches the terminal.
+  EXPECT_TRUE(fatal_detail(s).ends_with(": No such file or directory")) << shown(s);
+  EXPECT_NE(fatal_detail(s).find("\u241B"), std::string::npos) << shown(s);
+  EXPECT_TRUE(ended_with_terminal_back(session, dir, "", 1));
 }
 
 // The log's name makes the request files' names, which go to the editor: one that begins
@@ -560,7 +563,8 @@ TEST_P(OptionLikeLogName, TheRequestFilesReachTheEditorAsFiles) {
                 .sig("PROGRAM")
                 .record(kNarrowHeader, 1, "95/06/01", "12:00:00", "OPT0001", "title", {"text"})
                 .bytes());
-  SessionOptions options = options_for(dir, {c.log});
+  // After "--", a name that begins with '-' is the log's, not an option.
+  SessionOptions options = options_for(dir, {"--", c.log});
   options.environment = {programs.path_entry()};
   TerminalSession session(options);
   ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());

@@ -76,11 +76,11 @@ TEST_F(Leaving, EscapeShowsTheFarewellAndLeavesTheCursorOnRow3) {
 
 class StopSignal : public Leaving, public ::testing::WithParamInterface<int> {};
 
-TEST_P(StopSignal, EndsTheRunWithStatus0AndGivesTheTerminalBack) {
+TEST_P(StopSignal, EndsTheRunWithStatus128PlusTheSignalAndGivesTheTerminalBack) {
   session_->process().send_signal(GetParam());
   ExitStatus status = session_->wait_exit();
   EXPECT_TRUE(status.exited) << "ended by signal " << status.signal;
-  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(status.code, 128 + GetParam());
   EXPECT_TRUE(terminal_given_back());
   EXPECT_FALSE(dir_.work_file_exists("@TAVRIN@.SIG"));
 }
@@ -97,7 +97,7 @@ TEST_F(Leaving, HangUpEndsTheRunAndRemovesTheWorkFiles) {
   session_->process().hang_up();
   ExitStatus status = session_->wait_exit();
   EXPECT_TRUE(status.exited) << "ended by signal " << status.signal;
-  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(status.code, 128 + SIGHUP) << "the terminal's SIGHUP is what ended the run";
   EXPECT_FALSE(dir_.work_file_exists("@TAVRIN@.SIG"));
 }
 

@@ -103,18 +103,19 @@ TEST_P(Replies, ROnEachKindOfRecordAppendsItsScriptAndRunsTheEditorOnIt) {
     EXPECT_EQ(marked(run, run.read("BBS.UP")), expected);
 
     const StandInRun editor = run.stand_ins.runs(kEditorStandIn).back();
-    Lines arguments = {"BBS.UP"};
+    // The stand-in is no editor known to take a line option for each file: the script's
+    // alone, before it.
+    Lines arguments;
     if (setting.line_options)
       arguments.push_back("+" + std::to_string(first_line + reply.editor_offset));
-    if (setting.log_beside) {
-      arguments.insert(arguments.end(), {log_path, "+" + std::to_string(worked::log_line(r))});
-    } else {
-      arguments.push_back(run.quote_argument());
-    }
+    arguments.push_back("BBS.UP");
+    arguments.push_back(setting.log_beside ? log_path : run.quote_argument());
     EXPECT_EQ(editor.arguments, arguments);
     ASSERT_EQ(editor.files.size(), arguments.size());
-    ASSERT_TRUE(editor.files[0].has_value());
-    EXPECT_EQ(marked(run, *editor.files[0]), expected) << "the script complete before the editor";
+    const std::size_t script = setting.line_options ? 1 : 0;
+    ASSERT_TRUE(editor.files[script].has_value());
+    EXPECT_EQ(marked(run, *editor.files[script]), expected)
+        << "the script complete before the editor";
     if (setting.log_beside) {
       EXPECT_EQ(editor.files[2], run.read("bbs0315.log"));
       EXPECT_EQ(testing::read_file(run.dir.work_file("@TAVRIN@.TMP")), reply.quote)
@@ -140,11 +141,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Messages : public ::testing::TestWithParam<bool> {};
 
-// M on every kind, E on an article and on a mail, then E and RET in the SIG list.
+// M on every kind, E on an article and on a mail, then E and RET in the SIG list, with an
+// editor that takes a line option for the file after it (a stand-in named nano).
 TEST_P(Messages, MAndEAppendANewMailOrTopicAndShowTheEditorTheLogAtTheRecord) {
   const bool line_options = GetParam();
   WriterRun run;
-  Lines config = {"HANDLE TARO"};
+  constexpr std::string_view kNano = "nano";
+  run.stand_ins.add(kNano);
+  Lines config = {"HANDLE TARO", "EDITOR nano"};
   if (line_options) config.push_back("L_OPT. +");
   ASSERT_TRUE(run.start(config));
   const std::string log_path = run.dir.path() + "/bbs0315.log";
@@ -194,21 +198,21 @@ TEST_P(Messages, MAndEAppendANewMailOrTopicAndShowTheEditorTheLogAtTheRecord) {
         run.session->type(step.key);
       }
     };
-    ASSERT_TRUE(run.child_and_back(key, kEditorStandIn, ++runs,
-                                   step.bar < 0 ? sig_list_back : title_list_back));
+    ASSERT_TRUE(
+        run.child_and_back(key, kNano, ++runs, step.bar < 0 ? sig_list_back : title_list_back));
     EXPECT_TRUE(banner_row(run.screen(), "BBS0315.LOG"));
     EXPECT_TRUE(same_screen(before, run.screen()));
 
     expected += dos_lines(step.script);
     EXPECT_EQ(marked(run, run.read("BBS.UP")), expected);
-    const StandInRun editor = run.stand_ins.runs(kEditorStandIn).back();
+    const StandInRun editor = run.stand_ins.runs(kNano).back();
     if (line_options) {
-      EXPECT_EQ(editor.arguments, (Lines{log_path, "+" + std::to_string(step.log_line), "BBS.UP",
-                                         "+" + std::to_string(first_line + step.editor_offset)}));
+      EXPECT_EQ(editor.arguments, (Lines{"+" + std::to_string(first_line + step.editor_offset),
+                                         "BBS.UP", "+" + std::to_string(step.log_line), log_path}));
       ASSERT_EQ(editor.files.size(), 4u);
-      EXPECT_EQ(editor.files[0], run.read("bbs0315.log"));
-      ASSERT_TRUE(editor.files[2].has_value());
-      EXPECT_EQ(marked(run, *editor.files[2]), expected);
+      EXPECT_EQ(editor.files[3], run.read("bbs0315.log"));
+      ASSERT_TRUE(editor.files[1].has_value());
+      EXPECT_EQ(marked(run, *editor.files[1]), expected);
     } else {
       EXPECT_EQ(editor.arguments, Lines{"BBS.UP"});
       ASSERT_EQ(editor.files.size(), 1u);
@@ -246,9 +250,9 @@ TEST(RepliesFromTheViewer, RAndMComeBackToTheViewer) {
   EXPECT_EQ(marked(run, run.read("BBS.UP")),
             dos_lines(kReplies[2].script) + dos_lines(new_mail("ABC1234")));
   const std::vector<StandInRun> editors = run.stand_ins.runs(kEditorStandIn);
-  EXPECT_EQ(editors[0].arguments, (Lines{"BBS.UP", "+5", run.quote_argument()}));
+  EXPECT_EQ(editors[0].arguments, (Lines{"+5", "BBS.UP", run.quote_argument()}));
   EXPECT_EQ(editors[0].files[2], kReplies[2].quote);
-  EXPECT_EQ(editors[1].arguments, (Lines{run.dir.path() + "/bbs0315.log", "+10", "BBS.UP", "+17"}));
+  EXPECT_EQ(editors[1].arguments, (Lines{"+17", "BBS.UP", run.dir.path() + "/bbs0315.log"}));
 
   run.session->press(Key::Enter);
   ASSERT_TRUE(title_list_back(run.screen()));

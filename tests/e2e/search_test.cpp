@@ -91,7 +91,7 @@ TEST_F(Search, ATextThatIsNowhereLeavesTheBarAndSaysSoUntilTheNextKey) {
 TEST_F(Search, TheViewerFindsTheTextInTheNextRecordAndShowsTheMatchInReverse) {
   // The bar to record 30 with the search, then its viewer.
   session_->type(U'/');
-  type_text(U"target");  // blanks cannot be typed in the prompt, as in the file-name prompt
+  type_text(U"target");
   session_->press(Key::Enter);
   session_->press(Key::Enter);
   ASSERT_TRUE(shows_viewer(screen())) << shown(screen());
@@ -103,7 +103,7 @@ TEST_F(Search, TheViewerFindsTheTextInTheNextRecordAndShowsTheMatchInReverse) {
   const Emulator& s = screen();
   EXPECT_TRUE(text_at(s, 1, 37, "Title 31")) << shown(s);  // the record on display changed
   EXPECT_TRUE(text_at(s, 2, 0, "a needle in the text"));   // the line found is the first row
-  EXPECT_TRUE(attr_over(s, 2, 2, 6, attr::kWhiteReverse));
+  EXPECT_TRUE(attr_over(s, 2, 2, 6, attr::kWhiteReverseUnderline)) << "the match found";
   EXPECT_TRUE(attr_over(s, 2, 8, 12, attr::kWhite));
 
   session_->press(Key::Escape);

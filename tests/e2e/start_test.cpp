@@ -34,7 +34,7 @@ std::string plain_text(std::string_view bytes) {
   return out;
 }
 
-TEST(Start, WithoutArgumentWritesTheUsageTextAndRemovesDefaultWorkFiles) {
+TEST(Start, WithoutArgumentWritesTheUsageTextWithStatus2AndRemovesDefaultWorkFiles) {
   RunDirectory dir;
   dir.write("@TAVRIN@.TMP", "left from an earlier run");
   dir.write("@TAVRIN@.SIG", "left from an earlier run");
@@ -43,9 +43,10 @@ TEST(Start, WithoutArgumentWritesTheUsageTextAndRemovesDefaultWorkFiles) {
   const Emulator& s = session.screen();
 
   EXPECT_TRUE(status.exited);
-  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(status.code, 2);
   EXPECT_TRUE(modes_equal(session.modes_before(), session.modes_now()));
-  EXPECT_EQ(plain_text(session.output()), texts::kUsage);
+  EXPECT_EQ(plain_text(session.output()),
+            std::string(texts::kUsage) + "Try 'tavrin --help' for more information.\n");
   // On the screen: each text at column 0 of its row, which only holds if every newline
   // also went back to column 0.
   EXPECT_TRUE(blank_from(s, 0));
@@ -55,7 +56,8 @@ TEST(Start, WithoutArgumentWritesTheUsageTextAndRemovesDefaultWorkFiles) {
   EXPECT_TRUE(text_at(s, 5, 0, "      と打ち込みます。"));
   EXPECT_TRUE(text_at(s, 8, 0, "            　　　 ☆"));
   EXPECT_NE(s.row_text(8).find("LOG FILE NAME :１２文字以内"), std::string::npos) << shown(s);
-  EXPECT_EQ(s.cursor().row, 9);
+  EXPECT_TRUE(text_at(s, 9, 0, "Try 'tavrin --help' for more information."));
+  EXPECT_EQ(s.cursor().row, 10);
   EXPECT_EQ(s.cursor().column, 0);
   EXPECT_FALSE(dir.exists("@TAVRIN@.TMP"));
   EXPECT_FALSE(dir.exists("@TAVRIN@.SIG"));
@@ -75,7 +77,7 @@ TEST_P(TooSmall, SaysSoInOneLineAndDrawsNothing) {
   ExitStatus status = session.wait_exit();
 
   EXPECT_TRUE(status.exited);
-  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(status.code, 1);
   EXPECT_TRUE(modes_equal(session.modes_before(), session.modes_now()));
   const std::string& out = session.output();
   EXPECT_FALSE(out.empty());

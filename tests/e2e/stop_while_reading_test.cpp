@@ -42,14 +42,17 @@ class HeldFifo {
   int fd_ = -1;
 };
 
-::testing::AssertionResult ended_the_usual_way(TerminalSession& session, const RunDirectory& dir) {
+::testing::AssertionResult ended_the_usual_way(TerminalSession& session, const RunDirectory& dir,
+                                               int signal_number) {
   const ExitStatus status = session.wait_exit(2000ms);
   if (!status.exited) {
     return ::testing::AssertionFailure()
            << "not ended by the stop signal: ended by signal " << status.signal
            << (status.signal == SIGKILL ? " (killed after the deadline)" : "");
   }
-  if (status.code != 0) return ::testing::AssertionFailure() << "status " << status.code;
+  if (status.code != 128 + signal_number) {
+    return ::testing::AssertionFailure() << "status " << status.code;
+  }
   if (dir.work_file_exists("@TAVRIN@.SIG"))
     return ::testing::AssertionFailure() << "work file left";
   if (!session.screen().cursor_visible()) {
@@ -97,7 +100,7 @@ TEST_P(StopWhileReading, EndsTheRunAtOnce) {
   }
   ASSERT_TRUE(session.running()) << "the program did not wait for the FIFO";
   session.process().send_signal(c.signal_number);
-  EXPECT_TRUE(ended_the_usual_way(session, dir));
+  EXPECT_TRUE(ended_the_usual_way(session, dir, c.signal_number));
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, StopWhileReading,
@@ -122,7 +125,7 @@ TEST(StopWhileReadingALog, AClosedTerminalEndsTheRun) {
   session.process().hang_up();
   const ExitStatus status = session.wait_exit(2000ms);
   EXPECT_TRUE(status.exited) << "ended by signal " << status.signal;
-  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(status.code, 128 + SIGHUP);
   EXPECT_FALSE(dir.work_file_exists("@TAVRIN@.SIG"));
 }
 
@@ -142,7 +145,7 @@ TEST(StopWhileReadingALog, AHugeLogIsLeftAtTheNextBuffer) {
   }));
   ASSERT_TRUE(session.running());
   session.process().send_signal(SIGTERM);
-  EXPECT_TRUE(ended_the_usual_way(session, dir));
+  EXPECT_TRUE(ended_the_usual_way(session, dir, SIGTERM));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST_P(NotATerminal, SaysTheRealReasonOnStandardError) {
   TerminalSession session(through_shell(dir, GetParam().command));
   const ExitStatus status = session.wait_exit();
   EXPECT_TRUE(status.exited);
-  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(status.code, 1);
   EXPECT_TRUE(text_at(session.screen(), 0, 0, kNotATerminal)) << shown(session.screen());
   EXPECT_EQ(session.output().find('\x1b'), std::string::npos) << "the screen was drawn";
   if (dir.exists("out")) {
@@ -52,12 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.name);
     });
 
-TEST(TerminalKind, UsageAndTheConfigurationMessageStillGoToStandardOutput) {
+TEST(TerminalKind, UsageAndTheConfigurationMessageNeedNoTerminal) {
   RunDirectory dir;
-  TerminalSession session(through_shell(dir, "./tavrin >out 2>err"));
+  TerminalSession session(through_shell(dir, "./tavrin >out 2>err </dev/null"));
   EXPECT_TRUE(session.wait_exit().exited);
-  EXPECT_NE(testing::read_file(dir.file("out")).find("Usage:"), std::string::npos);
-  EXPECT_EQ(testing::read_file(dir.file("err")), "");
+  EXPECT_EQ(testing::read_file(dir.file("out")), "");
+  EXPECT_NE(testing::read_file(dir.file("err")).find("Usage:"), std::string::npos);
 }
 
 TEST(TerminalKind, ADumbTerminalIsRefusedWithAClearMessage) {
@@ -68,7 +68,7 @@ TEST(TerminalKind, ADumbTerminalIsRefusedWithAClearMessage) {
   TerminalSession session(options);
   const ExitStatus status = session.wait_exit();
   EXPECT_TRUE(status.exited);
-  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(status.code, 1);
   EXPECT_TRUE(text_at(session.screen(), 0, 0, "TAVRIN >> TERM=dumb cannot move the cursor"))
       << shown(session.screen());
   EXPECT_EQ(session.output().find('\x1b'), std::string::npos) << "the screen was drawn";

@@ -63,9 +63,22 @@ shell_state() {  # shell_state FILE: the shell's own modes while it waits at its
   wait_file "$1"
 }
 state_of() { ps -o stat= -p "$1" | cut -c1; }
-wait_state() {  # wait_state PID STATE: until the process's state letter is STATE
-  for _ in $(seq 50); do [ "$(state_of "$1")" = "$2" ] && return 0; sleep 0.1; done
-  return 1
+# The state a process settles in, as the checks see it: "stopped" once its state letter is T,
+# "going on" once it is anything else (a shell script that waits in a loop is asleep most of
+# the time and running now and then). Waits for it, and says what it saw last otherwise.
+wait_stopped() {  # wait_stopped PID
+  local now=""
+  for _ in $(seq 50); do now=$(state_of "$1"); [ "$now" = T ] && { echo stopped; return; }; sleep 0.1; done
+  echo "state $now"
+}
+wait_going_on() {  # wait_going_on PID
+  local now=""
+  for _ in $(seq 50); do
+    now=$(state_of "$1")
+    [ -n "$now" ] && [ "$now" != T ] && { echo "going on"; return; }
+    sleep 0.1
+  done
+  echo "state $now"
 }
 
 t new-session -d -s job -x 80 -y 25 -c "$work" "env PS1='$ ' bash --norc --noprofile -i" \; \
@@ -85,18 +98,14 @@ check "the editor's output on row 2" "EDITOR UP" "$(row 2)"
 
 t send-keys -t job C-z
 settle "Stopped"
-wait_state "$pid" T
-check "the program stopped" T "$(state_of "$pid")"
-wait_state "$editor" T
-check "the editor stopped" T "$(state_of "$editor")"
+check "the program stopped" stopped "$(wait_stopped "$pid")"
+check "the editor stopped" stopped "$(wait_stopped "$editor")"
 check "shell modes while stopped" "$(cat "$work/shell")" "$(shell_state "$work/now"; cat "$work/now")"
 check "cursor shown while stopped" 1 "$(t display -p -t job '#{cursor_flag}')"
 
 type_line "fg"
-wait_state "$pid" S
-check "the program goes on waiting" S "$(state_of "$pid")"
-wait_state "$editor" S
-check "the editor goes on" S "$(state_of "$editor")"
+check "the program goes on waiting" "going on" "$(wait_going_on "$pid")"
+check "the editor goes on" "going on" "$(wait_going_on "$editor")"
 check "the editor still runs" "" "$(cat "$work/editor.done" 2>/dev/null)"
 
 touch "$work/release"
@@ -107,10 +116,14 @@ check "the title list drawn again: row 0" \
   " BBS0315.LOG      == TAVRIN for Selvane Ver.1.22 ==" "$(row 0)"
 check "nothing left of the editor's screen" "" "$(row 2 | grep -F EDITOR)"
 t send-keys -t job Down
-sleep 0.3
-settle "[TAB]:SIG"
-check "keys work after the editor: bar on row 2" 0 \
-  "$(t capture-pane -p -e -t job -S 2 -E 2 | grep -qE $'\e\\[([0-9]+;)*7(;[0-9]+)*m'; echo $?)"
+bar_on_row_2() {  # until row 2 is drawn in reverse: the bar moved there
+  for _ in $(seq 50); do
+    t capture-pane -p -e -t job -S 2 -E 2 | grep -qE $'\e\\[([0-9]+;)*7(;[0-9]+)*m' && { echo 0; return; }
+    sleep 0.1
+  done
+  echo 1
+}
+check "keys work after the editor: bar on row 2" 0 "$(bar_on_row_2)"
 
 t send-keys -t job Escape
 settle "Bye-Bye"

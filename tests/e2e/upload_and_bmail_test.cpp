@@ -71,10 +71,14 @@ TEST(BMail, TheTypedNameGoesIntoTheLineAfterBinDirUnlessItHasADirectory) {
 
 class Upload : public ::testing::TestWithParam<bool> {};
 
+// With an editor that takes a line option for the file after it (a stand-in named emacs): the
+// companion file, then the list at the new request's line.
 TEST_P(Upload, UAppendsTheLineAndRunsTheEditorOnTheCompanionFileAndTheList) {
   const bool line_options = GetParam();
   WriterRun run;
-  Lines config = {"BIN_DIR " + std::string(kBinDir)};
+  constexpr std::string_view kEmacs = "emacs";
+  run.stand_ins.add(kEmacs);
+  Lines config = {"BIN_DIR " + std::string(kBinDir), "EDITOR emacs"};
   if (line_options) config.push_back("L_OPT. +");
   ASSERT_TRUE(run.start(config));
   run.session->press(Key::Tab);
@@ -90,18 +94,19 @@ TEST_P(Upload, UAppendsTheLineAndRunsTheEditorOnTheCompanionFileAndTheList) {
       type_text(*run.session, name.typed);
       run.session->press(Key::Enter);
     };
-    ASSERT_TRUE(run.child_and_back(upload, kEditorStandIn, ++runs, sig_list_back));
+    ASSERT_TRUE(run.child_and_back(upload, kEmacs, ++runs, sig_list_back));
     EXPECT_TRUE(banner_row(run.screen(), "BBS0315.LOG"));
     EXPECT_TRUE(same_screen(before, run.screen()));
     expected += "UL\tPROGRAM " + name.path + ",\r\n";
     EXPECT_EQ(run.read("BBS.EX"), expected);
 
-    const StandInRun editor = run.stand_ins.runs(kEditorStandIn).back();
-    Lines arguments = {name.companion, "BBS.EX"};
+    const StandInRun editor = run.stand_ins.runs(kEmacs).back();
+    Lines arguments = {name.companion};
     if (line_options) arguments.push_back("+" + std::to_string(runs));
+    arguments.push_back("BBS.EX");
     EXPECT_EQ(editor.arguments, arguments);
-    ASSERT_GE(editor.files.size(), 2u);
-    EXPECT_EQ(editor.files[1], expected) << "the list complete before the editor ran";
+    ASSERT_EQ(editor.files.size(), arguments.size());
+    EXPECT_EQ(editor.files.back(), expected) << "the list complete before the editor ran";
   }
   run.session->press(Key::Escape);
   EXPECT_TRUE(run.leave());

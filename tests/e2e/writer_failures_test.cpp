@@ -1,10 +1,12 @@
 // A request file that can be neither opened nor written ends the run with the coded message
-// before any editor runs: the terminal given back, the work files gone, status 0.
+// and the file and the reason below it, before any editor runs: the terminal given back, the
+// work files gone, status 1.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <ostream>
 
+#include "harness/hostile_checks.hpp"
 #include "harness/prompt_checks.hpp"
 #include "harness/run_directory.hpp"
 #include "harness/screen_checks.hpp"
@@ -23,6 +25,7 @@ struct Failure {
   std::vector<std::string> config;
   const char* unwritable;  // a request file made a link to /dev/full, or nullptr
   char32_t key;            // B is followed by a name and RETURN
+  const char* detail;      // the line below the message
 };
 
 std::ostream& operator<<(std::ostream& out, const Failure& f) {
@@ -46,11 +49,13 @@ TEST_P(RequestFileFails, EndsTheRunWithTheMessage) {
   const ExitStatus status = run.session->wait_exit();
   const Emulator& s = run.screen();
   EXPECT_TRUE(status.exited) << "ended by signal " << status.signal;
-  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(status.code, 1);
   EXPECT_TRUE(blank_from(s, 0));
   EXPECT_TRUE(text_at(s, 1, 0, std::string(texts::kFatalPrompt) + std::string(kNotOpened)))
       << shown(s);
-  for (int row = 2; row < 25; ++row)
+  EXPECT_TRUE(text_at(s, 2, 0, f.detail)) << shown(s);
+  EXPECT_EQ(fatal_detail(s), f.detail);
+  for (int row = 3; row < 25; ++row)
     EXPECT_TRUE(blank_from(s, row)) << "row " << row;
   EXPECT_TRUE(s.cursor_visible());
   EXPECT_FALSE(s.alternate_screen());
@@ -62,10 +67,20 @@ TEST_P(RequestFileFails, EndsTheRunWithTheMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Files, RequestFileFails,
     ::testing::Values(
-        Failure{"scripts_in_a_missing_directory", {"UP_DIR /nonexistent/"}, nullptr, U'R'},
-        Failure{"scripts_not_written", {}, "BBS.UP", U'M'},
-        Failure{"list_in_a_missing_directory", {"EX_DIR /nonexistent/"}, nullptr, U'D'},
-        Failure{"list_not_written", {}, "BBS.EX", U'B'}),
+        Failure{"scripts_in_a_missing_directory",
+                {"UP_DIR /nonexistent/"},
+                nullptr,
+                U'R',
+                "tavrin: /nonexistent/BBS.UP: No such file or directory"},
+        Failure{
+            "scripts_not_written", {}, "BBS.UP", U'M', "tavrin: ./BBS.UP: No space left on device"},
+        Failure{"list_in_a_missing_directory",
+                {"EX_DIR /nonexistent/"},
+                nullptr,
+                U'D',
+                "tavrin: /nonexistent/BBS.EX: No such file or directory"},
+        Failure{
+            "list_not_written", {}, "BBS.EX", U'B', "tavrin: ./BBS.EX: No space left on device"}),
     [](const ::testing::TestParamInfo<Failure>& param_info) {
       return std::string(param_info.param.name);
     });

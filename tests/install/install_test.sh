@@ -1,26 +1,32 @@
 #!/usr/bin/env bash
 # Installs TAVRIN as a user would and runs the installed program on the sample log in tmux:
-#   1. a build for a scratch prefix, `cmake --install`, the program run once with only the
-#      installed configuration and once with a user's ($XDG_CONFIG_HOME);
-#   2. a build for /usr, `cpack -G DEB`, the package unpacked into a scratch root (dpkg -x)
-#      and its program run on the sample log.
+#   1. a build for the default prefix installed with `cmake --install --prefix DIR`: every
+#      file under DIR, the program run from there with only the installed configuration, then
+#      with a user's ($HOME/.config, $XDG_CONFIG_HOME); without any, the message names the
+#      places looked in;
+#   2. a build for /usr staged with DESTDIR: /usr's files and /etc/tavrin.cfg under the
+#      staging directory and nowhere else, the staged program run on the sample log;
+#   3. the bash completion, loaded by bash-completion: options and logs of any case.
 #   install_test.sh SOURCE_DIR
-# Exits 77 (skipped) without tmux, dpkg-deb or cpack, or when TAVRIN_SKIP_INSTALL_TEST is set.
+# Exits 77 (skipped) without tmux or cmake, or when TAVRIN_SKIP_INSTALL_TEST is set.
 set -u
 [ -z "${TAVRIN_SKIP_INSTALL_TEST:-}" ] || { echo "skipped: TAVRIN_SKIP_INSTALL_TEST"; exit 77; }
-for tool in tmux dpkg-deb cpack cmake; do
+for tool in tmux cmake; do
   command -v $tool >/dev/null 2>&1 || { echo "$tool is not installed: skipped"; exit 77; }
 done
 source=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-install-XXXXXX")
+work=$(cd "$work" && pwd -P)
 export LANG=C.UTF-8
 sock="tavrin-install-$$"
 t() { tmux -L "$sock-$run" -f /dev/null "$@"; }
 cleanup() {
-  for run in one two three four; do t kill-server >/dev/null 2>&1; done
+  for run in one two three four five; do t kill-server >/dev/null 2>&1; done
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A run cut short (Ctrl-C, a timeout) still cleans up.
+trap 'exit 1' INT TERM HUP
 
 passed=0
 failed=0
@@ -32,11 +38,14 @@ check() {  # check NAME EXPECTED ACTUAL
     printf 'FAILED %s\n  expected: [%s]\n  actual:   [%s]\n' "$1" "$2" "$3"
   fi
 }
-build() {  # build DIR PREFIX
-  cmake -S "$source" -B "$1" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" \
-    -DTAVRIN_TESTS=OFF -DTAVRIN_WERROR=OFF >"$1.log" 2>&1 &&
-    cmake --build "$1" -j "$(nproc)" --target tavrin >>"$1.log" 2>&1 ||
-    { cat "$1.log"; return 1; }
+exists() { [ -e "$1" ] && echo yes || echo no; }
+build() {  # build DIR [CMAKE ARGS...]
+  local dir=$1
+  shift
+  cmake -S "$source" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DTAVRIN_TESTS=OFF \
+    -DTAVRIN_WERROR=OFF "$@" >"$dir.log" 2>&1 &&
+    cmake --build "$dir" -j "$(nproc)" --target tavrin >>"$dir.log" 2>&1 ||
+    { cat "$dir.log"; return 1; }
 }
 # Runs the program in a pane of its own server and prints row 1 of the title list.
 first_row() {  # first_row RUN PROGRAM ENV...
@@ -63,16 +72,22 @@ mkdir -p "$work/logs"
 cp "$source/samples/SELV1220.LOG" "$source/samples/SELV.ID" "$work/logs/"
 telegram="@@ 電報 @@ }"
 mail="** MAIL ** }"
+installed=(bin/tavrin etc/tavrin.cfg share/man/man1/tavrin.1
+  share/bash-completion/completions/tavrin share/doc/tavrin/README.md share/doc/tavrin/LICENSE)
 
-# 1. A scratch prefix.
+# 1. The default prefix, installed elsewhere at install time, as into ~/.local without root.
 prefix="$work/prefix"
-if build "$work/build-prefix" "$prefix"; then
-  cmake --install "$work/build-prefix" >/dev/null
-  check "program in the prefix's bin" yes "$([ -x "$prefix/bin/tavrin" ] && echo yes)"
-  check "configuration in the prefix's etc" yes "$([ -f "$prefix/etc/tavrin.cfg" ] && echo yes)"
-  check "no configuration in bin" no "$([ -e "$prefix/bin/tavrin.cfg" ] && echo yes || echo no)"
-  check "manual page" yes "$([ -f "$prefix/share/man/man1/tavrin.1" ] && echo yes)"
-  begins "installed configuration read" "$telegram" \
+if build "$work/build-prefix"; then
+  cmake --install "$work/build-prefix" --prefix "$prefix" >/dev/null
+  for file in "${installed[@]}"; do
+    check "installed: $file" yes "$(exists "$prefix/$file")"
+  done
+  check "nothing installed outside the prefix" "" \
+    "$(grep -v "^$prefix/" "$work/build-prefix/install_manifest.txt")"
+  check "no configuration in bin" no "$(exists "$prefix/bin/tavrin.cfg")"
+  check "the installed configuration puts the work files in /tmp" "TMP_DIR=/tmp/" \
+    "$(grep -a '^TMP_DIR' "$prefix/etc/tavrin.cfg" | tr -d '\r')"
+  begins "the installed configuration is read" "$telegram" \
     "$(first_row one "$prefix/bin/tavrin" HOME="$work/nohome")"
   mkdir -p "$work/home/.config/tavrin"
   printf 'TELEG=NO\r\n' >"$work/home/.config/tavrin/tavrin.cfg"
@@ -82,31 +97,68 @@ if build "$work/build-prefix" "$prefix"; then
   printf 'TELEG=NO\r\n' >"$work/xdg/tavrin/tavrin.cfg"
   begins "XDG_CONFIG_HOME names the user's directory" "$mail" \
     "$(first_row three "$prefix/bin/tavrin" HOME="$work/nohome" XDG_CONFIG_HOME="$work/xdg")"
-  check "--version" "tavrin 1.22" "$("$prefix/bin/tavrin" --version)"
+  check "--version" "tavrin 1.22" "$("$prefix/bin/tavrin" --version | head -1)"
+  check "--version names the licence" yes \
+    "$("$prefix/bin/tavrin" --version | grep -q 'MIT License' && echo yes)"
+
+  mv "$prefix/etc/tavrin.cfg" "$prefix/etc/moved.cfg"
+  message=$(cd "$work/logs" && env -i HOME="$work/nohome" "$prefix/bin/tavrin" SELV1220.LOG 2>&1)
+  status=$?
+  check "without a configuration: status 1" 1 "$status"
+  check "without a configuration: the places looked in, in order" \
+    "$(printf '  %s: No such file or directory\n' "$prefix/bin/tavrin.cfg" \
+      "$work/nohome/.config/tavrin/tavrin.cfg" "$prefix/etc/tavrin.cfg")" \
+    "$(grep '^  ' <<<"$message")"
+  mv "$prefix/etc/moved.cfg" "$prefix/etc/tavrin.cfg"
 else
   failed=$((failed + 1))
 fi
 
-# 2. The Debian package, for /usr.
-if build "$work/build-deb" /usr; then
-  (cd "$work/build-deb" && cpack -G DEB >cpack.log 2>&1) || cat "$work/build-deb/cpack.log"
-  deb=$(ls "$work"/build-deb/tavrin_*.deb 2>/dev/null | head -1)
-  check "package built" yes "$([ -n "$deb" ] && echo yes)"
-  if [ -n "$deb" ]; then
-    root="$work/root"
-    dpkg-deb -x "$deb" "$root"
-    check "package: configuration in /etc" yes "$([ -f "$root/etc/tavrin.cfg" ] && echo yes)"
-    check "package: conffile" "/etc/tavrin.cfg" "$(dpkg-deb -I "$deb" conffiles 2>/dev/null)"
-    check "package: manual page" yes "$([ -f "$root/usr/share/man/man1/tavrin.1" ] && echo yes)"
-    check "package: README" yes "$([ -f "$root/usr/share/doc/tavrin/README.md" ] && echo yes)"
-    # Unpacked, its /etc is not the machine's: the user's copy of it stands in.
-    mkdir -p "$work/debhome/.config/tavrin"
-    cp "$root/etc/tavrin.cfg" "$work/debhome/.config/tavrin/"
-    begins "package: runs on the sample log" "$telegram" \
-      "$(first_row four "$root/usr/bin/tavrin" HOME="$work/debhome")"
-  fi
+# 2. The prefix /usr, staged: the configuration goes to /etc, both under DESTDIR.
+stage="$work/stage"
+if build "$work/build-usr" -DCMAKE_INSTALL_PREFIX=/usr; then
+  DESTDIR="$stage" cmake --install "$work/build-usr" >/dev/null
+  check "staged: /usr/bin/tavrin" yes "$(exists "$stage/usr/bin/tavrin")"
+  check "staged: /etc/tavrin.cfg" yes "$(exists "$stage/etc/tavrin.cfg")"
+  check "staged: no /usr/etc" no "$(exists "$stage/usr/etc")"
+  check "staged: the manual page" yes "$(exists "$stage/usr/share/man/man1/tavrin.1")"
+  check "staged: the completion" yes \
+    "$(exists "$stage/usr/share/bash-completion/completions/tavrin")"
+  while read -r file; do
+    check "staged under DESTDIR: $file" yes "$(exists "$stage$file")"
+  done <"$work/build-usr/install_manifest.txt"
+  check "nothing but /usr and /etc staged" "etc usr" "$(ls "$stage" | paste -sd " ")"
+  # Staged, its /etc is not the machine's: the user's copy of it stands in.
+  mkdir -p "$work/stagehome/.config/tavrin"
+  cp "$stage/etc/tavrin.cfg" "$work/stagehome/.config/tavrin/"
+  begins "staged: runs on the sample log" "$telegram" \
+    "$(first_row four "$stage/usr/bin/tavrin" HOME="$work/stagehome")"
 else
   failed=$((failed + 1))
+fi
+
+# 3. The completion, as bash-completion loads it.
+if [ -f /usr/share/bash-completion/bash_completion ]; then
+  mkdir -p "$work/complete/sub"
+  touch "$work/complete/A.LOG" "$work/complete/b.log" "$work/complete/c.Log" \
+    "$work/complete/-d.log" "$work/complete/notes.txt"
+  complete_words() {  # complete_words WORD... : what TAB offers for the last word
+    (cd "$work/complete" && bash --norc --noprofile -c '
+      . /usr/share/bash-completion/bash_completion
+      . "$0"
+      COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+      COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+      _tavrin tavrin "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+      printf "%s\n" "${COMPREPLY[@]}" | sort | paste -sd " "' "$source/completion/tavrin" "$@")
+  }
+  check "completion: options" "-- --help --version" "$(complete_words tavrin --)"
+  check "completion: --v" "--version" "$(complete_words tavrin --v)"
+  check "completion: logs of any case and directories" "-d.log A.LOG b.log c.Log sub" \
+    "$(complete_words tavrin '')"
+  check "completion: after --, a log that begins with -" "-d.log" \
+    "$(complete_words tavrin -- -)"
+else
+  echo "bash-completion is not installed: the completion is not tried"
 fi
 
 echo "install: $passed passed, $failed failed"

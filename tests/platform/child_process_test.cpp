@@ -156,8 +156,14 @@ TEST(RunChild, TheChildStartsWithDefaultSignalsAndNoneBlocked) {
   sigaction(SIGINT, &old_int, nullptr);
   sigprocmask(SIG_SETMASK, &old_mask, nullptr);
   ASSERT_TRUE(outcome.started);
-  EXPECT_EQ(read_file(dir.file("status")),
-            "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
+  const std::string status = read_file(dir.file("status"));
+  ASSERT_EQ(status.size(), 50u) << status;
+  EXPECT_EQ(status.substr(0, 25), "SigBlk:\t0000000000000000\n");
+  // glibc keeps signals 32 and 33 to itself: no program can change what they do, so one whose
+  // parent left them ignored passes that on (a package build's make does). Every other
+  // signal is at its default.
+  const unsigned long long ignored = std::stoull(status.substr(33, 16), nullptr, 16);
+  EXPECT_EQ(ignored & ~((1ULL << 31) | (1ULL << 32)), 0u) << status;
 }
 
 // The run's handlers in force for one test, and no stop left behind for the next.

@@ -71,8 +71,14 @@ RunContext& RequestFixture::context() {
     paths = make_run_paths(config, names);
     context_.reset(new RunContext{screen, console, config, names, paths, *index, *log, *lines,
                                   log_path(), [] { return kFriday; }});
+    context_->editor = EditorChoice{config.editor, "EDITOR"};
   }
   return *context_;
+}
+
+void RequestFixture::name_editor(const std::string& name) {
+  std::filesystem::create_symlink(dir.file("editor"), dir.file(name));
+  config.editor = dir.file(name);
 }
 
 std::vector<std::vector<std::string>> RequestFixture::editor_runs() const {

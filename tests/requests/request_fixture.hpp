@@ -35,6 +35,10 @@ struct RequestFixture {
   // The context, made when first asked for: change config and index before that.
   RunContext& context();
 
+  // The stand-in editor under another name in the directory (emacs, vim): set as EDITOR, it is
+  // told apart by that name.
+  void name_editor(const std::string& name);
+
   // Each editor run's arguments, in order.
   std::vector<std::vector<std::string>> editor_runs() const;
   // The file named path as the editor saw it.

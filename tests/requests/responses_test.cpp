@@ -53,9 +53,8 @@ TEST(ComposeResponse, TheScriptOfEachKindAndTheEditorOnItsLine) {
 
     const std::string script = dos_lines(c.script);
     EXPECT_EQ(read_file(f.upload_scripts()), script);
-    EXPECT_EQ(f.editor_runs(),
-              (std::vector<Arguments>{
-                  {f.upload_scripts(), "+" + std::to_string(c.editor_line), f.quote_file()}}));
+    EXPECT_EQ(f.editor_runs(), (std::vector<Arguments>{{"+" + std::to_string(c.editor_line),
+                                                        f.upload_scripts(), f.quote_file()}}));
     EXPECT_EQ(f.seen_by_editor(f.upload_scripts()), script) << "complete before the editor ran";
     EXPECT_EQ(f.seen_by_editor(f.quote_file()).substr(0, 79), std::string(79, '-'));
   }
@@ -92,7 +91,7 @@ TEST(ComposeResponse, TheFirstLineFollowsWhatTheFileHeld) {
         kept + c.joined_to +
             dos_lines(with_tail({";PROGRAM", "R", "  124", "\x17Re:Second topic", "", "", ""})));
     ASSERT_EQ(f.editor_runs().size(), 1u);
-    EXPECT_EQ(f.editor_runs()[0][1], "+" + std::to_string(c.editor_line));
+    EXPECT_EQ(f.editor_runs()[0][0], "+" + std::to_string(c.editor_line));
   }
 }
 
@@ -109,7 +108,7 @@ TEST(ComposeResponse, EditorArgumentsForEachSetting) {
   struct Case {
     const char* l_opt;
     bool res_open;
-    bool with_log;  // the log at the record's line 10 instead of the quote
+    bool with_log;  // the log instead of the quote
   };
   const Case cases[] = {
       {"", false, false}, {"", true, false}, {"-l", false, false}, {"-l", true, true}};
@@ -119,13 +118,11 @@ TEST(ComposeResponse, EditorArgumentsForEachSetting) {
     f.config.l_opt = c.l_opt;
     f.config.res_open = c.res_open;
     compose_response(f.context(), 2);
-    Arguments want{f.upload_scripts()};
+    // An editor not known to take a line option for each file gets the script's alone.
+    Arguments want;
     if (*c.l_opt != '\0') want.push_back("-l5");
-    if (c.with_log) {
-      want.insert(want.end(), {f.log_path(), "-l10"});
-    } else {
-      want.push_back(f.quote_file());
-    }
+    want.push_back(f.upload_scripts());
+    want.push_back(c.with_log ? f.log_path() : f.quote_file());
     EXPECT_EQ(f.editor_runs(), std::vector<Arguments>{want});
     // The quote is written whatever the editor is given.
     EXPECT_TRUE(testing::file_exists(f.quote_file()));
@@ -206,9 +203,8 @@ TEST(ComposeMessage, NewTopicAndNewMail) {
     f.config.l_opt = "+";
     compose_message(f.context(), c.sig, c.recipient, c.log_line);
     EXPECT_EQ(read_file(f.upload_scripts()), dos_lines(c.script));
-    EXPECT_EQ(f.editor_runs(),
-              (std::vector<Arguments>{{f.log_path(), "+" + std::to_string(c.log_line),
-                                       f.upload_scripts(), "+" + std::to_string(c.editor_line)}}));
+    EXPECT_EQ(f.editor_runs(), (std::vector<Arguments>{{"+" + std::to_string(c.editor_line),
+                                                        f.upload_scripts(), f.log_path()}}));
     EXPECT_FALSE(testing::file_exists(f.quote_file())) << "no quote for a new message";
     EXPECT_EQ(f.console.hand_overs().size(), 1u);
   }

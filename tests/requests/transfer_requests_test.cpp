@@ -110,12 +110,5 @@ TEST(RequestLines, UlBmAndDl) {
   EXPECT_EQ(download_request_line("PROGRAM", "  123", "GAME.LZH"), "DL\tPROGRAM   123,GAME.LZH\n");
 }
 
-TEST(EditorArguments, AfterAnUploadRequest) {
-  using Arguments = std::vector<std::string>;
-  EXPECT_EQ(upload_editor_arguments("", "PROG.UP", "BBS.EX", 3), (Arguments{"PROG.UP", "BBS.EX"}));
-  EXPECT_EQ(upload_editor_arguments("+", "PROG.UP", "BBS.EX", 3),
-            (Arguments{"PROG.UP", "BBS.EX", "+3"}));
-}
-
 }  // namespace
 }  // namespace tavrin

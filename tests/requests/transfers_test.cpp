@@ -53,7 +53,7 @@ TEST(RequestUpload, TheLineTheCompanionFileAndTheEditor) {
     answer(f.console, c.typed);
     request_upload(f.context(), "PROGRAM");
     EXPECT_EQ(read_file(f.transfer_list()), c.line);
-    EXPECT_EQ(f.editor_runs(), (std::vector<Arguments>{{c.companion, f.transfer_list(), "+1"}}));
+    EXPECT_EQ(f.editor_runs(), (std::vector<Arguments>{{c.companion, f.transfer_list()}}));
     EXPECT_EQ(f.seen_by_editor(f.transfer_list()), c.line);
     EXPECT_EQ(f.console.hand_overs().size(), 1u);
     EXPECT_FALSE(file_exists(c.companion)) << "the companion file is the editor's";
@@ -61,14 +61,16 @@ TEST(RequestUpload, TheLineTheCompanionFileAndTheEditor) {
 }
 
 TEST(RequestUpload, TheEditorShowsTheNewLine) {
+  // An editor that takes a line option for the file after it is told the new request's line.
   RequestFixture f;
   f.config.l_opt = "-l";
+  f.name_editor("nano");
   write_file(f.transfer_list(), "DL\tPROGRAM   123,GAME.LZH\r\nBM\tX Y\r\n\x1A");
   answer(f.console, "PROG.LZH");
   request_upload(f.context(), "GAMES");
   EXPECT_EQ(read_file(f.transfer_list()),
             "DL\tPROGRAM   123,GAME.LZH\r\nBM\tX Y\r\nUL\tGAMES PROG.LZH,\r\n");
-  EXPECT_EQ(f.editor_runs(), (std::vector<Arguments>{{"PROG.UP", f.transfer_list(), "-l3"}}));
+  EXPECT_EQ(f.editor_runs(), (std::vector<Arguments>{{"PROG.UP", "-l3", f.transfer_list()}}));
 
   RequestFixture plain;
   answer(plain.console, "PROG.LZH");
@@ -133,6 +135,14 @@ TEST(RequestDownload, TheLineUnderANoticeAndTheScreenAsItWas) {
     EXPECT_TRUE(f.editor_runs().empty());
 
     ASSERT_EQ(f.console.frame_history().size(), 2u) << "the notice is shown while it writes";
+    // Each notice stands, shown, for half a second with the writing, keys meanwhile left to
+    // the flush.
+    ASSERT_EQ(f.console.pauses().size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_GE(f.console.pauses()[i].duration.count(), 0) << i;
+      EXPECT_LE(f.console.pauses()[i].duration.count(), 500) << i;
+      EXPECT_EQ(f.console.pauses()[i].after_frames, static_cast<int>(i) + 1);
+    }
     const TextScreen& notice = f.console.frame_history()[0];
     const int top = rows / 2 - 1;
     EXPECT_EQ(testing::screen_sjis(notice, 30, top, 22), " =-=-=-=-=-=-=-=-=-=- ");

@@ -71,34 +71,5 @@ TEST(ScriptTail, TimeStampThenTheClosingLines) {
             std::string(43, ' ') + "Jan 06, 1995 (Fri) 09:07   TARO\n^\nY\n;\n");
 }
 
-using Arguments = std::vector<std::string>;
-
-TEST(EditorArguments, AfterAReply) {
-  struct Case {
-    const char* l_opt;
-    bool res_open_log;
-    Arguments arguments;
-  };
-  const Case cases[] = {
-      {"", false, {"BBS.UP", "@TAVRIN@.TMP"}},
-      {"", true, {"BBS.UP", "@TAVRIN@.TMP"}},
-      {"+", false, {"BBS.UP", "+16", "@TAVRIN@.TMP"}},
-      {"-l", true, {"BBS.UP", "-l16", "/logs/BBS0315.LOG", "-l10"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.l_opt) + (c.res_open_log ? " RES_OPEN=LOG" : ""));
-    EXPECT_EQ(reply_editor_arguments(c.l_opt, c.res_open_log, "BBS.UP", 16, "@TAVRIN@.TMP",
-                                     "/logs/BBS0315.LOG", 10),
-              c.arguments);
-  }
-}
-
-TEST(EditorArguments, AfterANewMessage) {
-  EXPECT_EQ(message_editor_arguments("", "/logs/BBS0315.LOG", 7, "BBS.UP", 6),
-            (Arguments{"BBS.UP"}));
-  EXPECT_EQ(message_editor_arguments("+", "/logs/BBS0315.LOG", 7, "BBS.UP", 6),
-            (Arguments{"/logs/BBS0315.LOG", "+7", "BBS.UP", "+6"}));
-}
-
 }  // namespace
 }  // namespace tavrin

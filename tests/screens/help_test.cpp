@@ -7,6 +7,7 @@
 #include "screens/help_screen.hpp"
 #include "screens/key_maps.hpp"
 #include "screens/screen_fixture.hpp"
+#include "support/screen_support.hpp"
 #include "support/test_support.hpp"
 
 namespace tavrin {
@@ -48,7 +49,7 @@ TEST(Help, EveryKeyOfEveryScreenIsListedOnceWithWhatItDoes) {
       all_keys += entry.keys + ", ";
     }
     for (const KeyBinding& binding : keys) {
-      EXPECT_NE(all_keys.find(std::string(key_name(binding.key)) + ","), std::string::npos)
+      EXPECT_NE(all_keys.find(key_name(binding.key) + ","), std::string::npos)
           << key_name(binding.key);
     }
   }
@@ -85,6 +86,77 @@ TEST(Help, TheHelpScreenShowsTheKeysAndAnyKeyReturns) {
   EXPECT_NE(row1.find("back to the title list"), std::string::npos);
   EXPECT_EQ(shown.attrs[static_cast<std::size_t>(24 * 80)], 0xC5);
   EXPECT_EQ(f.console().frames(), 1);
+}
+
+TEST(Help, EveryKeyHasAName) {
+  struct Case {
+    int key;
+    const char* name;
+  };
+  const Case cases[] = {
+      {kKeyRollUp, "PgDn"}, {kKeyRollDown, "PgUp"}, {kKeyHelp, "End"},
+      {kKeyF1, "F1"},       {kKeyF1 + 9, "F10"},    {kKeyShiftF1 + 1, "Shift+F2"},
+      {kKeyDel, "Delete"},  {kKeyBs, "Backspace"},  {0x01, "Ctrl+A"},
+      {'?', "?"},           {0xB1, "0xB1"},         {0x1FF, "0x1FF"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(key_name(c.key), c.name);
+}
+
+std::string row_text(const TextScreen& screen, int y) {
+  std::string row;
+  for (int x = 0; x < 80; ++x)
+    row += static_cast<char>(screen.codes[static_cast<std::size_t>(80 * y + x)] & 0xFF);
+  return row;
+}
+
+// On 8 rows the title list's keys take pages of 6 rows: the paging keys turn them, nothing is
+// cut, and any other key closes the help.
+TEST(Help, ATerminalTooShortForTheKeysPagesThem) {
+  ScreenFixture f("", 8);
+  const std::vector<HelpEntry> entries = help_entries(title_list_keys());
+  // Down, Space, PgDn and Right each a page on, Up and PgUp and Left back, then a letter.
+  for (int key : {kKeyDown, kKeySpace, kKeyRollUp, kKeyRight, kKeyRight, kKeyUp, kKeyRollDown,
+                  kKeyLeft, kKeyLeft, int{'x'}}) {
+    f.console().type_key(key);
+  }
+  show_help(f.run(), title_list_keys(), 0xE1, 0xA5, [] {});
+  const std::vector<TextScreen>& frames = f.console().frame_history();
+  ASSERT_EQ(frames.size(), 10u) << "one frame before each key";
+  std::string shown;
+  std::vector<std::string> footers;
+  for (std::size_t i = 0; i < 4; ++i) {  // the first page and the three after it
+    for (int y = 1; y <= 6; ++y)
+      shown += row_text(frames[i], y) + "\n";
+    footers.push_back(testing::cp932_to_utf8(testing::screen_sjis(frames[i], 0, 7, 80)));
+  }
+  for (const HelpEntry& entry : entries) {
+    EXPECT_NE(shown.find(entry.keys), std::string::npos) << entry.keys;
+    EXPECT_NE(shown.find(std::string(entry.what)), std::string::npos) << entry.what;
+  }
+  EXPECT_NE(footers[0].find("1/4"), std::string::npos) << footers[0];
+  EXPECT_NE(footers[0].find("[PgDn][Space]:次のページ"), std::string::npos) << footers[0];
+  EXPECT_NE(footers[3].find("4/4"), std::string::npos);
+  EXPECT_EQ(row_text(frames[4], 1), row_text(frames[3], 1)) << "Right on the last page stays";
+  EXPECT_EQ(row_text(frames[6], 1), row_text(frames[2], 1)) << "Up a page back";
+  EXPECT_EQ(row_text(frames[7], 1), row_text(frames[1], 1)) << "PgUp a page back";
+  EXPECT_EQ(row_text(frames[9], 1), row_text(frames[0], 1)) << "Left on the first page stays";
+}
+
+TEST(Help, AnEntryTooLongForItsRowGoesOnBelowIt) {
+  ScreenFixture f("", 25);
+  static constexpr KeyBinding kLong[] = {
+      {'A', Command::help,
+       "a description so long that it cannot stand on one row of the help, and goes on below"},
+      {'B', Command::help},
+  };
+  f.console().type("x");
+  show_help(f.run(), kLong, 0xE1, 0xA5, [] {});
+  const TextScreen& shown = f.console().last_frame();
+  EXPECT_EQ(row_text(shown, 1).substr(0, 3), "  A");
+  EXPECT_EQ(row_text(shown, 2).substr(0, 26), std::string(26, ' '));
+  EXPECT_NE(row_text(shown, 2).find("below"), std::string::npos);
+  EXPECT_EQ(row_text(shown, 3).substr(0, 3), "  B");
 }
 
 }  // namespace

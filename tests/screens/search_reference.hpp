@@ -20,17 +20,31 @@ inline bool fields_hold(const ArticleRecord& r, std::string_view needle) {
   return false;
 }
 
-// The first line of [first, end) of the record's text that holds the text (forward), or the
-// last (backward).
+// The last place in a line, at or after `from` and before `before`, that holds the text.
+inline std::optional<std::size_t> last_place(std::string_view line, std::string_view needle,
+                                             std::size_t from = 0,
+                                             std::size_t before = std::string_view::npos) {
+  std::optional<std::size_t> last;
+  for (std::optional<std::size_t> at = find_text(line, needle, from); at && *at < before;
+       at = find_text(line, needle, *at + 1)) {
+    last = at;
+  }
+  return last;
+}
+
+// The first line of the record's text that holds the text (forward) and its first place, or
+// the last line and its last place (backward).
 inline std::optional<TextPlace> in_text(RunContext& run, int record, std::string_view needle,
-                                        SearchDirection direction, int first, int end,
-                                        LineBuffer& scratch) {
+                                        SearchDirection direction, LineBuffer& scratch) {
   const int count = load_article_lines(run.log, run.index[record], run.tab(), scratch);
+  const bool forward = direction == SearchDirection::forward;
   std::optional<TextPlace> found;
-  for (int line = first; line < end && line < count; ++line) {
-    if (std::optional<std::size_t> at = find_text(scratch.line(line), needle)) {
+  for (int line = 0; line < count; ++line) {
+    const std::optional<std::size_t> at =
+        forward ? find_text(scratch.line(line), needle) : last_place(scratch.line(line), needle);
+    if (at) {
       found = TextPlace{record, line, *at, 0};
-      if (direction == SearchDirection::forward) break;
+      if (forward) break;
     }
   }
   return found;
@@ -50,36 +64,57 @@ inline std::optional<int> find_record(RunContext& run, int current, std::string_
   for (int tried = 0; tried < count; ++tried) {
     record = next_record(record, count, direction);
     if (fields_hold(run.index[record], needle) ||
-        in_text(run, record, needle, SearchDirection::forward, 0, LineBuffer::kLines, scratch)) {
+        in_text(run, record, needle, SearchDirection::forward, scratch)) {
       return record;
     }
   }
   return std::nullopt;
 }
 
-inline std::optional<TextPlace> find_place(RunContext& run, int record, int count, int from,
+// The viewer's search as find_place does it, every other record's text loaded line by line.
+inline std::optional<TextPlace> find_place(RunContext& run, int record, int count, TextSpot from,
                                            std::string_view needle, SearchDirection direction) {
   const int records = run.index.article_count;
   if (needle.empty() || records == 0) return std::nullopt;
   const bool forward = direction == SearchDirection::forward;
-  if (std::optional<TextPlace> here = find_in_lines(run.lines, count, from, needle, direction)) {
-    here->record = record;
-    here->lines = count;
+  const auto in_shown = [&](std::optional<TextPlace> here, bool wrapped) {
+    if (here) {
+      here->record = record;
+      here->lines = count;
+      here->wrapped = wrapped;
+    }
+    return here;
+  };
+  if (std::optional<TextPlace> here =
+          in_shown(find_in_lines(run.lines, count, from, needle, direction), false)) {
     return here;
   }
   LineBuffer scratch;
   int other = record;
-  for (int tried = 0; tried < records; ++tried) {
+  for (int tried = 1; tried < records; ++tried) {
     other = next_record(other, records, direction);
-    const bool shown = other == record;
-    const int first = shown && !forward ? from + 1 : 0;
-    const int end = shown && forward ? std::max(from, 0) : LineBuffer::kLines;
-    if (std::optional<TextPlace> there =
-            in_text(run, other, needle, direction, first, end, scratch)) {
+    if (std::optional<TextPlace> there = in_text(run, other, needle, direction, scratch)) {
       there->lines = load_article_lines(run.log, run.index[other], run.tab(), run.lines);
+      there->wrapped = forward ? other < record : other > record;
       return there;
     }
-    if (shown) return std::nullopt;
+  }
+  // Around to the shown record: its text on the other side of `from`.
+  if (forward) {
+    for (int line = 0; line <= from.line && line < count; ++line) {
+      const std::size_t before = line == from.line ? from.column : std::string_view::npos;
+      if (std::optional<std::size_t> at = find_text(run.lines.line(line), needle);
+          at && *at < before) {
+        return in_shown(TextPlace{-1, line, *at}, true);
+      }
+    }
+    return std::nullopt;
+  }
+  for (int line = count - 1; line >= std::max(from.line, 0); --line) {
+    const std::size_t start = line == from.line ? from.column : 0;
+    if (std::optional<std::size_t> at = last_place(run.lines.line(line), needle, start)) {
+      return in_shown(TextPlace{-1, line, *at}, true);
+    }
   }
   return std::nullopt;
 }

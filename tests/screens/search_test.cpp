@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "console/colours.hpp"
 #include "console/key_table.hpp"
 #include "platform/piece_scan.hpp"
 #include "screens/article_viewer.hpp"
@@ -51,6 +52,17 @@ TEST(FindText, WholeCharactersAndAsciiCaseOnly) {
   for (const FindCase& c : cases) {
     EXPECT_EQ(find_text(c.haystack, c.needle), c.at) << c.what;
   }
+}
+
+TEST(FindText, FromAPlaceAndEveryMatch) {
+  EXPECT_EQ(find_text("abab", "ab", 1), 2u);
+  EXPECT_EQ(find_text("abab", "ab", 3), std::nullopt);
+  // From the second byte of ア: the A there is no character of its own.
+  EXPECT_EQ(find_text(kKatakanaA + "A", "a", 1), 2u);
+  EXPECT_EQ(find_text("Re: C and Re: D", "re: ", 0), 0u);
+  EXPECT_EQ(every_match("aaaa", "aa"), (std::vector<std::size_t>{0, 2}));
+  EXPECT_EQ(every_match("x" + kKatakanaA + "a A", "a"), (std::vector<std::size_t>{3, 5}));
+  EXPECT_TRUE(every_match("abc", "").empty());
 }
 
 // The matcher against the plainest reading of its rule, on texts of the bytes that make the
@@ -145,22 +157,88 @@ TEST(FindPlace, TheShownTextFromTheLineGivenThenTheRecordsAfterIt) {
   RunContext& run = f.run();
   // Record 2 shown: its lines are the long line's two pieces and "last line".
   ASSERT_EQ(load_article_lines(run.log, run.index[2], 4, run.lines), 3);
-  std::optional<TextPlace> place = find_place(run, 2, 3, 1, "splitword", SearchDirection::forward);
+  std::optional<TextPlace> place =
+      find_place(run, 2, 3, {1, 0}, "splitword", SearchDirection::forward);
   ASSERT_TRUE(place);
   EXPECT_EQ(place->record, 2);
   EXPECT_EQ(place->line, 1);
   EXPECT_EQ(place->column, 0u);
+  EXPECT_FALSE(place->wrapped);
 
-  place = find_place(run, 2, 3, 1, "needle", SearchDirection::forward);
+  place = find_place(run, 2, 3, {1, 1}, "needle", SearchDirection::forward);
   ASSERT_TRUE(place);
   EXPECT_EQ(place->record, 3);
   EXPECT_EQ(place->line, 0);
   EXPECT_EQ(place->column, 8u);
+  EXPECT_FALSE(place->wrapped);
   EXPECT_EQ(run.lines.line(0).substr(0, 14), "another NEEDLE");
 
-  place = find_place(run, 3, 1, -1, "needle", SearchDirection::backward);
+  // From record 3 on: past the last record to record 1.
+  place = find_place(run, 3, 1, {0, 9}, "needle", SearchDirection::forward);
   ASSERT_TRUE(place);
   EXPECT_EQ(place->record, 1);
+  EXPECT_TRUE(place->wrapped);
+
+  place = find_place(run, 1, place->lines, {0, 0}, "needle", SearchDirection::backward);
+  ASSERT_TRUE(place);
+  EXPECT_EQ(place->record, 3) << "backward past the first record";
+  EXPECT_TRUE(place->wrapped);
+}
+
+// In a line, the matches come in their order before the next line; around the records the
+// shown text's part before the start comes last, the start itself included.
+TEST(FindPlace, MatchesInTheSameLineFirstAndAroundToTheStart) {
+  ScreenFixture f(LogText()
+                      .sig("PROGRAM")
+                      .record(kNarrowHeading, 1, "AAA00001", "One", {"xx ab ab", "ab again"})
+                      .record(kNarrowHeading, 2, "BBB00002", "Two", {"nothing"})
+                      .bytes());
+  f.parse();
+  RunContext& run = f.run();
+  const int count = load_article_lines(run.log, run.index[0], 4, run.lines);
+  ASSERT_EQ(count, 2);
+  const auto at = [&](TextSpot from, SearchDirection direction) {
+    std::optional<TextPlace> p = find_place(run, 0, count, from, "AB", direction);
+    return p ? std::to_string(p->line) + ":" + std::to_string(p->column) +
+                   (p->wrapped ? " wrapped" : "")
+             : std::string("none");
+  };
+  constexpr auto fwd = SearchDirection::forward;
+  constexpr auto back = SearchDirection::backward;
+  EXPECT_EQ(at({0, 0}, fwd), "0:3");
+  EXPECT_EQ(at({0, 4}, fwd), "0:6");
+  EXPECT_EQ(at({0, 7}, fwd), "1:0");
+  EXPECT_EQ(at({1, 1}, fwd), "0:3 wrapped");
+  EXPECT_EQ(at({0, 4}, fwd), "0:6");
+  EXPECT_EQ(at({0, 6}, back), "0:3");
+  EXPECT_EQ(at({1, 0}, back), "0:6");
+  EXPECT_EQ(at({0, 3}, back), "1:0 wrapped");
+  EXPECT_EQ(at({0, 0}, back), "1:0 wrapped");
+}
+
+// A text with blanks is looked for in the cells the viewer shows: TABs are blanks there.
+TEST(FindPlace, ATextWithBlanksInAnotherRecordsExpandedTabs) {
+  ScreenFixture f(LogText()
+                      .sig("PROGRAM")
+                      .record(kNarrowHeading, 1, "AAA00001", "One", {"first"})
+                      .record(kNarrowHeading, 2, "BBB00002", "Two", {"x", "ab\tcd", "Re: C"})
+                      .bytes());
+  f.parse();
+  RunContext& run = f.run();
+  const int count = load_article_lines(run.log, run.index[0], 4, run.lines);
+  std::optional<TextPlace> place =
+      find_place(run, 0, count, {0, 0}, "ab  cd", SearchDirection::forward);
+  ASSERT_TRUE(place);
+  EXPECT_EQ(place->record, 1);
+  EXPECT_EQ(place->line, 1);
+  place = find_place(run, 1, place->lines, {2, 0}, "Re: C", SearchDirection::forward);
+  ASSERT_TRUE(place);
+  EXPECT_EQ(place->line, 2);
+  EXPECT_EQ(find_record(run, 0, "re: c", SearchDirection::forward), 1);
+  place = find_place(run, 1, 3, {0, 1}, "  ", SearchDirection::forward);
+  ASSERT_TRUE(place) << "blanks alone";
+  EXPECT_EQ(place->line, 0);
+  EXPECT_EQ(place->column, 1u);
 }
 
 // ---- The searches against the slow way: each record's text loaded line by line ----
@@ -222,8 +300,8 @@ std::string random_needle(std::mt19937& random) {
 }
 
 auto fields(const std::optional<TextPlace>& p) {
-  return p ? std::make_tuple(p->record, p->line, p->column, p->lines)
-           : std::make_tuple(-1, 0, std::size_t{0}, 0);
+  return p ? std::make_tuple(p->record, p->line, p->column, p->lines, p->wrapped)
+           : std::make_tuple(-1, 0, std::size_t{0}, 0, false);
 }
 
 class SearchLevel : public ::testing::TestWithParam<VectorLevel> {
@@ -266,7 +344,8 @@ TEST_P(SearchLevel, FindsWhatLookingAtEveryLineFinds) {
           // From a line of a shown record, as the viewer asks.
           const int record = static_cast<int>(random() % records);
           const int count = load_article_lines(run.log, run.index[record], tab, run.lines);
-          const int from = count == 0 ? 0 : static_cast<int>(random() % count) - 1;
+          const TextSpot from{count == 0 ? 0 : static_cast<int>(random() % count) - 1,
+                              random() % 3 == 0 ? std::size_t{0} : random() % 40};
           const LineBuffer shown = run.lines;
           const std::optional<TextPlace> fast =
               find_place(run, record, count, from, needle, direction);
@@ -274,7 +353,8 @@ TEST_P(SearchLevel, FindsWhatLookingAtEveryLineFinds) {
           run.lines = shown;
           const std::optional<TextPlace> slow =
               reference::find_place(run, record, count, from, needle, direction);
-          ASSERT_EQ(fields(fast), fields(slow)) << record << " from " << from;
+          ASSERT_EQ(fields(fast), fields(slow)) << record << " from " << from.line << " "
+                                                << from.column;
           ASSERT_TRUE(after.lines == run.lines.lines) << "the line buffer differs";
         }
       }
@@ -313,6 +393,42 @@ TEST(TitleListSearch, SlashMovesTheBarAcrossPagesAndNothingFoundSaysSo) {
   }
   EXPECT_TRUE(found_shown);
   EXPECT_TRUE(notice_shown);
+}
+
+// The viewer: / from the top line shown, every match on the page in reverse and the one found
+// underlined too, n to the next match in the same line, and past the end said on the key line.
+TEST(ViewerSearch, FromTheTopLineEveryMatchShownAndNWithinTheLine) {
+  ScreenFixture f(LogText()
+                      .sig("PROGRAM")
+                      .record(kNarrowHeading, 1, "AAA00001", "One", {"ab x ab", "more ab"})
+                      .record(kNarrowHeading, 2, "BBB00002", "Two", {"none"})
+                      .bytes());
+  f.parse();
+  HeadlessConsole& console = f.console();
+  console.type("/AB");
+  console.type_key(kKeyReturn);
+  f.keys({'n', 'n', 'n'});
+  EXPECT_EQ(view_article(f.run(), 0), 0);
+  // The frames before each key: after /, after each n.
+  const std::vector<TextScreen>& frames = console.frame_history();
+  const auto frame_after = [&](int keys_back) {
+    return frames[frames.size() - 1 - static_cast<std::size_t>(keys_back)];
+  };
+  const TextScreen& first = frame_after(3);  // the line shown first held a match: it stays
+  EXPECT_TRUE(attrs_are(first, 0, 2, 2, colour::kSearchCurrent));
+  EXPECT_TRUE(attrs_are(first, 2, 2, 3, colour::kArticleText));
+  EXPECT_TRUE(attrs_are(first, 5, 2, 2, colour::kSearchMatch));
+  EXPECT_TRUE(attrs_are(first, 5, 3, 2, colour::kSearchMatch));
+  const TextScreen& same_line = frame_after(2);
+  EXPECT_TRUE(attrs_are(same_line, 0, 2, 2, colour::kSearchMatch));
+  EXPECT_TRUE(attrs_are(same_line, 5, 2, 2, colour::kSearchCurrent));
+  const TextScreen& next_line = frame_after(1);
+  EXPECT_TRUE(row_shows(next_line, 2, "more ab"));
+  EXPECT_TRUE(attrs_are(next_line, 5, 2, 2, colour::kSearchCurrent));
+  const TextScreen& around = frame_after(0);
+  EXPECT_TRUE(row_shows(around, 2, "ab x ab"));
+  EXPECT_TRUE(attrs_are(around, 0, 2, 2, colour::kSearchCurrent));
+  EXPECT_EQ(row_codes(around, 24), codes_of(wrapped_notice("AB", SearchDirection::forward)));
 }
 
 }  // namespace

@@ -73,13 +73,15 @@ std::string row_text(const TextScreen& s, int y) {
   return text;
 }
 
-TEST(Program, WithoutArgumentWritesOnlyTheUsage) {
+TEST(Program, WithoutArgumentWritesOnlyTheUsageAsAnError) {
   Fixture f;
   f.environment.arguments.clear();
-  EXPECT_EQ(run(f.environment, f.console, f.driver), 0);
+  EXPECT_EQ(run(f.environment, f.console, f.driver), kExitUsage);
   std::string want = std::string(messages::kUsage1) + std::string(messages::kUsage2) +
-                     std::string(messages::kUsage3) + std::string(messages::kUsage4);
-  EXPECT_EQ(f.console.stream(), want);
+                     std::string(messages::kUsage3) + std::string(messages::kUsage4) +
+                     std::string(messages::kTryHelp);
+  EXPECT_EQ(f.console.errors(), want);
+  EXPECT_EQ(f.console.stream(), "");
   EXPECT_EQ(f.console.frames(), 0);
   EXPECT_EQ(f.console.saves(), 1);
   EXPECT_EQ(f.console.restores(), 1);
@@ -102,8 +104,9 @@ TEST(Program, HelpAndVersionGoToStandardOutputAndDrawNothing) {
   for (const auto& [option, text] : cases) {
     SCOPED_TRACE(option);
     Fixture f;
-    EXPECT_EQ(f.run_on(option), 0);
+    EXPECT_EQ(f.run_on(option), kExitSuccess);
     EXPECT_EQ(f.console.stream(), text);
+    EXPECT_EQ(f.console.errors(), "");
     EXPECT_EQ(f.console.frames(), 0);
   }
 }
@@ -150,12 +153,21 @@ TEST(Program, TheConfigurationIsLookedForBesideTheProgramThenTheUsersThenTheInst
   }
 }
 
-TEST(Program, MissingConfigurationSaysSoAndEnds) {
+TEST(Program, MissingConfigurationSaysSoListingThePlacesLookedInAndEnds) {
   Fixture f;
+  TempDir home;
   std::filesystem::remove(f.dir.file("tavrin.cfg"));
+  std::filesystem::create_directories(home.path() / "tavrin" / "tavrin.cfg");
+  f.environment.user_config_directory = home.path().string();
+  f.environment.installed_config = home.file("etc/tavrin.cfg");
   testing::write_file(f.dir.file("BBS.LOG"), kWorkedLog);
-  EXPECT_EQ(f.run_on("BBS.LOG"), 0);
-  EXPECT_EQ(f.console.stream(), messages::kConfigMissing);
+  EXPECT_EQ(f.run_on("BBS.LOG"), kExitFailure);
+  EXPECT_EQ(f.console.errors(),
+            std::string(messages::kConfigMissing) + std::string(messages::kConfigLookedFor) + "  " +
+                f.dir.file("tavrin.cfg") + ": No such file or directory\n" + "  " +
+                home.file("tavrin/tavrin.cfg") + ": Is a directory\n" + "  " +
+                home.file("etc/tavrin.cfg") + ": No such file or directory\n");
+  EXPECT_EQ(f.console.stream(), "");
   EXPECT_EQ(f.console.frames(), 0);
   EXPECT_EQ(f.console.restores(), 1);
 }
@@ -170,13 +182,15 @@ TEST(Program, ConfigurationFoundWhateverTheCaseOfItsName) {
   EXPECT_GT(f.console.frames(), 0);
 }
 
-TEST(Program, MissingLogIsFatalErrorOneWithItsNameInUpperCase) {
+TEST(Program, MissingLogIsFatalErrorOneWithItsNameInUpperCaseAndTheReason) {
   Fixture f;
-  EXPECT_EQ(f.run_on("nosuch.log"), 0);
-  std::string want = "\x1b[33m" + std::string(messages::kFatalPrompt) + "\x1b[31m" +
+  EXPECT_EQ(f.run_on("nosuch.log"), kExitFailure);
+  std::string want = "\x1b[33m" + std::string(messages::kFatalPrompt) + "\x1b[0m\x1b[31m" +
                      std::string(messages::kFatal1Before) + "NOSUCH.LOG" +
-                     std::string(messages::kFatal1After) + "\x1b[37m";
-  EXPECT_EQ(f.console.stream(), want);
+                     std::string(messages::kFatal1After) + "\x1b[0m" +
+                     "tavrin: " + f.dir.file("NOSUCH.LOG") + ": No such file or directory\n";
+  EXPECT_EQ(f.console.errors(), want);
+  EXPECT_EQ(f.console.stream(), "");
   EXPECT_TRUE(f.console.finished());
   EXPECT_EQ(f.console.restores(), 1);
   EXPECT_FALSE(testing::file_exists(f.dir.file("@TAVRIN@.SIG")));
@@ -189,10 +203,12 @@ TEST(Program, MissingLogIsFatalErrorOneWithItsNameInUpperCase) {
 TEST(Program, LogWithNothingIsFatalErrorFour) {
   Fixture f;
   testing::write_file(f.dir.file("EMPTY.LOG"), testing::crlf_lines({"nothing here", "at all"}));
-  f.run_on("EMPTY.LOG");
-  std::string want = "\x1b[33m" + std::string(messages::kFatalPrompt) + "\x1b[31m" +
-                     std::string(messages::kFatal4) + "\x1b[37m";
-  EXPECT_EQ(f.console.stream(), want);
+  EXPECT_EQ(f.run_on("EMPTY.LOG"), kExitFailure);
+  std::string want = "\x1b[33m" + std::string(messages::kFatalPrompt) + "\x1b[0m\x1b[31m" +
+                     std::string(messages::kFatal4) + "\x1b[0m" +
+                     "tavrin: " + f.dir.file("EMPTY.LOG") + ": " +
+                     std::string(messages::kNothingInLog) + "\n";
+  EXPECT_EQ(f.console.errors(), want);
   // The banner and the loading message were shown before the message cleared them.
   ASSERT_GE(f.console.frame_history().size(), 2u);
   EXPECT_EQ(row_text(f.console.frame_history()[0], 0).substr(1, 9), "EMPTY.LOG");
@@ -205,7 +221,7 @@ TEST(Program, TitleListThenFarewell) {
   testing::write_file(f.dir.file("BBS.ID"), "ABC1234 TARO\r\n");
   f.console.type_key(kKeyDown);
   f.console.type_key(kKeyEsc);
-  EXPECT_EQ(f.run_on("bbs0315.log"), 0);
+  EXPECT_EQ(f.run_on("bbs0315.log"), kExitSuccess);
 
   const auto& frames = f.console.frame_history();
   ASSERT_GE(frames.size(), 3u);
@@ -243,11 +259,11 @@ TEST(Program, LogOfSigHeadersOnlyShowsThePlaceholder) {
   EXPECT_EQ(list.attrs[80 + 40], 0xA5);  // the telegram bar
 }
 
-TEST(Program, EndOfInputEndsTheRunCleanly) {
+TEST(Program, EndOfInputEndsTheRunCleanlyAsAFailure) {
   Fixture f;
   testing::write_file(f.dir.file("BBS.LOG"), kWorkedLog);
   f.console.type_key(kKeyDown);  // and then the input ends
-  EXPECT_EQ(f.run_on("BBS.LOG"), 0);
+  EXPECT_EQ(f.run_on("BBS.LOG"), kExitFailure);
   EXPECT_TRUE(f.console.finished());
   EXPECT_EQ(f.console.restores(), 1);
   EXPECT_FALSE(testing::file_exists(f.dir.file("@TAVRIN@.SIG")));

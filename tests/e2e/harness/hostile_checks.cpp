@@ -115,7 +115,7 @@ int bar_row(const Emulator& screen) {
 
 ::testing::AssertionResult ended_with_terminal_back(TerminalSession& session,
                                                     const RunDirectory& dir,
-                                                    const std::string& tmp_dir) {
+                                                    const std::string& tmp_dir, int exit_status) {
   const ExitStatus status = session.wait_exit(milliseconds(10000));
   if (!status.exited) {
     return ::testing::AssertionFailure()
@@ -123,7 +123,10 @@ int bar_row(const Emulator& screen) {
            << (status.signal == SIGKILL ? " (killed after the deadline)" : "") << "\n"
            << shown(session.screen());
   }
-  if (status.code != 0) return ::testing::AssertionFailure() << "exit status " << status.code;
+  if (status.code != exit_status) {
+    return ::testing::AssertionFailure()
+           << "exit status " << status.code << ", not " << exit_status;
+  }
   const Emulator& s = session.screen();
   if (!s.cursor_visible()) return ::testing::AssertionFailure() << "the cursor stays hidden";
   const Pen pen = s.pen();
@@ -175,18 +178,44 @@ int bar_row(const Emulator& screen) {
   return ended_with_terminal_back(session, dir, tmp_dir);
 }
 
+std::string fatal_detail(const Emulator& screen) {
+  const auto trimmed = [](std::string row) {
+    while (!row.empty() && row.back() == ' ')
+      row.pop_back();
+    return row;
+  };
+  for (int row = 2; row < screen.rows(); ++row) {
+    std::string line = trimmed(screen.row_text(row));
+    if (!line.starts_with("tavrin: ")) continue;
+    // A line longer than the row goes on at the start of the next.
+    for (int next = row + 1; next < screen.rows() && old_screen_cells(line) % 80 == 0; ++next)
+      line += trimmed(screen.row_text(next));
+    return line;
+  }
+  return {};
+}
+
 ::testing::AssertionResult ended_with_fatal(TerminalSession& session, const RunDirectory& dir,
-                                            std::string_view message) {
+                                            std::string_view message, std::string_view detail_end) {
   session.wait_exit(milliseconds(10000));
   const Emulator& s = session.screen();
   if (!blank_from(s, 0) ||
       !text_at(s, 1, 0, std::string(texts::kFatalPrompt) + std::string(message))) {
     return ::testing::AssertionFailure() << "not the message \"" << message << "\"\n" << shown(s);
   }
-  return ended_with_terminal_back(session, dir);
+  const std::string detail = fatal_detail(s);
+  if (detail.empty() || !detail.ends_with(detail_end)) {
+    return ::testing::AssertionFailure()
+           << "no line \"tavrin: ..." << detail_end << "\" below the message\n"
+           << shown(s);
+  }
+  return ended_with_terminal_back(session, dir, "", 1);
 }
 
 ::testing::AssertionResult no_foreign_sequences(std::string_view output) {
+  // The one question the program asks: where the cursor went after a line glyph, with its
+  // first frame.
+  bool asked_position = false;
   for (std::size_t at = 0; at < output.size();) {
     const char c = output[at];
     if (c == '\x1b') {
@@ -204,6 +233,11 @@ int bar_row(const Emulator& screen) {
           if (p != "?25") return sent(output, at, "a mode set");
           break;
         case 'n':
+          if (p == "6" && !asked_position) {
+            asked_position = true;
+            break;
+          }
+          return sent(output, at, "a query, a window or printer operation, or a reset");
         case 'c':
         case 't':
         case 'i':

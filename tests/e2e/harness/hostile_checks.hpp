@@ -28,25 +28,33 @@ int bar_row(const Emulator& screen);
 // or more; with opens_viewer, RET shows the viewer and RET comes back with the bar in place.
 ::testing::AssertionResult answers_keys(TerminalSession& session, int records, bool opens_viewer);
 
-// How a run that has ended left the terminal: status 0, the modes as before the run, the
-// cursor shown, the pen at the terminal's default, no title or other terminal property set,
-// and no directory of work files left in dir (nor in tmp_dir, when given).
+// How a run that has ended left the terminal: the exit status given, the modes as before the
+// run, the cursor shown, the pen at the terminal's default, no title or other terminal
+// property set, and no directory of work files left in dir (nor in tmp_dir, when given).
 ::testing::AssertionResult ended_with_terminal_back(TerminalSession& session,
                                                     const RunDirectory& dir,
-                                                    const std::string& tmp_dir = "");
+                                                    const std::string& tmp_dir = "",
+                                                    int exit_status = 0);
 
 // ESC in the title list: the farewell on row 1, then ended_with_terminal_back.
 ::testing::AssertionResult leaves_with_bye(TerminalSession& session, const RunDirectory& dir,
                                            const std::string& tmp_dir = "");
 
 // The run ends by itself with "TAVRIN >> " and message on row 1 of a cleared screen, then
-// ended_with_terminal_back.
+// "tavrin: " and what failed and why on a line below it, ending with detail_end when given
+// (the rows it is wrapped over joined); then ended_with_terminal_back with status 1.
 ::testing::AssertionResult ended_with_fatal(TerminalSession& session, const RunDirectory& dir,
-                                            std::string_view message);
+                                            std::string_view message,
+                                            std::string_view detail_end = {});
+
+// The line that a fatal message's "tavrin: " begins below row 1, with the rows it wraps over;
+// empty when there is none.
+std::string fatal_detail(const Emulator& screen);
 
 // None of the sequences that the program never sends itself went to the terminal: titles
 // and other strings (OSC, DCS, APC, PM), resets, the alternate screen, queries that make the
-// terminal answer as if keys were typed, the bell, and C1 controls in their UTF-8 form.
+// terminal answer as if keys were typed (but for the one cursor position question of the first
+// frame), the bell, and C1 controls in their UTF-8 form.
 ::testing::AssertionResult no_foreign_sequences(std::string_view output);
 
 // A key and the screen it leads to, however long a loaded machine takes to draw it; false

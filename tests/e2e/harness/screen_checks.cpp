@@ -14,6 +14,16 @@ int old_screen_width(char32_t c) {
   return c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F) ? 1 : 2;
 }
 
+// The line that goes on to the right of a box-drawing glyph drawn one column wide, in the
+// second of its two cells; a blank for one without an arm to the right.
+char32_t line_to_the_right(char32_t c) {
+  static constexpr std::u32string_view kLight = U"─┌└├┬┴┼┠┰┸╂";
+  static constexpr std::u32string_view kHeavy = U"━┏┗┣┳┻╋┝┯┷┿";
+  if (kLight.find(c) != std::u32string_view::npos) return U'─';
+  if (kHeavy.find(c) != std::u32string_view::npos) return U'━';
+  return U' ';
+}
+
 bool is_blank(const Cell& cell) {
   return !cell.right_half && (cell.chars.empty() || cell.chars == U" ");
 }
@@ -61,7 +71,11 @@ int colour_index(std::uint8_t text_attr) {
     Cell first = screen.cell(row, at);
     bool ok = !first.right_half &&
               (first.chars == std::u32string(1, c) || (c == U' ' && first.chars.empty()));
-    if (ok && cells == 2 && first.width != 2) ok = is_blank(screen.cell(row, at + 1));
+    if (ok && cells == 2 && first.width != 2) {
+      const Cell second = screen.cell(row, at + 1);
+      const char32_t line = line_to_the_right(c);
+      ok = line == U' ' ? is_blank(second) : second.chars == std::u32string(1, line);
+    }
     if (ok && cells == 1 && first.width != 1) ok = false;
     if (!ok) {
       return ::testing::AssertionFailure()

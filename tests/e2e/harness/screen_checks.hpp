@@ -14,6 +14,7 @@ namespace tavrin::e2e {
 // reverse, 0x02 blink.
 namespace attr {
 inline constexpr std::uint8_t kWhite = 0xE1;
+inline constexpr std::uint8_t kWhiteReverseUnderline = 0xED;
 inline constexpr std::uint8_t kCyan = 0xA1;
 inline constexpr std::uint8_t kCyanReverse = 0xA5;
 inline constexpr std::uint8_t kYellow = 0xC1;
@@ -35,7 +36,8 @@ int old_screen_cells(std::string_view utf8);
 
 // Text from (row, column) on, laid out as the old screen laid it: one cell for ASCII and
 // half-width katakana, two for every other character. A character that the terminal draws
-// one column wide (East Asian ambiguous) must be followed by a blank in its second cell.
+// one column wide (East Asian ambiguous) must be followed by a blank in its second cell, or a
+// box-drawing glyph by the line that goes on to its right (┌─, ──, ┐ and a blank).
 ::testing::AssertionResult text_at(const Emulator& screen, int row, int column,
                                    std::string_view utf8);
 // count cells from (row, column) on in the colour and the reverse, blink and underline of

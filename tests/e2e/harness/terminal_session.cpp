@@ -30,6 +30,12 @@ std::vector<std::string> child_environment(const std::vector<std::string>& chang
   return env;
 }
 
+// ESC [ row ; column R: what the emulator answers to ESC [ 6 n.
+bool is_cursor_report(std::string_view bytes) {
+  if (bytes.size() < 6 || bytes.substr(0, 2) != "\x1b[" || bytes.back() != 'R') return false;
+  return bytes.substr(2, bytes.size() - 3).find_first_not_of("0123456789;") == std::string::npos;
+}
+
 }  // namespace
 
 termios user_modes() {
@@ -63,8 +69,12 @@ TerminalSession::TerminalSession(const SessionOptions& options) : before_(user_m
   pty.rows = options.reports_no_size ? 0 : options.rows;
   pty.columns = options.reports_no_size ? 0 : options.columns;
   process_ = std::make_unique<PtyProcess>(pty, before_);
+  const bool reports = options.answers_cursor_reports;
   emulator_ = std::make_unique<Emulator>(options.rows, options.columns,
-                                         [this](std::string_view b) { process_->write_bytes(b); });
+                                         [this, reports](std::string_view b) {
+                                           if (!reports && is_cursor_report(b)) return;
+                                           process_->write_bytes(b);
+                                         });
 }
 
 void TerminalSession::take(const std::string& bytes) {

@@ -21,6 +21,9 @@ struct SessionOptions {
   int columns = 80;
   // The terminal reports a size of 0 x 0, as a serial line does; the emulator keeps its size.
   bool reports_no_size = false;
+  // The terminal answers a question for the cursor's position, as terminals do; without, it
+  // keeps its answers to itself, as a terminal that knows no such question.
+  bool answers_cursor_reports = true;
   // NAME=value entries for the program's environment, in place of the defaults of the same
   // name (TERM=xterm-256color, LANG=C.UTF-8, PATH); NAME alone removes that variable.
   std::vector<std::string> environment;

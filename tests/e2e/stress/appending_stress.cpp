@@ -239,13 +239,14 @@ TEST(Appending, ManyRunsAtOnceLoseNoScriptAndNoRequestAndTellEachEditorItsLine) 
       const std::vector<std::vector<std::string>> editors = programs.runs("scribe", pressed.run);
       const std::size_t n = editor_of_run[pressed.run]++;
       ASSERT_LT(n, editors.size()) << "an editor run is missing";
-      ASSERT_EQ(editors[n].size(), 4u);
-      EXPECT_EQ(editors[n][2], "RUN.UP");
+      // An editor the program does not know is given the script first, with its line.
+      ASSERT_EQ(editors[n].size(), 3u);
+      EXPECT_EQ(editors[n][1], "RUN.UP");
       const Kind kind = pressed.key == 'M' ? Kind::mail : Kind::topic;
-      const int first_line = std::stoi(editors[n][3].substr(1)) - editor_offset(kind);
+      const int first_line = std::stoi(editors[n][0].substr(1)) - editor_offset(kind);
       const auto script = scripts.find(first_line);
       ASSERT_NE(script, scripts.end())
-          << "the editor was told line " << editors[n][3] << ", where no script begins";
+          << "the editor was told line " << editors[n][0] << ", where no script begins";
       EXPECT_EQ(script->second.k, worker.k) << "the editor was put on another run's script";
       EXPECT_TRUE(script->second.kind == kind)
           << "the editor was put on a script of the other kind";

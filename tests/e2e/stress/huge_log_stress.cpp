@@ -70,8 +70,9 @@ int data_line_of(int record) {
 TEST(HugeLog, RecordsBeyondTwoAndFourGibibytesAreReadBack) {
   RunDirectory dir;
   RecordingPrograms programs(dir.path());
-  programs.add("scribe");
-  dir.write_config({"EDITOR scribe", "L_OPT. +"});
+  // A stand-in named nano is given the line option of the log as well as the script's.
+  programs.add("nano");
+  dir.write_config({"EDITOR nano", "L_OPT. +"});
   const std::string path = dir.file("HUGE.LOG");
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   ASSERT_GE(fd, 0);
@@ -106,15 +107,14 @@ TEST(HugeLog, RecordsBeyondTwoAndFourGibibytesAreReadBack) {
   EXPECT_TRUE(blank_from(s, 3));
   const pid_t pid = session.process().pid();
   ASSERT_TRUE(key_through_child(
-      session, U'M', [&] { return programs.runs("scribe", pid).size() == 1; }, shows_viewer));
+      session, U'M', [&] { return programs.runs("nano", pid).size() == 1; }, shows_viewer));
   ASSERT_TRUE(press_for(session, Key::Enter, shows_title_list)) << shown(s);
 
-  const std::vector<std::vector<std::string>> runs =
-      programs.runs("scribe", session.process().pid());
+  const std::vector<std::vector<std::string>> runs = programs.runs("nano", session.process().pid());
   ASSERT_EQ(runs.size(), 1u);
   ASSERT_EQ(runs[0].size(), 4u);
-  EXPECT_EQ(runs[0][1], "+" + std::to_string(data_line_of(2)));
-  EXPECT_EQ(runs[0][3], "+6") << "a new mail in an empty upload script file";
+  EXPECT_EQ(runs[0][0], "+6") << "a new mail in an empty upload script file";
+  EXPECT_EQ(runs[0][2], "+" + std::to_string(data_line_of(2)));
   EXPECT_TRUE(leaves_with_bye(session, dir));
 }
 

@@ -1,0 +1,120 @@
+#include "requests/editor_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "request_fixture.hpp"
+#include "requests/decoder_and_commands.hpp"
+#include "requests/responses.hpp"
+#include "requests/transfers.hpp"
+
+namespace tavrin {
+namespace {
+
+using testing::cp932_to_utf8;
+using testing::read_file;
+using testing::RequestFixture;
+using testing::write_file;
+using Arguments = std::vector<std::string>;
+
+// The notice as it reads, the blank before it and its blanks to the screen's width taken off.
+std::string reads(const std::string& notice) {
+  EXPECT_EQ(notice.size(), 80u) << "the whole key-help line";
+  std::string text = cp932_to_utf8(notice);
+  EXPECT_EQ(text.substr(0, 1), " ");
+  while (!text.empty() && text.back() == ' ')
+    text.pop_back();
+  return text.substr(text.empty() ? 0 : 1);
+}
+
+TEST(RunEditor, EditOrderOldKeepsTheOldArgumentsByteForByte) {
+  RequestFixture f;
+  f.name_editor("emacs");
+  f.config.l_opt = "+";
+  f.config.edit_order_old = true;
+  compose_message(f.context(), "PROGRAM", "", 4);
+  EXPECT_EQ(f.editor_runs(),
+            (std::vector<Arguments>{{f.log_path(), "+4", f.upload_scripts(), "+3"}}));
+}
+
+TEST(RunEditor, ACommandLineRunsThroughTheShellWithTheFilesAsItsParameters) {
+  RequestFixture f;
+  f.config.l_opt = "+";
+  std::filesystem::create_symlink(f.dir.file("editor"), f.dir.file("my editor"));
+  // Quoted, with a blank in its path and arguments of its own; the file names reach it whole.
+  f.config.editor = "'" + f.dir.file("my editor") + "' --wait -x";
+  EXPECT_EQ(compose_message(f.context(), "** MAIL **", "XYZ9876", 7), "");
+  EXPECT_EQ(f.editor_runs(),
+            (std::vector<Arguments>{{"--wait", "-x", "+6", f.upload_scripts(), f.log_path()}}));
+}
+
+TEST(RunEditor, AnEditorThatCannotRunIsNamedAndTheScriptStays) {
+  struct Case {
+    const char* name;
+    std::string editor;  // after the directory's path where it begins with '/'
+    std::string notice;  // what the notice ends with
+  };
+  const Case cases[] = {
+      {"not on PATH", "nosuch-editor",
+       "EDITOR nosuch-editor が見つかりません（スクリプトは書き込み済み）"},
+      {"a command line whose program is missing", "nosuch-editor -nw",
+       "EDITOR nosuch-editor が見つかりません（スクリプトは書き込み済み）"},
+      // The directory's long name gives way to the reason.
+      {"not executable, through the shell", "/plain -x",
+       "を実行する許可がありません（スクリプトは書き込み済み）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RequestFixture f;
+    write_file(f.dir.file("plain"), "#!/bin/sh\n");
+    f.config.editor = c.editor.front() == '/' ? f.dir.path().string() + c.editor : c.editor;
+    const std::string notice = reads(compose_response(f.context(), 0));
+    EXPECT_EQ(notice.substr(0, 7), "EDITOR ");
+    ASSERT_GE(notice.size(), c.notice.size());
+    EXPECT_EQ(notice.substr(notice.size() - c.notice.size()), c.notice);
+    EXPECT_NE(read_file(f.upload_scripts()), "") << "the script stays appended";
+  }
+}
+
+TEST(RunEditor, AnUploadsNoticeSaysTheRequestStays) {
+  RequestFixture f;
+  f.config.editor = "VZ.COM";
+  f.console.type("PROG.LZH\r");
+  EXPECT_EQ(reads(request_upload(f.context(), "GAMES")),
+            "EDITOR VZ.COM が見つかりません（要求は書き込み済み）");
+  EXPECT_EQ(read_file(f.transfer_list()), "UL\tGAMES PROG.LZH,\r\n");
+}
+
+TEST(ChildNotice, TheDecoderAndTheUsersCommands) {
+  RequestFixture f;
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", f.dir.path().c_str(), 1);
+  const std::string ish = reads(extract_ish(f.context(), 0));
+  ::setenv("PATH", old_path.c_str(), 1);
+  EXPECT_EQ(ish, "ISH が見つかりません");
+
+  f.config.user1 = "nosuch-command -l";
+  f.config.user2 = "true";
+  EXPECT_EQ(reads(run_user_command(f.context(), 0)), "USER= nosuch-command が見つかりません");
+  EXPECT_EQ(run_user_command(f.context(), 1), "") << "a command that ran says nothing";
+}
+
+TEST(ChildNotice, ALongNameGivesWayToTheReason) {
+  ChildOutcome missing;
+  missing.error = ENOENT;
+  const std::string notice =
+      child_notice(missing, "EDITOR", std::string(100, 'e'), Appended::script);
+  const std::string text = reads(notice);
+  EXPECT_EQ(text.substr(0, 8), "EDITOR e");
+  EXPECT_NE(text.find("が見つかりません（スクリプトは書き込み済み）"), std::string::npos);
+  ChildOutcome ran;
+  ran.started = true;
+  EXPECT_EQ(child_notice(ran, "EDITOR", "vi", Appended::script), "");
+}
+
+}  // namespace
+}  // namespace tavrin

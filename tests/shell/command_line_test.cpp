@@ -1,0 +1,89 @@
+#include "shell/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/program.hpp"
+
+namespace tavrin {
+namespace {
+
+using Action = CommandLine::Action;
+
+struct LineCase {
+  std::vector<std::string> arguments;
+  Action action;
+  std::vector<std::string> logs;
+  std::string error;
+};
+
+TEST(CommandLine, IsReadAsGetoptLongReadsIt) {
+  const LineCase cases[] = {
+      {{}, Action::usage, {}, ""},
+      {{"BBS.LOG"}, Action::run, {"BBS.LOG"}, ""},
+      {{"--help"}, Action::help, {}, ""},
+      {{"--version"}, Action::version, {}, ""},
+      // A unique beginning of a long option names it.
+      {{"--vers"}, Action::version, {}, ""},
+      // The first of the options decides, wherever the name stands.
+      {{"BBS.LOG", "--help"}, Action::help, {}, ""},
+      {{"--help", "--frobnicate"}, Action::help, {}, ""},
+      {{"--frobnicate", "--help"}, Action::wrong, {}, "unrecognized option '--frobnicate'"},
+      {{"--frobnicate=3", "BBS.LOG"}, Action::wrong, {}, "unrecognized option '--frobnicate=3'"},
+      {{"-x"}, Action::wrong, {}, "invalid option -- 'x'"},
+      {{"-x.log"}, Action::wrong, {}, "invalid option -- 'x'"},
+      {{"--help=yes"}, Action::wrong, {}, "option '--help' doesn't allow an argument"},
+      // After "--", and as "./", a name that begins with '-' is a log's.
+      {{"--", "-x.log"}, Action::run, {"-x.log"}, ""},
+      {{"--", "--help"}, Action::run, {"--help"}, ""},
+      {{"./-x.log"}, Action::run, {"./-x.log"}, ""},
+      {{"-"}, Action::run, {"-"}, ""},
+      {{"--"}, Action::usage, {}, ""},
+      // One log at a time, for now.
+      {{"A.LOG", "B.LOG"}, Action::wrong, {}, "extra operand 'B.LOG'"},
+      {{"A.LOG", "--", "-B.LOG"}, Action::wrong, {}, "extra operand '-B.LOG'"},
+  };
+  for (const LineCase& c : cases) {
+    std::string line;
+    for (const std::string& a : c.arguments)
+      line += " [" + a + "]";
+    SCOPED_TRACE(line);
+    const CommandLine got = parse_command_line(c.arguments);
+    EXPECT_EQ(got.action, c.action);
+    EXPECT_EQ(got.log_names, c.logs);
+    EXPECT_EQ(got.error, c.error);
+  }
+}
+
+TEST(InstalledConfig, StandsInThePrefixOfTheProgramsBin) {
+  struct Case {
+    const char* executable;
+    const char* sysconfdir;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/usr/bin/tavrin", "etc", "/etc/tavrin.cfg"},
+      {"/usr/local/bin/tavrin", "etc", "/usr/local/etc/tavrin.cfg"},
+      {"/home/taro/.local/bin/tavrin", "etc", "/home/taro/.local/etc/tavrin.cfg"},
+      {"/bin/tavrin", "etc", "/etc/tavrin.cfg"},
+      {"/opt/tavrin/bin/tavrin", "etc", "/opt/tavrin/etc/tavrin.cfg"},
+      // Given absolute, the configuration directory is where it is.
+      {"/home/taro/.local/bin/tavrin", "/etc", "/etc/tavrin.cfg"},
+      // Not in a bin: a build tree, a copy in a directory of /tmp, a name without a path.
+      {"/home/taro/src/tavrin/build/tavrin", "etc", "/configured/tavrin.cfg"},
+      {"/tmp/x/tavrin", "etc", "/configured/tavrin.cfg"},
+      {"/tmp/xbin/tavrin", "etc", "/configured/tavrin.cfg"},
+      {"tavrin", "etc", "/configured/tavrin.cfg"},
+      {"", "etc", "/configured/tavrin.cfg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.executable);
+    EXPECT_EQ(installed_config_path(c.executable, "bin", c.sysconfdir, "/configured/tavrin.cfg"),
+              c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace tavrin
