@@ -157,7 +157,6 @@ def start_up_figure():
     figure(5, "start-up: first frame on 1 KiB / iostream hello", times(tiny), times(one), 1.2,
            "ms", "python3 bench/figures.py %s %s 5" % (BUILD, SCRATCH), the_load,
            median_only=True)
-    return max(r["peak_kib"] for r in tiny)
 
 
 def lookup_figures():
@@ -191,11 +190,15 @@ def terminal_bytes_figures():
                    "bytes", " ".join(command), None)
 
 
-def memory_figures(peaks, tiny_peak):
+def memory_figures(peaks):
+    small = os.path.join(SCRATCH, "small")
     for log, shape in SHAPES:
-        if log in peaks:
-            figure(8, "peak resident memory, %s / 1 KiB log" % shape, [peaks[log]], [tiny_peak],
-                   1.1, "KiB", "python3 bench/figures.py %s %s 8" % (BUILD, SCRATCH), None)
+        if log not in peaks:
+            continue
+        runs = [process(*tavrin_until_title_list(log, small)) for _ in range(3)]
+        figure(8, "peak resident memory, %s: 200 MiB / 2 MiB" % shape, [peaks[log]],
+               [max(r["peak_kib"] for r in runs)], 1.05, "KiB",
+               "python3 bench/figures.py %s %s 8" % (BUILD, SCRATCH), None)
 
 
 def instructions(*args, program="key_work"):
@@ -225,12 +228,13 @@ if wanted(1):
 peaks = first_frame_figures() if wanted(2) or wanted(8) else {}
 if wanted(4):
     search_figures()
-tiny_peak = start_up_figure() if wanted(5) or wanted(8) else None
+if wanted(5):
+    start_up_figure()
 if wanted(6):
     lookup_figures()
 if wanted(7):
     terminal_bytes_figures()
 if wanted(8):
-    memory_figures(peaks, tiny_peak)
+    memory_figures(peaks)
 if wanted(9):
     key_work()

@@ -21,6 +21,7 @@ BIG2.ID     the same with two million lines
 TINY.LOG    a log of 1 KiB, two records
 SCREENS.LOG 80 records of 30 text lines each, for the screens' frames and the work per key
 alone/      the logs again (hard links) without an ID file beside them
+small/      the four shapes again at 2 MiB, with as many records, for the growth of memory
 
 Everything is made from a fixed seed, so the inputs are the same on every run.
 """
@@ -204,27 +205,27 @@ def write_log(path, size, records, article, chunks):
                 k += 1
 
 
-def write_shapes(out):
+def write_shapes(out, size):
     rnd = random.Random(1)
     present = [body_chunk(rnd, 1 << 20) for _ in range(3)]
-    write_log(os.path.join(out, "BIG.LOG"), LOG_SIZE, RECORDS,
+    write_log(os.path.join(out, "BIG.LOG"), size, RECORDS,
               lambda i: record_head(i) + numbered_text(i, 20), present)
 
     rnd = random.Random(4)
     host = [lines_chunk(rnd, 1 << 20, lambda: host_line(rnd)) for _ in range(3)]
-    write_log(os.path.join(out, "SHORT.LOG"), LOG_SIZE, RECORDS,
+    write_log(os.path.join(out, "SHORT.LOG"), size, RECORDS,
               lambda i: record_head(i) + numbered_text(i, 12), host)
 
     rnd = random.Random(5)
     paragraphs = [lines_chunk(rnd, 1 << 20, lambda: paragraph(rnd, 100, 2000)) for _ in range(3)]
     articles = [lines_chunk(rnd, 120 << 10, lambda: paragraph(rnd, 100, 2000)) for _ in range(8)]
-    write_log(os.path.join(out, "ARTICLES.LOG"), LOG_SIZE, RECORDS,
+    write_log(os.path.join(out, "ARTICLES.LOG"), size, RECORDS,
               lambda i: record_head(i) + articles[i % len(articles)], paragraphs)
 
     rnd = random.Random(6)
     lines = [lines_chunk(rnd, 4 << 20, lambda: long_line(rnd)) for _ in range(3)]
     texts = [long_line(rnd) for _ in range(8)]
-    write_log(os.path.join(out, "LONG.LOG"), LOG_SIZE, RECORDS,
+    write_log(os.path.join(out, "LONG.LOG"), size, RECORDS,
               lambda i: record_head(i) + texts[i % len(texts)], lines)
 
 
@@ -248,7 +249,10 @@ def write_ids(path, lines):
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    write_shapes(out)
+    write_shapes(out, LOG_SIZE)
+    small = os.path.join(out, "small")
+    os.makedirs(small, exist_ok=True)
+    write_shapes(small, LOG_SIZE // 100)
     write_ids(os.path.join(out, "BIG.ID"), 1_000_000)
     write_ids(os.path.join(out, "BIG2.ID"), 2_000_000)
     rnd = random.Random(2)
