@@ -88,8 +88,7 @@ class DosTextReader {
   // Reads size raw bytes from the raw offset into out, at once and without moving the
   // reader; out holds fewer where the file ends. False on a read error, whose errno error
   // gets where given.
-  bool read_at(std::int64_t raw_offset, std::size_t size, std::string& out,
-               int* error = nullptr);
+  bool read_at(std::int64_t raw_offset, std::size_t size, std::string& out, int* error = nullptr);
 
   // Raw offset of the next byte that a read will deliver.
   std::int64_t tell() const { return buffer_offset_ + static_cast<std::int64_t>(next_); }

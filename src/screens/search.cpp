@@ -278,8 +278,7 @@ std::optional<int> find_record(RunContext& run, int current, std::string_view ne
   for (int tried = 0; tried < count; ++tried) {
     record = next_record(record, count, direction);
     if (record_fields_hold(run.index[record], needle)) return record;
-    if (scan_article(run, record, needle, SearchDirection::forward, 0, LineBuffer::kLines,
-                     bytes)) {
+    if (scan_article(run, record, needle, SearchDirection::forward, 0, LineBuffer::kLines, bytes)) {
       return record;
     }
   }

@@ -353,8 +353,8 @@ TEST_P(SearchLevel, FindsWhatLookingAtEveryLineFinds) {
           run.lines = shown;
           const std::optional<TextPlace> slow =
               reference::find_place(run, record, count, from, needle, direction);
-          ASSERT_EQ(fields(fast), fields(slow)) << record << " from " << from.line << " "
-                                                << from.column;
+          ASSERT_EQ(fields(fast), fields(slow))
+              << record << " from " << from.line << " " << from.column;
           ASSERT_TRUE(after.lines == run.lines.lines) << "the line buffer differs";
         }
       }
