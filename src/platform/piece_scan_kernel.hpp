@@ -147,7 +147,7 @@ constexpr bool tells_by_table(const PieceMarks& marks) {
 // Finds the newlines, the Ctrl-Zs and the first two bytes of the marks in a block. With
 // kTable each byte looks up the mark it may begin and the second byte that mark needs, two
 // comparisons for every mark together; otherwise two for each.
-template <int kMarks, bool kTable>
+template <int kMarks, bool kTable, bool kThird = false>
 class Finder {
  public:
   TAVRIN_SCAN_TARGET explicit Finder(const PieceMarks& marks) : marks_(marks) {
@@ -157,6 +157,8 @@ class Finder {
       // 0xFF, which Shift-JIS text does not hold; a false find only costs a closer look.
       char firsts[16];
       char seconds[16];
+      char thirds[16] = {};
+      char third_masks[16] = {};
       for (int low = 0; low < 16; ++low) {
         firsts[low] = static_cast<char>(0xF0 | low);
         seconds[low] = '\xFF';
@@ -165,9 +167,15 @@ class Finder {
         const int low = static_cast<unsigned char>(marks.bytes[i][0]) & 0x0F;
         firsts[low] = marks.bytes[i][0];
         seconds[low] = marks.bytes[i][1];
+        if (marks.length[i] > 2) {
+          thirds[low] = marks.bytes[i][2];
+          third_masks[low] = '\xFF';
+        }
       }
       firsts_ = table_of(firsts);
       seconds_ = table_of(seconds);
+      thirds_ = table_of(thirds);
+      third_masks_ = table_of(third_masks);
     } else {
       for (int i = 0; i < kMarks; ++i) {
         first_[i] = splat(marks.bytes[i][0]);
@@ -230,7 +238,12 @@ class Finder {
     if constexpr (kMarks == 0) {
       return none();
     } else if constexpr (kTable) {
-      return both(equal(here, look_up(firsts_, here)), equal(load(q + 1), look_up(seconds_, here)));
+      const Lane two =
+          both(equal(here, look_up(firsts_, here)), equal(load(q + 1), look_up(seconds_, here)));
+      if constexpr (!kThird) return two;
+      // The third byte as well, where the mark has one: a byte masked to nothing matches 0.
+      return both(two,
+                  equal(both(load(q + 2), look_up(third_masks_, here)), look_up(thirds_, here)));
     } else {
       const Lane next = load(q + 1);
       Lane marked = none();
@@ -245,6 +258,8 @@ class Finder {
   Lane second_[kMarks > 0 ? kMarks : 1];
   Lane firsts_;
   Lane seconds_;
+  Lane thirds_;
+  Lane third_masks_;
   Lane newline_;
   Lane ctrl_z_;
 #endif
@@ -253,7 +268,7 @@ class Finder {
 
 // ---- The scan ----
 
-template <int kMarks, bool kTable, bool kShortPieces>
+template <int kMarks, bool kTable, bool kShortPieces, bool kThird = false>
 class Scan {
  public:
   TAVRIN_SCAN_TARGET Scan(const char* begin, const char* end, std::size_t max_bytes,
@@ -271,9 +286,11 @@ class Scan {
   // after a newline as the last byte of the block before, or at the start of the scan. Every
   // other piece is looked at as it begins.
   TAVRIN_SCAN_TARGET PieceScan run() {
-    const Finder<kMarks, kTable> finder(marks_);
+    const Finder<kMarks, kTable, kThird> finder(marks_);
     const auto max = static_cast<std::ptrdiff_t>(max_);
     const std::int64_t limit = limit_;
+    std::int64_t blocks = 0;
+    const bool may_pause = kTable && !kThird && third_helps();
     const char* p = piece_;
     // The common blocks, in locals.
     const char* piece = piece_;
@@ -295,6 +312,16 @@ class Scan {
           pieces += passed;
           piece = p + 65 + highest(second);
           continue;
+        }
+      }
+      // Many blocks whose first two bytes of a mark begin none: the marks' third bytes are
+      // looked at too from here on.
+      if constexpr (kTable && !kThird) {
+        if (may_pause && (blocks += 2) >= 256 && fruitless_ * 16 > blocks) {
+          piece_ = piece;
+          pieces_ = pieces;
+          paused_ = true;
+          return result(piece_, p);
         }
       }
       int stopped = step(finder, p, first, quiet || zero(first_odd), piece, pieces);
@@ -326,10 +353,9 @@ class Scan {
 
   // One block, from piece and pieces: kStop where the scan stops (piece_ there), kTextEnd
   // where a Ctrl-Z ends the text (for the tail to finish), else kGoOn.
-  TAVRIN_SCAN_TARGET __attribute__((always_inline)) int step(const Finder<kMarks, kTable>& finder,
-                                                             const char* p, std::uint64_t newlines,
-                                                             bool quiet, const char*& piece,
-                                                             std::int64_t& pieces) {
+  TAVRIN_SCAN_TARGET __attribute__((always_inline)) int step(
+      const Finder<kMarks, kTable, kThird>& finder, const char* p, std::uint64_t newlines,
+      bool quiet, const char*& piece, std::int64_t& pieces) {
     const auto max = static_cast<std::ptrdiff_t>(max_);
     if (quiet) {
       if constexpr (!kShortPieces) {
@@ -365,6 +391,7 @@ class Scan {
     piece_ = piece;
     pieces_ = pieces;
     if (!other_block(p, finder.full(p))) return kStop;
+    if (!quiet) ++fruitless_;
     piece = piece_;
     pieces = pieces_;
     return ctrl_z_ != nullptr ? kTextEnd : kGoOn;
@@ -577,6 +604,21 @@ class Scan {
   const char* piece_;
   std::int64_t pieces_ = 0;
   const char* ctrl_z_ = nullptr;
+  std::int64_t fruitless_ = 0;  // blocks looked at again for marks that stood nowhere
+  bool paused_ = false;
+
+ public:
+  // The scan stopped only to go on looking at the marks' third bytes too.
+  bool paused() const { return paused_; }
+
+ private:
+  // Whether a mark has a third byte to look at.
+  TAVRIN_SCAN_TARGET bool third_helps() const {
+    for (int i = 0; i < kMarks; ++i) {
+      if (marks_.length[i] > 2) return true;
+    }
+    return false;
+  }
   int shifts_[8] = {};  // gapless()'s
   int shift_count_ = 0;
 };
@@ -589,7 +631,14 @@ TAVRIN_SCAN_TARGET inline PieceScan scan_with(const char* begin, const char* end
   if (max_bytes <= 64) return Scan<kMarks, false, true>(begin, end, max_bytes, marks, limit).run();
   if constexpr (kShuffles && kMarks > 0) {
     if (tells_by_table(marks)) {
-      return Scan<kMarks, true, false>(begin, end, max_bytes, marks, limit).run();
+      Scan<kMarks, true, false> scan(begin, end, max_bytes, marks, limit);
+      const PieceScan first = scan.run();
+      if (!scan.paused()) return first;
+      PieceScan rest =
+          Scan<kMarks, true, false, true>(first.stop, end, max_bytes, marks, limit - first.pieces)
+              .run();
+      rest.pieces += first.pieces;
+      return rest;
     }
   }
   return Scan<kMarks, false, false>(begin, end, max_bytes, marks, limit).run();

@@ -279,7 +279,8 @@ std::vector<Input> random_inputs() {
 }
 
 // Logs of the shapes the benchmarks read, small: ordinary text, short host lines of which
-// nearly half begin with '-' or '"', long Japanese paragraphs, lines of many kilobytes.
+// nearly half begin with '-' or '"', long Japanese paragraphs, lines of many kilobytes; and
+// host news, where lines that begin as a heading does are many and records far apart.
 std::string shape_log(std::mt19937& random, int shape, std::size_t size) {
   const std::string heading = std::string(kHeading) + "  -TEXT-";
   const std::vector<std::string> host = {
@@ -291,8 +292,10 @@ std::string shape_log(std::mt19937& random, int shape, std::size_t size) {
       "B";  // 漢字の文章。
   std::string log;
   int record = 0;
+  // Host news: many lines that begin as a heading does, records far apart.
+  const std::vector<std::string> news = {"-NEWS- today", "-- more --", "\"OK\"", "OK", "plain"};
   while (log.size() < size) {
-    if (random() % 40 == 0) {
+    if (random() % (shape == 4 ? 3000 : 40) == 0) {
       const std::string n = std::to_string(++record);
       log += crlf(heading) + crlf(data_line("  " + n, "ID" + n, "  T"));
       continue;
@@ -308,6 +311,9 @@ std::string shape_log(std::mt19937& random, int shape, std::size_t size) {
       case 2:
         for (std::size_t n = 50 + random() % 1000; line.size() < n;)
           line += kanji;
+        break;
+      case 4:
+        line = news[random() % news.size()];
         break;
       default:
         line = std::string(4096 + random() % (64 * 1024), 'w');
@@ -367,7 +373,7 @@ std::vector<Input> block_sweeps() {
 std::vector<Input> shape_inputs() {
   std::mt19937 random(19950315);
   std::vector<Input> inputs;
-  for (int shape = 0; shape < 4; ++shape) {
+  for (int shape = 0; shape < 5; ++shape) {
     for (int round = 0; round < 3; ++round) {
       const std::size_t size = round == 0 ? 3 * kBlock : 2000 + random() % 20000;
       inputs.push_back({"shape " + std::to_string(shape) + " round " + std::to_string(round),
