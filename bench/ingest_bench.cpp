@@ -109,8 +109,13 @@ void fail(const std::string& what) {
 std::unique_ptr<tavrin::ArticleIndex> parse_log(const std::string& log_name,
                                                 tavrin::DosTextReader& log) {
   auto index = std::make_unique<tavrin::ArticleIndex>();
+  // The SIG list is made anew by every parse, as the program makes it.
+  std::optional<tavrin::DosTextWriter> sig_list =
+      tavrin::DosTextWriter::create(input("@TAVRIN@.SIG"));
   tavrin::parse_capture_log(
-      log, tavrin::ParseSettings{input("@TAVRIN@.SIG"), input("NO-SUCH.ID"), true}, *index);
+      log, tavrin::ParseSettings{sig_list ? &*sig_list : nullptr, input("NO-SUCH.ID"), true},
+      *index);
+  if (sig_list) sig_list->close();
   if (index->article_count != tavrin::ArticleIndex::kCapacity) {
     fail("not every record found in " + log_name);
   }
@@ -133,11 +138,17 @@ struct SearchRun {
   tavrin::DerivedNames names;
   tavrin::RunPaths paths;
   std::unique_ptr<tavrin::LineBuffer> lines = std::make_unique<tavrin::LineBuffer>();
+  std::optional<tavrin::WorkDirectory> work;
 
   explicit SearchRun(const std::string& log_name)
-      : log(open_log(log_name)), index(parse_log(log_name, log)) {}
+      : log(open_log(log_name)), index(parse_log(log_name, log)) {
+    tavrin::FileFailure failure;
+    work = tavrin::WorkDirectory::create(input(""), failure);
+    if (!work) fail("no work directory in " + input(""));
+  }
   tavrin::RunContext context() {
-    return tavrin::RunContext{screen, console, config, names, paths, *index, log, *lines, {}};
+    return tavrin::RunContext{screen, console, config, names, paths,
+                              *work,  *index,  log,    *lines, {}};
   }
 };
 

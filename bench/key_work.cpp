@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/glyphs.hpp"
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 #include "screen_script.hpp"
 
 int main(int argc, char** argv) {

@@ -38,15 +38,16 @@ class StepConsole final : public ConsolePort {
     inner_.write_error_in(attr, sjis);
   }
   void write_stream_control(std::string_view bytes) override { inner_.write_stream_control(bytes); }
-  int read_byte() override {
+  int read_key() override {
     frames_at_reads_.push_back(inner_.frames());
-    return inner_.read_byte();
+    return inner_.read_key();
   }
-  bool byte_waiting() override { return inner_.byte_waiting(); }
+  bool key_waiting() override { return inner_.key_waiting(); }
+  bool wait_for_input(int timeout_ms) override { return inner_.wait_for_input(timeout_ms); }
   void pause(std::chrono::milliseconds duration) override { inner_.pause(duration); }
   void flush_input() override { inner_.flush_input(); }
-  void install_key_table(const KeyTable& table) override { inner_.install_key_table(table); }
-  void restore_key_table() override { inner_.restore_key_table(); }
+  void enter_input_mode() override { inner_.enter_input_mode(); }
+  void restore_user_modes() override { inner_.restore_user_modes(); }
   void show_alone(std::string_view sjis) override { inner_.show_alone(sjis); }
   std::string sjis_from_terminal(std::string_view text) const override {
     return inner_.sjis_from_terminal(text);
@@ -84,13 +85,13 @@ std::vector<Step> run_script(const std::string& directory, const std::string& lo
   AbsentDriver driver;
   run(environment, console, driver);
 
-  // A key above 0xFF arrives as two bytes; the first read of each key starts its step.
+  // Each key is one read, which starts its step.
   std::vector<int> step_starts;
   std::size_t read = 0;
-  for (const ScriptKey& key : keys) {
+  for (std::size_t i = 0; i < keys.size(); ++i) {
     if (read >= console.frames_at_reads().size()) throw std::runtime_error("keys left unread");
     step_starts.push_back(console.frames_at_reads()[read]);
-    read += key.code > 0xFF ? 2 : 1;
+    ++read;
   }
   const std::vector<TextScreen>& history = console.inner().frame_history();
   step_starts.push_back(static_cast<int>(history.size()));

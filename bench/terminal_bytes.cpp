@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "console/glyphs.hpp"
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 #include "screen_script.hpp"
 
 namespace {

@@ -1,6 +1,7 @@
 // A configuration file as a user may have written it: whatever its lines, every setting keeps
-// within its room and holds bytes of the file, the driver is given only what it takes, and a
-// comment line in front changes nothing.
+// within its room and holds bytes of the file, the driver is given only what it takes, a
+// comment line in front changes nothing, and a configuration that the start accepts puts no
+// control byte into the request files through HANDLE, BIN_DIR, UP_DIR or EX_DIR.
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -83,6 +84,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (auto [function, value] : driver.calls) {
     check(function == kDriverSetBack || function == kDriverSetClick, "an unknown driver call");
     check(value >= 0 && value <= 7, "a driver value outside 0-7");
+  }
+
+  const auto has_control = [](const std::string& value) {
+    for (char c : value) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    }
+    return false;
+  };
+  const std::string_view refused = setting_with_control_bytes(config);
+  if (refused.empty()) {
+    check(!has_control(config.handle) && !has_control(config.bin_dir) &&
+              !has_control(config.up_dir) && !has_control(config.ex_dir),
+          "a control byte in a setting that goes into the request files, accepted");
+  } else {
+    const std::string& value = refused == "HANDLE"    ? config.handle
+                               : refused == "BIN_DIR" ? config.bin_dir
+                               : refused == "UP_DIR"  ? config.up_dir
+                                                      : config.ex_dir;
+    check(refused == "HANDLE" || refused == "BIN_DIR" || refused == "UP_DIR" || refused == "EX_DIR",
+          "refused for an unknown setting");
+    check(has_control(value), "a setting refused that holds no control byte");
   }
 
   RecordingDriver again;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "console/frame_renderer.hpp"
+#include "console/glyphs.hpp"
 #include "console/stream_codeset.hpp"
 #include "console/vterm_screen.hpp"
 #include "fuzz_support.hpp"

@@ -1,7 +1,8 @@
 // Bytes from a terminal in one of its codesets, with pauses: what the decoder hands on must be
-// keys of the installed table and Shift-JIS characters, nothing else, and never more bytes
-// than came in.
+// the program's key codes and Shift-JIS characters, nothing else, and never more codes than
+// bytes came in.
 #include <set>
+#include <vector>
 
 #include "console/key_decoder.hpp"
 #include "fuzz_support.hpp"
@@ -11,30 +12,34 @@ namespace {
 
 constexpr const char* kCodesets[] = {"UTF-8", "SHIFT_JIS", "EUC-JP"};
 
-std::set<std::uint8_t> program_key_codes() {
-  std::set<std::uint8_t> codes;
-  for (int k = 0; k < kKeyCount; ++k) {
-    int count = 0;
-    const auto bytes = key_bytes(program_key_table(), static_cast<Key>(k), count);
-    check(count == 2 && bytes[0] == 0xFF, "the program's table sends 0xFF and a code");
-    codes.insert(bytes[1]);
+// Every code a key of the terminal may become.
+std::set<int> program_key_codes() {
+  std::set<int> codes = {kKeyRollUp, kKeyRollDown, kKeyIns,     kKeyDel,  kKeyUp,          kKeyLeft,
+                         kKeyRight,  kKeyDown,     kKeyHomeClr, kKeyHelp, kKeyShiftHomeClr};
+  for (int i = 0; i < 10; ++i) {
+    codes.insert(kKeyF1 + i);
+    codes.insert(kKeyShiftF1 + i);
   }
   return codes;
 }
 
-void check_output(const std::basic_string<std::uint8_t>& out, CodesetKind kind) {
-  static const std::set<std::uint8_t> key_codes = program_key_codes();
+void check_output(const std::vector<int>& out, CodesetKind kind) {
+  static const std::set<int> key_codes = program_key_codes();
   for (std::size_t i = 0; i < out.size(); ++i) {
-    const std::uint8_t b = out[i];
-    if (b == 0xFF) {
-      check(i + 1 < out.size() && key_codes.count(out[i + 1]) == 1, "0xFF that is no key");
-      ++i;
-    } else if (b < 0x80) {
+    const int code = out[i];
+    if (code > 0xFF) {
+      check(key_codes.count(code) == 1, "a code that is no key");
+      continue;
+    }
+    const auto b = static_cast<std::uint8_t>(code);
+    check(b != 0xFF, "0xFF handed on");
+    if (b < 0x80) {
       check(b != 0x0A && b != 0x7F, "LF or DEL handed on as it came");
     } else if (b >= 0xA1 && b <= 0xDF) {
       // a half-width katakana
     } else {
-      check(is_lead_byte(b) && i + 1 < out.size() && is_trail_byte(out[i + 1]),
+      check(is_lead_byte(b) && i + 1 < out.size() && out[i + 1] <= 0xFF &&
+                is_trail_byte(static_cast<std::uint8_t>(out[i + 1])),
             "a byte that starts no Shift-JIS character");
       if (kind != CodesetKind::shift_jis) {
         const char pair[2] = {static_cast<char>(b), static_cast<char>(out[i + 1])};
@@ -59,11 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t burst = input.byte();
   const std::string_view typed = input.rest();
 
-  KeyDecoder decoder(program_key_table(), codeset);
-  std::basic_string<std::uint8_t> out;
+  KeyDecoder decoder(codeset);
+  std::vector<int> out;
   const auto drain = [&] {
     while (decoder.has_output())
-      out += decoder.take();
+      out.push_back(decoder.take());
   };
   for (std::size_t i = 0; i < typed.size(); ++i) {
     decoder.feed(static_cast<std::uint8_t>(typed[i]));
@@ -76,13 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   decoder.timeout();
   drain();
   check(!decoder.pending(), "still waiting after a pause");
-  check(out.size() <= typed.size(), "more bytes out than came in");
+  check(out.size() <= typed.size(), "more codes out than bytes came in");
   std::size_t escapes_in = 0;
   for (char c : typed)
     escapes_in += c == '\x1b';
   std::size_t escapes_out = 0;
-  for (std::uint8_t b : out)
-    escapes_out += b == 0x1B;
+  for (int code : out)
+    escapes_out += code == 0x1B;
   check(escapes_out <= escapes_in, "an ESC that was not typed");
   check_output(out, codeset_kind(codeset));
 

@@ -7,13 +7,14 @@
 #include "console/headless_console.hpp"
 #include "console/line_input.hpp"
 #include "fuzz_support.hpp"
+#include "screens/prompts.hpp"
 
 namespace tavrin::fuzz {
 namespace {
 
 constexpr std::uint16_t kCanaryCode = 0xCAFE;
 
-// Byte 0xFF and the byte after it are one key of the table, 0x100 + code; a byte is a key.
+// Byte 0xFF and the byte after it are a key's code, 0x100 + the byte; any other byte is a key.
 std::vector<int> keys_of(InputReader& in, std::size_t most) {
   std::vector<int> keys;
   while (!in.empty() && keys.size() < most) {
@@ -36,7 +37,8 @@ void fuzz_edit_field(InputReader& in) {
   field.text = std::string(in.bytes(in.byte() % (field.capacity + 1)));
   field.p = in.byte() % (field.text.size() + 1);
   while (!in.empty()) {
-    // A byte is a key; 0xFF and a byte are a key of the table; 0xFE and two bytes any int.
+    // A byte is a key; 0xFF and a byte a key's code, 0x100 + the byte; 0xFE and two bytes
+    // any int.
     int key = in.byte();
     if (key == 0xFF) key = 0x100 + in.byte();
     if (key == 0xFE) key = static_cast<std::int16_t>(in.word());
@@ -102,7 +104,7 @@ void fuzz_line_input(InputReader& in) {
     }
   }
   try {
-    accepted = line_input(screen, console, x, y, w, text, {}, rules);
+    accepted = line_input(screen, console, x, y, w, text, {}, {}, rules);
     ended = true;
   } catch (const RunInterrupted&) {
     // the keys ran out before RETURN or ESC

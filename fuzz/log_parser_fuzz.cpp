@@ -139,13 +139,16 @@ void parse_and_check(const ScratchDir& dir, std::string_view log_bytes, std::str
   const std::vector<ExpectedPiece> id_file = expected_pieces(id_bytes, kIdFilePiece);
   std::optional<DosTextReader> reader = DosTextReader::open(dir.file("FUZZ.LOG"));
   check(reader.has_value(), "the log does not open");
-  ParseSettings settings{dir.file("FUZZ.SIG"), dir.file("FUZZ.ID"), teleg};
+  std::optional<DosTextWriter> sig_list_file = DosTextWriter::create(dir.file("FUZZ.SIG"));
+  check(sig_list_file.has_value(), "the SIG list file does not open");
+  ParseSettings settings{&*sig_list_file, dir.file("FUZZ.ID"), teleg};
   auto index = std::make_unique<ArticleIndex>();
   parse_capture_log(*reader, settings, *index);
+  check(sig_list_file->close(), "the SIG list file not written");
 
   check(index->article_count >= 0 && index->article_count <= ArticleIndex::kCapacity,
         "record count outside 0-300");
-  std::int32_t last_line = 0;
+  std::int64_t last_line = 0;
   for (int i = 0; i < index->article_count; ++i) {
     const ArticleRecord& r = (*index)[i];
     check_fields(r);

@@ -52,21 +52,6 @@ def log_seeds():
         data + b"\x9b2J c1")
 
 
-def search_seeds():
-    # a byte of settings (TAB width in the low bits, the scan's instructions above), the length
-    # of the text searched for, the text, then the log
-    def seed(settings, needle, log):
-        return bytes([settings, len(needle)]) + needle + log
-
-    fixtures = ROOT / "tests" / "e2e" / "fixtures"
-    yield "fixture", seed(0x24, b"the", (fixtures / "bbs0315.log").read_bytes())
-    data = b"  123  95/03/14 21:05:33 ABC1234   "
-    yield "tabs_and_blanks", seed(0x10, b"nee dle", crlf(
-        HEADING + b"  -TEXT-", data + b"Title", b"nee\tdle", b"NEE  DLE", b"x" * 80 + b"needle",
-        b"ne\x00edle", b'"#; end', b"needle after the end", HEADING + b"  -MAIL-", data + b"Mail",
-        sjis("アニメ") + b"\tNeedle"))
-
-
 def config_seeds():
     yield "sample", (ROOT / "samples" / "tavrin.cfg").read_bytes()
     yield "installed", (ROOT / "config" / "tavrin.cfg").read_bytes()
@@ -78,6 +63,8 @@ def config_seeds():
         b"EDITOR=after the end")
     yield "long_values", crlf(b"EDITOR=" + b"e" * 100, b"TMP_DIR" + b"=" * 90) + b"\x1a" + crlf(
         b"HANDLE=past ctrl-z")
+    yield "control_bytes", crlf(b"HANDLE TARO\rY\r;", b"BIN_DIR /bin/\r\tX", b"UP_DIR up\x7f/",
+                                b"EX_DIR ex\x1b/")
 
 
 # Byte 0 of a key decoder seed picks the codeset (0 UTF-8, 1 Shift-JIS, 2 EUC-JP), byte 1
@@ -131,7 +118,7 @@ def renderer_seeds():
 
 
 # Line input seed: mode (0 edit_field, 1 line_input, 2 the file-name prompt), then its
-# settings and keys (0xFF and a code: a key of the table).
+# settings and keys (0xFF and a byte: the code 0x100 + the byte of a function or edit key).
 def line_input_seeds():
     na = sjis("名")
     keys = b"AB\xff\x4bX" + na + b"\xff\x4d\x08\xff\x53" + b"\x0d"
@@ -142,14 +129,72 @@ def line_input_seeds():
     yield "file_name_esc", b"\x02\x11*ESC*X\x0d"
 
 
-# Transfer names seed: byte 0 is how long BIN_DIR is, then BIN_DIR, then the title or name.
+# Transfer names seed: bytes 0 and 1 are how long BIN_DIR and the SIG name are, then BIN_DIR,
+# the SIG name, 5 bytes of the number, then the title or name.
 def transfer_seeds():
     titles = [sjis("GAME.LZH  新作"), sjis("新作ゲーム GAME.LZH"), b"ABC/DEF.TXT", b"X.C source",
               b"LONGNAME1.LZH", b"TOOLS version 2", b"", sjis("表.TXT"), b"A:\\DATA\\PROG.LZH",
-              b"//a b.c d", b"..x.y"]
+              b"//a b.c d", b"..x.y", b"/bin/evil", b"\\CONFIG.SYS", b"A:\\X.BAT",
+              b"\\\\HOST\\S.EXE", b"X\\..\\Y", b"..", sjis("X新作ABCDE.TXT")]
     for i, title in enumerate(titles):
         bin_dir = b"/home/taro/bbs/bin/" if i % 2 else b"BIN.D/"
-        yield f"title_{i}", bytes([len(bin_dir)]) + bin_dir + title
+        sig = b"PROGRAM" if i % 3 else sjis("日本語")
+        yield f"title_{i}", bytes([len(bin_dir), len(sig)]) + bin_dir + sig + b"  123" + title
+
+
+# Header box seed: the lengths of SIG, NUM, date, time, sender ID, extra and title, then them.
+def header_box_seeds():
+    def record(*fields):
+        return bytes(len(f) for f in fields) + b"".join(fields)
+    yield "wide_record", record(b"PROGRAM", b"  124", b"95/03/16", b"12:00:00", b"ABC1234",
+                                b"(extra)", b"Second topic")
+    yield "cut_characters", record(sjis("日本語のＳＩＧ名前がとても長い"), b"12345", b"95/03/1",
+                                   b"12:00:0\x90", sjis("名前名前"), b"X\x81",
+                                   b"T" * 41 + sjis("新作"))
+
+
+# SIG list seed: the file as the parser writes it, with what an editor could leave in it.
+def sig_list_seeds():
+    yield "parser_written", crlf(b'";PROGRAM"', b'";GAMES"', b'";PROGRAM"', b'";PROG"')
+    yield "edited", crlf(b'";' + b"L" * 90, b"", b'";\x00NUL', b'";TAB\t"') + b'";LAST' + \
+        b"\x1a" + crlf(b'";AFTER"')
+
+
+# Append seed: operations (0 another program appends, 1 it cuts, 2 the run appends, 3 the file
+# replaced, 4 removed), each with a length or a place and its bytes.
+def append_seeds():
+    def op(code, data=b""):
+        return bytes([code, len(data)]) + data
+    yield "outside_writers", (op(2, b"X\nY\n") + op(0, b"a\r\nb") + op(2, b"Z\n") +
+                              op(0, b"\x1a") + op(2, b"W\n") + bytes([1, 100]) + op(2, b"V\n") +
+                              op(3, b"new\r\n" + b"x" * 85) + op(2, b"U\n") + bytes([4]) +
+                              op(2, b"T\n"))
+
+
+# Request texts seed: the lengths of SIG, NUM, sender ID, title, extra, handle, typed name and
+# BIN_DIR, the weekday and the minute, then those bytes.
+def request_texts_seeds():
+    def fields(*f):
+        return bytes(len(x) for x in f[:8]) + bytes([2, 5]) + b"".join(f[:8])
+    yield "worked_example", fields(b"PROGRAM", b"  124", b"ABC1234", b"Second topic", b"(extra)",
+                                   b"TARO", b"PROG.LZH", b"/home/taro/bin/")
+    yield "hostile", fields(sjis("日本語") + b"\x8d", b"1\r2", b"AB\nC", b"../x/..\x1b[2J",
+                            b"", sjis("太郎"), b"A:\\X.BAT", b"bin/")
+
+
+# Search seed: the TAB width (and nine times the scans' instructions: 0 portable, 1 SSE2, 2 AVX2),
+# the text's length and bytes, then a log.
+def search_seeds():
+    log = (ROOT / "tests" / "e2e" / "fixtures" / "bbs0315.log").read_bytes()
+    yield "worked_example", bytes([4, 5]) + b"hello" + log
+    yield "shift_jis", bytes([0, 4]) + sjis("本語") + crlf(
+        b'";SIG"', HEADING + b"  -TEXT-", b"  123  95/03/14 21:05:33 ABC1234   " + sjis("日本語"),
+        b"\t" + sjis("日本語") + b"\tHELLO", sjis("語本") + b"hello")
+    data = b"  123  95/03/14 21:05:33 ABC1234   "
+    yield "tabs_and_blanks", bytes([0 + 9 * 2, 7]) + b"nee dle" + crlf(
+        HEADING + b"  -TEXT-", data + b"Title", b"nee\tdle", b"NEE  DLE", b"x" * 80 + b"needle",
+        b"ne\x00edle", b'"#; end', b"needle after the end", HEADING + b"  -MAIL-", data + b"Mail",
+        sjis("アニメ") + b"\tNeedle")
 
 
 # Command lines seed: the arguments, each ended by a NUL.
@@ -162,11 +207,12 @@ def command_line_seeds():
 
 
 def main():
-    for target, seeds in [("log_parser", log_seeds), ("search", search_seeds),
-                          ("config", config_seeds),
+    for target, seeds in [("log_parser", log_seeds), ("config", config_seeds),
                           ("key_decoder", key_seeds), ("text_screen", screen_seeds),
                           ("frame_renderer", renderer_seeds), ("line_input", line_input_seeds),
-                          ("transfer_names", transfer_seeds),
+                          ("transfer_names", transfer_seeds), ("header_box", header_box_seeds),
+                          ("sig_list", sig_list_seeds), ("append_file", append_seeds),
+                          ("request_texts", request_texts_seeds), ("search", search_seeds),
                           ("command_line", command_line_seeds)]:
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)

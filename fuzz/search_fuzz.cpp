@@ -1,8 +1,14 @@
-// A search over a capture log: a byte of settings (the TAB width, the instructions the scans
-// use), the text searched for, then the log. The title list's and the viewer's searches must
-// find what loading every record's text line by line and looking at every line finds.
+// The search of the title list and of the viewer against a slow one: a text found where a
+// character of it begins, characters compared whole, ASCII letters in either case; a record
+// holds it in its SIG name, handle, sender ID or title, or in a line of its text as the viewer
+// shows it (read here the viewer's way and looked through line by line, position by position);
+// the viewer goes on from a place in a line, to the next place in the same line first; with
+// every set of instructions the scans of the log and of its articles can use.
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "common/config.hpp"
 #include "common/line_buffer.hpp"
@@ -14,74 +20,231 @@
 #include "index/log_parser.hpp"
 #include "screens/article_viewer.hpp"
 #include "screens/search.hpp"
-#include "screens/search_reference.hpp"
+#include "text/sjis.hpp"
 
 namespace tavrin::fuzz {
 namespace {
 
-struct Place {
-  int record, line, lines;
-  std::size_t column;
-  bool wrapped;
-  bool operator==(const Place&) const = default;
-};
-
-Place place_of(const std::optional<TextPlace>& p) {
-  return p ? Place{p->record, p->line, p->lines, p->column, p->wrapped} : Place{-1, 0, 0, 0, false};
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-void search_and_check(const ScratchDir& dir, std::uint8_t settings, std::string_view needle) {
-  std::optional<DosTextReader> log = DosTextReader::open(dir.file("FUZZ.LOG"));
-  check(log.has_value(), "the log does not open");
-  const VectorLevel levels[] = {VectorLevel::portable, VectorLevel::sse2, VectorLevel::avx2};
-  const VectorLevel level = levels[(settings >> 4) % 3];
-  if (!vector_level_runs(level)) return;
-  log->use_vector_level(level);
-  auto index = std::make_unique<ArticleIndex>();
-  parse_capture_log(*log, ParseSettings{dir.file("FUZZ.SIG"), dir.file("FUZZ.ID"), true}, *index);
+// The characters of a text from its start: each one's bytes.
+std::vector<std::string_view> characters(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t at = pos;
+    take_sjis_char(text, pos);
+    out.push_back(text.substr(at, pos - at));
+  }
+  return out;
+}
 
-  TextScreen screen(25);
-  HeadlessConsole console;
-  Config config;
-  config.tab_width = static_cast<std::uint8_t>(settings & 0x0F);
-  DerivedNames names;
-  RunPaths paths;
-  auto lines = std::make_unique<LineBuffer>();
-  RunContext run{screen, console, config, names, paths, *index, *log, *lines, {}};
+bool same_character(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() == 2) return a == b;
+  return upper(a[0]) == upper(b[0]);
+}
 
-  const int records = index->article_count;
-  for (SearchDirection direction : {SearchDirection::forward, SearchDirection::backward}) {
-    for (int current = 0; current < records; ++current) {
-      check(find_record(run, current, needle, direction) ==
-                reference::find_record(run, current, needle, direction),
-            "the title list's search and the slow one disagree");
-      // The viewer on this record, from its first line and from its last.
-      const int count = load_article_lines(*log, (*index)[current], config.tab_width, *lines);
-      for (TextSpot from : {TextSpot{0, 0}, TextSpot{count - 1, 3}}) {
-        const LineBuffer shown = *lines;
-        const Place fast = place_of(find_place(run, current, count, from, needle, direction));
-        const LineBuffer after = *lines;
-        *lines = shown;
-        const Place slow =
-            place_of(reference::find_place(run, current, count, from, needle, direction));
-        check(fast == slow, "the viewer's search and the slow one disagree");
-        check(after.lines == lines->lines, "the searches leave different lines");
-        *lines = shown;
+std::optional<std::size_t> slow_find(std::string_view haystack, std::string_view needle) {
+  if (needle.empty()) return std::nullopt;
+  const std::vector<std::string_view> hay = characters(haystack);
+  const std::vector<std::string_view> text = characters(needle);
+  std::size_t offset = 0;
+  for (std::size_t start = 0; start < hay.size(); ++start) {
+    bool all = start + text.size() <= hay.size();
+    for (std::size_t k = 0; all && k < text.size(); ++k)
+      all = same_character(hay[start + k], text[k]);
+    if (all) return offset;
+    offset += hay[start].size();
+  }
+  return std::nullopt;
+}
+
+bool slow_record_holds(RunContext& run, int record, std::string_view needle, LineBuffer& lines) {
+  const ArticleRecord& r = run.index[record];
+  for (const std::string* field : {&r.sig, &r.handle, &r.sender_id, &r.title}) {
+    if (slow_find(*field, needle)) return true;
+  }
+  const int count = load_article_lines(run.log, r, run.tab(), lines);
+  for (int line = 0; line < count; ++line) {
+    if (slow_find(lines.line(line), needle)) return true;
+  }
+  return false;
+}
+
+std::optional<int> slow_find_record(RunContext& run, int current, std::string_view needle,
+                                    SearchDirection direction, LineBuffer& lines) {
+  const int count = run.index.article_count;
+  for (int step = 1; step <= count; ++step) {
+    const int record = direction == SearchDirection::forward
+                           ? (current + step) % count
+                           : ((current - step) % count + count) % count;
+    if (slow_record_holds(run, record, needle, lines)) return record;
+  }
+  return std::nullopt;
+}
+
+// Every place of the text in a record's lines as the viewer shows them, in their order: each
+// line's places (overlapping ones too) one after the other.
+struct Place {
+  int line;
+  std::size_t column;
+  bool operator<(const Place& other) const {
+    return line != other.line ? line < other.line : column < other.column;
+  }
+};
+
+// The places of every record, worked out once for an input.
+struct RecordPlaces {
+  std::vector<Place> places;
+  int count = 0;  // the record's line count
+};
+
+std::vector<RecordPlaces> slow_places(RunContext& run, std::string_view needle, LineBuffer& lines) {
+  const std::vector<std::string_view> text = characters(needle);
+  std::vector<RecordPlaces> all;
+  for (int record = 0; record < run.index.article_count; ++record) {
+    RecordPlaces r;
+    r.count = load_article_lines(run.log, run.index[record], run.tab(), lines);
+    for (int line = 0; line < r.count; ++line) {
+      const std::vector<std::string_view> hay = characters(lines.line(line));
+      std::size_t offset = 0;
+      for (std::size_t start = 0; start < hay.size(); ++start) {
+        bool all_same = start + text.size() <= hay.size();
+        for (std::size_t k = 0; all_same && k < text.size(); ++k)
+          all_same = same_character(hay[start + k], text[k]);
+        if (all_same) r.places.push_back({line, offset});
+        offset += hay[start].size();
       }
     }
+    all.push_back(std::move(r));
   }
+  return all;
+}
+
+// The viewer's search from `from` in the record shown: its places at or after `from`
+// (forward) or before it (backward), then the other records' first (last) place in their
+// order, wrapping, then the shown record's places on the other side of `from`.
+std::optional<TextPlace> slow_find_place(const std::vector<RecordPlaces>& all, int record,
+                                         TextSpot from, SearchDirection direction) {
+  const bool forward = direction == SearchDirection::forward;
+  const std::vector<Place>& shown = all[static_cast<std::size_t>(record)].places;
+  const int count = all[static_cast<std::size_t>(record)].count;
+  const Place spot{from.line, from.column};
+  const auto in_shown = [&](const Place& p, bool wrapped) {
+    return TextPlace{record, p.line, p.column, count, wrapped};
+  };
+  if (forward) {
+    for (const Place& p : shown) {
+      if (!(p < spot)) return in_shown(p, false);
+    }
+  } else {
+    for (auto p = shown.rbegin(); p != shown.rend(); ++p) {
+      if (*p < spot) return in_shown(*p, false);
+    }
+  }
+  const int records = static_cast<int>(all.size());
+  for (int step = 1; step < records; ++step) {
+    const int other =
+        forward ? (record + step) % records : ((record - step) % records + records) % records;
+    const RecordPlaces& there = all[static_cast<std::size_t>(other)];
+    if (there.places.empty()) continue;
+    const Place p = forward ? there.places.front() : there.places.back();
+    return TextPlace{other, p.line, p.column, there.count,
+                     forward ? other < record : other > record};
+  }
+  if (forward) {
+    if (!shown.empty() && shown.front() < spot) return in_shown(shown.front(), true);
+  } else if (!shown.empty() && !(shown.back() < spot)) {
+    return in_shown(shown.back(), true);
+  }
+  return std::nullopt;
+}
+
+bool same_place(const std::optional<TextPlace>& a, const std::optional<TextPlace>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  return !a || (a->record == b->record && a->line == b->line && a->column == b->column &&
+                a->lines == b->lines && a->wrapped == b->wrapped);
 }
 
 }  // namespace
 }  // namespace tavrin::fuzz
 
+// Byte 0: the TAB width (0-8) and, above it, the instructions the scans use (portable, SSE2,
+// AVX2, where the processor has them); byte 1: how long the text is (1-16), then its bytes,
+// then the log. The prompt takes blanks but no control byte: a text holding one is made of 'X'
+// there.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tavrin;
   using namespace tavrin::fuzz;
   static const ScratchDir dir;
-  InputReader input(bytes_of(data, size));
-  const std::uint8_t settings = input.byte();
-  const std::string needle(input.bytes(input.byte() % 12));
-  dir.write("FUZZ.LOG", input.rest());
-  search_and_check(dir, settings, needle);
+  InputReader in(bytes_of(data, size));
+  Config config;
+  const std::uint8_t settings = in.byte();
+  config.tab_width = static_cast<std::uint8_t>(settings % 9);
+  const VectorLevel levels[] = {VectorLevel::portable, VectorLevel::sse2, VectorLevel::avx2};
+  VectorLevel level = levels[settings / 9 % 3];
+  if (!vector_level_runs(level)) level = best_vector_level();
+  std::string needle(in.bytes(in.byte() % 16 + 1));
+  for (char& c : needle) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = 'X';
+  }
+  const std::string_view log_bytes = in.rest();
+
+  // The text in the log's bytes, at every place.
+  check(find_text(log_bytes, needle) == slow_find(log_bytes, needle), "find_text differs");
+
+  dir.write("FUZZ.LOG", log_bytes);
+  std::optional<DosTextReader> log = DosTextReader::open(dir.file("FUZZ.LOG"));
+  check(log.has_value(), "the log does not open");
+  log->use_vector_level(level);
+  auto index = std::make_unique<ArticleIndex>();
+  parse_capture_log(*log, ParseSettings{nullptr, dir.file("FUZZ.ID"), true}, *index);
+  if (index->article_count == 0) return 0;
+
+  FileFailure failure;
+  static std::optional<WorkDirectory> work = WorkDirectory::create(dir.file(""), failure);
+  check(work.has_value(), "no work directory");
+  TextScreen screen(25);
+  HeadlessConsole console;
+  DerivedNames names;
+  RunPaths paths;
+  auto lines = std::make_unique<LineBuffer>();
+  RunContext run{screen, console, config, names, paths, *work, *index, *log, *lines, {}};
+  auto reference_lines = std::make_unique<LineBuffer>();
+  for (int current : {0, index->article_count / 2, index->article_count - 1}) {
+    for (SearchDirection direction : {SearchDirection::forward, SearchDirection::backward}) {
+      check(find_record(run, current, needle, direction) ==
+                slow_find_record(run, current, needle, direction, *reference_lines),
+            "find_record differs from the slow search");
+    }
+  }
+  // The viewer's search as n and N make it: a new text from the top line shown (the record's
+  // first line, one in the middle or its last), the next from the place after the last match
+  // (forward) or from that match (backward).
+  const std::vector<RecordPlaces> all = slow_places(run, needle, *reference_lines);
+  for (int record : {0, index->article_count - 1}) {
+    const int count = all[static_cast<std::size_t>(record)].count;
+    std::vector<TextSpot> spots;
+    for (int top : {0, count / 2, std::max(count - 1, 0)})
+      spots.push_back({top, 0});
+    const std::optional<TextPlace> first =
+        find_place(run, record, count, {0, 0}, needle, SearchDirection::forward);
+    if (first && first->record == record) {
+      spots.push_back({first->line, first->column + 1});
+      spots.push_back({first->line, first->column});
+    }
+    for (const TextSpot& from : spots) {
+      for (SearchDirection direction : {SearchDirection::forward, SearchDirection::backward}) {
+        load_article_lines(*log, (*index)[record], config.tab_width, *lines);
+        const std::optional<TextPlace> place =
+            find_place(run, record, count, from, needle, direction);
+        check(same_place(place, slow_find_place(all, record, from, direction)),
+              "find_place differs from the slow search");
+      }
+    }
+  }
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "common/banner.hpp"
 
+#include "console/colours.hpp"
 #include "console/console_modes.hpp"
 #include "platform/file_names.hpp"
 #include "text/sjis.hpp"
@@ -11,10 +12,10 @@ void draw_banner(TextScreen& screen, const DerivedNames& names, std::uint8_t tab
   cursor_off(screen);
   clear_screen(screen);
   locate(screen, 0, 0);
-  screen.attr = 0xA5;
-  put_text(screen, kBanner, tab_width);
+  screen.attr = colour::kBanner;
+  put_text(screen, kBannerText, tab_width);
   locate(screen, 1, 0);
-  screen.attr = 0xC5;
+  screen.attr = colour::kBannerName;
   // The old names had 12 bytes and no directory; a Linux path would cover the title.
   put_text(screen, cut_sjis(last_component(names.log_display_name), kBannerNameCells), tab_width);
 }

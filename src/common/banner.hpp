@@ -9,7 +9,7 @@
 namespace tavrin {
 
 // Row 0: 18 blanks, the name and version, blanks to the 80th cell.
-inline constexpr std::string_view kBanner =
+inline constexpr std::string_view kBannerText =
     "                  == TAVRIN for Selvane Ver.1.22 ==                             ";
 
 // The cells between column 0 and the title, where the log file name goes.

@@ -95,6 +95,20 @@ void apply_config_line(Config& config, std::string_view line, std::string_view s
   }
 }
 
+std::string_view setting_with_control_bytes(const Config& config) {
+  auto holds_control = [](std::string_view value) {
+    for (char c : value) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    }
+    return false;
+  };
+  if (holds_control(config.handle)) return "HANDLE";
+  if (holds_control(config.bin_dir)) return "BIN_DIR";
+  if (holds_control(config.up_dir)) return "UP_DIR";
+  if (holds_control(config.ex_dir)) return "EX_DIR";
+  return {};
+}
+
 bool read_config(Config& config, const std::string& path, std::string_view start_directory,
                  DriverPort& driver, int* error) {
   std::optional<DosTextReader> file = DosTextReader::open(path, error);

@@ -42,6 +42,12 @@ inline constexpr std::size_t kHandleCapacity = 19;
 void apply_config_line(Config& config, std::string_view line, std::string_view start_directory,
                        DriverPort& driver);
 
+// The key of the first of HANDLE, BIN_DIR, UP_DIR and EX_DIR whose value holds a control byte
+// (0x00-0x1F or 0x7F); empty when none does. They go into the request files, which the
+// terminal program sends to the host line by line: a CR or a TAB there would end a line or
+// start another request.
+std::string_view setting_with_control_bytes(const Config& config);
+
 // Reads the configuration file; false when it cannot be opened, error (where given) then
 // holding why (as DosTextReader::open gives it).
 bool read_config(Config& config, const std::string& path, std::string_view start_directory,

@@ -4,17 +4,6 @@
 
 namespace tavrin {
 
-namespace {
-
-// Index of the first '.' that is not one of the dots at the very start, or npos.
-std::size_t extension_dot(std::string_view name) {
-  std::size_t start = name.find_first_not_of('.');
-  if (start == std::string_view::npos) return std::string_view::npos;
-  return name.find('.', start);
-}
-
-}  // namespace
-
 std::string make_log_file_name(std::string_view argument) {
   std::string name(argument);
   std::size_t first = directory_part(argument).size();

@@ -11,7 +11,7 @@ struct DerivedNames {
   std::string log_display_name;  // the same as Shift-JIS, as the banner and messages show it
   std::string start_directory;   // the current directory at start, with its closing "/"
   std::string log_base_name;     // names the ID file and the request files
-  std::string log_path;          // the log as the editor is given it
+  std::string log_path;          // the log as named, made absolute: what messages name
   std::string config_file_name;  // beside the executable, extension ".cfg"
 };
 
@@ -21,7 +21,9 @@ std::string make_log_file_name(std::string_view argument);
 // first decimal digit among its first 8 bytes.
 std::string make_log_base_name(std::string_view log_file_name);
 std::string make_start_directory(std::string_view current_directory);
-// The start directory followed by the log file name; an absolute name stands alone.
+// The start directory followed by the log's name, as the editor is given the log (it is
+// started in the directory the run started in, but may resolve names differently); an
+// absolute name stands alone.
 std::string make_log_path(std::string_view start_directory, std::string_view log_file_name);
 // The executable's path with the extension of its last component replaced by ".cfg".
 std::string make_config_file_name(std::string_view executable_path);

@@ -13,6 +13,7 @@
 #include "index/article_index.hpp"
 #include "platform/clock.hpp"
 #include "platform/dos_text.hpp"
+#include "platform/work_directory.hpp"
 
 namespace tavrin {
 
@@ -25,6 +26,8 @@ struct RunContext {
   const Config& config;
   const DerivedNames& names;
   const RunPaths& paths;
+  // The run's own directory, in which the quote file is made and the SIG list file read.
+  const WorkDirectory& work_files;
   const ArticleIndex& index;
   DosTextReader& log;
   LineBuffer& lines;

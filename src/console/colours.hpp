@@ -6,7 +6,7 @@
 // console's: bits 7-5 green, red, blue; 0x08 underline, 0x04 reverse, 0x02 blink; 0x01 shown.
 namespace tavrin::colour {
 
-inline constexpr TextAttr kPlain = 0xE1;  // white: text, cleared cells, the stream's default
+inline constexpr TextAttr kPlain = kWhite;  // white: text, cleared cells, the stream's default
 
 inline constexpr TextAttr kBanner = 0xA5;
 inline constexpr TextAttr kBannerName = 0xC5;

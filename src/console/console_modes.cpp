@@ -6,9 +6,6 @@ namespace tavrin {
 
 namespace {
 
-// SGR colour numbers by attribute bits 7-5 (bit 5 blue, bit 6 red, bit 7 green).
-constexpr int kStreamColours[8] = {30, 34, 31, 35, 32, 36, 33, 37};
-
 int grid_rows(const ConsolePort& console) {
   const int rows = console.rows();
   if (rows < 1) return 25;
@@ -52,11 +49,8 @@ void fkey_line_off(TextScreen& screen) {
 }
 
 std::string console_attr_sequence(TextAttr attr) {
-  std::string seq = "\x1b[";
-  append_decimal(seq, kStreamColours[attr >> 5]);
-  if (attr & kAttrBlink) seq += ";5";
-  if (attr & kAttrReverse) seq += ";7";
-  if (attr & kAttrUnderline) seq += ";4";
+  std::string seq(sequence::kCsi);
+  append_sgr_params(seq, attr, {});
   seq += 'm';
   return seq;
 }
@@ -69,40 +63,33 @@ void set_console_attr(TextScreen& screen, ConsolePort& console, TextAttr attr) {
 void wait_until_terminal_fits(ConsolePort& console) {
   while (!terminal_fits(console)) {
     console.show_alone(kTooSmallMessage);
-    while (console.read_byte() != kTerminalChanged) {
+    while (console.read_key() != kTerminalChanged) {
     }
   }
 }
 
-int read_raw_key(const TextScreen& screen, ConsolePort& console) {
+int read_key(const TextScreen& screen, ConsolePort& console) {
   console.present(screen);
-  const int b = console.read_byte();
-  if (b != kTerminalChanged) return b;
+  const int key = console.read_key();
+  if (key != kTerminalChanged) return key;
   wait_until_terminal_fits(console);
   return kKeyResize;
-}
-
-int read_key(const TextScreen& screen, ConsolePort& console) {
-  const int first = read_raw_key(screen, console);
-  if (first == kKeyResize) return kKeyResize;
-  if (first == 0xFF && console.byte_waiting()) return 0x100 + console.read_byte();
-  return first;
 }
 
 void flush_keyboard(ConsolePort& console) {
   console.flush_input();
 }
 
-void install_key_table(KeyAssignments& keys, ConsolePort& console, ExitHandlers& handlers) {
-  if (!keys.saved) {
-    keys.saved = true;
-    handlers.add([&keys, &console] { restore_key_table(keys, console); });
+void enter_input_mode(InputModes& modes, ConsolePort& console, ExitHandlers& handlers) {
+  if (!modes.saved) {
+    modes.saved = true;
+    handlers.add([&modes, &console] { restore_user_modes(modes, console); });
   }
-  console.install_key_table(program_key_table());
+  console.enter_input_mode();
 }
 
-void restore_key_table(const KeyAssignments& keys, ConsolePort& console) {
-  if (keys.saved) console.restore_key_table();
+void restore_user_modes(const InputModes& modes, ConsolePort& console) {
+  if (modes.saved) console.restore_user_modes();
 }
 
 }  // namespace tavrin

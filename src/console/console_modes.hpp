@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/console_port.hpp"
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 #include "console/text_screen.hpp"
 #include "platform/exit_handlers.hpp"
 
@@ -33,15 +33,12 @@ inline constexpr std::string_view kTooSmallMessage =
     "TAVRIN >> needs a terminal of 80 columns and 8 rows.\n";
 bool terminal_fits(const ConsolePort& console);
 
-// Waits for a key (showing the grid first) and yields its code: a byte, or 0x100 + c for a
-// key that sends 0xFF and c, or kKeyResize after the terminal changed. While the terminal is
+// Waits for a key (showing the grid first) and yields its code (keys.hpp), or kKeyResize after
+// the terminal changed. While the terminal is
 // too small the message stands alone on it and keys do nothing; kKeyResize comes once it is
 // large enough again.
 int read_key(const TextScreen& screen, ConsolePort& console);
 
-// One byte from the keyboard as it comes (the grid shown first), or kKeyResize as read_key
-// gives it.
-int read_raw_key(const TextScreen& screen, ConsolePort& console);
 // While the terminal is too small, the message stands alone on it and keys do nothing.
 void wait_until_terminal_fits(ConsolePort& console);
 
@@ -50,11 +47,13 @@ void wait_until_terminal_fits(ConsolePort& console);
 void adopt_terminal_size(TextScreen& screen, const ConsolePort& console);
 void flush_keyboard(ConsolePort& console);
 
-struct KeyAssignments {
+struct InputModes {
   bool saved = false;  // the user's modes have been taken and their restorer registered
 };
 
-void install_key_table(KeyAssignments& keys, ConsolePort& console, ExitHandlers& handlers);
-void restore_key_table(const KeyAssignments& keys, ConsolePort& console);
+// The program's input mode on the terminal; the first time, the user's modes are saved and
+// their restorer is registered with the exit handlers.
+void enter_input_mode(InputModes& modes, ConsolePort& console, ExitHandlers& handlers);
+void restore_user_modes(const InputModes& modes, ConsolePort& console);
 
 }  // namespace tavrin

@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 #include "console/text_screen.hpp"
 #include "platform/signals.hpp"
 
 namespace tavrin {
 
-// What read_byte() yields, outside the bytes, when the window changed size or the process
+// What read_key() yields, outside the key codes, when the window changed size or the process
 // continued after a stop: the screen is to be laid out for the terminal's size and drawn whole.
 inline constexpr int kTerminalChanged = kKeyResize;
 
@@ -55,23 +55,26 @@ class ConsolePort {
   // Shift-JIS, 〓 for what has no Shift-JIS form.
   virtual std::string sjis_from_terminal(std::string_view text) const = 0;
 
-  // Console input without echo: the bytes that keys send under the installed table. Waits
-  // for a byte, or yields kTerminalChanged; throws RunInterrupted at the end of input or on a
-  // stop signal.
-  virtual int read_byte() = 0;
-  // Whether a byte is waiting already (the old input-status test).
-  virtual bool byte_waiting() = 0;
+  // Console input without echo: the next key's code (keys.hpp), a byte of typed Shift-JIS
+  // text or a key's own. Waits for one, or yields kTerminalChanged; throws RunInterrupted at
+  // the end of input or on a stop signal.
+  virtual int read_key() = 0;
+  // Whether a key is waiting already (the old input-status test).
+  virtual bool key_waiting() = 0;
+  // Waits at most timeout_ms for a key, a change of the terminal or a stop signal; true when
+  // read_key() has something to give at once.
+  virtual bool wait_for_input(int timeout_ms) = 0;
   // Waits that long with the grid as last shown, so that a notice can be read; keys pressed
   // meanwhile stay where a flush throws them away. Throws RunInterrupted on a stop signal.
   virtual void pause(std::chrono::milliseconds duration) = 0;
   // Throws away every byte and key typed ahead.
   virtual void flush_input() = 0;
 
-  // Saves the user's terminal modes (the first time), puts the terminal into the program's
-  // input mode and makes keys send what the table says.
-  virtual void install_key_table(const KeyTable& table) = 0;
+  // Saves the user's terminal modes (the first time) and puts the terminal into the program's
+  // input mode.
+  virtual void enter_input_mode() = 0;
   // Puts the saved modes back exactly.
-  virtual void restore_key_table() = 0;
+  virtual void restore_user_modes() = 0;
 
   // Lends the terminal to a child program, showing the grid as it stands (cleared, the console
   // cursor where the child's output is to begin); the user's modes are in force until

@@ -1,10 +1,41 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "console/text_screen.hpp"
 
 namespace tavrin {
 
-// Control sequences appended piece by piece to the bytes going out.
+// Every control sequence the program sends to the terminal, and the helpers that append those
+// with parameters piece by piece to the bytes going out.
+namespace sequence {
+
+inline constexpr std::string_view kCsi = "\x1b[";
+inline constexpr std::string_view kHideCursor = "\x1b[?25l";
+inline constexpr std::string_view kShowCursor = "\x1b[?25h";
+inline constexpr std::string_view kResetColours = "\x1b[0m";
+// The old screen was black: every cell and the stream go out on black.
+inline constexpr std::string_view kBlackBackground = "\x1b[40m";
+inline constexpr std::string_view kOnBlack = ";40";
+inline constexpr std::string_view kHome = "\x1b[H";
+inline constexpr std::string_view kClearScreen = "\x1b[2J";
+inline constexpr std::string_view kEraseToRowEnd = "\x1b[K";
+inline constexpr std::string_view kEraseBelow = "\x1b[J";
+inline constexpr std::string_view kWholeScreenScrolls = "\x1b[r";  // no scrolling region
+inline constexpr std::string_view kAskCursorPosition = "\x1b[6n";
+// What a child may leave set: the alternate screen, the keypad and the cursor keys in
+// application mode, the line-drawing set in G0 (ESC ( 0) or shifted to G1 (SO), insert mode,
+// autowrap off.
+inline constexpr std::string_view kMainScreen = "\x1b[?1049l";
+inline constexpr std::string_view kNumericKeypad = "\x1b>";
+inline constexpr std::string_view kNormalCursorKeys = "\x1b[?1l";
+inline constexpr std::string_view kAsciiInG0 = "\x1b(B";
+inline constexpr std::string_view kShiftIn = "\x0f";
+inline constexpr std::string_view kReplaceMode = "\x1b[4l";
+inline constexpr std::string_view kAutowrap = "\x1b[?7h";
+
+}  // namespace sequence
 
 inline void append_decimal(std::string& out, int n) {
   char digits[10];
@@ -20,18 +51,31 @@ inline void append_decimal(std::string& out, int n) {
 
 // ESC [ n final.
 inline void append_csi(std::string& out, int n, char final) {
-  out += "\x1b[";
+  out += sequence::kCsi;
   append_decimal(out, n);
   out += final;
 }
 
 // ESC [ a ; b final.
 inline void append_csi(std::string& out, int a, int b, char final) {
-  out += "\x1b[";
+  out += sequence::kCsi;
   append_decimal(out, a);
   out += ';';
   append_decimal(out, b);
   out += final;
+}
+
+// The SGR colour numbers of an attribute's bits 7-5 (bit 5 blue, bit 6 red, bit 7 green).
+inline constexpr int kSgrColours[8] = {30, 34, 31, 35, 32, 36, 33, 37};
+
+// The SGR parameters of an attribute: its colour, the background given (";40" or none), then
+// ";5" blink, ";7" reverse, ";4" underline, in this order.
+inline void append_sgr_params(std::string& out, TextAttr attr, std::string_view background) {
+  append_decimal(out, kSgrColours[attr >> 5]);
+  out += background;
+  if (attr & kAttrBlink) out += ";5";
+  if (attr & kAttrReverse) out += ";7";
+  if (attr & kAttrUnderline) out += ";4";
 }
 
 }  // namespace tavrin

@@ -14,11 +14,9 @@ constexpr TextAttr kAttrVisible = 0x01;
 constexpr TextAttr kAttrFlags = kAttrBlink | kAttrReverse | kAttrUnderline;
 // What of an attribute reaches the terminal: the colour and the three flags.
 constexpr TextAttr kAttrDrawn = 0xE0 | kAttrFlags;
-constexpr int kSgrColours[8] = {30, 34, 31, 35, 32, 36, 33, 37};
 // The old screen was black. Its white is light grey: on the background of a light terminal
 // theme it could hardly be read, so every cell goes out on black, erased cells too (terminals
 // erase with the background in force).
-constexpr std::string_view kOnBlack = ";40";
 constexpr TextAttr kColourBits = 0xE0;
 constexpr TextAttr kPlainWhite = 0xE0;
 // Erasing the rest of a row beats writing blanks once this many cells would be written.
@@ -27,12 +25,8 @@ constexpr int kEraseFrom = 4;
 constexpr std::size_t kScrollCandidates = 4;
 constexpr std::size_t kEraseCandidates = 6;
 
-void append_sgr_params(TextAttr attr, std::string& out) {
-  append_decimal(out, kSgrColours[attr >> 5]);
-  out += kOnBlack;
-  if (attr & kAttrBlink) out += ";5";
-  if (attr & kAttrReverse) out += ";7";
-  if (attr & kAttrUnderline) out += ";4";
+void append_sgr_on_black(TextAttr attr, std::string& out) {
+  append_sgr_params(out, attr, sequence::kOnBlack);
 }
 
 }  // namespace
@@ -244,17 +238,17 @@ void FrameRenderer::blank_by_scrolling(const std::vector<Shown>& wanted, std::st
 
 void FrameRenderer::set_sgr(TextAttr attr, std::string& out) {
   if (shown_.sgr == attr) return;
-  out += "\x1b[";
+  out += sequence::kCsi;
   if (shown_.sgr == kUnknownSgr) {
     out += "0;";
-    append_sgr_params(attr, out);
+    append_sgr_on_black(attr, out);
   } else if (shown_.sgr == kPlainSgr) {
-    append_sgr_params(attr, out);
+    append_sgr_on_black(attr, out);
   } else {
     const auto now = static_cast<TextAttr>(shown_.sgr);
     if (now & ~attr & kAttrFlags) {
       out += "0;";
-      append_sgr_params(attr, out);
+      append_sgr_on_black(attr, out);
     } else {
       bool first = true;
       if ((now >> 5) != (attr >> 5)) {
@@ -294,7 +288,7 @@ void FrameRenderer::cursor_to(int x, int y, std::string& out) {
   if (shown_.cursor_y == y && shown_.cursor_x >= 0) {
     column_move(x, out);
   } else if (x == 0 && y == 0) {
-    out += "\x1b[H";
+    out += sequence::kHome;
   } else if (x == 0) {
     append_csi(out, y + 1, 'H');
   } else {
@@ -444,7 +438,7 @@ void FrameRenderer::draw_row(int y, const Shown* wanted, bool erase_below, std::
       if (last - x + 1 >= kEraseFrom) {
         move_to(x, y, wanted, out);
         set_blank_sgr(out);
-        out += "\x1b[K";
+        out += sequence::kEraseToRowEnd;
         for (int i = x; i < kColumns; ++i)
           shadow(i, y) = Shown{};
         return;
@@ -459,7 +453,7 @@ void FrameRenderer::draw_row(int y, const Shown* wanted, bool erase_below, std::
   if (erase_below) {
     move_to(tail, y, wanted, out);
     set_blank_sgr(out);
-    out += "\x1b[J";
+    out += sequence::kEraseBelow;
     std::fill(shown_.cells.begin() + y * kColumns + tail, shown_.cells.end(), Shown{});
   }
 }
@@ -470,10 +464,10 @@ void FrameRenderer::scroll_band(const Plan& plan, std::string& out) {
   const bool region = plan.top > 0 || plan.bottom < rows_ - 1;
   if (region) append_csi(out, plan.top + 1, plan.bottom + 1, 'r');
   const int lines = std::abs(plan.shift);
-  out += "\x1b[";
+  out += sequence::kCsi;
   if (lines > 1) append_decimal(out, lines);
   out += plan.shift > 0 ? 'S' : 'T';
-  if (region) out += "\x1b[r";
+  if (region) out += sequence::kWholeScreenScrolls;
   const auto row = [this](int y) { return shown_.cells.begin() + y * kColumns; };
   if (plan.shift > 0) {
     std::copy(row(plan.top + lines), row(plan.bottom + 1), row(plan.top));
@@ -502,9 +496,13 @@ std::string FrameRenderer::frame(const TextScreen& screen) {
   if (whole) {
     rows_ = screen.rows;
     shown_.cells.assign(static_cast<std::size_t>(rows_ * kColumns), Shown{});
-    body_bytes = "\x1b[?25l\x1b[0;";
-    append_sgr_params(kPlainWhite, body_bytes);
-    body_bytes += "m\x1b[H\x1b[2J";
+    body_bytes = sequence::kHideCursor;
+    body_bytes += sequence::kCsi;
+    body_bytes += "0;";
+    append_sgr_on_black(kPlainWhite, body_bytes);
+    body_bytes += 'm';
+    body_bytes += sequence::kHome;
+    body_bytes += sequence::kClearScreen;
     cursor_visible_ = 0;
     shown_.sgr = kPlainWhite;
     shown_.cursor_x = 0;
@@ -557,22 +555,22 @@ std::string FrameRenderer::frame(const TextScreen& screen) {
   body_bytes += best;
 
   if (shown_.sgr != kPlainSgr && !body_bytes.empty()) {
-    body_bytes += "\x1b[0m";
+    body_bytes += sequence::kResetColours;
     shown_.sgr = kPlainSgr;
   }
   std::string out;
   if (!body_bytes.empty() && cursor_visible_ != 0) {
-    out = "\x1b[?25l";
+    out = sequence::kHideCursor;
     cursor_visible_ = 0;
   }
   out += body_bytes;
   if (screen.cursor_shown) {
     const int cell = screen.cursor / 2;
     cursor_to(cell % kColumns, std::min(cell / kColumns, rows_ - 1), out);
-    if (cursor_visible_ != 1) out += "\x1b[?25h";
+    if (cursor_visible_ != 1) out += sequence::kShowCursor;
     cursor_visible_ = 1;
   } else if (cursor_visible_ != 0) {
-    out += "\x1b[?25l";
+    out += sequence::kHideCursor;
     cursor_visible_ = 0;
   }
   return out;
@@ -581,9 +579,9 @@ std::string FrameRenderer::frame(const TextScreen& screen) {
 std::string FrameRenderer::hand_back(int x, int y) {
   std::string out;
   cursor_to(x, y, out);
-  if (cursor_visible_ != 1) out += "\x1b[?25h";
+  if (cursor_visible_ != 1) out += sequence::kShowCursor;
   cursor_visible_ = 1;
-  if (shown_.sgr != kPlainSgr) out += "\x1b[0m";
+  if (shown_.sgr != kPlainSgr) out += sequence::kResetColours;
   shown_.sgr = kPlainSgr;
   return out;
 }

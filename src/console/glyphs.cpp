@@ -6,6 +6,7 @@
 
 #include "console/stream_codeset.hpp"
 #include "console/text_screen.hpp"
+#include "text/sjis.hpp"
 
 namespace tavrin {
 
@@ -290,6 +291,22 @@ const Glyph& Glyphs::of_cell(std::uint16_t code) const {
 const Glyph& Glyphs::of_sjis(std::uint16_t code) const {
   if (code <= 0xFF) return single_[code];
   return of_cell(sjis_to_cells(code).left);
+}
+
+std::string convert_stream_text(const Glyphs& glyphs, std::string_view sjis,
+                                std::string_view newline) {
+  std::string out;
+  out.reserve(sjis.size() * 2);
+  std::size_t pos = 0;
+  while (pos < sjis.size()) {
+    std::uint16_t code = take_sjis_char(sjis, pos);
+    if (code == '\n') {
+      out += newline;
+    } else {
+      out += glyphs.of_sjis(code).text();
+    }
+  }
+  return out;
 }
 
 }  // namespace tavrin

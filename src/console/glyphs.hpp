@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -73,5 +74,12 @@ class Glyphs {
 // Whether a character is wide or full-width, two columns on every terminal. Kept here rather
 // than taken from wcwidth, whose answer depends on the locale of the process.
 bool is_wide_character(char32_t c);
+
+// Shift-JIS text as it goes to standard output, in the codeset of the glyphs: '\n' becomes
+// the newline given (CR LF on a terminal, whose output processing the user may have turned
+// off; LF into a file or pipe), and every other control byte or byte without a character
+// shows as its stand-in glyph, never reaching the terminal raw.
+std::string convert_stream_text(const Glyphs& glyphs, std::string_view sjis,
+                                std::string_view newline = "\r\n");
 
 }  // namespace tavrin

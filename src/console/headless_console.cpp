@@ -1,30 +1,26 @@
 #include "console/headless_console.hpp"
 
 #include "console/console_modes.hpp"
+#include "console/control_sequences.hpp"
 #include "console/stream_codeset.hpp"
 
 namespace tavrin {
 
 void HeadlessConsole::type(std::string_view text) {
   for (char c : text)
-    script_.push_back(Scripted{std::string(1, c)});
+    script_.push_back(Scripted{static_cast<std::uint8_t>(c)});
 }
 
 void HeadlessConsole::type_key(int code) {
-  if (code > 0xFF) {
-    script_.push_back(Scripted{std::string{'\xFF', static_cast<char>(code - 0x100)}});
-  } else {
-    script_.push_back(Scripted{std::string(1, static_cast<char>(code))});
-  }
+  script_.push_back(Scripted{code});
 }
 
 void HeadlessConsole::type_resize(int rows, int columns) {
-  script_.push_back(Scripted{{}, rows, columns});
+  script_.push_back(Scripted{0, rows, columns});
 }
 
-void HeadlessConsole::type_ahead(std::string_view bytes) {
-  for (char c : bytes)
-    input_.push_back(static_cast<std::uint8_t>(c));
+void HeadlessConsole::type_ahead(std::initializer_list<int> keys) {
+  input_.insert(input_.end(), keys.begin(), keys.end());
 }
 
 void HeadlessConsole::present(const TextScreen& screen) {
@@ -54,14 +50,14 @@ void HeadlessConsole::write_stream(TextScreen& screen, std::string_view sjis) {
 void HeadlessConsole::write_error_in(TextAttr attr, std::string_view sjis) {
   errors_ += console_attr_sequence(attr);
   errors_ += sjis;
-  errors_ += "\x1b[0m";
+  errors_ += sequence::kResetColours;
 }
 
 std::string HeadlessConsole::sjis_from_terminal(std::string_view text) const {
   return sjis_from_terminal_text(text, "UTF-8");
 }
 
-int HeadlessConsole::read_byte() {
+int HeadlessConsole::read_key() {
   if (input_.empty()) {
     if (script_.empty()) throw RunInterrupted{0};
     Scripted next = std::move(script_.front());
@@ -71,20 +67,27 @@ int HeadlessConsole::read_byte() {
       columns_ = next.columns;
       return kTerminalChanged;
     }
-    type_ahead(next.bytes);
+    input_.push_back(next.key);
   }
-  std::uint8_t b = input_.front();
+  const int b = input_.front();
   input_.pop_front();
   return b;
 }
 
+bool HeadlessConsole::wait_for_input(int) {
+  ++waits_;
+  if (wait_hook_) wait_hook_(waits_);
+  if (!input_.empty() || !script_.empty()) return true;
+  return !wait_hook_;
+}
+
 void HeadlessConsole::flush_input() {
   ++flushes_;
-  flushed_bytes_ += input_.size();
+  flushed_keys_ += input_.size();
   input_.clear();
 }
 
-void HeadlessConsole::install_key_table(const KeyTable&) {
+void HeadlessConsole::enter_input_mode() {
   if (installs_ == 0) ++saves_;
   ++installs_;
 }

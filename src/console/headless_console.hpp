@@ -1,6 +1,8 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -10,16 +12,16 @@ namespace tavrin {
 
 // A console without a terminal, for tests: keys come from a script, the stream is recorded,
 // frames are counted. Each scripted key arrives when the program waits for input with
-// nothing typed ahead, so a flush never loses one; type_ahead() puts bytes in the buffer at
+// nothing typed ahead, so a flush never loses one; type_ahead() puts keys in the buffer at
 // once, to be flushed. When the script runs dry, input has ended.
 class HeadlessConsole final : public ConsolePort {
  public:
   explicit HeadlessConsole(int rows = 25, int columns = 80) : rows_(rows), columns_(columns) {}
 
-  // Scripts keys: each byte of text is a key; a code above 0xFF sends 0xFF and the code.
+  // Scripts keys: each byte of text is a key, a code of type_key() one too.
   void type(std::string_view text);
   void type_key(int code);
-  void type_ahead(std::string_view bytes);
+  void type_ahead(std::initializer_list<int> keys);
   // The window takes a new size when the script reaches this point.
   void type_resize(int rows, int columns);
   void set_kind(TerminalKind kind) { kind_ = kind; }
@@ -37,14 +39,20 @@ class HeadlessConsole final : public ConsolePort {
   void write_error_in(TextAttr attr, std::string_view sjis) override;
   // As from a UTF-8 terminal.
   std::string sjis_from_terminal(std::string_view text) const override;
-  int read_byte() override;
-  bool byte_waiting() override { return !input_.empty(); }
+  int read_key() override;
+  bool key_waiting() override { return !input_.empty(); }
+  // Does not wait: the wait hook, when set, runs instead (a test lets another run's lock go
+  // there). True when a key is scripted, or when the script has run dry and no hook is set,
+  // so that the end of input ends the run.
+  bool wait_for_input(int timeout_ms) override;
+  void set_wait_hook(std::function<void(int wait)> hook) { wait_hook_ = std::move(hook); }
+  int waits() const { return waits_; }
   void pause(std::chrono::milliseconds duration) override {
     pauses_.push_back({duration, frames_});
   }
   void flush_input() override;
-  void install_key_table(const KeyTable& table) override;
-  void restore_key_table() override { ++restores_; }
+  void enter_input_mode() override;
+  void restore_user_modes() override { ++restores_; }
   void hand_over_to_child(const TextScreen& screen) override;
   void take_back_from_child(TextScreen& screen) override;
   void finish(const TextScreen& screen) override;
@@ -71,7 +79,7 @@ class HeadlessConsole final : public ConsolePort {
   // What show_alone() showed, in order.
   const std::vector<std::string>& shown_alone() const { return alone_; }
   // Keys that a flush threw away.
-  std::size_t flushed_bytes() const { return flushed_bytes_; }
+  std::size_t flushed_keys() const { return flushed_keys_; }
   // Each pause, and how many frames had been shown when it began.
   struct Pause {
     std::chrono::milliseconds duration;
@@ -81,7 +89,7 @@ class HeadlessConsole final : public ConsolePort {
 
  private:
   struct Scripted {
-    std::string bytes;
+    int key = 0;
     int rows = 0;  // a resize when not 0
     int columns = 0;
   };
@@ -91,7 +99,7 @@ class HeadlessConsole final : public ConsolePort {
   TerminalKind kind_ = TerminalKind::terminal;
   std::deque<Scripted> script_;
   std::vector<std::string> alone_;
-  std::deque<std::uint8_t> input_;
+  std::deque<int> input_;
   std::string stream_;
   std::string errors_;
   TextScreen last_frame_{25};
@@ -106,7 +114,9 @@ class HeadlessConsole final : public ConsolePort {
   int saves_ = 0;
   int restores_ = 0;
   int flushes_ = 0;
-  std::size_t flushed_bytes_ = 0;
+  std::size_t flushed_keys_ = 0;
+  std::function<void(int)> wait_hook_;
+  int waits_ = 0;
   bool finished_ = false;
   bool taken_ = false;
 };

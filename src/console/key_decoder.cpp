@@ -15,54 +15,54 @@ namespace {
 // ESC [ A, "O" for SS3 forms, "[1~" for the numbered ones, "[[A" for the Linux console's F1.
 struct SequenceKey {
   std::string_view sequence;
-  Key plain;
-  Key shifted;  // the key when Shift is held; the plain one where Shift changes nothing
+  int plain;
+  int shifted;  // the key when Shift is held; the plain one where Shift changes nothing
 };
 
 constexpr SequenceKey kSequences[] = {
-    {"[A", Key::up, Key::up},
-    {"OA", Key::up, Key::up},
-    {"[B", Key::down, Key::down},
-    {"OB", Key::down, Key::down},
-    {"[C", Key::right, Key::right},
-    {"OC", Key::right, Key::right},
-    {"[D", Key::left, Key::left},
-    {"OD", Key::left, Key::left},
-    {"[H", Key::home_clr, Key::shift_home_clr},
-    {"OH", Key::home_clr, Key::shift_home_clr},
-    {"[1~", Key::home_clr, Key::shift_home_clr},
-    {"[7~", Key::home_clr, Key::shift_home_clr},
-    {"[F", Key::help, Key::help},
-    {"OF", Key::help, Key::help},
-    {"[4~", Key::help, Key::help},
-    {"[8~", Key::help, Key::help},
-    {"[2~", Key::ins, Key::ins},
-    {"[3~", Key::del, Key::del},
-    {"[5~", Key::roll_down, Key::roll_down},
-    {"[6~", Key::roll_up, Key::roll_up},
-    {"OP", Key::f1, Key::shift_f1},
-    {"[P", Key::f1, Key::shift_f1},
-    {"[11~", Key::f1, Key::shift_f1},
-    {"[[A", Key::f1, Key::shift_f1},
-    {"OQ", Key::f2, Key::shift_f2},
-    {"[Q", Key::f2, Key::shift_f2},
-    {"[12~", Key::f2, Key::shift_f2},
-    {"[[B", Key::f2, Key::shift_f2},
-    {"OR", Key::f3, Key::shift_f3},
-    {"[R", Key::f3, Key::shift_f3},
-    {"[13~", Key::f3, Key::shift_f3},
-    {"[[C", Key::f3, Key::shift_f3},
-    {"OS", Key::f4, Key::shift_f4},
-    {"[S", Key::f4, Key::shift_f4},
-    {"[14~", Key::f4, Key::shift_f4},
-    {"[[D", Key::f4, Key::shift_f4},
-    {"[15~", Key::f5, Key::shift_f5},
-    {"[[E", Key::f5, Key::shift_f5},
-    {"[17~", Key::f6, Key::shift_f6},
-    {"[18~", Key::f7, Key::shift_f7},
-    {"[19~", Key::f8, Key::shift_f8},
-    {"[20~", Key::f9, Key::shift_f9},
-    {"[21~", Key::f10, Key::shift_f10},
+    {"[A", kKeyUp, kKeyUp},
+    {"OA", kKeyUp, kKeyUp},
+    {"[B", kKeyDown, kKeyDown},
+    {"OB", kKeyDown, kKeyDown},
+    {"[C", kKeyRight, kKeyRight},
+    {"OC", kKeyRight, kKeyRight},
+    {"[D", kKeyLeft, kKeyLeft},
+    {"OD", kKeyLeft, kKeyLeft},
+    {"[H", kKeyHomeClr, kKeyShiftHomeClr},
+    {"OH", kKeyHomeClr, kKeyShiftHomeClr},
+    {"[1~", kKeyHomeClr, kKeyShiftHomeClr},
+    {"[7~", kKeyHomeClr, kKeyShiftHomeClr},
+    {"[F", kKeyHelp, kKeyHelp},
+    {"OF", kKeyHelp, kKeyHelp},
+    {"[4~", kKeyHelp, kKeyHelp},
+    {"[8~", kKeyHelp, kKeyHelp},
+    {"[2~", kKeyIns, kKeyIns},
+    {"[3~", kKeyDel, kKeyDel},
+    {"[5~", kKeyRollDown, kKeyRollDown},
+    {"[6~", kKeyRollUp, kKeyRollUp},
+    {"OP", kKeyF1, kKeyShiftF1},
+    {"[P", kKeyF1, kKeyShiftF1},
+    {"[11~", kKeyF1, kKeyShiftF1},
+    {"[[A", kKeyF1, kKeyShiftF1},
+    {"OQ", kKeyF1 + 1, kKeyShiftF1 + 1},
+    {"[Q", kKeyF1 + 1, kKeyShiftF1 + 1},
+    {"[12~", kKeyF1 + 1, kKeyShiftF1 + 1},
+    {"[[B", kKeyF1 + 1, kKeyShiftF1 + 1},
+    {"OR", kKeyF1 + 2, kKeyShiftF1 + 2},
+    {"[R", kKeyF1 + 2, kKeyShiftF1 + 2},
+    {"[13~", kKeyF1 + 2, kKeyShiftF1 + 2},
+    {"[[C", kKeyF1 + 2, kKeyShiftF1 + 2},
+    {"OS", kKeyF1 + 3, kKeyShiftF1 + 3},
+    {"[S", kKeyF1 + 3, kKeyShiftF1 + 3},
+    {"[14~", kKeyF1 + 3, kKeyShiftF1 + 3},
+    {"[[D", kKeyF1 + 3, kKeyShiftF1 + 3},
+    {"[15~", kKeyF1 + 4, kKeyShiftF1 + 4},
+    {"[[E", kKeyF1 + 4, kKeyShiftF1 + 4},
+    {"[17~", kKeyF1 + 5, kKeyShiftF1 + 5},
+    {"[18~", kKeyF1 + 6, kKeyShiftF1 + 6},
+    {"[19~", kKeyF1 + 7, kKeyShiftF1 + 7},
+    {"[20~", kKeyF1 + 8, kKeyShiftF1 + 8},
+    {"[21~", kKeyF1 + 9, kKeyShiftF10},
 };
 
 constexpr std::uint8_t kEsc = 0x1B;
@@ -113,24 +113,13 @@ bool is_default_param(std::string_view field) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(const KeyTable& table, std::string_view codeset)
+KeyDecoder::KeyDecoder(std::string_view codeset)
     : kind_(codeset_kind(codeset)),
       to_sjis_(
-          iconv_open("CP932", kind_ == CodesetKind::euc ? euc_table(codeset).c_str() : "UTF-8")) {
-  set_table(table);
-}
+          iconv_open("CP932", kind_ == CodesetKind::euc ? euc_table(codeset).c_str() : "UTF-8")) {}
 
 KeyDecoder::~KeyDecoder() {
   if (to_sjis_ != reinterpret_cast<iconv_t>(-1)) iconv_close(to_sjis_);
-}
-
-void KeyDecoder::set_table(const KeyTable& table) {
-  for (int k = 0; k < kKeyCount; ++k) {
-    int count = 0;
-    auto bytes = key_bytes(table, static_cast<Key>(k), count);
-    sends_[static_cast<std::size_t>(k)].assign(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::size_t>(count));
-  }
 }
 
 void KeyDecoder::feed(std::string_view bytes) {
@@ -317,7 +306,6 @@ void KeyDecoder::character_byte(std::uint8_t b) {
 
 void KeyDecoder::emit_character() {
   if (kind_ == CodesetKind::shift_jis) {
-    // Lead and trail bytes stop at 0xFC: a typed character can never look like a key.
     for (char c : character_)
       output_.push_back(static_cast<std::uint8_t>(c));
     return;
@@ -348,17 +336,15 @@ void KeyDecoder::emit_character() {
   }
   std::size_t n = sizeof out - out_left;
   for (std::size_t i = 0; i < n; ++i) {
-    // 0xFF must only ever come from the key table, or read_key would see a key.
+    // 0xFF is no byte of a Shift-JIS character.
     if (static_cast<std::uint8_t>(out[i]) == 0xFF) return;
   }
   for (std::size_t i = 0; i < n; ++i)
     output_.push_back(static_cast<std::uint8_t>(out[i]));
 }
 
-void KeyDecoder::emit_key(Key key) {
-  for (char c : sends_[static_cast<std::size_t>(key)]) {
-    output_.push_back(static_cast<std::uint8_t>(c));
-  }
+void KeyDecoder::emit_key(int code) {
+  output_.push_back(code);
 }
 
 void KeyDecoder::timeout() {
@@ -366,8 +352,8 @@ void KeyDecoder::timeout() {
   reset();
 }
 
-std::uint8_t KeyDecoder::take() {
-  std::uint8_t b = output_.front();
+int KeyDecoder::take() {
+  const int b = output_.front();
   output_.pop_front();
   return b;
 }

@@ -8,23 +8,21 @@
 #include <string>
 #include <string_view>
 
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 #include "console/stream_codeset.hpp"
 
 namespace tavrin {
 
-// Turns what a terminal sends into the bytes the old console would have delivered: a function
-// or edit key becomes the bytes the installed table gives it, text typed in the terminal's
-// codeset (an iconv name) becomes Shift-JIS, Backspace 0x08 and Enter 0x0D. Pure: the caller
-// reads the terminal and keeps the time.
+// Turns what a terminal sends into the program's key codes (keys.hpp): a function or edit key
+// becomes its code, text typed in the terminal's codeset (an iconv name) becomes Shift-JIS
+// bytes, a code each, Backspace 0x08 and Enter 0x0D. Pure: the caller reads the terminal and
+// keeps the time.
 class KeyDecoder {
  public:
-  explicit KeyDecoder(const KeyTable& table, std::string_view codeset = "UTF-8");
+  explicit KeyDecoder(std::string_view codeset = "UTF-8");
   ~KeyDecoder();
   KeyDecoder(const KeyDecoder&) = delete;
   KeyDecoder& operator=(const KeyDecoder&) = delete;
-
-  void set_table(const KeyTable& table);
 
   void feed(std::uint8_t byte);
   void feed(std::string_view bytes);
@@ -35,7 +33,7 @@ class KeyDecoder {
   void timeout();
 
   bool has_output() const { return !output_.empty(); }
-  std::uint8_t take();
+  int take();
 
   // A cursor position report (CSI row ; column R) that the terminal sent in answer to a
   // question; rows from 2 on, since CSI 1 ; m R is also Shift or Alt with F3.
@@ -58,17 +56,16 @@ class KeyDecoder {
   void start_character(std::uint8_t b);
   void character_byte(std::uint8_t b);
   void emit_character();
-  void emit_key(Key key);
+  void emit_key(int code);
   void reset();
 
-  std::array<std::string, kKeyCount> sends_;
   CodesetKind kind_;
   iconv_t to_sjis_;  // from UTF-8 or the EUC table; unused for Shift-JIS
   State state_ = State::ground;
   std::string params_;     // parameter bytes of a CSI or SS3 sequence
   std::string character_;  // the bytes of a character so far
   std::size_t character_length_ = 0;
-  std::deque<std::uint8_t> output_;
+  std::deque<int> output_;
   CursorReport report_;
 };
 

@@ -1,11 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
-#include <optional>
 #include <string>
 
-#include "console/console_port.hpp"
 #include "console/text_screen.hpp"
 
 namespace tavrin {
@@ -35,25 +32,24 @@ enum class FieldResult { editing, accepted, cancelled };
 // nothing.
 FieldResult edit_field(FieldEdit& field, int key);
 
-// Edits a text on row y from column x, in w - 1 cells, starting empty; white (0xE1), which
-// stays the current attribute. RETURN yields true, ESC false; text then holds what was typed.
-// The visible cursor is off afterwards. After a size change, relayout() draws what the field
-// stands in again and gives the field's new row; the text typed so far stays. A text longer
-// than the cells (rules.capacity above w - 1) scrolls so that the cursor stays in sight.
-bool line_input(TextScreen& screen, ConsolePort& console, int x, int y, int w, std::string& text,
-                const std::function<int()>& relayout = {}, FieldRules rules = {});
+// A field of w cells on a row, from column x: w - 1 of them show the text, scrolled so that
+// the insertion point stays in sight when the text is longer than they are.
+class LineField {
+ public:
+  LineField(int x, int w, FieldRules rules);
 
-// Asks for a file name in a box in the middle of the screen and gives back the cells it
-// covered. Nothing when the user cancelled: ESC, or a text beginning with "*ESC*", which the
-// old program could not tell from ESC. redraw_below draws the whole screen under the box
-// after a size change, before the box is drawn again.
-std::optional<std::string> ask_file_name(TextScreen& screen, ConsolePort& console,
-                                         const std::function<void()>& redraw_below = {});
-// The same box with another question on its top row (at most 53 bytes, blanks after it), for
-// a text that may hold blanks and be as long as a screen row, in a field that scrolls. Nothing
-// after ESC.
-std::optional<std::string> ask_text(TextScreen& screen, ConsolePort& console,
-                                    std::string_view title_row,
-                                    const std::function<void()>& redraw_below = {});
+  // The text as it is shown now, in the current attribute, blanks after it, and the visible
+  // cursor at the insertion point.
+  void draw(TextScreen& screen, int y);
+  FieldResult key(int key) { return edit_field(edit_, key); }
+  std::string& text() { return edit_.text; }
+
+ private:
+  int x_;
+  int w_;
+  std::size_t cells_;
+  FieldEdit edit_;
+  std::size_t shown_ = 0;  // the first byte shown: always 0 in a field that holds no more
+};
 
 }  // namespace tavrin

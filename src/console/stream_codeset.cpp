@@ -94,22 +94,6 @@ bool Recoder::convert(std::string_view in, std::string& out) {
   return true;
 }
 
-std::string convert_stream_text(const Glyphs& glyphs, std::string_view sjis,
-                                std::string_view newline) {
-  std::string out;
-  out.reserve(sjis.size() * 2);
-  std::size_t pos = 0;
-  while (pos < sjis.size()) {
-    std::uint16_t code = take_sjis_char(sjis, pos);
-    if (code == '\n') {
-      out += newline;
-    } else {
-      out += glyphs.of_sjis(code).text();
-    }
-  }
-  return out;
-}
-
 namespace {
 
 constexpr std::string_view kGetaSjis = "\x81\xAC";  // 〓

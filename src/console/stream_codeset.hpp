@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/glyphs.hpp"
 #include "text/sjis.hpp"
 
 namespace tavrin {
@@ -43,13 +42,6 @@ class Recoder {
  private:
   iconv_t cd_;
 };
-
-// Shift-JIS text as it goes to standard output, in the codeset of the glyphs: '\n' becomes
-// the newline given (CR LF on a terminal, whose output processing the user may have turned
-// off; LF into a file or pipe), and every other control byte or byte without a character
-// shows as its stand-in glyph, never reaching the terminal raw.
-std::string convert_stream_text(const Glyphs& glyphs, std::string_view sjis,
-                                std::string_view newline = "\r\n");
 
 // Text typed in the terminal's codeset (a log file name on the command line) as Shift-JIS:
 // ASCII stays, every character or invalid byte without a Shift-JIS form becomes 〓.

@@ -1,5 +1,6 @@
 #include "console/terminal_console.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,18 +15,37 @@
 #include "console/glyphs.hpp"
 #include "console/stream_codeset.hpp"
 #include "console/tty.hpp"
+#include "platform/write_all.hpp"
 
 namespace tavrin {
 
 namespace {
 
-void write_all(std::string_view bytes, int fd = STDOUT_FILENO) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+// A child may have left the terminal non-blocking (the flag belongs to the open file, which
+// it shares): write_all then waits until the terminal takes bytes again instead of dropping
+// the rest of a frame. What the terminal does not take at all is lost with it: nothing to
+// report to.
+void write_out(std::string_view bytes, int fd = STDOUT_FILENO) {
+  write_all(fd, bytes);
+}
+
+void clear_non_blocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) != 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// What a child may leave changed that the frames rely on, put back: the alternate screen, the
+// keypad and cursor keys in application mode, a scrolling region, colours and the cursor; the
+// line-drawing set in G0 or shifted to G1, insert mode, autowrap off.
+std::string after_child() {
+  std::string out;
+  for (std::string_view part :
+       {sequence::kMainScreen, sequence::kNumericKeypad, sequence::kNormalCursorKeys,
+        sequence::kWholeScreenScrolls, sequence::kResetColours, sequence::kHideCursor,
+        sequence::kAsciiInG0, sequence::kShiftIn, sequence::kReplaceMode, sequence::kAutowrap}) {
+    out += part;
   }
+  return out;
 }
 
 void append_cursor_to(std::string& out, int x, int y) {
@@ -36,10 +56,6 @@ void append_column_to(std::string& out, int x) {
   append_csi(out, x + 1, 'G');
 }
 
-// The old console wrote its stream on the black screen; on a light terminal theme its colours
-// need that background too.
-constexpr std::string_view kBlackBackground = "\x1b[40m";
-
 }  // namespace
 
 struct TerminalConsole::State {
@@ -49,22 +65,25 @@ struct TerminalConsole::State {
   void send_frame(const TextScreen& screen) {
     // An answer to the question of the first frame may have come while the log was read.
     if (asked) {
-      tty.byte_waiting();
+      tty.key_waiting();
       take_report();
     }
     std::string bytes = renderer.frame(screen);
     if (!taken && ask_width && kind == TerminalKind::terminal) {
       // vim's way to learn the terminal's ambiguous width: a line glyph written where the
       // terminal tells where the cursor went; the frame's clear takes it away at once.
-      bytes = "\x1b[" + std::to_string(kProbeRow) + ";1H" +
-              std::string(glyphs.of_sjis(0x849F).text()) + "\x1b[6n" + bytes;
+      std::string probe;
+      append_csi(probe, kProbeRow, 1, 'H');
+      probe += glyphs.of_sjis(0x849F).text();
+      probe += sequence::kAskCursorPosition;
+      bytes = probe + bytes;
       asked = true;
     }
     last_frame = screen;
     taken = true;
     alone = false;
     if (bytes.empty()) return;
-    write_all(bytes);
+    write_out(bytes);
     // A frame leaves the terminal in SGR 0; the stream's colours go out again before its text.
     stream_colours_sent = false;
   }
@@ -75,7 +94,9 @@ struct TerminalConsole::State {
     const WindowSize size = tty.window_size();
     rows = size.rows > 0 ? size.rows : kUnknownSizeRows;
     columns = size.columns > 0 ? size.columns : kColumns;
-    set_picture_rows_for_signals(rows);
+    std::string cursor;
+    append_csi(cursor, std::clamp(rows, 1, 999), 1, 'H');
+    set_cursor_below_picture_for_signals(cursor);
   }
 
   void next_row(const TextScreen& screen, int& y) {
@@ -153,7 +174,7 @@ void TerminalConsole::present(const TextScreen& screen) {
 void TerminalConsole::write_stream(TextScreen& screen, std::string_view sjis) {
   State& s = *state_;
   if (!s.taken) {
-    write_all(convert_stream_text(s.glyphs, sjis, ::isatty(STDOUT_FILENO) == 1 ? "\r\n" : "\n"));
+    write_out(convert_stream_text(s.glyphs, sjis, ::isatty(STDOUT_FILENO) == 1 ? "\r\n" : "\n"));
     return;
   }
   s.send_frame(screen);
@@ -163,7 +184,9 @@ void TerminalConsole::write_stream(TextScreen& screen, std::string_view sjis) {
   append_cursor_to(out, x, y);
   if (!s.stream_colours_sent) {
     out += s.stream_colours;
-    out += kBlackBackground;
+    // The old console wrote its stream on the black screen; on a light terminal theme its
+    // colours need that background too.
+    out += sequence::kBlackBackground;
   }
   s.stream_colours_sent = true;
   std::size_t pos = 0;
@@ -199,35 +222,35 @@ void TerminalConsole::write_stream(TextScreen& screen, std::string_view sjis) {
       s.next_row(screen, y);
     }
   }
-  write_all(out);
+  write_out(out);
   s.renderer.forget_terminal_state();
   screen.console_x = x;
   screen.console_y = y;
 }
 
 void TerminalConsole::write_error(std::string_view sjis) {
-  write_all(convert_stream_text(state_->glyphs, sjis, ::isatty(STDERR_FILENO) == 1 ? "\r\n" : "\n"),
+  write_out(convert_stream_text(state_->glyphs, sjis, ::isatty(STDERR_FILENO) == 1 ? "\r\n" : "\n"),
             STDERR_FILENO);
 }
 
 void TerminalConsole::write_error_in(TextAttr attr, std::string_view sjis) {
   if (::isatty(STDERR_FILENO) != 1) {
-    write_all(convert_stream_text(state_->glyphs, sjis, "\n"), STDERR_FILENO);
+    write_out(convert_stream_text(state_->glyphs, sjis, "\n"), STDERR_FILENO);
     return;
   }
   std::string out = console_attr_sequence(attr);
-  out += kBlackBackground;
+  out += sequence::kBlackBackground;
   out += convert_stream_text(state_->glyphs, sjis);
-  out += "\x1b[0m";
-  write_all(out, STDERR_FILENO);
+  out += sequence::kResetColours;
+  write_out(out, STDERR_FILENO);
 }
 
 void TerminalConsole::write_stream_control(std::string_view bytes) {
   State& s = *state_;
   s.stream_colours = std::string(bytes);
   std::string out = s.stream_colours;
-  if (s.taken) out += kBlackBackground;
-  write_all(out);
+  if (s.taken) out += sequence::kBlackBackground;
+  write_out(out);
   s.stream_colours_sent = true;
   s.renderer.forget_terminal_state();
 }
@@ -246,10 +269,10 @@ void TerminalConsole::set_ambiguous_width(int columns) {
   if (!s.ask_width) s.renderer.set_ambiguous_columns(columns);
 }
 
-int TerminalConsole::read_byte() {
+int TerminalConsole::read_key() {
   State& s = *state_;
   for (;;) {
-    const int b = s.tty.read_byte();
+    const int b = s.tty.read_key();
     if (b == kCursorReported) {
       // The line glyphs shown are drawn again for the width the terminal gives them.
       const int before = s.renderer.ambiguous_columns();
@@ -269,14 +292,20 @@ int TerminalConsole::read_byte() {
 
 void TerminalConsole::show_alone(std::string_view sjis) {
   State& s = *state_;
-  std::string out = "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+  std::string out(sequence::kHideCursor);
+  out += sequence::kResetColours;
+  out += sequence::kHome;
+  out += sequence::kClearScreen;
   out += convert_stream_text(s.glyphs, sjis);
-  write_all(out);
+  write_out(out);
   s.renderer.redraw_all();
   s.alone = true;
 }
-bool TerminalConsole::byte_waiting() {
-  return state_->tty.byte_waiting();
+bool TerminalConsole::key_waiting() {
+  return state_->tty.key_waiting();
+}
+bool TerminalConsole::wait_for_input(int timeout_ms) {
+  return state_->tty.wait_for_input(timeout_ms);
 }
 void TerminalConsole::pause(std::chrono::milliseconds duration) {
   state_->tty.pause(duration);
@@ -284,10 +313,10 @@ void TerminalConsole::pause(std::chrono::milliseconds duration) {
 void TerminalConsole::flush_input() {
   state_->tty.flush();
 }
-void TerminalConsole::install_key_table(const KeyTable& table) {
-  state_->tty.install(table);
+void TerminalConsole::enter_input_mode() {
+  state_->tty.enter_input_mode();
 }
-void TerminalConsole::restore_key_table() {
+void TerminalConsole::restore_user_modes() {
   state_->tty.restore();
 }
 
@@ -298,21 +327,26 @@ void TerminalConsole::hand_over_to_child(const TextScreen& screen) {
   s.settle_question();
   const int x = std::clamp(screen.console_x, 0, kColumns - 1);
   const int y = std::clamp(screen.console_y, 0, screen.rows - 1);
-  std::string out = "\x1b[r\x1b[0m\x1b[H\x1b[2J";
+  std::string out(sequence::kWholeScreenScrolls);
+  out += sequence::kResetColours;
+  out += sequence::kHome;
+  out += sequence::kClearScreen;
   append_csi(out, y + 1, x + 1, 'H');
-  out += "\x1b[?25h";
-  write_all(out);
+  out += sequence::kShowCursor;
+  write_out(out);
   s.tty.restore();
   s.renderer.redraw_all();
 }
 
-// Whatever the child left set is put back before the whole grid is sent anew: the alternate
-// screen, the keypad and cursor keys in application mode, a scrolling region, colours, the
-// cursor; keys typed while it ran are not the program's.
+// Whatever the child left set is put back before the whole grid is sent anew (after_child),
+// the terminal blocking again; keys typed while it ran are not the program's.
 void TerminalConsole::take_back_from_child(TextScreen&) {
   State& s = *state_;
-  s.tty.install(program_key_table());
-  write_all("\x1b[?1049l\x1b>\x1b[?1l\x1b[r\x1b[0m\x1b[?25l");
+  clear_non_blocking(STDIN_FILENO);
+  clear_non_blocking(STDOUT_FILENO);
+  clear_non_blocking(STDERR_FILENO);
+  s.tty.enter_input_mode();
+  write_out(after_child());
   s.tty.flush();
   s.renderer.redraw_all();
   s.stream_colours_sent = false;
@@ -325,7 +359,7 @@ void TerminalConsole::finish(const TextScreen& screen) {
   const int x = std::clamp(screen.console_x, 0, kColumns - 1);
   const int y = std::clamp(screen.console_y, 0, screen.rows - 1);
   // No scrolling region is left set: every frame resets the one it used.
-  write_all(s.renderer.hand_back(x, y));
+  write_out(s.renderer.hand_back(x, y));
   s.renderer.forget_terminal_state();
 }
 

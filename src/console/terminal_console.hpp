@@ -22,12 +22,13 @@ class TerminalConsole final : public ConsolePort {
   void write_error_in(TextAttr attr, std::string_view sjis) override;
   TerminalKind kind() const override;
   std::string sjis_from_terminal(std::string_view text) const override;
-  int read_byte() override;
-  bool byte_waiting() override;
+  int read_key() override;
+  bool key_waiting() override;
+  bool wait_for_input(int timeout_ms) override;
   void pause(std::chrono::milliseconds duration) override;
   void flush_input() override;
-  void install_key_table(const KeyTable& table) override;
-  void restore_key_table() override;
+  void enter_input_mode() override;
+  void restore_user_modes() override;
   void hand_over_to_child(const TextScreen& screen) override;
   void take_back_from_child(TextScreen& screen) override;
   void finish(const TextScreen& screen) override;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "console/console_port.hpp"
+#include "console/control_sequences.hpp"
 #include "platform/signals.hpp"
 
 namespace tavrin {
@@ -61,18 +62,19 @@ WindowSize Tty::window_size() const {
   return {ws.ws_row, ws.ws_col};
 }
 
-void Tty::install(const KeyTable& table) {
-  if (decoder_) {
-    decoder_->set_table(table);
-  } else {
-    decoder_ = std::make_unique<KeyDecoder>(table, codeset_);
-  }
+void Tty::enter_input_mode() {
+  ensure_decoder();
   if (!saved_) {
     saved_ = std::make_unique<Saved>();
     saved_->have_modes = tcgetattr(fd_, &saved_->modes) == 0;
     if (saved_->have_modes) {
-      set_terminal_for_signals(fd_, saved_->modes, input_mode(saved_->modes),
-                               ::isatty(STDOUT_FILENO) == 1);
+      std::string give_back;
+      if (::isatty(STDOUT_FILENO) == 1) {
+        give_back = sequence::kWholeScreenScrolls;
+        give_back += sequence::kShowCursor;
+        give_back += sequence::kResetColours;
+      }
+      set_terminal_for_signals(fd_, saved_->modes, input_mode(saved_->modes), give_back);
     }
   }
   if (saved_->have_modes) set_modes(fd_, input_mode(saved_->modes));
@@ -118,10 +120,10 @@ bool Tty::fill(int timeout_ms) {
 }
 
 void Tty::ensure_decoder() {
-  if (!decoder_) decoder_ = std::make_unique<KeyDecoder>(program_key_table(), codeset_);
+  if (!decoder_) decoder_ = std::make_unique<KeyDecoder>(codeset_);
 }
 
-int Tty::read_byte() {
+int Tty::read_key() {
   ensure_decoder();
   for (;;) {
     check_stop();
@@ -150,7 +152,7 @@ int Tty::read_byte() {
   }
 }
 
-bool Tty::byte_waiting() {
+bool Tty::key_waiting() {
   ensure_decoder();
   if (stop_signal() != 0) return false;
   if (!decoder_->has_output() && !end_of_input_) {
@@ -160,6 +162,19 @@ bool Tty::byte_waiting() {
     }
   }
   return decoder_->has_output();
+}
+
+bool Tty::wait_for_input(int timeout_ms) {
+  ensure_decoder();
+  auto ready = [this] {
+    return decoder_->has_output() || end_of_input_ || terminal_changed_ || stop_signal() != 0;
+  };
+  if (ready()) return true;
+  fill(timeout_ms);
+  if (decoder_->pending() && std::chrono::steady_clock::now() - last_input_ >= kSequenceGap) {
+    decoder_->timeout();
+  }
+  return ready();
 }
 
 void Tty::pause(std::chrono::milliseconds duration) {

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "console/key_decoder.hpp"
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 
 namespace tavrin {
 
-// What read_byte() yields, outside the bytes, when the terminal answered a cursor position
+// What read_key() yields, outside the bytes, when the terminal answered a cursor position
 // question: take_report() gives the answer.
 inline constexpr int kCursorReported = 0x201;
 
@@ -41,18 +41,21 @@ class Tty {
   // Rows and columns of the terminal on the fd; zeros when it is no terminal.
   WindowSize window_size() const;
 
-  // The first call saves the modes and installs the signal handlers; every call makes keys
-  // send what the table says and enters the input mode (again, after a restore()).
-  void install(const KeyTable& table);
-  // Puts the saved modes back exactly; nothing happens before the first install().
+  // The first call saves the modes and installs the signal handlers; every call enters the
+  // input mode (again, after a restore()).
+  void enter_input_mode();
+  // Puts the saved modes back exactly; nothing happens before the first enter_input_mode().
   void restore();
 
   // Waits for the next byte that the keys send, or yields kTerminalChanged once the window
   // changed size or the process continued after a stop. Throws RunInterrupted at the end of
   // input (signal_number 0) or when a stop signal arrived, now or since the last wait.
-  int read_byte();
+  int read_key();
   // Whether a byte can be read at once; takes in what the terminal has sent so far.
-  bool byte_waiting();
+  bool key_waiting();
+  // Waits at most timeout_ms for what read_key() gives: a key, kTerminalChanged, or the end
+  // of input or a stop signal, which it throws. True when there is something.
+  bool wait_for_input(int timeout_ms);
   // The cursor position the terminal reported last, once; row 0 when none came.
   KeyDecoder::CursorReport take_report();
   // Takes in what the terminal sends until a cursor report has come or the time is up.

@@ -19,7 +19,7 @@ struct ArticleRecord {
   std::string title;         // the whole title the data line carries; screens show 42 bytes
   std::string extra;         // the wide layout's 7-byte column, empty in every other record
   std::int64_t log_pos = 0;  // raw offset just after the data line: where the text begins
-  std::int32_t line_no = 0;  // the data line's number in the log, from 1
+  std::int64_t line_no = 0;  // the data line's number in the log, from 1
   // Raw offset where the text that the viewer shows ends (its end marker, the end of the log
   // or its 200th line), as the reading of the log found it; -1 when not known (a telegram).
   std::int64_t text_end = -1;

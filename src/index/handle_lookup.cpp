@@ -116,6 +116,9 @@ void resolve_handles(ArticleIndex& index, const std::string& id_file_path, Vecto
   // error is a failing disk, which the user must hear of rather than see handles missing.
   if (open_error == EIO)
     fatal_error(kFatalFileNotOpened, FileFailure{id_file_path, open_error, {}});
+  // Only a regular file is read: a FIFO without a writer or /dev/zero would never end, and
+  // counts as no ID file.
+  if (file && file->file_size() < 0) file.reset();
   if (file) file->use_vector_level(level);
   while (file && undecided > 0) {
     if (beginnings) {

@@ -71,12 +71,12 @@ class LogLines {
  public:
   explicit LogLines(DosTextReader& log) : log_(log) {}
 
-  // Counts the lines up to the next that begins with one of the marks' pairs, or that only
-  // the piece read can tell, at most `limit` of them; how many.
+  // Counts the lines up to the next that begins with one of the marks, or that only the piece
+  // read can tell, at most `limit` of them; how many.
   std::int64_t pass_over(const PieceMarks& marks, std::int64_t limit = kNoPieceLimit) {
     if (ended_) return 0;
     const std::int64_t passed = log_.pass_over_unmarked(kLogPiece, marks, limit);
-    line_counter_ += static_cast<std::int32_t>(passed);
+    line_counter_ += passed;
     return passed;
   }
 
@@ -100,14 +100,15 @@ class LogLines {
     return bytes;
   }
 
-  std::int32_t line_counter() const { return line_counter_; }
+  // 64 bits: a log of more than 2^31 lines is only some gigabytes.
+  std::int64_t line_counter() const { return line_counter_; }
   std::int64_t position() const { return log_.tell(); }
   // The last line read met the end of the log.
   bool ended() const { return ended_; }
 
  private:
   DosTextReader& log_;
-  std::int32_t line_counter_ = 0;
+  std::int64_t line_counter_ = 0;
   bool ended_ = false;
 };
 
@@ -181,7 +182,7 @@ class ProgressReport {
 
 void parse_capture_log(DosTextReader& log, const ParseSettings& settings, ArticleIndex& index,
                        const ParseProgress& progress_callback) {
-  std::optional<DosTextWriter> sig_list = DosTextWriter::create_private(settings.sig_list_path);
+  DosTextWriter* const sig_list = settings.sig_list;
   std::string current_sig;
   LogLines lines(log);
   ProgressReport progress(log, progress_callback);
@@ -253,7 +254,6 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
   // The last record's text, when the index filled before its end.
   text.finish(log);
 
-  if (sig_list) sig_list->close();
   resolve_handles(index, settings.id_file_path, log.vector_level());
 }
 

@@ -17,13 +17,15 @@ using ParseProgress = std::function<void(std::int64_t position)>;
 
 // What the reading of the log needs besides the log itself.
 struct ParseSettings {
-  std::string sig_list_path;  // created anew; parsing goes on without it if it cannot be
-  std::string id_file_path;   // optional
-  bool teleg = true;          // telegram headers yield records
+  // Takes every SIG header line; its owner made it and closes it (none: not written).
+  DosTextWriter* sig_list = nullptr;
+  std::string id_file_path;  // optional
+  bool teleg = true;         // telegram headers yield records
 };
 
-// Reads the capture log once from its first line, fills the index and writes the SIG list
-// file. The log is left open for the viewer and the writers, wherever reading stopped.
+// Reads the capture log once from its first line, fills the index and writes the SIG header
+// lines to the SIG list file. The log is left open for the viewer and the writers, wherever reading
+// stopped.
 void parse_capture_log(DosTextReader& log, const ParseSettings& settings, ArticleIndex& index,
                        const ParseProgress& progress = {});
 

@@ -6,9 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/file_names.hpp"
+#include "platform/signals.hpp"
+#include "platform/write_all.hpp"
 
 namespace tavrin {
 
@@ -16,150 +20,372 @@ namespace {
 
 constexpr char kCtrlZ = 0x1A;
 constexpr std::size_t kLinePiece = 80;
+constexpr std::size_t kCountBlock = 64 * 1024;
+// A file replaced under its name while the text went into it gets the text again; an editor
+// that saves by rename does so once per save.
+constexpr int kAttempts = 3;
 
-bool is_regular(int fd) {
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void set_append(int fd, bool on) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, on ? flags | O_APPEND : flags & ~O_APPEND);
+}
+
+// Where the text went and how much of it.
+struct Written {
+  std::int64_t start = -1;   // the offset of its first byte
+  std::size_t bytes = 0;     // how many of its bytes are in the file
+  bool over_ctrl_z = false;  // its first byte went onto the file's closing Ctrl-Z
+  bool complete = false;     // all of it, and the system took it
+  int error = 0;
+};
+
+// Puts the text at the file's end as it is now.
+Written put_text(int fd, std::string_view bytes) {
+  Written w;
   struct stat st;
-  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (::fstat(fd, &st) != 0) {
+    w.error = errno;
+    return w;
+  }
+  if (st.st_size > 0 && !bytes.empty()) {
+    char last = 0;
+    if (::pread(fd, &last, 1, st.st_size - 1) != 1) {
+      w.error = errno != 0 ? errno : EIO;
+      return w;
+    }
+    w.over_ctrl_z = last == kCtrlZ;
+  }
+  if (bytes.empty()) {
+    w.start = st.st_size;
+    w.complete = true;
+    return w;
+  }
+  if (w.over_ctrl_z) {
+    // Onto the Ctrl-Z looked at just now; a write with O_APPEND could only go after it.
+    set_append(fd, false);
+    w.start = st.st_size - 1;
+    w.bytes = write_all_at(fd, bytes, w.start);
+    if (w.bytes < bytes.size()) w.error = errno;
+  } else {
+    ssize_t put;
+    do {
+      put = ::write(fd, bytes.data(), bytes.size());
+    } while (put < 0 && errno == EINTR);
+    if (put <= 0) {
+      w.error = put < 0 ? errno : ENOSPC;
+      return w;
+    }
+    // O_APPEND put the text at the end as the write found it, and left the offset after it.
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (end < 0) {
+      w.error = errno;
+      return w;
+    }
+    w.bytes = static_cast<std::size_t>(put);
+    w.start = static_cast<std::int64_t>(end) - put;
+    if (w.bytes < bytes.size()) {
+      // The rest right after it, not wherever the end is by now.
+      set_append(fd, false);
+      const std::string_view rest = bytes.substr(w.bytes);
+      const std::size_t more = write_all_at(fd, rest, w.start + put);
+      if (more < rest.size()) w.error = errno;
+      w.bytes += more;
+    }
+  }
+  if (w.bytes < bytes.size()) return w;
+  // A file system that reports a full disk only when the data goes out must report it while
+  // the text can still be taken back.
+  if (::fdatasync(fd) != 0) {
+    w.error = errno;
+    return w;
+  }
+  w.complete = true;
+  return w;
 }
 
-bool lock_exclusive(int fd) {
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) return false;
+// Takes back what put_text wrote. Empty when the file is as it was before; else what it
+// holds now.
+std::string take_back(int fd, const Written& w) {
+  if (w.start < 0 || (w.bytes == 0 && !w.complete)) return {};
+  const std::string amount = std::to_string(w.bytes) + " bytes of the text";
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return amount + " may be left at its end";
+  const std::int64_t our_end = w.start + static_cast<std::int64_t>(w.bytes);
+  if (st.st_size != our_end) {
+    // Another program wrote after the text, or cut the file: cutting it back would lose
+    // their bytes.
+    return amount + " were left in it from byte " + std::to_string(w.start) +
+           ", and another program changed it after them";
   }
+  if (::ftruncate(fd, static_cast<off_t>(w.start)) != 0) {
+    return amount + " were left at its end" +
+           (w.over_ctrl_z ? std::string(", over the Ctrl-Z that ended it") : std::string());
+  }
+  if (w.over_ctrl_z) {
+    if (write_all_at(fd, std::string_view(&kCtrlZ, 1), w.start) != 1) {
+      return "it is as it was but for the Ctrl-Z that ended it, which is gone";
+    }
+  }
+  return {};
+}
+
+// A file this run created and could not fill goes again, if its name still leads to it.
+bool remove_if_empty(const OpenDirectory& dir, const std::string& name, int fd) {
+  struct stat here;
+  struct stat named;
+  if (::fstat(fd, &here) != 0 || here.st_size != 0) return false;
+  if (::fstatat(dir.fd(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !same_file(here, named)) {
+    return false;
+  }
+  return ::unlinkat(dir.fd(), name.c_str(), 0) == 0;
+}
+
+// count_lines of the file's first end bytes.
+bool count_before(int fd, std::int64_t end, std::int64_t& count, int& error) {
+  LineCounter counter;
+  std::vector<char> block(kCountBlock);
+  for (std::int64_t at = 0; at < end;) {
+    const std::size_t want = static_cast<std::size_t>(
+        std::min<std::int64_t>(end - at, static_cast<std::int64_t>(block.size())));
+    const ssize_t got = ::pread(fd, block.data(), want, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      error = got < 0 ? errno : EIO;
+      return false;
+    }
+    counter.feed(std::string_view(block.data(), static_cast<std::size_t>(got)));
+    at += got;
+  }
+  count = counter.count();
   return true;
 }
 
-// errno tells why a false result came; a write that takes nothing without an error counts as EIO.
-bool write_at(int fd, std::string_view bytes, std::int64_t offset, bool positioned) {
-  while (!bytes.empty()) {
-    ssize_t put = positioned ? ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset))
-                             : ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put == 0) errno = EIO;
-    if (put <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-    offset += put;
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  return true;
+  int get() const { return fd_; }
+  // close() can report a failed write-back too: a second descriptor keeps the way to take the
+  // text back until then. False with the error when the close failed.
+  bool close(const Written& w, std::string& left, int& error) {
+    const int keeper = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    const bool closed = ::close(std::exchange(fd_, -1)) == 0;
+    if (!closed) {
+      error = errno;
+      if (keeper >= 0) left = take_back(keeper, w);
+    }
+    if (keeper >= 0) ::close(keeper);
+    return closed;
+  }
+
+ private:
+  int fd_;
+};
+
+// What the failure adds to the system's error: nothing when the file is as it was.
+std::string failed_text(const std::string& left) {
+  return left;
 }
 
 }  // namespace
 
-int count_lines(DosTextReader& text) {
-  int count = 0;
+void LineCounter::feed(std::string_view bytes) {
+  if (ended_) return;
+  for (char c : bytes) {
+    if (c == kCtrlZ) {
+      ended_ = true;
+      return;
+    }
+    if (c == '\n') {
+      const std::int64_t text = line_bytes_ - (cr_last_ ? 1 : 0);
+      lines_ += text / kPiece + 1;
+      line_bytes_ = 0;
+      cr_last_ = false;
+    } else {
+      ++line_bytes_;
+      cr_last_ = c == '\r';
+    }
+  }
+}
+
+std::int64_t count_lines(DosTextReader& text) {
+  std::int64_t count = 0;
   while (!text.read_piece(kLinePiece).at_end)
     ++count;
   return count;
 }
 
-int count_lines(const std::string& path) {
+std::int64_t count_lines(const std::string& path) {
   std::optional<DosTextReader> text = DosTextReader::open(path);
-  if (!text) return 0;
   // A device such as /dev/zero would never end.
-  struct stat st;
-  if (::stat(text->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  if (!text || text->file_size() < 0) return 0;
   return count_lines(*text);
 }
 
-std::optional<AppendFile> AppendFile::open(const std::string& path, int* error) {
-  int unused = 0;
-  int& why = error != nullptr ? *error : unused;
-  why = 0;
-  const auto refuse = [&why](int error_number) {
-    why = error_number != 0 ? error_number : EIO;
+std::optional<RequestLock> RequestLock::open(const std::string& path, FileFailure& failure) {
+  const std::string resolved = find_existing(path).value_or(path);
+  const std::string name(last_component(resolved));
+  if (name.empty() || name == "." || name == "..") {
+    failure = {path, EISDIR, {}};
     return std::nullopt;
-  };
-  std::string name = find_existing(path).value_or(path);
-  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return refuse(errno);
-  AppendFile file(fd, std::move(name));
-  if (!lock_exclusive(fd)) return refuse(errno);
-  file.regular_ = is_regular(fd);
-  if (!file.regular_) return file;
-
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return refuse(errno);
-  file.old_length_ = st.st_size;
-  if (file.old_length_ > 0) {
-    char last = 0;
-    const ssize_t got = ::pread(fd, &last, 1, static_cast<off_t>(file.old_length_ - 1));
-    if (got != 1) return refuse(got < 0 ? errno : EIO);
-    file.replaces_ctrl_z_ = last == kCtrlZ;
   }
-  std::optional<DosTextReader> text = DosTextReader::duplicate_of(fd, file.path_);
-  if (!text) return refuse(errno);
-  file.line_count_ = count_lines(*text);
-  // The count would name a wrong line to the editor.
-  if (text->read_failed()) return refuse(text->read_error());
-  return file;
+  std::optional<OpenDirectory> directory = OpenDirectory::open(directory_part(resolved), failure);
+  if (!directory) {
+    failure.path = path;  // the request file, which the directory was to hold
+    return std::nullopt;
+  }
+  RequestLock lock(std::move(*directory), name);
+  const std::string lock_name = "." + name + ".lock";
+  // Made by another user in a directory shared with them, it can still be locked read-only.
+  int fd = lock.directory_.open_entry(lock_name, O_RDWR | O_CREAT, 0666, failure);
+  if (fd < 0 && failure.error == EACCES) {
+    // Missing, it is the directory that refuses it.
+    FileFailure read_only;
+    fd = lock.directory_.open_entry(lock_name, O_RDONLY, 0, read_only);
+    if (fd < 0 && read_only.error != ENOENT) failure = read_only;
+  }
+  if (fd < 0) {
+    // Its directory refuses the request file as well; a link planted under the lock file's
+    // name is its own matter.
+    if (failure.reason.empty()) failure.path = path;
+    return std::nullopt;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    failure = {lock.directory_.path_of(lock_name), 0, "not a regular file"};
+    return std::nullopt;
+  }
+  lock.fd_ = fd;
+  return lock;
 }
 
-AppendFile::AppendFile(AppendFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      path_(std::move(other.path_)),
-      pending_(std::move(other.pending_)),
-      regular_(other.regular_),
-      old_length_(other.old_length_),
-      replaces_ctrl_z_(other.replaces_ctrl_z_),
-      line_count_(other.line_count_),
-      error_(other.error_) {}
+RequestLock::RequestLock(RequestLock&& other) noexcept
+    : directory_(std::move(other.directory_)),
+      name_(std::move(other.name_)),
+      fd_(std::exchange(other.fd_, -1)),
+      held_(std::exchange(other.held_, false)) {}
 
-AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
+RequestLock& RequestLock::operator=(RequestLock&& other) noexcept {
   if (this != &other) {
-    close();
+    if (fd_ >= 0) ::close(fd_);
+    directory_ = std::move(other.directory_);
+    name_ = std::move(other.name_);
     fd_ = std::exchange(other.fd_, -1);
-    path_ = std::move(other.path_);
-    pending_ = std::move(other.pending_);
-    regular_ = other.regular_;
-    old_length_ = other.old_length_;
-    replaces_ctrl_z_ = other.replaces_ctrl_z_;
-    line_count_ = other.line_count_;
-    error_ = other.error_;
+    held_ = std::exchange(other.held_, false);
   }
   return *this;
 }
 
-AppendFile::~AppendFile() {
-  close();
+RequestLock::~RequestLock() {
+  // Closing the only descriptor of the lock file releases the lock.
+  if (fd_ >= 0) ::close(fd_);
 }
 
-void AppendFile::write(std::string_view text) {
-  append_dos_text(pending_, text);
-}
-
-bool AppendFile::put_text(int fd) {
-  if (pending_.empty()) return true;
-  const std::int64_t start = replaces_ctrl_z_ ? old_length_ - 1 : old_length_;
-  // fdatasync: a file system that reports a full disk only when the data goes out must
-  // report it while the text can still be taken back.
-  const bool ok = regular_ ? write_at(fd, pending_, start, true) && ::fdatasync(fd) == 0
-                           : write_at(fd, pending_, 0, false);
-  if (!ok) error_ = errno != 0 ? errno : EIO;
-  return ok;
-}
-
-void AppendFile::roll_back(int fd) const {
-  if (!regular_) return;
-  if (::ftruncate(fd, static_cast<off_t>(old_length_)) != 0) return;
-  if (replaces_ctrl_z_) write_at(fd, std::string_view(&kCtrlZ, 1), old_length_ - 1, true);
-}
-
-bool AppendFile::close() {
-  if (fd_ < 0) return true;
-  const int fd = std::exchange(fd_, -1);
-  bool ok = put_text(fd);
-  pending_.clear();
-  if (!ok) roll_back(fd);
-  // close() can report a failed write-back too; a second descriptor keeps the lock and the
-  // way to take the text back until then.
-  const int keeper = ok ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error_ = errno;
-    if (keeper >= 0) roll_back(keeper);
+RequestLock::Taken RequestLock::try_take(FileFailure& failure) {
+  if (held_) return Taken::yes;
+  for (;;) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      held_ = true;
+      return Taken::yes;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) return Taken::busy;
+    failure = {directory_.path_of("." + name_ + ".lock"), errno, {}};
+    return Taken::failed;
   }
-  if (keeper >= 0) ::close(keeper);
-  return ok;
+}
+
+bool RequestLock::take(FileFailure& failure) {
+  if (held_) return true;
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      failure = {directory_.path_of("." + name_ + ".lock"), errno, {}};
+      return false;
+    }
+    check_stop();
+  }
+  held_ = true;
+  return true;
+}
+
+void RequestLock::release() {
+  if (!held_) return;
+  ::flock(fd_, LOCK_UN);
+  held_ = false;
+}
+
+std::optional<std::int64_t> append_to_request_file(const RequestLock& lock, std::string_view text,
+                                                   FileFailure& failure) {
+  const OpenDirectory& dir = lock.directory();
+  const std::string& name = lock.file_name();
+  const std::string path = lock.file_path();
+  std::string bytes;
+  append_dos_text(bytes, text);
+  for (int attempt = 1;; ++attempt) {
+    bool created = false;
+    int fd = dir.open_entry(name, O_RDWR | O_APPEND, 0, failure);
+    if (fd < 0 && failure.error == ENOENT) {
+      fd = dir.open_entry(name, O_RDWR | O_APPEND | O_CREAT | O_EXCL, 0666, failure);
+      created = fd >= 0;
+      // Someone made it in between: it is appended to as it stands.
+      if (fd < 0 && failure.error == EEXIST && attempt < kAttempts) continue;
+    }
+    if (fd < 0) return std::nullopt;
+    Descriptor file(fd);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+      failure = {path, errno, {}};
+      return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      // A device or a FIFO has no end to look at, no lines to count, nothing to take back.
+      if (!write_all(fd, bytes)) {
+        failure = {path, errno, {}};
+        return std::nullopt;
+      }
+      return 1;
+    }
+
+    const Written w = put_text(fd, bytes);
+    if (!w.complete) {
+      const std::string left = take_back(fd, w);
+      if (created && left.empty()) remove_if_empty(dir, name, fd);
+      failure = {path, w.error, failed_text(left)};
+      return std::nullopt;
+    }
+    struct stat named;
+    if (::fstatat(dir.fd(), name.c_str(), &named, 0) != 0 || !same_file(named, st)) {
+      // The name leads to another file by now (removed, or saved over by rename): the text
+      // goes to that one, and out of the file that no one will read again.
+      take_back(fd, w);
+      if (attempt < kAttempts) continue;
+      failure = {path, 0, "replaced by another file each time the text was written to it"};
+      return std::nullopt;
+    }
+    std::int64_t count = 0;
+    int error = 0;
+    if (!count_before(fd, w.start, count, error)) {
+      const std::string left = take_back(fd, w);
+      failure = {path, error, failed_text(left)};
+      return std::nullopt;
+    }
+    std::string left;
+    if (!file.close(w, left, error)) {
+      failure = {path, error, failed_text(left)};
+      return std::nullopt;
+    }
+    return count + 1;
+  }
 }
 
 }  // namespace tavrin

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/directory.hpp"
 #include "platform/dos_text.hpp"
+#include "platform/file_failure.hpp"
 
 namespace tavrin {
 
@@ -13,54 +15,85 @@ namespace tavrin {
 // bytes counts L / 80 + 1 times, a last line without newline L / 80 times. Appended text
 // therefore starts on line count + 1. A missing file, or one that is not a regular file, counts
 // 0.
-int count_lines(const std::string& path);
+std::int64_t count_lines(const std::string& path);
 // The same for a reader, from its position on.
-int count_lines(DosTextReader& text);
+std::int64_t count_lines(DosTextReader& text);
 
-// A request file opened for appending as the old library's append did: text written goes
-// after the file's end, or onto its last byte when that is a Ctrl-Z; '\n' goes out as CR LF.
-// The file stays locked (flock, exclusive) from opening to closing, so that runs appending at
-// once never interleave, and the text goes out as one piece at close: a failed write leaves
-// the file as it was.
-class AppendFile {
+// count_lines worked out from a file's raw bytes, given in pieces as they are read: CR LF is
+// one newline, the first Ctrl-Z ends the text.
+class LineCounter {
  public:
-  // Appends to the existing file that find_existing names, else creates path as given.
-  // Nothing when neither can be opened or the lock cannot be taken; error, where given, then
-  // holds the system's error (else 0).
-  static std::optional<AppendFile> open(const std::string& path, int* error = nullptr);
-
-  AppendFile(AppendFile&& other) noexcept;
-  AppendFile& operator=(AppendFile&& other) noexcept;
-  AppendFile(const AppendFile&) = delete;
-  AppendFile& operator=(const AppendFile&) = delete;
-  // Closes as close() does, dropping its result.
-  ~AppendFile();
-
-  // count_lines of the file's text as it stood when it was opened and locked.
-  int line_count() const { return line_count_; }
-  // The name the file was opened under, which the editor is then given.
-  const std::string& path() const { return path_; }
-
-  void write(std::string_view text);
-  // Writes the text and releases the file. On any failure the file is cut back to its old
-  // length, its Ctrl-Z put back, and the result is false; error() then says why.
-  bool close();
-  // The system's error of the write that failed at close(), 0 while none has.
-  int error() const { return error_; }
+  void feed(std::string_view bytes);
+  // The count of the bytes fed so far, as though the file ended there.
+  std::int64_t count() const { return lines_ + line_bytes_ / kPiece; }
 
  private:
-  AppendFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  bool put_text(int fd);
-  void roll_back(int fd) const;
+  static constexpr std::int64_t kPiece = 80;
 
-  int fd_ = -1;
-  std::string path_;
-  std::string pending_;           // the text as it goes on disk, CR LF newlines
-  bool regular_ = false;          // only a regular file has an end to look at and cut back to
-  std::int64_t old_length_ = 0;   // the file's length when it was opened
-  bool replaces_ctrl_z_ = false;  // its last byte is a Ctrl-Z that the text goes over
-  int line_count_ = 0;
-  int error_ = 0;
+  std::int64_t lines_ = 0;       // reads of the lines ended so far
+  std::int64_t line_bytes_ = 0;  // bytes of the line going on, a CR at its end included
+  bool cr_last_ = false;         // its last byte is a CR, which a LF after it would take away
+  bool ended_ = false;           // a Ctrl-Z came
 };
+
+// The lock of a request file, taken by every run before it appends to the file and held while
+// the editor it then starts has the file, so that nothing appended meanwhile can be saved over.
+// It is a lock file of its own beside the request file (".NAME.lock"): an editor that saves by
+// writing a new file, or a replacement by rename, changes the request file's inode, and any
+// descriptor of a file closed drops a fcntl lock on it. The lock file is made with the care of
+// every file in a directory others may write: a link planted under its name is not followed,
+// and only a regular file serves.
+class RequestLock {
+ public:
+  enum class Taken { yes, busy, failed };
+
+  // Opens the directory of the request file that path names (found ignoring ASCII case, as
+  // find_existing does) and the lock file beside it, made when missing. Does not lock.
+  static std::optional<RequestLock> open(const std::string& path, FileFailure& failure);
+
+  RequestLock(RequestLock&& other) noexcept;
+  RequestLock& operator=(RequestLock&& other) noexcept;
+  RequestLock(const RequestLock&) = delete;
+  RequestLock& operator=(const RequestLock&) = delete;
+  // Releases the lock.
+  ~RequestLock();
+
+  // Takes the lock unless another holds it (busy); failed, with the failure, when the system
+  // refuses.
+  Taken try_take(FileFailure& failure);
+  // Waits until the lock is free and takes it.
+  bool take(FileFailure& failure);
+  void release();
+  bool held() const { return held_; }
+
+  const OpenDirectory& directory() const { return directory_; }
+  // The request file's name in its directory, and its path as the editor is given it.
+  const std::string& file_name() const { return name_; }
+  std::string file_path() const { return directory_.path_of(name_); }
+
+ private:
+  RequestLock(OpenDirectory directory, std::string name)
+      : directory_(std::move(directory)), name_(std::move(name)) {}
+
+  OpenDirectory directory_;
+  std::string name_;
+  int fd_ = -1;
+  bool held_ = false;
+};
+
+// Appends text ('\n' going out as CR LF) to the request file of a lock that is held, as the
+// old library's append did but at the file's end as it is when the text is written, not as it
+// was when the file was opened: programs that do not take the lock (the terminal program, the
+// user's own >>) may have appended meanwhile, or cut the file. The text goes out in one
+// write with O_APPEND, or, when the file ends with a Ctrl-Z, onto that Ctrl-Z, looked at right
+// before. Afterwards the path is checked still to name the file written (an editor or a
+// rename may have put another file under it), and the text is appended again to that one.
+//
+// The result is the line the text begins on, counted (count_lines) from the bytes before it
+// as they are in the file. On a failure the text is taken back and the file is as it was, a
+// file the run created removed again; where that is not possible either, the failure says
+// what the file holds.
+std::optional<std::int64_t> append_to_request_file(const RequestLock& lock, std::string_view text,
+                                                   FileFailure& failure);
 
 }  // namespace tavrin

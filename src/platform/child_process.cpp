@@ -25,11 +25,6 @@ bool is_executable_file(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-bool has_extension(std::string_view name) {
-  std::size_t start = name.find_first_not_of('.');
-  return start != std::string_view::npos && name.find('.', start) != std::string_view::npos;
-}
-
 // The entries of a directory that match name ignoring ASCII case, in byte order.
 std::vector<std::string> entries_like(const std::string& dir, std::string_view name) {
   std::vector<std::string> found;
@@ -45,7 +40,7 @@ std::vector<std::string> entries_like(const std::string& dir, std::string_view n
 
 std::optional<std::string> find_in(const std::string& dir, std::string_view base) {
   std::vector<std::string> candidates{std::string(base)};
-  if (!has_extension(base)) {
+  if (extension_dot(base) == std::string_view::npos) {
     candidates.push_back(std::string(base) + ".COM");
     candidates.push_back(std::string(base) + ".EXE");
   }

@@ -34,7 +34,8 @@ std::optional<std::string> find_on_path(std::string_view name);
 // Starts the program found for program through PATH, with argument 0 the program text itself
 // and then the arguments, and waits until it has ended. The child starts with the default
 // signal actions and an empty signal mask. While it runs, the run's signal handlers leave
-// Ctrl-C to it and pass SIGTERM and SIGHUP on to it; a stop signal that came meanwhile throws
+// Ctrl-C to it and pass SIGTERM and SIGHUP on to it, and SIGINT, SIGTSTP and SIGCONT when
+// they were sent to the program alone; a stop signal that came meanwhile throws
 // RunInterrupted once the child has ended.
 ChildOutcome run_child(const std::string& program, const std::vector<std::string>& arguments);
 

@@ -94,6 +94,11 @@ std::optional<DosTextReader> DosTextReader::open(const std::string& path, int* e
   return DosTextReader(fd, std::move(*found), S_ISREG(st.st_mode));
 }
 
+DosTextReader DosTextReader::from_fd(int fd, std::string path) {
+  struct stat st;
+  return DosTextReader(fd, std::move(path), ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode));
+}
+
 std::optional<DosTextReader> DosTextReader::duplicate_of(int fd, const std::string& path) {
   int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return std::nullopt;
@@ -296,13 +301,6 @@ std::int64_t DosTextReader::file_size() const {
 
 std::optional<DosTextWriter> DosTextWriter::create(const std::string& path, int* error) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (error != nullptr) *error = fd < 0 ? errno : 0;
-  if (fd < 0) return std::nullopt;
-  return DosTextWriter(fd);
-}
-
-std::optional<DosTextWriter> DosTextWriter::create_private(const std::string& path, int* error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (error != nullptr) *error = fd < 0 ? errno : 0;
   if (fd < 0) return std::nullopt;
   return DosTextWriter(fd);

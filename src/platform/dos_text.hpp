@@ -48,6 +48,9 @@ class DosTextReader {
   // Reads a file that is open already, from its first byte, through a duplicate of fd (which
   // shares its offset). Nothing when the system gives no duplicate.
   static std::optional<DosTextReader> duplicate_of(int fd, const std::string& path);
+  // Reads a file opened already (with openat, say), which it then owns; path is the name to
+  // show for it.
+  static DosTextReader from_fd(int fd, std::string path);
 
   DosTextReader(DosTextReader&& other) noexcept;
   DosTextReader& operator=(DosTextReader&& other) noexcept;
@@ -148,9 +151,8 @@ class DosTextWriter {
   // Creates the file anew (truncating one that exists), under the name as given. Where error
   // is given it gets the system's error when the file cannot be created, else 0.
   static std::optional<DosTextWriter> create(const std::string& path, int* error = nullptr);
-  // The same for a work file: readable by the user alone, and never through a symbolic link
-  // planted under its name.
-  static std::optional<DosTextWriter> create_private(const std::string& path, int* error = nullptr);
+  // Writes a file opened already, which it then owns.
+  static DosTextWriter from_fd(int fd) { return DosTextWriter(fd); }
 
   DosTextWriter(DosTextWriter&& other) noexcept;
   DosTextWriter& operator=(DosTextWriter&& other) noexcept;

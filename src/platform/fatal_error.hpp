@@ -20,8 +20,8 @@ enum FatalCode : int {
 // Unwinding closes every file the abandoned work held open.
 struct FatalError {
   int code;
-  // What the coded message does not say: the file and why. Shown on a line after the
-  // message; empty for none.
+  // What the coded message does not say: the file and why, or what a failed write left in
+  // it. Shown on a line after the message; empty for none.
   std::string note = {};
 };
 

@@ -1,49 +1,112 @@
 #include "platform/file_copy.hpp"
 
 #include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <utility>
+
+#include "platform/directory.hpp"
+#include "platform/file_names.hpp"
+#include "platform/write_all.hpp"
 
 namespace tavrin {
 
 namespace {
 
-bool write_all(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
+// Every byte of from, from its start, into to.
+bool copy_bytes(int from, int to, int& error, bool& read_failed) {
+  char buffer[64 * 1024];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(from, buffer, sizeof buffer, at);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
+    if (n < 0) {
+      error = errno;
+      read_failed = true;
+      return false;
+    }
+    if (n == 0) return true;
+    if (!write_all(to, std::string_view(buffer, static_cast<std::size_t>(n)))) {
+      error = errno;
+      return false;
+    }
+    at += n;
   }
-  return true;
+}
+
+std::string hidden_name(const std::string& name) {
+  unsigned char random[4] = {};
+  if (::getrandom(random, sizeof random, GRND_NONBLOCK) != sizeof random) {
+    const auto pid = static_cast<unsigned>(::getpid());
+    for (std::size_t i = 0; i < sizeof random; ++i)
+      random[i] = static_cast<unsigned char>(pid >> (8 * i));
+  }
+  std::string out = "." + name + ".";
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (unsigned char b : random) {
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  }
+  return out;
 }
 
 }  // namespace
 
-bool copy_file_bytes(const std::string& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) {
-    ::close(in);
+bool copy_to_file(int from_fd, const std::string& path, FileFailure& failure) {
+  const std::string resolved = find_existing(path).value_or(path);
+  const std::string name(last_component(resolved));
+  std::optional<OpenDirectory> dir = OpenDirectory::open(directory_part(resolved), failure);
+  if (!dir) return false;
+  const std::string shown = dir->path_of(name);
+  int error = 0;
+  bool read_failed = false;
+
+  struct stat old;
+  const bool exists = ::fstatat(dir->fd(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && S_ISLNK(old.st_mode)) {
+    // A link the user made: the file it names takes the copy, as a copy through it would.
+    const int fd = dir->open_entry(name, O_WRONLY | O_CREAT | O_TRUNC, 0666, failure);
+    if (fd < 0) return false;
+    const bool copied = copy_bytes(from_fd, fd, error, read_failed);
+    if (::close(fd) != 0 && copied) error = errno;
+    if (copied && error == 0) return true;
+    failure = {shown, error,
+               read_failed ? "the file to copy could not be read" : "the copy was cut short"};
     return false;
   }
-  bool ok = true;
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    if (!write_all(out, buffer, static_cast<std::size_t>(n))) {
-      ok = false;
-      break;
-    }
+
+  const std::string temporary = hidden_name(name);
+  const int fd = ::openat(dir->fd(), temporary.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    failure = {dir->path_of(temporary), errno, {}};
+    return false;
   }
-  ::close(in);
-  if (::close(out) != 0) ok = false;
+  // A copy made again keeps the permissions the user gave the one before.
+  if (exists && S_ISREG(old.st_mode) && old.st_uid == ::geteuid()) {
+    ::fchmod(fd, old.st_mode & 07777);
+  }
+  bool ok = copy_bytes(from_fd, fd, error, read_failed);
+  if (ok && ::fsync(fd) != 0) {
+    error = errno;
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    error = errno;
+    ok = false;
+  }
+  if (ok && ::renameat(dir->fd(), temporary.c_str(), dir->fd(), name.c_str()) != 0) {
+    error = errno;
+    ok = false;
+  }
+  if (!ok) {
+    ::unlinkat(dir->fd(), temporary.c_str(), 0);
+    // The file it was to replace is as it was.
+    failure = {shown, error, read_failed ? "the file to copy could not be read" : ""};
+  }
   return ok;
 }
 

@@ -59,6 +59,12 @@ std::string_view directory_part(std::string_view path) {
   return slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash + 1);
 }
 
+std::size_t extension_dot(std::string_view name) {
+  const std::size_t start = name.find_first_not_of('.');
+  if (start == std::string_view::npos) return std::string_view::npos;
+  return name.find('.', start);
+}
+
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return same_ignoring_case(a, b);
 }

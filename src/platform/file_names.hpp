@@ -14,6 +14,10 @@ std::string_view last_component(std::string_view path);
 // The part up to and including the last '/', empty when there is none.
 std::string_view directory_part(std::string_view path);
 
+// Where a name's extension begins: its first '.' after the dots it may begin with, npos when
+// it has none.
+std::size_t extension_dot(std::string_view name);
+
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 // The name under which an existing file can be opened: the path itself when it exists, else

@@ -1,10 +1,17 @@
 #include "platform/signals.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/write_all.hpp"
 
 namespace tavrin {
 
@@ -12,6 +19,7 @@ namespace {
 
 constexpr std::size_t kPathCapacity = 4096;
 constexpr int kMaxHandled = 64;
+constexpr std::size_t kSequenceCapacity = 64;
 
 // What the handlers reach. A handler gets no argument, so this is the one piece of state kept
 // outside the objects: flags the handlers set, and what they need to give the terminal back
@@ -22,10 +30,17 @@ struct Shared {
   std::atomic<int> child{0};
   std::atomic<int> have_terminal{0};
   std::atomic<int> output_is_terminal{0};
-  std::atomic<int> rows{25};
   int fd = -1;
+  // The console's bytes: what gives the picture back (set with the modes), and what puts the
+  // cursor below the picture, in two slots so that the program fills one while a handler may
+  // read the other.
+  char give_back[kSequenceCapacity]{};
+  char cursor_below[2][kSequenceCapacity]{};
+  std::atomic<int> cursor_slot{0};
   termios user_modes{};
   termios program_modes{};
+  std::atomic<int> directory_fd{-1};
+  std::atomic<int> parent_fd{-1};
   char files[2][kPathCapacity]{};
   char directory[kPathCapacity]{};
 
@@ -46,59 +61,70 @@ constexpr int kStopSignals[] = {SIGHUP,  SIGINT,  SIGTERM,   SIGPIPE, SIGALRM, S
 constexpr int kCrashSignals[] = {SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
                                  SIGFPE,  SIGSEGV, SIGXCPU, SIGSYS};
 
+// A sequence into a slot of kSequenceCapacity bytes, cut to it, closed with a NUL.
+void copy_text(char* slot, std::string_view text) {
+  const std::size_t n = std::min(text.size(), kSequenceCapacity - 1);
+  std::memcpy(slot, text.data(), n);
+  slot[n] = '\0';
+}
+
 void write_text(const char* text) {
-  std::size_t left = std::strlen(text);
-  while (left > 0) {
-    ssize_t n = ::write(STDOUT_FILENO, text, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  write_all(STDOUT_FILENO, std::string_view(text, std::strlen(text)));
 }
 
-// Builds "ESC [ rows ; 1 H" without the library's formatting, which is not safe in a handler.
-void write_cursor_to_last_row() {
-  char text[16] = "\x1b[";
-  int rows = g_shared.rows.load();
-  if (rows < 1 || rows > 999) rows = 1;
-  char digits[4];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + rows % 10);
-    rows /= 10;
-  } while (rows > 0);
-  std::size_t at = 2;
-  while (n > 0)
-    text[at++] = digits[--n];
-  text[at++] = ';';
-  text[at++] = '1';
-  text[at++] = 'H';
-  text[at] = '\0';
-  write_text(text);
-}
-
-// Scrolling region, cursor and colours as a shell expects them.
+// The user's modes, and the scrolling region, cursor and colours as a shell expects them.
 void give_terminal_back() {
   if (g_shared.have_terminal.load()) tcsetattr(g_shared.fd, TCSANOW, &g_shared.user_modes);
-  if (g_shared.output_is_terminal.load()) write_text("\x1b[r\x1b[?25h\x1b[0m");
+  if (g_shared.output_is_terminal.load()) write_text(g_shared.give_back);
 }
 
 void remove_work_files_now() {
+  const int dir = g_shared.directory_fd.load();
+  if (dir < 0) return;
   for (const char* file : g_shared.files) {
-    if (file[0] != '\0') ::unlink(file);
+    if (file[0] != '\0') ::unlinkat(dir, file, 0);
   }
-  if (g_shared.directory[0] != '\0') ::rmdir(g_shared.directory);
+  const int parent = g_shared.parent_fd.load();
+  if (parent >= 0 && g_shared.directory[0] != '\0') {
+    ::unlinkat(parent, g_shared.directory, AT_REMOVEDIR);
+  }
 }
 
-void on_stop_signal(int sig) {
+// A signal that a process sent (kill, sigqueue) rather than the terminal, which sends Ctrl-C
+// and Ctrl-Z to the child as well: those reach the program alone and are passed on.
+bool sent_to_program_alone(const siginfo_t* info, pid_t child) {
+  return info != nullptr && info->si_code <= 0 && info->si_pid != child;
+}
+
+void on_stop_signal(int sig, siginfo_t* info, void*) {
+  const int saved_errno = errno;
   const pid_t child = g_shared.child.load();
   if (child > 0) {
-    // The terminal sent SIGINT to the child as well: it is the child's to act on.
-    if (sig == SIGINT) return;
+    // Ctrl-C is the child's to act on.
+    if (sig == SIGINT) {
+      if (sent_to_program_alone(info, child)) ::kill(child, SIGINT);
+      errno = saved_errno;
+      return;
+    }
     ::kill(child, sig == SIGHUP ? SIGHUP : SIGTERM);
   }
   g_shared.stop.store(sig);
+  errno = saved_errno;
+}
+
+// Gives a child that was told to stop a moment to do so while it still has the terminal, as
+// an editor gives the terminal back before it stops.
+void wait_until_stopped(pid_t child) {
+  for (int i = 0; i < 100; ++i) {
+    siginfo_t state{};
+    if (::waitid(P_PID, static_cast<id_t>(child), &state, WSTOPPED | WEXITED | WNOHANG | WNOWAIT) !=
+            0 ||
+        state.si_pid == child) {
+      return;
+    }
+    const timespec pause{0, 10 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
 }
 
 void on_crash_signal(int sig) {
@@ -111,17 +137,22 @@ void on_crash_signal(int sig) {
   ::raise(sig);
 }
 
-void on_suspend_signal(int) {
+void on_suspend_signal(int, siginfo_t* info, void*) {
   const int saved_errno = errno;
-  if (g_shared.child.load() > 0) {
-    // The child stops with us and owns the terminal: nothing of it is ours to touch.
+  if (const pid_t child = g_shared.child.load(); child > 0) {
+    // The child stops with us and owns the terminal: nothing of it is ours to touch. Ctrl-Z
+    // stopped it already; a stop sent to the program alone is passed on first.
+    if (sent_to_program_alone(info, child)) {
+      ::kill(child, SIGTSTP);
+      wait_until_stopped(child);
+    }
     ::raise(SIGSTOP);
     errno = saved_errno;
     return;
   }
   give_terminal_back();
   if (g_shared.output_is_terminal.load()) {
-    write_cursor_to_last_row();
+    write_text(g_shared.cursor_below[g_shared.cursor_slot.load()]);
     write_text("\r\n");
   }
   struct sigaction ours {};
@@ -143,9 +174,14 @@ void on_suspend_signal(int) {
 
 // Also after SIGSTOP, which cannot be caught: the shell may have changed the terminal's modes
 // while the process was stopped.
-void on_continue_signal(int) {
-  if (g_shared.child.load() > 0) return;
+void on_continue_signal(int, siginfo_t* info, void*) {
   const int saved_errno = errno;
+  if (const pid_t child = g_shared.child.load(); child > 0) {
+    // A child stopped along with the program goes on with it.
+    if (sent_to_program_alone(info, child)) ::kill(child, SIGCONT);
+    errno = saved_errno;
+    return;
+  }
   if (g_shared.have_terminal.load()) tcsetattr(g_shared.fd, TCSANOW, &g_shared.program_modes);
   g_shared.terminal_changed.store(1);
   errno = saved_errno;
@@ -155,17 +191,30 @@ void on_resize_signal(int) {
   g_shared.terminal_changed.store(1);
 }
 
-void handle(int sig, void (*handler)(int)) {
+void install(int sig, const struct sigaction& action) {
   if (g_shared.handled_count >= kMaxHandled) return;
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: waits and reads must return with EINTR
   const int slot = g_shared.handled_count;
   if (sigaction(sig, &action, &g_shared.old_actions[slot]) == 0) {
     g_shared.handled[slot] = sig;
     ++g_shared.handled_count;
   }
+}
+
+void handle(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: waits and reads must return with EINTR
+  install(sig, action);
+}
+
+// The same for a handler that looks at who sent the signal.
+void handle_info(int sig, void (*handler)(int, siginfo_t*, void*)) {
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO;
+  install(sig, action);
 }
 
 void copy_path(char* to, const std::string& from) {
@@ -184,16 +233,16 @@ void install_run_signals() {
   g_shared.stop.store(0);
   g_shared.terminal_changed.store(0);
   for (int sig : kStopSignals)
-    handle(sig, on_stop_signal);
+    handle_info(sig, on_stop_signal);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
-    handle(sig, on_stop_signal);
+    handle_info(sig, on_stop_signal);
   for (int sig : kCrashSignals)
     handle(sig, on_crash_signal);
   // A write past the file-size limit (ulimit -f) must fail, so that an append is taken back,
   // rather than kill the run with half a script in the file.
   handle(SIGXFSZ, SIG_IGN);
-  handle(SIGTSTP, on_suspend_signal);
-  handle(SIGCONT, on_continue_signal);
+  handle_info(SIGTSTP, on_suspend_signal);
+  handle_info(SIGCONT, on_continue_signal);
   handle(SIGWINCH, on_resize_signal);
 }
 
@@ -230,12 +279,14 @@ sigset_t wake_signals() {
 }
 
 void set_terminal_for_signals(int fd, const termios& user_modes, const termios& program_modes,
-                              bool output_is_terminal) {
+                              std::string_view give_back) {
   g_shared.have_terminal.store(0);
+  g_shared.output_is_terminal.store(0);
   g_shared.fd = fd;
   g_shared.user_modes = user_modes;
   g_shared.program_modes = program_modes;
-  g_shared.output_is_terminal.store(output_is_terminal ? 1 : 0);
+  copy_text(g_shared.give_back, give_back);
+  g_shared.output_is_terminal.store(give_back.empty() ? 0 : 1);
   g_shared.have_terminal.store(1);
 }
 
@@ -244,15 +295,21 @@ void clear_terminal_for_signals() {
   g_shared.output_is_terminal.store(0);
 }
 
-void set_picture_rows_for_signals(int rows) {
-  g_shared.rows.store(rows);
+void set_cursor_below_picture_for_signals(std::string_view sequence) {
+  const int slot = 1 - g_shared.cursor_slot.load();
+  copy_text(g_shared.cursor_below[slot], sequence);
+  g_shared.cursor_slot.store(slot);
 }
 
-void set_work_files_for_signals(const std::string& first, const std::string& second,
-                                const std::string& directory) {
+void set_work_files_for_signals(int directory_fd, const std::string& first,
+                                const std::string& second, int parent_fd,
+                                const std::string& directory_name) {
+  g_shared.directory_fd.store(-1);
   copy_path(g_shared.files[0], first);
   copy_path(g_shared.files[1], second);
-  copy_path(g_shared.directory, directory);
+  copy_path(g_shared.directory, directory_name);
+  g_shared.parent_fd.store(parent_fd);
+  g_shared.directory_fd.store(directory_fd);
 }
 
 void set_foreground_child(pid_t pid) {

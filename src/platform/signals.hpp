@@ -5,6 +5,7 @@
 #include <termios.h>
 
 #include <string>
+#include <string_view>
 
 namespace tavrin {
 
@@ -36,20 +37,27 @@ bool take_terminal_changed();
 sigset_t wake_signals();
 
 // What the handlers give back to the terminal on fd when the process stops or dies, and set
-// again when it continues. output_is_terminal: the picture can be reset through stdout.
+// again when it continues; give_back: the console's bytes that reset the picture through
+// standard output (empty when that is no terminal).
 void set_terminal_for_signals(int fd, const termios& user_modes, const termios& program_modes,
-                              bool output_is_terminal);
+                              std::string_view give_back);
 void clear_terminal_for_signals();
-// The last row of the picture, below which the cursor goes when the process stops.
-void set_picture_rows_for_signals(int rows);
+// The console's bytes that put the cursor on the picture's last row, below which the shell
+// goes on when the process stops.
+void set_cursor_below_picture_for_signals(std::string_view sequence);
 
-// The work files that the crash path deletes, then their directory (empty: none).
-void set_work_files_for_signals(const std::string& first, const std::string& second,
-                                const std::string& directory);
+// The work files that the crash path deletes, by their names in the run's directory (open as
+// directory_fd), then that directory, by its name in the directory open as parent_fd. -1:
+// none.
+void set_work_files_for_signals(int directory_fd, const std::string& first,
+                                const std::string& second, int parent_fd,
+                                const std::string& directory_name);
 
 // While a child program runs: SIGINT and SIGQUIT are the child's (the terminal sends them to
 // it too), SIGTSTP and SIGCONT stop and continue the program along with it without touching
-// the terminal, and the other stop signals are passed on to it. 0: no child.
+// the terminal, and the other stop signals are passed on to it. SIGINT, SIGTSTP and SIGCONT
+// that a process sent to the program alone (kill) are passed on too, so that the child is
+// interrupted, or stops before the shell takes the terminal from under it. 0: no child.
 void set_foreground_child(pid_t pid);
 
 }  // namespace tavrin

@@ -1,23 +1,19 @@
 #include "requests/decoder_and_commands.hpp"
 
-#include "common/editor_choice.hpp"
-#include "requests/child_notice.hpp"
 #include "requests/quote_file.hpp"
 
 namespace tavrin {
 
-std::string extract_ish(RunContext& context, int index) {
-  const std::string& file = context.paths.quote_file;
-  write_article_file(context.log, context.index[index], file);
-  const ChildOutcome outcome = on_child_screen(context, [&] { return run_child("ISH", {file}); });
-  return child_notice(outcome, "", "ISH", Appended::nothing);
+ChildRun extract_ish(const WriterSetup& setup, DosTextReader& log, const ArticleRecord& record) {
+  write_article_file(log, record, setup.work_files);
+  const std::string& file = quote_file_for_child(setup.work_files, setup.paths.quote_file);
+  return {setup.lend([&] { return run_child("ISH", {file}); }), "", "ISH"};
 }
 
-std::string run_user_command(RunContext& context, int which) {
-  const std::string& command = which == 0 ? context.config.user1 : context.config.user2;
-  const ChildOutcome outcome = on_child_screen(context, [&] { return run_command_line(command); });
-  return child_notice(outcome, which == 0 ? "USER=" : "USER2=", first_word(command),
-                      Appended::nothing);
+ChildRun run_user_command(const WriterSetup& setup, int which) {
+  const std::string& command = which == 0 ? setup.config.user1 : setup.config.user2;
+  return {setup.lend([&] { return run_command_line(command); }),
+          which == 0 ? "USER=" : "USER2=", first_word(command)};
 }
 
 }  // namespace tavrin

@@ -1,18 +1,16 @@
 #pragma once
 
-#include <string>
-
-#include "common/run_context.hpp"
-#include "requests/child_screen.hpp"
+#include "index/article_index.hpp"
+#include "platform/dos_text.hpp"
+#include "requests/writer_setup.hpp"
 
 namespace tavrin {
 
-// I: copies the article's text into the quote file and runs the ISH decoder on it. The notice
-// for the key-help line when the decoder could not be run, else empty.
-std::string extract_ish(RunContext& context, int index);
+// I: copies the article's text into the quote file and runs the ISH decoder on it.
+ChildRun extract_ish(const WriterSetup& setup, DosTextReader& log, const ArticleRecord& record);
 
 // HOME/CLR (which 0) and SHIFT+HOME/CLR (which 1): the USER= or USER2= command line through
-// the shell. The notice when the shell could not find or run the command, else empty.
-std::string run_user_command(RunContext& context, int which);
+// the shell.
+ChildRun run_user_command(const WriterSetup& setup, int which);
 
 }  // namespace tavrin

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/sjis.hpp"
+
 namespace tavrin {
 
 namespace {
@@ -14,13 +16,13 @@ bool is_control(char c) {
 }  // namespace
 
 std::string host_text(std::string_view text) {
-  std::string out(text);
+  std::string out(whole_characters(text));
   std::replace_if(out.begin(), out.end(), is_control, ' ');
   return out;
 }
 
 std::string host_word(std::string_view text) {
-  std::string out(text);
+  std::string out(whole_characters(text));
   std::erase_if(out, is_control);
   return out;
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/config.hpp"
 #include "index/article_text.hpp"
 #include "platform/fatal_error.hpp"
 #include "requests/printf_text.hpp"
@@ -10,11 +11,18 @@ namespace tavrin {
 
 namespace {
 
-DosTextWriter create_work_file(const std::string& path) {
-  int error = 0;
-  std::optional<DosTextWriter> file = DosTextWriter::create_private(path, &error);
-  if (!file) fatal_error(kFatalFileNotOpened, FileFailure{path, error, {}});
+DosTextWriter create_work_file(const WorkDirectory& work) {
+  FileFailure failure;
+  std::optional<DosTextWriter> file = work.create_file(kTmpFileName, failure);
+  if (!file) fatal_error(kFatalFileNotOpened, failure);
   return std::move(*file);
+}
+
+// A quote cut short by a full disk or the file-size limit is not to be shown as whole.
+void close_work_file(DosTextWriter& file, const WorkDirectory& work) {
+  if (!file.close()) {
+    fatal_error(kFatalFileNotOpened, FileFailure{work.file(kTmpFileName), file.error(), {}});
+  }
 }
 
 // A telegram carries no place in the log: there is no text of it to copy.
@@ -42,22 +50,30 @@ void copy_article_text(DosTextReader& log, DosTextWriter& out) {
     out.write(*piece);
 }
 
-void write_quote_file(DosTextReader& log, const ArticleRecord& record, const std::string& path) {
-  DosTextWriter file = create_work_file(path);
+void write_quote_file(DosTextReader& log, const ArticleRecord& record, const WorkDirectory& work) {
+  DosTextWriter file = create_work_file(work);
   if (text_in_log(record)) seek_article(log, record);
   file.write(quote_header(record));
   if (text_in_log(record)) copy_article_text(log, file);
-  // A quote cut short by a full disk or the file-size limit is not to be shown as whole.
-  if (!file.close()) fatal_error(kFatalFileNotOpened, FileFailure{path, file.error(), {}});
+  close_work_file(file, work);
 }
 
-void write_article_file(DosTextReader& log, const ArticleRecord& record, const std::string& path) {
-  DosTextWriter file = create_work_file(path);
+void write_article_file(DosTextReader& log, const ArticleRecord& record,
+                        const WorkDirectory& work) {
+  DosTextWriter file = create_work_file(work);
   if (text_in_log(record)) {
     seek_article(log, record);
     copy_article_text(log, file);
   }
-  if (!file.close()) fatal_error(kFatalFileNotOpened, FileFailure{path, file.error(), {}});
+  close_work_file(file, work);
+}
+
+const std::string& quote_file_for_child(const WorkDirectory& work, const std::string& path) {
+  if (!work.path_still_names(kTmpFileName)) {
+    fatal_error(kFatalFileNotOpened,
+                FileFailure{path, 0, "no longer names the file this run wrote"});
+  }
+  return path;
 }
 
 }  // namespace tavrin

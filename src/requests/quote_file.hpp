@@ -4,6 +4,7 @@
 
 #include "index/article_index.hpp"
 #include "platform/dos_text.hpp"
+#include "platform/work_directory.hpp"
 
 namespace tavrin {
 
@@ -16,12 +17,16 @@ std::string quote_header(const ArticleRecord& record);
 // Copies the article's text from the log's current position up to its end (ArticleText).
 void copy_article_text(DosTextReader& log, DosTextWriter& out);
 
-// The work file the editor shows beside a response: the quote header and the article's text.
-// fatal_error(3) when it cannot be created, fatal_error(2) when the article's place in the
-// log cannot be set.
-void write_quote_file(DosTextReader& log, const ArticleRecord& record, const std::string& path);
+// The work file the editor shows beside a response, made anew in the run's directory: the quote
+// header and the article's text. fatal_error(3) when it cannot be created or written whole,
+// fatal_error(2) when the article's place in the log cannot be set.
+void write_quote_file(DosTextReader& log, const ArticleRecord& record, const WorkDirectory& work);
 
 // The same work file holding the article's text alone, for the ISH decoder.
-void write_article_file(DosTextReader& log, const ArticleRecord& record, const std::string& path);
+void write_article_file(DosTextReader& log, const ArticleRecord& record, const WorkDirectory& work);
+
+// The quote file's path as a child program is given it, once it is sure still to lead to the
+// file the run wrote; fatal_error(3) when the run's directory was moved away meanwhile.
+const std::string& quote_file_for_child(const WorkDirectory& work, const std::string& path);
 
 }  // namespace tavrin

@@ -1,20 +1,30 @@
 #include "requests/request_files.hpp"
 
-#include <optional>
-
 #include "platform/fatal_error.hpp"
 
 namespace tavrin {
 
-AppendFile open_request_file(const std::string& path) {
-  int error = 0;
-  std::optional<AppendFile> file = AppendFile::open(path, &error);
-  if (!file) fatal_error(kFatalFileNotOpened, FileFailure{path, error, {}});
-  return std::move(*file);
+std::optional<RequestLock> hold_request_file(const WriterSetup& setup, const std::string& path) {
+  FileFailure failure;
+  std::optional<RequestLock> lock = RequestLock::open(path, failure);
+  if (!lock) fatal_error(kFatalFileNotOpened, failure);
+  const auto taken = [&] {
+    const RequestLock::Taken now = lock->try_take(failure);
+    if (now == RequestLock::Taken::failed) fatal_error(kFatalFileNotOpened, failure);
+    return now == RequestLock::Taken::yes;
+  };
+  if (taken()) return lock;
+  if (!setup.wait_while_edited || !setup.wait_while_edited(lock->file_name(), taken)) {
+    return std::nullopt;
+  }
+  return lock;
 }
 
-void close_request_file(AppendFile& file) {
-  if (!file.close()) fatal_error(kFatalFileNotOpened, FileFailure{file.path(), file.error(), {}});
+std::int64_t append_request(const RequestLock& lock, std::string_view text) {
+  FileFailure failure;
+  const std::optional<std::int64_t> first_line = append_to_request_file(lock, text, failure);
+  if (!first_line) fatal_error(kFatalFileNotOpened, failure);
+  return *first_line;
 }
 
 }  // namespace tavrin

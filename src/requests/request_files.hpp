@@ -1,17 +1,23 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/append_file.hpp"
+#include "requests/writer_setup.hpp"
 
 namespace tavrin {
 
-// The upload script file or the transfer request list, opened for appending; fatal_error(3),
-// naming the file and the system's error, when it can be neither opened nor created.
-AppendFile open_request_file(const std::string& path);
+// The lock of the upload script file or the transfer request list, taken for one request: its
+// append and the editor run that follows. While another run holds it (its editor has the
+// file), the setup's wait says so until it is free; nothing comes back when the user gave up.
+// fatal_error(3) when the lock file cannot be opened.
+std::optional<RequestLock> hold_request_file(const WriterSetup& setup, const std::string& path);
 
-// Writes what was appended and closes the file; fatal_error(3), naming the file and the
-// system's error, when the text could not be written, the file then being as it was before.
-void close_request_file(AppendFile& file);
+// Appends text under the lock and returns the line it begins on; fatal_error(3), saying what
+// the file holds, when it cannot be written.
+std::int64_t append_request(const RequestLock& lock, std::string_view text);
 
 }  // namespace tavrin

@@ -9,41 +9,41 @@ namespace tavrin {
 
 namespace {
 
-struct AppendedScript {
-  std::string file;  // the name it was appended under
-  int editor_line;
-};
-
-// The line count is taken under the file's lock, so that it names the script's own first
-// line even while another run appends to the same file.
-AppendedScript append_script(RunContext& context, const ScriptHead& head) {
-  AppendFile scripts = open_request_file(context.paths.upload_scripts);
-  const int first_line = scripts.line_count() + 1;
-  scripts.write(head.text);
-  scripts.write(script_tail(context.clock(), context.config.handle));
-  close_request_file(scripts);
-  return {scripts.path(), first_line + head.editor_offset};
+// The line that the editor is put on: the line count is taken under the lock from the bytes
+// before the script, so that it names the script's own first line whatever else was appended.
+std::int64_t append_script(const WriterSetup& setup, const RequestLock& lock,
+                           const ScriptHead& head) {
+  const std::int64_t first_line =
+      append_request(lock, head.text + script_tail(setup.clock(), setup.config.handle));
+  return first_line + head.editor_offset;
 }
 
 }  // namespace
 
-std::string compose_response(RunContext& context, int index) {
-  const ArticleRecord& record = context.index[index];
-  write_quote_file(context.log, record, context.paths.quote_file);
-  const AppendedScript script = append_script(context, reply_script(record));
-  return run_editor(context,
-                    reply_editor_files(context.config.l_opt, context.config.res_open, script.file,
-                                       script.editor_line, context.paths.quote_file,
-                                       context.log_path, record.line_no),
+// The lock of the upload script file is held from the append until the editor has ended, so
+// that no other run appends to the file while the editor has it and could save over it.
+std::optional<ChildRun> compose_response(const WriterSetup& setup, DosTextReader& log,
+                                         const ArticleRecord& record) {
+  const std::optional<RequestLock> lock = hold_request_file(setup, setup.paths.upload_scripts);
+  if (!lock) return std::nullopt;
+  write_quote_file(log, record, setup.work_files);
+  // Checked before the script goes in: a run that ends here has appended nothing.
+  const std::string& quote = quote_file_for_child(setup.work_files, setup.paths.quote_file);
+  const std::int64_t editor_line = append_script(setup, *lock, reply_script(record));
+  return run_editor(setup,
+                    reply_editor_files(setup.config.l_opt, setup.config.res_open, lock->file_path(),
+                                       editor_line, quote, setup.log_path, record.line_no),
                     Appended::script);
 }
 
-std::string compose_message(RunContext& context, std::string_view name, std::string_view recipient,
-                            std::int64_t log_line) {
-  const AppendedScript script = append_script(context, message_script(name, recipient));
-  return run_editor(context,
-                    message_editor_files(context.config.l_opt, context.log_path, log_line,
-                                         script.file, script.editor_line),
+std::optional<ChildRun> compose_message(const WriterSetup& setup, std::string_view name,
+                                        std::string_view recipient, std::int64_t log_line) {
+  const std::optional<RequestLock> lock = hold_request_file(setup, setup.paths.upload_scripts);
+  if (!lock) return std::nullopt;
+  const std::int64_t editor_line = append_script(setup, *lock, message_script(name, recipient));
+  return run_editor(setup,
+                    message_editor_files(setup.config.l_opt, setup.log_path, log_line,
+                                         lock->file_path(), editor_line),
                     Appended::script);
 }
 

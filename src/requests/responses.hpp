@@ -1,23 +1,26 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <optional>
 #include <string_view>
 
-#include "common/run_context.hpp"
-#include "requests/child_screen.hpp"
+#include "index/article_index.hpp"
+#include "platform/dos_text.hpp"
+#include "requests/writer_setup.hpp"
 
 namespace tavrin {
 
-// R: quotes record index into the quote file, appends the reply script of its kind to the
-// upload script file and runs the editor on the script, beside the quote or the log. The
-// notice for the key-help line when the editor could not be run, else empty.
-std::string compose_response(RunContext& context, int index);
+// R: quotes the record into the quote file, appends the reply script of its kind to the
+// upload script file and runs the editor on the script, beside the quote or the log. While
+// another run's editor has the file the run waits (WriterSetup::wait_while_edited); nothing
+// is written, and nothing comes back, when the user gave up.
+std::optional<ChildRun> compose_response(const WriterSetup& setup, DosTextReader& log,
+                                         const ArticleRecord& record);
 
 // E and M: appends a new topic in the SIG name, or a new mail to recipient when name is the
 // mail marker, and runs the editor on it, beside the log at line log_line when L_OPT. is set.
-// The notice as after R.
-std::string compose_message(RunContext& context, std::string_view name, std::string_view recipient,
-                            std::int64_t log_line);
+// The wait as after R.
+std::optional<ChildRun> compose_message(const WriterSetup& setup, std::string_view name,
+                                        std::string_view recipient, std::int64_t log_line);
 
 }  // namespace tavrin

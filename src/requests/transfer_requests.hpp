@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,12 @@ std::string download_request_line(std::string_view sig, std::string_view num,
                                   std::string_view file_name);
 
 // The file that a download request asks for, made from the article's title byte by byte:
-// at most 8 bytes before its '.' and 3 after it, ".lzh" appended to a title without a '.'.
-std::string download_name(std::string_view title);
+// at most 8 bytes before its '.' and 3 after it, ".lzh" appended to a title without a '.',
+// every cut at a character boundary. The terminal program saves the download under that
+// name, and the title is the host's: only its last component is kept (after the last '/',
+// '\' or ':' that is no byte of a double-byte character), and where that is empty, "." or
+// "..", the name is made of the SIG's letters and digits and the article's number instead.
+std::string download_name(std::string_view title, std::string_view sig, std::string_view num);
 
 // The file path of an upload or B-mail request: a typed text with a drive ("X:"), a '/' or a
 // '\' stands as typed; a bare name goes after the BIN_DIR text, whole.

@@ -47,7 +47,7 @@ std::string script_tail(const LocalDateTime& now, std::string_view handle) {
 }
 
 EditorFiles reply_editor_files(std::string_view l_opt, bool res_open_log,
-                               const std::string& script_file, int editor_line,
+                               const std::string& script_file, std::int64_t editor_line,
                                const std::string& quote_file, const std::string& log_path,
                                std::int64_t log_line) {
   EditorFiles files{{script_file, editor_line}, EditorFile{quote_file}};
@@ -57,7 +57,7 @@ EditorFiles reply_editor_files(std::string_view l_opt, bool res_open_log,
 
 EditorFiles message_editor_files(std::string_view l_opt, const std::string& log_path,
                                  std::int64_t log_line, const std::string& script_file,
-                                 int editor_line) {
+                                 std::int64_t editor_line) {
   EditorFiles files{{script_file, editor_line}, std::nullopt, true};
   if (!l_opt.empty()) files.beside = EditorFile{log_path, log_line};
   return files;

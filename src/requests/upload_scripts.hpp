@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,13 +32,13 @@ std::string script_tail(const LocalDateTime& now, std::string_view handle);
 // The editor's files after a reply: the script file at the editor line, then the quote file,
 // or, with RES_OPEN=LOG and L_OPT., the capture log at the record's line instead.
 EditorFiles reply_editor_files(std::string_view l_opt, bool res_open_log,
-                               const std::string& script_file, int editor_line,
+                               const std::string& script_file, std::int64_t editor_line,
                                const std::string& quote_file, const std::string& log_path,
                                std::int64_t log_line);
 // After a new message: the script file at the editor line, and with L_OPT. the capture log at
 // its line beside it (the old program gave the log first).
 EditorFiles message_editor_files(std::string_view l_opt, const std::string& log_path,
                                  std::int64_t log_line, const std::string& script_file,
-                                 int editor_line);
+                                 std::int64_t editor_line);
 
 }  // namespace tavrin

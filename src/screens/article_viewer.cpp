@@ -1,74 +1,63 @@
 #include "screens/article_viewer.hpp"
 
 #include <algorithm>
-#include <cstring>
+#include <optional>
 #include <string>
 
-#include "common/banner.hpp"
 #include "console/colours.hpp"
-#include "console/console_modes.hpp"
-#include "console/line_input.hpp"
-#include "index/article_text.hpp"
-#include "screens/help_screen.hpp"
-#include "screens/key_maps.hpp"
-#include "screens/perform.hpp"
+#include "console/keys.hpp"
+#include "screens/article_lines.hpp"
+#include "screens/record_commands.hpp"
+#include "screens/screen.hpp"
+#include "screens/screen_commands.hpp"
 #include "screens/search.hpp"
-#include "screens/title_list.hpp"
+#include "screens/title_line.hpp"
 
 namespace tavrin {
 
 namespace {
 
-constexpr int kWidth = static_cast<int>(LineBuffer::kWidth);
-// The text's end that the reading of the log finds is the end of what the buffer holds.
-static_assert(LineBuffer::kLines == kArticleLines);
-
-void fill_line(LineBuffer& lines, int k, std::string_view text) {
-  char* cells = lines.data(k);
-  std::memset(cells, ' ', LineBuffer::kWidth);
-  std::memcpy(cells, text.data(), std::min(text.size(), LineBuffer::kWidth));
-  cells[LineBuffer::kWidth] = '\0';
-}
-
 // The viewer's own state while it runs.
-struct Viewer {
-  RunContext& run;
-  int idx;
-  int count = 0;
-  int top = 0;
-  // The match of the last search, from which n and N go on; forgotten when the page moves.
-  std::optional<TextPlace> found = {};
-  // Since a search in this viewer, every match on the page is shown in reverse.
-  bool highlighting = false;
-  std::string notice = {};
+class Viewer final : public Screen {
+ public:
+  Viewer(RunContext& run, int record) : run_(run), idx_(record) {}
 
-  int page_lines() const { return run.screen.rows - 3; }
+  int shown() const { return idx_; }
+
+  KeyMap keys() const override { return viewer_keys(); }
+  int entry() const override { return idx_; }
+  bool on_telegram() const override {
+    return record_kind(run_.index[idx_]) == RecordKind::telegram;
+  }
+  TextAttr text_colour() const override { return colour::kArticleText; }
+  TextAttr help_colour() const override { return colour::kViewerHelp; }
 
   void load() {
-    count = load_article_lines(run.log, run.index[idx], run.tab(), run.lines);
-    top = 0;
+    count_ = load_article_lines(run_.log, run_.index[idx_], run_.tab(), run_.lines);
+    top_ = 0;
   }
-  void draw_page() {
-    draw_article_page(run.screen, run.lines, top, count, run.tab());
-    if (!highlighting || run.search_text.empty()) return;
-    const int width = static_cast<int>(run.search_text.size());
-    for (int line = top; line < count && line < top + page_lines(); ++line) {
-      for (std::size_t at : every_match(run.lines.line(line), run.search_text)) {
-        const bool current = found && found->line == line && found->column == at;
-        fill_attr(run.screen, static_cast<int>(at), 2 + line - top, width,
+
+  void draw_page() override {
+    draw_article_page(run_.screen, run_.lines, top_, count_, run_.tab());
+    if (!highlighting_ || run_.search_text.empty()) return;
+    const int width = static_cast<int>(run_.search_text.size());
+    for (int line = top_; line < count_ && line < top_ + page_lines(); ++line) {
+      for (std::size_t at : every_match(run_.lines.line(line), run_.search_text)) {
+        const bool current = found_ && found_->line == line && found_->column == at;
+        fill_attr(run_.screen, static_cast<int>(at), 2 + line - top_, width,
                   current ? colour::kSearchCurrent : colour::kSearchMatch);
       }
     }
   }
-  void draw_title_and_help() {
-    TextScreen& screen = run.screen;
-    draw_title_line(screen, 1, run.index[idx], run.tab());
+
+  void draw_status(std::string_view notice) override {
+    TextScreen& screen = run_.screen;
+    draw_title_line(screen, 1, run_.index[idx_], run_.tab());
     fill_attr(screen, 0, 1, kColumns, colour::kViewerTitle);
     fill_attr(screen, 10, 1, 2, colour::kViewerTitleBrace);
     locate(screen, 0, screen.rows - 1);
     screen.attr = colour::kViewerHelp;
-    put_text(screen, notice.empty() ? kViewerHelpLine : std::string_view(notice), run.tab());
-    notice.clear();
+    put_text(screen, notice.empty() ? kViewerHelpLine : notice, run_.tab());
   }
 
   // A new text is looked for from the top line shown; n and N go on from the last match,
@@ -76,113 +65,137 @@ struct Viewer {
   // since). The page begins with the line found, every match in reverse and the one found
   // underlined too; nothing found, or found past the end, says so on the key-help line until
   // the next key.
-  void search(Command command) {
-    if (command == Command::search) {
-      std::optional<std::string> text =
-          ask_text(run.screen, run.console, kSearchQuestion, [this] { draw_whole(); });
-      if (!text || text->empty()) return;
-      run.search_text = std::move(*text);
-      found.reset();
+  Outcome find(SearchDirection direction, bool fresh) override {
+    if (fresh) found_.reset();
+    const bool forward = direction == SearchDirection::forward;
+    TextSpot from{top_, 0};
+    if (found_ && found_->record == idx_) {
+      from = {found_->line, found_->column + (forward ? 1 : 0)};
     }
-    if (run.search_text.empty()) return;
-    const bool forward = command != Command::search_previous;
-    TextSpot from{top, 0};
-    if (found && found->record == idx) from = {found->line, found->column + (forward ? 1 : 0)};
-    const SearchDirection direction =
-        forward ? SearchDirection::forward : SearchDirection::backward;
-    std::optional<TextPlace> place = find_place(run, idx, count, from, run.search_text, direction);
-    if (!place) {
-      notice = not_found_notice(run.search_text);
-      return;
-    }
-    if (place->wrapped) notice = wrapped_notice(run.search_text, direction);
-    idx = place->record;
-    count = place->lines;
-    top = place->line;
-    found = place;
-    highlighting = true;
-  }
-  void draw_whole() {
-    draw_banner(run.screen, run.names, run.tab());
-    draw_page();
-    draw_title_and_help();
+    std::optional<TextPlace> place =
+        find_place(run_, idx_, count_, from, run_.search_text, direction);
+    if (!place) return {.redraw = true, .notice = not_found_notice(run_.search_text)};
+    idx_ = place->record;
+    count_ = place->lines;
+    top_ = place->line;
+    found_ = place;
+    highlighting_ = true;
+    return {.redraw = true,
+            .notice = place->wrapped ? wrapped_notice(run_.search_text, direction) : std::string()};
   }
 
-  // True when anything changed, so that the page is drawn again.
-  bool move(Command command) {
-    const int last = run.index.article_count - 1;
-    switch (command) {
-      case Command::line_up:
-        if (top == 0) return false;
-        --top;
-        return true;
-      case Command::line_down:
-        // R - 4, not R - 3: the last line can rise to the second-lowest text row.
-        if (top + (run.screen.rows - 4) >= count) return false;
-        ++top;
-        return true;
-      case Command::page_up:
-        if (top != 0) {
-          top = std::max(0, top - page_lines());
-        } else if (idx > 0) {
-          --idx;
-          load();
-        } else {
-          return false;
-        }
-        return true;
-      case Command::page_down:
-        if (top + page_lines() < count) {
-          top += page_lines();
-        } else if (idx < last) {
-          ++idx;
-          load();
-        } else {
-          return false;
-        }
-        return true;
-      default:
-        return false;
-    }
+  // The moves of the page: true when anything changed. The match that n and N go on from is
+  // forgotten then.
+  bool line_up() {
+    if (top_ == 0) return false;
+    --top_;
+    return moved();
   }
+  bool line_down() {
+    // R - 4, not R - 3: the last line can rise to the second-lowest text row.
+    if (top_ + (run_.screen.rows - 4) >= count_) return false;
+    ++top_;
+    return moved();
+  }
+  bool page_back() {
+    if (top_ != 0) {
+      top_ = std::max(0, top_ - page_lines());
+    } else if (idx_ > 0) {
+      --idx_;
+      load();
+    } else {
+      return false;
+    }
+    return moved();
+  }
+  bool page_on() {
+    if (top_ + page_lines() < count_) {
+      top_ += page_lines();
+    } else if (idx_ < run_.index.article_count - 1) {
+      ++idx_;
+      load();
+    } else {
+      return false;
+    }
+    return moved();
+  }
+
+ private:
+  int page_lines() const { return run_.screen.rows - 3; }
+  bool moved() {
+    found_.reset();
+    return true;
+  }
+
+  RunContext& run_;
+  int idx_;
+  int count_ = 0;
+  int top_ = 0;
+  // The match of the last search, from which n and N go on; forgotten when the page moves.
+  std::optional<TextPlace> found_ = {};
+  // Since a search in this viewer, every match on the page is shown in reverse.
+  bool highlighting_ = false;
+};
+
+template <bool (Viewer::*Move)()>
+Outcome move(const CommandContext& c) {
+  return {.acted = (c.state_of<Viewer>().*Move)()};
+}
+
+const CommandRow kScrollUp{"scroll_up",
+                           {"scroll up one line", /* 1行上へ */ "1\x8Ds\x8F\xE3\x82\xD6"},
+                           false,
+                           Redraw::page,
+                           &move<&Viewer::line_up>};
+const CommandRow kScrollDown{"scroll_down",
+                             {"scroll down one line", /* 1行下へ */ "1\x8Ds\x89\xBA\x82\xD6"},
+                             false,
+                             Redraw::page,
+                             &move<&Viewer::line_down>};
+const CommandRow kPageBack{
+    "page_back",
+    {"the page before; on the first page, the record before",
+     /* 前のページ。最初のページでは前の記事 */ "\x91O\x82\xCC\x83y\x81[\x83W\x81"
+                                                "B\x8D\xC5\x8F\x89\x82\xCC\x83y\x81["
+                                                "\x83W\x82\xC5\x82\xCD\x91O\x82\xCC\x8BL\x8E\x96"},
+    false,
+    Redraw::page,
+    &move<&Viewer::page_back>};
+const CommandRow kPageOn{
+    "page_on",
+    {"the page after; on the last page, the record after",
+     /* 次のページ。最後のページでは次の記事 */
+     "\x8E\x9F\x82\xCC\x83y\x81[\x83W\x81"
+     "B\x8D\xC5\x8C\xE3\x82\xCC\x83y\x81[\x83W\x82\xC5\x82\xCD\x8E\x9F\x82\xCC\x8BL\x8E\x96"},
+    false,
+    Redraw::page,
+    &move<&Viewer::page_on>};
+
+const KeyBinding kViewerKeys[] = {
+    {kKeyReturn, kLeave, kBackToTitles},
+    {kKeyEsc, kLeave, kBackToTitles},
+    {'R', kResponse},
+    {'M', kMail},
+    {'D', kDownload},
+    {'I', kIsh},
+    {kKeyUp, kScrollUp},
+    {kKeyDown, kScrollDown},
+    {kKeyLeft, kPageBack},
+    {kKeyRight, kPageOn},
+    {'/',
+     kSearch,
+     {"search this text and the records after it", /* この本文と後の記事を検索する */
+      "\x82\xB1\x82\xCC\x96{"
+      "\x95\xB6\x82\xC6\x8C\xE3\x82\xCC\x8BL\x8E\x96\x82\xF0\x8C\x9F\x8D\xF5\x82\xB7\x82\xE9"}},
+    {'n', kSearchNext},
+    {'N', kSearchPrevious},
+    {'?', kHelp},
 };
 
 }  // namespace
 
-void expand_article_line(std::string_view line, std::uint8_t tab_width, char* cells) {
-  std::memset(cells, ' ', LineBuffer::kWidth);
-  cells[LineBuffer::kWidth] = '\0';
-  int c = 0;
-  for (std::size_t i = 0; i < line.size() && i < LineBuffer::kWidth; ++i) {
-    const char b = line[i];
-    if (b == '\0') break;
-    if (b == '\t') {
-      if (tab_width == 0) continue;
-      c = (c / tab_width + 1) * tab_width;  // the blanks are there already
-    } else {
-      if (c < kWidth) cells[c] = b;
-      ++c;
-    }
-  }
-}
-
-int load_article_lines(DosTextReader& log, const ArticleRecord& record, std::uint8_t tab_width,
-                       LineBuffer& lines) {
-  if (record_kind(record) == RecordKind::telegram) {
-    fill_line(lines, 0, "");
-    fill_line(lines, 1, "");
-    fill_line(lines, 2, kTelegramBanner);
-    return 3;
-  }
-  seek_article(log, record);
-  ArticleText text(log);
-  int k = 0;
-  for (; k < LineBuffer::kLines; ++k) {
-    const std::optional<std::string_view> line = text.next_line();
-    if (!line) break;
-    expand_article_line(*line, tab_width, lines.data(k));
-  }
-  return k;
+KeyMap viewer_keys() {
+  return kViewerKeys;
 }
 
 void draw_article_page(TextScreen& screen, const LineBuffer& lines, int top, int count,
@@ -201,39 +214,10 @@ void draw_article_page(TextScreen& screen, const LineBuffer& lines, int top, int
 }
 
 int view_article(RunContext& run, int record) {
-  Viewer viewer{run, record};
+  Viewer viewer(run, record);
   viewer.load();
-  viewer.draw_page();
-  for (;;) {
-    viewer.draw_title_and_help();
-    const int key = read_key(run.screen, run.console);
-    if (key == kKeyResize) {
-      adopt_terminal_size(run.screen, run.console);
-      viewer.draw_whole();
-      flush_keyboard(run.console);
-      continue;
-    }
-    const std::optional<Command> command = command_for(viewer_keys(), key);
-    if (command == Command::leave) return viewer.idx;
-    if (command == Command::search || command == Command::search_next ||
-        command == Command::search_previous) {
-      viewer.search(*command);
-      viewer.draw_page();
-    } else if (command == Command::help) {
-      show_help(run, viewer_keys(), colour::kArticleText, colour::kViewerHelp,
-                [&viewer] { viewer.draw_whole(); });
-      viewer.draw_page();
-    } else if (command && viewer.move(*command)) {
-      viewer.found.reset();
-      viewer.draw_page();
-    } else if (command) {
-      const Performed performed =
-          perform_on_record(*command, viewer.idx, run, [&viewer] { viewer.draw_whole(); });
-      if (performed.done && command_info(*command).redraw_after) viewer.draw_page();
-      viewer.notice = performed.notice;
-    }
-    flush_keyboard(run.console);
-  }
+  run_screen(viewer, run);
+  return viewer.shown();
 }
 
 }  // namespace tavrin

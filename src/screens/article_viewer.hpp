@@ -5,7 +5,7 @@
 
 #include "common/line_buffer.hpp"
 #include "common/run_context.hpp"
-#include "index/article_index.hpp"
+#include "screens/command.hpp"
 
 namespace tavrin {
 
@@ -13,26 +13,13 @@ namespace tavrin {
 inline constexpr std::string_view kViewerHelpLine =
     "   [\x81\xAA][\x81\xAB][\x81\xA9][\x81\xA8]:Scroll/[RET]:Ret.Title/[R]:Response/[M]:Mail/"
     "[D]:Down-Load  ";
-// "                     ☆  　電　　報　　で　　す　　！  　☆                     "
-inline constexpr std::string_view kTelegramBanner =
-    "                     \x81\x99  \x81@\x93"
-    "d\x81@\x81@\x95\xF1\x81@\x81@\x82\xC5\x81@\x81@\x82\xB7\x81@\x81@\x81I  \x81@\x81\x99"
-    "                     ";
-
-// One log line as the viewer shows it, into 80 cells: TABs to the next stop of the width
-// (a width of 0 moves no column), what a stop pushes past the 80th cell dropped, blanks after
-// the end of the line or a NUL.
-void expand_article_line(std::string_view line, std::uint8_t tab_width, char* cells);
-
-// Fills the line buffer with the record's text, read afresh from the log at its position
-// (fatal error 2 when the position cannot be set), up to its end marker, the end of the log
-// or 200 lines; a telegram's lines are two blank lines and its banner. The count of lines.
-int load_article_lines(DosTextReader& log, const ArticleRecord& record, std::uint8_t tab_width,
-                       LineBuffer& lines);
 
 // Lines top, top + 1, ... on rows 2 to R - 2, blanks below the last.
 void draw_article_page(TextScreen& screen, const LineBuffer& lines, int top, int count,
                        std::uint8_t tab_width);
+
+// The viewer's keys.
+KeyMap viewer_keys();
 
 // The viewer from RET in the title list; the record on display when it was left.
 int view_article(RunContext& run, int record);

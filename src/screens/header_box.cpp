@@ -1,7 +1,8 @@
 #include "screens/header_box.hpp"
 
 #include "console/colours.hpp"
-#include "console/console_modes.hpp"
+#include "console/keys.hpp"
+#include "screens/modal_wait.hpp"
 #include "text/fields.hpp"
 
 namespace tavrin {
@@ -61,11 +62,9 @@ std::array<std::string, 4> header_box_rows(const ArticleRecord& r) {
 
 void show_header_box(RunContext& run, int record, const RedrawScreen& redraw) {
   const std::array<std::string, 4> rows = header_box_rows(run.index[record]);
-  draw_box(run.screen, rows, run.tab());
-  while (read_raw_key(run.screen, run.console) == kKeyResize) {
-    adopt_terminal_size(run.screen, run.console);
-    redraw();
-    draw_box(run.screen, rows, run.tab());
+  const auto draw = [&] { draw_box(run.screen, rows, run.tab()); };
+  draw();
+  while (modal_key(run.screen, run.console, redraw, draw) == kKeyResize) {
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include "common/run_context.hpp"
 #include "index/article_index.hpp"
-#include "screens/list_screen.hpp"
+#include "screens/command.hpp"
 
 namespace tavrin {
 
@@ -14,8 +14,8 @@ namespace tavrin {
 // sender ID, the extra column and the title.
 std::array<std::string, 4> header_box_rows(const ArticleRecord& record);
 
-// Draws the box over the middle of the screen and waits for one raw keyboard byte, which it
-// takes; the caller redraws what the box covered. A size change meanwhile redraws the screen
+// Draws the box over the middle of the screen and waits for a key, which it takes; the caller
+// redraws what the box covered. A size change meanwhile redraws the screen
 // and the box at the new middle.
 void show_header_box(RunContext& run, int record, const RedrawScreen& redraw);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/console_modes.hpp"
+#include "screens/modal_wait.hpp"
 #include "text/fields.hpp"
 
 namespace tavrin {
@@ -40,7 +41,7 @@ std::vector<std::string> broken(std::string_view text, std::size_t width) {
 // text too long for their column go on over the rows below, so that nothing is cut.
 std::vector<std::string> entry_rows(const HelpEntry& entry) {
   const std::vector<std::string> keys = broken(entry.keys, kKeysWidth);
-  const std::vector<std::string> what = broken(entry.what, kWidth - kWhatColumn);
+  const std::vector<std::string> what = broken(entry.what.english, kWidth - kWhatColumn);
   std::vector<std::string> rows;
   for (std::size_t i = 0; i < std::max(keys.size(), what.size()); ++i) {
     std::string row = "  " + field_left(i < keys.size() ? keys[i] : "", kKeysWidth) + "  ";
@@ -112,25 +113,25 @@ PageKey page_key(int key) {
 void show_help(RunContext& run, KeyMap keys, TextAttr text_colour, TextAttr help_colour,
                const RedrawScreen& redraw) {
   const std::vector<HelpEntry> entries = help_entries(keys);
-  std::vector<std::vector<std::string>> pages = help_pages(entries, run.screen.rows);
+  std::vector<std::vector<std::string>> pages;
   std::size_t page = 0;
-  draw_help(run, pages, page, text_colour, help_colour);
-  for (;;) {
-    const int key = read_key(run.screen, run.console);
-    if (key == kKeyResize) {
-      adopt_terminal_size(run.screen, run.console);
-      redraw();
-      pages = help_pages(entries, run.screen.rows);
-      page = std::min(page, pages.size() - 1);
-    } else {
-      // A help of one page closes on any key, as it always did.
-      const PageKey what = pages.size() > 1 ? page_key(key) : PageKey::close;
-      if (what == PageKey::close) return;
-      if (what == PageKey::next && page + 1 < pages.size()) ++page;
-      if (what == PageKey::back && page > 0) --page;
-      flush_keyboard(run.console);
-    }
+  // Paged again for the grid's rows now, the page kept where it still is one.
+  const auto draw = [&] {
+    pages = help_pages(entries, run.screen.rows);
+    page = std::min(page, pages.size() - 1);
     draw_help(run, pages, page, text_colour, help_colour);
+  };
+  draw();
+  for (;;) {
+    const int key = modal_key(run.screen, run.console, redraw, draw);
+    if (key == kKeyResize) continue;
+    // A help of one page closes on any key, as it always did.
+    const PageKey what = pages.size() > 1 ? page_key(key) : PageKey::close;
+    if (what == PageKey::close) return;
+    if (what == PageKey::next && page + 1 < pages.size()) ++page;
+    if (what == PageKey::back && page > 0) --page;
+    flush_keyboard(run.console);
+    draw();
   }
 }
 

@@ -2,8 +2,7 @@
 
 #include "common/run_context.hpp"
 #include "console/text_screen.hpp"
-#include "screens/key_maps.hpp"
-#include "screens/list_screen.hpp"
+#include "screens/command.hpp"
 
 namespace tavrin {
 

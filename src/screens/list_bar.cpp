@@ -1,6 +1,6 @@
 #include "screens/list_bar.hpp"
 
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 
 namespace tavrin {
 

@@ -2,58 +2,12 @@
 
 #include <string>
 
-#include "common/banner.hpp"
-#include "console/console_modes.hpp"
+#include "console/keys.hpp"
 
 namespace tavrin {
 
-namespace {
-
-bool is_bar_command(Command command) {
-  return command == Command::line_up || command == Command::line_down ||
-         command == Command::page_up || command == Command::page_down;
-}
-
-int bar_key(Command command) {
-  switch (command) {
-    case Command::line_up:
-      return kKeyUp;
-    case Command::line_down:
-      return kKeyDown;
-    case Command::page_up:
-      return kKeyLeft;
-    default:
-      return kKeyRight;
-  }
-}
-
-void draw_help_and_bar(const ListScreen& list, TextScreen& screen, const ListBar& bar,
-                       std::uint8_t tab_width) {
-  locate(screen, 0, screen.rows - 1);
-  screen.attr = list.help_colour();
-  put_text(screen, list.help_line(), tab_width);
-  const TextAttr bar_colour =
-      list.count() > 0 ? list.bar_colour(bar.current()) : list.bar_colour(-1);
-  fill_attr(screen, 0, bar.cursor + 1, kColumns, bar_colour);
-}
-
-}  // namespace
-
 int list_page_rows(const TextScreen& screen) {
   return screen.rows - 2;
-}
-
-void draw_list_page(const ListScreen& list, TextScreen& screen, int top, std::uint8_t tab_width) {
-  const int page_rows = list_page_rows(screen);
-  screen.attr = list.page_colour();
-  int i = 0;
-  for (; i < page_rows && top + i < list.count(); ++i) {
-    list.draw_entry(screen, i + 1, top + i);
-  }
-  for (; i < page_rows; ++i) {
-    locate(screen, 0, i + 1);
-    put_text(screen, std::string(kColumns, ' '), tab_width);
-  }
 }
 
 void keep_entry_under_bar(ListBar& bar, int page_rows) {
@@ -71,60 +25,94 @@ void put_bar_on(ListBar& bar, int entry, int page_rows) {
   }
 }
 
-void run_list_screen(ListScreen& list, RunContext& run) {
-  TextScreen& screen = run.screen;
-  const std::uint8_t tab = run.tab();
-  ListBar bar;
-  // Also called by a box over this screen, or from a screen opened from it, after the size
-  // changed there: the bar is laid out for the new page before it is drawn.
-  const auto redraw_whole = [&] {
-    keep_entry_under_bar(bar, list_page_rows(screen));
-    draw_banner(screen, run.names, tab);
-    draw_list_page(list, screen, bar.top, tab);
-    draw_help_and_bar(list, screen, bar, tab);
-  };
-
-  draw_list_page(list, screen, bar.top, tab);
-  std::string notice;
-  for (;;) {
-    draw_help_and_bar(list, screen, bar, tab);
-    if (!notice.empty()) {
-      locate(screen, 0, screen.rows - 1);
-      screen.attr = list.help_colour();
-      put_text(screen, notice, tab);
-      notice.clear();
-    }
-    const int key = read_key(screen, run.console);
-    if (key == kKeyResize) {
-      adopt_terminal_size(screen, run.console);
-      redraw_whole();
-      flush_keyboard(run.console);
-      continue;
-    }
-    const std::optional<Command> command = command_for(list.keys(), key);
-    if (command && is_bar_command(*command)) {
-      const ListBar before = bar;
-      const BarMove move = move_bar(bar, bar_key(*command), list.count(), list_page_rows(screen));
-      if (move.restore_row && list.count() > 0) {
-        list.restore_colours(screen, before.cursor + 1, before.current());
-      }
-      if (move.redraw) draw_list_page(list, screen, bar.top, tab);
-    } else if (command) {
-      const int entry = list.count() > 0 ? bar.current() : -1;
-      const int top_before = bar.top;
-      const ListOutcome outcome = list.act(*command, entry, redraw_whole);
-      if (outcome.leave) return;
-      // The screen opened by the command may have met a size change.
-      if (outcome.show >= 0) {
-        put_bar_on(bar, outcome.show, list_page_rows(screen));
-      } else {
-        keep_entry_under_bar(bar, list_page_rows(screen));
-      }
-      if (outcome.redraw || bar.top != top_before) draw_list_page(list, screen, bar.top, tab);
-      notice = outcome.notice;
-    }
-    flush_keyboard(run.console);
+// Entries top, top + 1, ... on rows 1 to R - 2, and blanks below the last; the blank rows take
+// the attribute of the last entry drawn, as on the old screen.
+void ListScreen::draw_page() {
+  TextScreen& screen = run_.screen;
+  const int page_rows = list_page_rows(screen);
+  screen.attr = text_colour();
+  int i = 0;
+  for (; i < page_rows && bar_.top + i < count(); ++i) {
+    draw_entry(screen, i + 1, bar_.top + i);
+  }
+  for (; i < page_rows; ++i) {
+    locate(screen, 0, i + 1);
+    put_text(screen, std::string(kColumns, ' '), run_.tab());
   }
 }
+
+void ListScreen::draw_status(std::string_view notice) {
+  TextScreen& screen = run_.screen;
+  locate(screen, 0, screen.rows - 1);
+  screen.attr = help_colour();
+  put_text(screen, help_line(), run_.tab());
+  fill_attr(screen, 0, bar_.cursor + 1, kColumns, bar_colour(entry()));
+  if (notice.empty()) return;
+  locate(screen, 0, screen.rows - 1);
+  screen.attr = help_colour();
+  put_text(screen, notice, run_.tab());
+}
+
+bool ListScreen::lay_out() {
+  const int top = bar_.top;
+  keep_entry_under_bar(bar_, list_page_rows(run_.screen));
+  return bar_.top != top;
+}
+
+bool ListScreen::show(int entry) {
+  const int top = bar_.top;
+  put_bar_on(bar_, entry, list_page_rows(run_.screen));
+  return bar_.top != top;
+}
+
+Outcome ListScreen::move_bar_by(int key) {
+  const ListBar before = bar_;
+  const BarMove move = move_bar(bar_, key, count(), list_page_rows(run_.screen));
+  if (move.restore_row && count() > 0) {
+    restore_colours(run_.screen, before.cursor + 1, before.current());
+  }
+  return {.redraw = move.redraw};
+}
+
+namespace {
+
+template <int Key>
+Outcome bar_key(const CommandContext& c) {
+  return c.state_of<ListScreen>().move_bar_by(Key);
+}
+
+}  // namespace
+
+const CommandRow kBarUp{
+    "bar_up",
+    {"the bar up; at the top of the page the list scrolls",
+     /* バーを上へ。ページの上端では一覧が動く */ "\x83o\x81[\x82\xF0\x8F\xE3\x82\xD6\x81"
+                                                  "B\x83y\x81[\x83W\x82\xCC\x8F\xE3\x92["
+                                                  "\x82\xC5\x82\xCD\x88\xEA\x97\x97\x82\xAA\x93\xAE"
+                                                  "\x82\xAD"},
+    false,
+    Redraw::nothing,
+    &bar_key<kKeyUp>};
+const CommandRow kBarDown{
+    "bar_down",
+    {"the bar down; at the foot of the page the list scrolls",
+     /* バーを下へ。ページの下端では一覧が動く */ "\x83o\x81[\x82\xF0\x89\xBA\x82\xD6\x81"
+                                                  "B\x83y\x81[\x83W\x82\xCC\x89\xBA\x92["
+                                                  "\x82\xC5\x82\xCD\x88\xEA\x97\x97\x82\xAA\x93\xAE"
+                                                  "\x82\xAD"},
+    false,
+    Redraw::nothing,
+    &bar_key<kKeyDown>};
+const CommandRow kBarPageUp{"bar_page_up",
+                            {"the page before", /* 前のページ */ "\x91O\x82\xCC\x83y\x81[\x83W"},
+                            false,
+                            Redraw::nothing,
+                            &bar_key<kKeyLeft>};
+const CommandRow kBarPageDown{
+    "bar_page_down",
+    {"the page after", /* 次のページ */ "\x8E\x9F\x82\xCC\x83y\x81[\x83W"},
+    false,
+    Redraw::nothing,
+    &bar_key<kKeyRight>};
 
 }  // namespace tavrin

@@ -1,59 +1,55 @@
 #pragma once
 
-#include <functional>
-#include <string>
 #include <string_view>
 
 #include "common/run_context.hpp"
-#include "screens/key_maps.hpp"
+#include "screens/command.hpp"
 #include "screens/list_bar.hpp"
+#include "screens/screen.hpp"
 
 namespace tavrin {
 
-// Draws the whole of the screen that is up (banner, page, key-help line, bar) for the grid's
-// size now: what a box drawn over a screen asks for when the terminal changes size under it.
-using RedrawScreen = std::function<void()>;
-
-// What a list screen does after a command it performed.
-struct ListOutcome {
-  bool leave = false;       // back to the screen before
-  bool redraw = false;      // the page is drawn again
-  int show = -1;            // the entry to put the bar on (the record the viewer showed last)
-  std::string notice = {};  // stands on the key-help line until the next key
-};
-
-// What a list screen gives the one loop that all list screens share: its entries, their
-// colours, its key-help line and its keys. The loop owns the bar, the paging, the redraws
-// after a command or a size change, and the keyboard flush after every key.
-class ListScreen {
+// A screen of entries under a bar (the title list, the SIG list): the screen gives its
+// entries, their colours and its key-help line; the bar, the paging and the page's layout
+// after a size change are this class's.
+class ListScreen : public Screen {
  public:
-  virtual ~ListScreen() = default;
+  explicit ListScreen(RunContext& run) : run_(run) {}
 
   virtual int count() const = 0;
   // The entry's text on the row, in its normal colours.
   virtual void draw_entry(TextScreen& screen, int row, int entry) const = 0;
   // The entry's normal colours back on its row, the text unchanged.
   virtual void restore_colours(TextScreen& screen, int row, int entry) const = 0;
+  // The bar's colour on the entry (-1 on an empty list).
   virtual TextAttr bar_colour(int entry) const = 0;
-  // The attribute in force when a page is drawn (its blank rows take the attribute of the
-  // last entry drawn, as on the old screen).
-  virtual TextAttr page_colour() const = 0;
   virtual std::string_view help_line() const = 0;
-  virtual TextAttr help_colour() const = 0;
-  virtual KeyMap keys() const = 0;
-  // Performs a command other than the bar keys on the entry under the bar (none when the list
-  // is empty: entry is then -1).
-  virtual ListOutcome act(Command command, int entry, const RedrawScreen& redraw) = 0;
+
+  int entry() const override { return count() > 0 ? bar_.current() : -1; }
+  void draw_page() override;
+  void draw_status(std::string_view notice) override;
+  bool lay_out() override;
+  bool show(int entry) override;
+
+  // The bar moved by a bar key (kKeyUp, kKeyDown, kKeyLeft, kKeyRight): the row it left gets
+  // its colours back, and the page is drawn again when it shows other entries.
+  Outcome move_bar_by(int key);
+
+ protected:
+  RunContext& run_;
+
+ private:
+  ListBar bar_;
 };
+
+// The bar keys' rows of every list.
+extern const CommandRow kBarUp;
+extern const CommandRow kBarDown;
+extern const CommandRow kBarPageUp;
+extern const CommandRow kBarPageDown;
 
 // The rows a page of the list has on a grid of R rows: 1 to R - 2.
 int list_page_rows(const TextScreen& screen);
-
-// Draws entries top, top + 1, ... on rows 1 to R - 2, and blanks below the last.
-void draw_list_page(const ListScreen& list, TextScreen& screen, int top, std::uint8_t tab_width);
-
-// The loop: the first page, then one key at a time until a command leaves.
-void run_list_screen(ListScreen& list, RunContext& run);
 
 // After the grid changed size: the bar stays on the same entry, on the page as it stood if it
 // still shows that entry, else on the page's last row.

@@ -8,7 +8,7 @@
 #include "console/text_screen.hpp"
 #include "index/article_text.hpp"
 #include "platform/byte_search.hpp"
-#include "screens/article_viewer.hpp"
+#include "screens/article_lines.hpp"
 #include "text/sjis.hpp"
 
 namespace tavrin {

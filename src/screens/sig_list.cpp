@@ -1,16 +1,24 @@
 #include "screens/sig_list.hpp"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "common/banner.hpp"
 #include "console/colours.hpp"
-#include "console/console_modes.hpp"
+#include "console/keys.hpp"
 #include "index/sig_name.hpp"
 #include "platform/dos_text.hpp"
+#include "platform/fatal_error.hpp"
 #include "platform/file_copy.hpp"
-#include "screens/help_screen.hpp"
+#include "requests/responses.hpp"
+#include "requests/transfers.hpp"
+#include "screens/child_screen.hpp"
 #include "screens/list_screen.hpp"
-#include "screens/perform.hpp"
+#include "screens/modal_wait.hpp"
+#include "screens/notices.hpp"
+#include "screens/prompts.hpp"
+#include "screens/screen_commands.hpp"
 #include "text/prefix_match.hpp"
 
 namespace tavrin {
@@ -21,9 +29,10 @@ constexpr std::size_t kSigListPiece = 80;
 
 class SigList final : public ListScreen {
  public:
-  SigList(RunContext& run, const SigEntries& entries) : run_(run), entries_(entries) {}
+  SigList(RunContext& run, const SigEntries& entries) : ListScreen(run), entries_(entries) {}
 
   int count() const override { return entries_.count; }
+
   void draw_entry(TextScreen& screen, int row, int entry) const override {
     screen.attr = colour::kSigEntry;
     locate(screen, 0, row);
@@ -33,44 +42,97 @@ class SigList final : public ListScreen {
     fill_attr(screen, 0, row, kColumns, colour::kSigEntry);
   }
   TextAttr bar_colour(int) const override { return colour::kSigBar; }
-  TextAttr page_colour() const override { return colour::kSigEntry; }
+  TextAttr text_colour() const override { return colour::kSigEntry; }
   std::string_view help_line() const override { return kSigListHelpLine; }
   TextAttr help_colour() const override { return colour::kSigListHelp; }
   KeyMap keys() const override { return sig_list_keys(); }
 
-  ListOutcome act(Command command, int entry, const RedrawScreen& redraw) override {
-    if (command == Command::leave) return {.leave = true};
-    if (command == Command::help) {
-      show_help(run_, sig_list_keys(), colour::kSigEntry, colour::kSigListHelp, redraw);
-      return {.redraw = true};
-    }
-    if (command == Command::copy_sig_list) {
-      // The old program had the command processor copy the file, with the paths put into the
-      // command line as they stood, so that a name could run commands: the copy is made here.
-      // Its outcome is not looked at, as the old command's was not.
-      copy_file_bytes(run_.paths.sig_list, run_.paths.sig_list_copy);
-      return {};
-    }
-    if (entry < 0) return {};
-    const std::string name = sig_entry_name(run_.lines, entries_, entry);
-    const Performed performed = perform_on_sig(command, name, run_, redraw);
-    return {.redraw = performed.done && command_info(command).redraw_after,
-            .notice = performed.notice};
+  // The SIG name of the entry under the bar; nothing on an empty list.
+  std::optional<std::string> sig_name() const {
+    if (entry() < 0) return std::nullopt;
+    return sig_entry_name(run_.lines, entries_, entry());
   }
 
  private:
-  RunContext& run_;
   const SigEntries& entries_;
+};
+
+Outcome new_topic(const CommandContext& c) {
+  const std::optional<std::string> sig = c.state_of<SigList>().sig_name();
+  if (!sig) return {};
+  const std::optional<ChildRun> child = compose_message(writer_setup(c.run, c.redraw), *sig, "", 1);
+  return {.acted = true, .notice = child ? child_notice(*child, c.run.console) : std::string()};
+}
+
+Outcome upload(const CommandContext& c) {
+  const std::optional<std::string> sig = c.state_of<SigList>().sig_name();
+  if (!sig) return {};
+  const std::optional<std::string> typed = ask_file_name(c.run.screen, c.run.console, c.redraw);
+  if (!typed) return {.acted = true};
+  const std::optional<ChildRun> child = request_upload(writer_setup(c.run, c.redraw), *sig, *typed);
+  return {.acted = true, .notice = child ? child_notice(*child, c.run.console) : std::string()};
+}
+
+// The old program had the command processor copy the file, with the paths put into the
+// command line as they stood, so that a name could run commands: the copy is made here, and a
+// copy that fails ends the run with the file message, as the quote file's does.
+Outcome copy_sig_list(const CommandContext& c) {
+  FileFailure failure;
+  const int from = c.run.work_files.open_descriptor(kSigListFileName, failure);
+  if (from < 0) fatal_error(kFatalFileNotOpened, failure);
+  const bool copied = copy_to_file(from, c.run.paths.sig_list_copy, failure);
+  ::close(from);
+  if (!copied) fatal_error(kFatalFileNotOpened, failure);
+  return {};
+}
+
+const CommandRow kNewTopic{"new_topic",
+                           {"start a new topic in the SIG",
+                            /* SIGに新しい話題を書く */ "SIG\x82\xC9\x90V\x82\xB5\x82\xA2\x98"
+                                                        "b\x91\xE8\x82\xF0\x8F\x91\x82\xAD"},
+                           false,
+                           Redraw::page,
+                           &new_topic};
+const CommandRow kUpload{
+    "upload",
+    {"request an upload to the SIG",
+     /* SIGへのアップロードを頼む */ "SIG\x82\xD6\x82\xCC\x83"
+                                     "A\x83"
+                                     "b\x83v\x83\x8D\x81[\x83h\x82\xF0\x97\x8A\x82\xDE"},
+    false,
+    Redraw::page,
+    &upload};
+const CommandRow kCopySigList{
+    "copy_sig_list",
+    {"copy the SIG list into the current directory",
+     /* SIG一覧を今のディレクトリに写す */ "SIG\x88\xEA\x97\x97\x82\xF0\x8D\xA1\x82\xCC\x83"
+                                           "f\x83"
+                                           "B\x83\x8C\x83N\x83g\x83\x8A\x82\xC9\x8E\xCA\x82\xB7"},
+    false,
+    Redraw::nothing,
+    &copy_sig_list};
+
+// / works without being named on the key-help line.
+const KeyBinding kSigListKeys[] = {
+    {kKeyTab, kLeave, kBackToTitles},
+    {kKeyEsc, kLeave, kBackToTitles},
+    {kKeyReturn, kNewTopic},
+    {'E', kNewTopic},
+    {'U', kUpload},
+    {'/', kCopySigList},
+    {kKeyUp, kBarUp},
+    {kKeyDown, kBarDown},
+    {kKeyLeft, kBarPageUp},
+    {kKeyRight, kBarPageDown},
+    {'?', kHelp},
 };
 
 }  // namespace
 
-std::optional<SigEntries> read_sig_entries(const std::string& path, LineBuffer& lines) {
-  std::optional<DosTextReader> file = DosTextReader::open(path);
-  if (!file) return std::nullopt;
+SigEntries read_sig_entries(DosTextReader& file, LineBuffer& lines) {
   SigEntries entries;
   while (entries.count < LineBuffer::kLines) {
-    const TextPiece piece = file->read_piece(kSigListPiece);
+    const TextPiece piece = file.read_piece(kSigListPiece);
     if (piece.at_end) break;
     const std::string_view line = piece_line(piece);
     bool listed = false;
@@ -87,31 +149,36 @@ std::optional<SigEntries> read_sig_entries(const std::string& path, LineBuffer& 
   return entries;
 }
 
+KeyMap sig_list_keys() {
+  return kSigListKeys;
+}
+
 std::string sig_entry_name(const LineBuffer& lines, const SigEntries& entries, int entry) {
   const std::size_t length = entries.lengths[static_cast<std::size_t>(entry)];
   return sig_name_of(lines.line(entry).substr(0, length));
 }
 
 void sig_list_screen(RunContext& run) {
-  std::optional<SigEntries> entries = read_sig_entries(run.paths.sig_list, run.lines);
+  FileFailure failure;
+  std::optional<DosTextReader> file = run.work_files.open_file(kSigListFileName, failure);
+  std::optional<SigEntries> entries;
+  if (file) entries = read_sig_entries(*file, run.lines);
   if (!entries) {
     TextScreen& screen = run.screen;
-    clear_screen(screen);
-    screen.attr = colour::kSigListMissing;
-    locate(screen, 8, 5);
-    put_text(screen, kSigListMissing, run.tab());
-    while (read_raw_key(screen, run.console) == kKeyResize) {
-      adopt_terminal_size(screen, run.console);
+    const auto draw = [&] {
       clear_screen(screen);
       screen.attr = colour::kSigListMissing;
       locate(screen, 8, 5);
       put_text(screen, kSigListMissing, run.tab());
+    };
+    draw();
+    while (modal_key(screen, run.console, {}, draw) == kKeyResize) {
     }
     draw_banner(screen, run.names, run.tab());
     entries = SigEntries{};
   }
   SigList list(run, *entries);
-  run_list_screen(list, run);
+  run_screen(list, run);
 }
 
 }  // namespace tavrin

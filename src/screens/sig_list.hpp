@@ -7,6 +7,8 @@
 
 #include "common/line_buffer.hpp"
 #include "common/run_context.hpp"
+#include "platform/dos_text.hpp"
+#include "screens/command.hpp"
 
 namespace tavrin {
 
@@ -30,11 +32,13 @@ struct SigEntries {
   std::array<std::size_t, LineBuffer::kLines> lengths{};
 };
 
-// Nothing when the file cannot be opened.
-std::optional<SigEntries> read_sig_entries(const std::string& path, LineBuffer& lines);
+SigEntries read_sig_entries(DosTextReader& file, LineBuffer& lines);
 
 // The SIG name of an entry, cut from the line as read by the rule the parser uses.
 std::string sig_entry_name(const LineBuffer& lines, const SigEntries& entries, int entry);
+
+// The SIG list's keys.
+KeyMap sig_list_keys();
 
 // The screen, from TAB in the title list to TAB or ESC.
 void sig_list_screen(RunContext& run);

@@ -1,79 +1,17 @@
 #include "screens/title_list.hpp"
 
+#include <optional>
+
 #include "console/colours.hpp"
-#include "console/line_input.hpp"
-#include "screens/help_screen.hpp"
+#include "console/keys.hpp"
+#include "screens/article_viewer.hpp"
 #include "screens/list_screen.hpp"
-#include "screens/perform.hpp"
+#include "screens/record_commands.hpp"
+#include "screens/screen_commands.hpp"
 #include "screens/search.hpp"
-#include "text/fields.hpp"
+#include "screens/sig_list.hpp"
 
 namespace tavrin {
-
-namespace {
-
-constexpr int kTitleWidth = 42;
-
-}  // namespace
-
-std::string format_title_line(const ArticleRecord& r) {
-  std::string_view date = r.date;
-  std::string line;
-  line.reserve(kColumns);
-  line += field_left(r.sig, 10);
-  line += " }";
-  line += field_right(r.num, 5);
-  line += ' ';
-  line += field_right(date.size() > 3 ? date.substr(3) : std::string_view{}, 5);
-  line += '.';
-  line += field_right(r.time, 2);
-  line += "h ";
-  line += field_left(r.handle, 8);
-  line += ' ';
-  line += field_left(r.title, kTitleWidth);
-  line += ' ';
-  return line;
-}
-
-TextAttr normal_colour(RecordKind kind) {
-  switch (kind) {
-    case RecordKind::telegram:
-      return colour::kTelegram;
-    case RecordKind::mail:
-      return colour::kMail;
-    default:
-      return colour::kSigArticle;
-  }
-}
-
-TextAttr bar_colour(RecordKind kind) {
-  switch (kind) {
-    case RecordKind::telegram:
-      return colour::kTelegramBar;
-    case RecordKind::mail:
-      return colour::kMailBar;
-    default:
-      return colour::kSigArticleBar;
-  }
-}
-
-void draw_title_line(TextScreen& screen, int row, const ArticleRecord& record,
-                     std::uint8_t tab_width) {
-  screen.attr = normal_colour(record_kind(record));
-  locate(screen, 0, row);
-  put_text(screen, format_title_line(record), tab_width);
-  restore_title_colours(screen, row, record);
-}
-
-void restore_title_colours(TextScreen& screen, int row, const ArticleRecord& record) {
-  RecordKind kind = record_kind(record);
-  fill_attr(screen, 0, row, kColumns, normal_colour(kind));
-  if (kind == RecordKind::sig_article) {
-    fill_attr(screen, 0, row, 10, colour::kSigNameCells);
-    fill_attr(screen, 28, row, 8, colour::kHandleCells);
-  }
-  fill_attr(screen, 10, row, 2, colour::kBraceCells);
-}
 
 void show_empty_index(ArticleIndex& index) {
   ArticleRecord placeholder;
@@ -94,7 +32,7 @@ namespace {
 
 class TitleList final : public ListScreen {
  public:
-  explicit TitleList(RunContext& run) : run_(run) {}
+  explicit TitleList(RunContext& run) : ListScreen(run) {}
 
   int count() const override { return run_.index.article_count; }
   void draw_entry(TextScreen& screen, int row, int entry) const override {
@@ -106,71 +44,91 @@ class TitleList final : public ListScreen {
   TextAttr bar_colour(int entry) const override {
     return tavrin::bar_colour(record_kind(run_.index[entry]));
   }
-  TextAttr page_colour() const override { return colour::kSigArticle; }
+  TextAttr text_colour() const override { return colour::kSigArticle; }
   std::string_view help_line() const override { return kTitleHelpLine; }
   TextAttr help_colour() const override { return colour::kTitleListHelp; }
   KeyMap keys() const override { return title_list_keys(); }
-
-  ListOutcome act(Command command, int entry, const RedrawScreen& redraw) override {
-    if (command == Command::leave) return {.leave = true};
-    if (command == Command::help) {
-      show_help(run_, title_list_keys(), colour::kSigArticle, colour::kTitleListHelp, redraw);
-      return {.redraw = true};
-    }
-    if (command == Command::search || command == Command::search_next ||
-        command == Command::search_previous) {
-      return search(command, entry, redraw);
-    }
-    const Performed performed = perform_on_record(command, entry, run_, redraw);
-    return {.redraw = performed.done && command_info(command).redraw_after,
-            .show = performed.shown,
-            .notice = performed.notice};
+  bool on_telegram() const override {
+    return entry() >= 0 && record_kind(run_.index[entry()]) == RecordKind::telegram;
   }
 
- private:
   // The bar goes to the record found, turning the page as needed; nothing found leaves it
   // where it was and says so until the next key.
-  ListOutcome search(Command command, int entry, const RedrawScreen& redraw) {
-    if (command == Command::search) {
-      std::optional<std::string> text =
-          ask_text(run_.screen, run_.console, kSearchQuestion, redraw);
-      if (!text || text->empty()) return {};
-      run_.search_text = std::move(*text);
-    }
-    if (run_.search_text.empty()) return {};
-    const SearchDirection direction =
-        command == Command::search_previous ? SearchDirection::backward : SearchDirection::forward;
-    if (std::optional<int> found = find_record(run_, entry, run_.search_text, direction)) {
-      const bool wrapped =
-          direction == SearchDirection::forward ? *found <= entry : *found >= entry;
+  Outcome find(SearchDirection direction, bool) override {
+    const int from = entry();
+    if (std::optional<int> found = find_record(run_, from, run_.search_text, direction)) {
+      const bool wrapped = direction == SearchDirection::forward ? *found <= from : *found >= from;
       return {.redraw = true,
               .show = *found,
               .notice = wrapped ? wrapped_notice(run_.search_text, direction) : std::string()};
     }
     return {.notice = not_found_notice(run_.search_text)};
   }
+};
 
-  RunContext& run_;
+Outcome view(const CommandContext& c) {
+  if (c.entry < 0) return {};
+  return {.acted = true, .show = view_article(c.run, c.entry)};
+}
+
+Outcome sig_list(const CommandContext& c) {
+  sig_list_screen(c.run);
+  return {.acted = true};
+}
+
+const CommandRow kView{
+    "view",
+    {"read the article", /* 記事を読む */ "\x8BL\x8E\x96\x82\xF0\x93\xC7\x82\xDE"},
+    true,
+    Redraw::page,
+    &view};
+const CommandRow kSigList{
+    "sig_list",
+    {"list the SIGs of the log",
+     /* ログのSIG一覧を出す */ "\x83\x8D\x83O\x82\xCCSIG\x88\xEA\x97\x97\x82\xF0\x8Fo\x82\xB7"},
+    false,
+    Redraw::page,
+    &sig_list};
+
+// SPACE, I, the two HOME/CLR keys and the cursor keys work without being named on the
+// key-help line; so does /.
+const KeyBinding kTitleListKeys[] = {
+    {kKeyTab, kSigList},
+    {kKeyReturn, kView},
+    {kKeyEsc, kLeave, kLeaveTavrin},
+    {kKeySpace, kHeaderBox},
+    {'B', kBmail},
+    {'D', kDownload},
+    {'E', kNewMessage},
+    {'I', kIsh},
+    {'M', kMail},
+    {'R', kResponse},
+    {kKeyHomeClr, kUserCommand1},
+    {kKeyShiftHomeClr, kUserCommand2},
+    {kKeyUp, kBarUp},
+    {kKeyDown, kBarDown},
+    {kKeyLeft, kBarPageUp},
+    {kKeyRight, kBarPageDown},
+    {'/',
+     kSearch,
+     {"search the records' names, titles and texts", /* 記事の名前・題名・本文を検索する */
+      "\x8BL\x8E\x96\x82\xCC\x96\xBC\x91O\x81"
+      "E\x91\xE8\x96\xBC\x81"
+      "E\x96{\x95\xB6\x82\xF0\x8C\x9F\x8D\xF5\x82\xB7\x82\xE9"}},
+    {'n', kSearchNext},
+    {'N', kSearchPrevious},
+    {'?', kHelp},
 };
 
 }  // namespace
 
-void draw_title_page(TextScreen& screen, const ArticleIndex& index, int top,
-                     std::uint8_t tab_width) {
-  const int page_rows = screen.rows - 2;
-  int i = 0;
-  for (; i < page_rows && top + i < index.article_count; ++i) {
-    draw_title_line(screen, i + 1, index[top + i], tab_width);
-  }
-  for (; i < page_rows; ++i) {
-    locate(screen, 0, i + 1);
-    put_text(screen, std::string(kColumns, ' '), tab_width);
-  }
+KeyMap title_list_keys() {
+  return kTitleListKeys;
 }
 
 void title_list_loop(RunContext& run) {
   TitleList list(run);
-  run_list_screen(list, run);
+  run_screen(list, run);
 }
 
 }  // namespace tavrin

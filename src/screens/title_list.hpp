@@ -5,6 +5,8 @@
 #include "common/run_context.hpp"
 #include "console/text_screen.hpp"
 #include "index/article_index.hpp"
+#include "screens/command.hpp"
+#include "screens/title_line.hpp"
 
 namespace tavrin {
 
@@ -14,20 +16,11 @@ inline constexpr std::string_view kTitleHelpLine =
     "[B]:B\xD2\xB0\xD9"
     "/[E]:\x90V\x8BK/[D]:f\xC0\xDE\xB3\xDD/[TAB]:SIG\x96\xBC ";
 
-// The title line: "%-10.10s }%5.5s %5.5s.%2.2sh %-8.8s %-42.42s ", 80 bytes.
-std::string format_title_line(const ArticleRecord& record);
-
-TextAttr normal_colour(RecordKind kind);
-TextAttr bar_colour(RecordKind kind);
-
-void draw_title_line(TextScreen& screen, int row, const ArticleRecord& record,
-                     std::uint8_t tab_width);
-void draw_title_page(TextScreen& screen, const ArticleIndex& index, int top,
-                     std::uint8_t tab_width);
-void restore_title_colours(TextScreen& screen, int row, const ArticleRecord& record);
-
 // Appends the placeholder record that stands when the log held SIG header lines only.
 void show_empty_index(ArticleIndex& index);
+
+// The title list's keys.
+KeyMap title_list_keys();
 
 // The main loop; returns when ESC is pressed.
 void title_list_loop(RunContext& run);

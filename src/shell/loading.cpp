@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "console/colours.hpp"
 #include "platform/fatal_error.hpp"
 #include "shell/messages.hpp"
 
@@ -21,12 +22,19 @@ DosTextReader open_capture_log(const DerivedNames& names) {
   int error = 0;
   std::optional<DosTextReader> log = DosTextReader::open(names.log_file_name, &error);
   if (!log) fatal_error(kFatalLogNotOpened, FileFailure{names.log_path, error, {}});
+  // A FIFO or a device would keep the loading message up for ever, and the viewer reads each
+  // article again from its place in the log.
+  if (log->file_size() < 0) {
+    fatal_error(
+        kFatalLogNotOpened,
+        FileFailure{names.log_path, 0, "not a regular file, in which the viewer could go back"});
+  }
   return std::move(*log);
 }
 
 void draw_loading_message(TextScreen& screen, std::uint8_t tab_width, int percent) {
   locate(screen, 26, screen.rows / 2 - 1);
-  screen.attr = 0xC7;
+  screen.attr = colour::kLoading;
   if (percent < 0) {
     put_text(screen, messages::kLoadingMessage, tab_width);
     return;

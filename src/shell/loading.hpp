@@ -11,7 +11,7 @@
 namespace tavrin {
 
 // Opens the log by its file name; fatal error 1, naming the log's path and the system's error,
-// when it cannot be opened.
+// when it cannot be opened, or the reason when it is not a regular file.
 DosTextReader open_capture_log(const DerivedNames& names);
 
 // The message that stands while the log is read, in the middle of the screen; with a

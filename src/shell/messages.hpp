@@ -56,6 +56,16 @@ inline constexpr std::string_view kConfigMissing =
     "\x82\xAA\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81"
     "B\n\n";
 
+// "\n\n環境設定ﾌｧｲﾙ：" and " に制御文字があるので、使えません。\n\n", around the key of a
+// setting that would put control bytes into the request files.
+inline constexpr std::string_view kControlBytesBefore =
+    "\n\n\x8A\xC2\x8B\xAB\x90\xDD\x92\xE8\xCC\xA7\xB2\xD9\x81"
+    "F";
+inline constexpr std::string_view kControlBytesAfter =
+    " \x82\xC9\x90\xA7\x8C\xE4\x95\xB6\x8E\x9A\x82\xAA\x82\xA0\x82\xE9\x82\xCC\x82\xC5\x81"
+    "A\x8Eg\x82\xA6\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B\n\n";
+
 inline constexpr std::string_view kFatalPrompt = "TAVRIN >> ";
 // "LOG-file:%s がオープンできませんでした。\n\n", split around the log file name.
 inline constexpr std::string_view kFatal1Before = "LOG-file:";

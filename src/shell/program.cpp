@@ -35,7 +35,7 @@ namespace {
 // Everything the run holds, one of each, for as long as the run lasts.
 struct RunState {
   TextScreen screen;
-  KeyAssignments keys;
+  InputModes modes;
   ExitHandlers handlers;
   Config config;
   DerivedNames names;
@@ -49,12 +49,6 @@ struct RunState {
   bool screen_taken = false;
   int status = kExitSuccess;
 };
-
-// The editor is started in the directory the run started in, but may resolve names
-// differently; it gets the log under the name it was found by, made absolute.
-std::string absolute_path(const std::string& path, const std::string& start_directory) {
-  return !path.empty() && path.front() == '/' ? path : start_directory + path;
-}
 
 // Before the screen is taken, the terminal must be one to draw on.
 bool terminal_usable(ConsolePort& console) {
@@ -132,31 +126,45 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   run.status = kExitFailure;  // until the run gets to its title list
   if (!read_first_config(run, console, driver, environment)) return Ending::quietly;
   run.config_read = true;
+  if (const std::string_view key = setting_with_control_bytes(run.config); !key.empty()) {
+    console.write_error(std::string(messages::kControlBytesBefore) + std::string(key) +
+                        std::string(messages::kControlBytesAfter));
+    return Ending::quietly;
+  }
   if (!terminal_usable(console)) return Ending::quietly;
 
   run.paths = make_run_paths(run.config, run.names);
-  // Where the run's own directory cannot be made, the work files stand where TMP_DIR names
-  // them, and fail there as the old program's did.
-  run.work_directory = WorkDirectory::create(tmp_dir_prefix(run.config));
-  if (run.work_directory) place_work_files(run.paths, run.work_directory->path());
-  set_work_files_for_signals(run.paths.quote_file, run.paths.sig_list,
-                             run.work_directory ? run.work_directory->path() : "");
   const std::uint8_t tab = run.config.tab_width;
   console.set_ambiguous_width(run.config.ambiguous_width);
   draw_banner(run.screen, run.names, tab);
   run.screen_taken = true;
   console.present(run.screen);
   run.log = open_capture_log(run.names);
+  // The work files live in a directory of the run's own or nowhere: fixed names in a TMP_DIR
+  // that others can write could be someone else's files.
+  FileFailure failure;
+  run.work_directory = WorkDirectory::create(tmp_dir_prefix(run.config), failure);
+  if (!run.work_directory) fatal_error(kFatalFileNotOpened, failure);
+  place_work_files(run.paths, run.work_directory->path());
+  set_work_files_for_signals(run.work_directory->fd(), std::string(kTmpFileName),
+                             std::string(kSigListFileName), run.work_directory->parent_fd(),
+                             run.work_directory->name());
   draw_loading_message(run.screen, tab);
   console.present(run.screen);
+  std::optional<DosTextWriter> sig_list =
+      run.work_directory->create_file(kSigListFileName, failure);
+  if (!sig_list) fatal_error(kFatalFileNotOpened, failure);
   LoadingProgress progress(run.screen, console, tab, run.log->file_size(),
                            LoadingProgress::Clock::now());
-  parse_capture_log(*run.log,
-                    ParseSettings{run.paths.sig_list, run.paths.id_file, run.config.teleg},
+  parse_capture_log(*run.log, ParseSettings{&*sig_list, run.paths.id_file, run.config.teleg},
                     run.index, std::ref(progress));
   // A log that fails part of the way (a failing disk) would show a list that silently ends.
   if (run.log->read_failed()) {
     fatal_error(kFatalLogNotOpened, FileFailure{run.names.log_path, run.log->read_error(), {}});
+  }
+  // A SIG list cut short by a full disk would offer some of the SIGs without a word.
+  if (!sig_list->close()) {
+    fatal_error(kFatalFileNotOpened, FileFailure{run.paths.sig_list, sig_list->error(), {}});
   }
   if (run.index.article_count == 0 && !run.index.sig_file_has_entries) {
     fatal_error(kFatalNothingFound,
@@ -164,10 +172,11 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   }
   if (run.index.article_count == 0) show_empty_index(run.index);
 
-  RunContext context{
-      run.screen, console,   run.config,
-      run.names,  run.paths, run.index,
-      *run.log,   run.lines, absolute_path(run.log->path(), run.names.start_directory)};
+  RunContext context{run.screen, console,
+                     run.config, run.names,
+                     run.paths,  *run.work_directory,
+                     run.index,  *run.log,
+                     run.lines,  make_log_path(run.names.start_directory, run.log->path())};
   context.editor = choose_editor(
       run.config, [](const char* name) { return std::getenv(name); },
       [](std::string_view name) { return find_on_path(name).has_value(); });
@@ -245,10 +254,14 @@ int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort&
   install_run_signals();
   RunState run;
   read_console_state(run.screen, console);
-  install_key_table(run.keys, console, run.handlers);
+  enter_input_mode(run.modes, console, run.handlers);
   run.handlers.add([&run] {
-    remove_work_files(run.paths);
-    if (run.work_directory) run.work_directory->remove();
+    if (run.work_directory) {
+      set_work_files_for_signals(-1, {}, {}, -1, {});
+      run.work_directory->remove();
+    } else if (!run.config_read) {
+      remove_work_files(run.paths);
+    }
   });
 
   Ending ending = Ending::quietly;

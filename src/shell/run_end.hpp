@@ -36,7 +36,8 @@ void show_interrupted(TextScreen& screen, ConsolePort& console);
 // to run, an error of the command line.
 void write_usage(ConsolePort& console);
 
-// Deletes the quote file and the SIG list file, under the paths valid now.
+// Deletes the quote file and the SIG list file under their default names, as a run that ends
+// before its work directory was made leaves them to be deleted.
 void remove_work_files(const RunPaths& paths);
 
 }  // namespace tavrin

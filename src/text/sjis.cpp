@@ -22,4 +22,17 @@ std::string_view cut_sjis(std::string_view text, std::size_t max_bytes) {
   return text.substr(0, end);
 }
 
+std::string_view whole_characters(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t next = at + (is_double_at(text, at) ? 2 : 1);
+    if (next == text.size() && next - at == 1 &&
+        is_lead_byte(static_cast<std::uint8_t>(text[at]))) {
+      return text.substr(0, at);
+    }
+    at = next;
+  }
+  return text;
+}
+
 }  // namespace tavrin

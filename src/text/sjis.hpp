@@ -38,4 +38,8 @@ constexpr std::size_t previous_char_start(std::string_view text, std::size_t pos
 // split is left out whole.
 std::string_view cut_sjis(std::string_view text, std::size_t max_bytes);
 
+// The text without a lead byte at its end that has no second byte: what a cut at a byte limit
+// leaves of a double-byte character.
+std::string_view whole_characters(std::string_view text);
+
 }  // namespace tavrin

@@ -49,7 +49,7 @@ static void PrintTo(const Config& c, std::ostream* os) {
 
 namespace {
 
-using testing::crlf_lines;
+using testing::dos_lines;
 using testing::TempDir;
 using testing::write_file;
 
@@ -83,7 +83,7 @@ Config read_bytes(std::string_view bytes) {
 }
 
 TEST(ReadConfig, TheDocumentedExample) {
-  std::string file = crlf_lines({
+  std::string file = dos_lines({
       "; settings",
       "EDITOR=VZ.COM",
       "UP_DIR=C:\\BBS\\UP\\",
@@ -128,15 +128,15 @@ TEST(ReadConfig, EdgeCases) {
   const std::string comment80 = ";" + std::string(79, '-');
   const ConfigCase cases[] = {
       {"empty file", "", [](Config&) {}},
-      {"only comments", crlf_lines({"; nothing", ";EDITOR=MI.EXE", ";TAB=8"}), [](Config&) {}},
+      {"only comments", dos_lines({"; nothing", ";EDITOR=MI.EXE", ";TAB=8"}), [](Config&) {}},
       {"no [EOF]: read to the end, last line without newline", "TAB=8\r\nHANDLE=HANAKO",
        [](Config& c) {
          c.tab_width = 8;
          c.handle = "HANAKO";
        }},
-      {"[EOF] with more after it stops", crlf_lines({"TAB=8", "[EOF]xyz", "HANDLE=X"}),
+      {"[EOF] with more after it stops", dos_lines({"TAB=8", "[EOF]xyz", "HANDLE=X"}),
        [](Config& c) { c.tab_width = 8; }},
-      {"[EOF] not at the start does not stop", crlf_lines({" [EOF]", "TAB=8"}),
+      {"[EOF] not at the start does not stop", dos_lines({" [EOF]", "TAB=8"}),
        [](Config& c) { c.tab_width = 8; }},
       {"Ctrl-Z ends the file", "TAB=8\r\n\x1AHANDLE=X\r\n", [](Config& c) { c.tab_width = 8; }},
       {"LF alone ends a line too", "TAB=8\nHANDLE=X\n",
@@ -144,134 +144,133 @@ TEST(ReadConfig, EdgeCases) {
          c.tab_width = 8;
          c.handle = "X";
        }},
-      {"UP_DIR= gives the start directory", crlf_lines({"UP_DIR="}),
+      {"UP_DIR= gives the start directory", dos_lines({"UP_DIR="}),
        [](Config& c) { c.up_dir = kStart; }},
-      {"a line that ends before the value column", crlf_lines({"EX_DIR", "ID_DIR"}),
+      {"a line that ends before the value column", dos_lines({"EX_DIR", "ID_DIR"}),
        [](Config& c) {
          c.ex_dir = kStart;
          c.id_dir = kStart;
        }},
-      {"directories taken as given", crlf_lines({"UP_DIR=/u/", "EX_DIR=/e/", "ID_DIR=rel/"}),
+      {"directories taken as given", dos_lines({"UP_DIR=/u/", "EX_DIR=/e/", "ID_DIR=rel/"}),
        [](Config& c) {
          c.up_dir = "/u/";
          c.ex_dir = "/e/";
          c.id_dir = "rel/";
        }},
-      {"TMP_DIR=/d/", crlf_lines({"TMP_DIR=/d/"}),
+      {"TMP_DIR=/d/", dos_lines({"TMP_DIR=/d/"}),
        [](Config& c) {
          c.tmp_path = "/d/@TAVRIN@.TMP";
          c.sig_list_path = "/d/@TAVRIN@.SIG";
        }},
-      {"TMP_DIR= gives the start directory", crlf_lines({"TMP_DIR="}),
+      {"TMP_DIR= gives the start directory", dos_lines({"TMP_DIR="}),
        [](Config& c) {
          c.tmp_path = "/home/taro/bbs/@TAVRIN@.TMP";
          c.sig_list_path = "/home/taro/bbs/@TAVRIN@.SIG";
        }},
-      {"TMP_DIR without a separator is a plain prefix", crlf_lines({"TMP_DIR=/d"}),
+      {"TMP_DIR without a separator is a plain prefix", dos_lines({"TMP_DIR=/d"}),
        [](Config& c) {
          c.tmp_path = "/d@TAVRIN@.TMP";
          c.sig_list_path = "/d@TAVRIN@.SIG";
        }},
-      {"EDITOR= keeps VZ.COM", crlf_lines({"EDITOR="}), [](Config&) {}},
-      {"HANDLE= leaves the handle empty", crlf_lines({"HANDLE="}), [](Config&) {}},
+      {"EDITOR= keeps VZ.COM", dos_lines({"EDITOR="}), [](Config&) {}},
+      {"HANDLE= leaves the handle empty", dos_lines({"HANDLE="}), [](Config&) {}},
       {"BIN_DIR=, L_OPT.=, USER=, USER2= change nothing",
-       crlf_lines({"BIN_DIR=", "L_OPT.=", "USER=", "USER2="}), [](Config&) {}},
-      {"TAB= changes nothing", crlf_lines({"TAB="}), [](Config&) {}},
-      {"TAB=260", crlf_lines({"TAB=260"}), [](Config& c) { c.tab_width = 4; }},
-      {"TAB=-1", crlf_lines({"TAB=-1"}), [](Config& c) { c.tab_width = 255; }},
-      {"TAB=-256", crlf_lines({"TAB=-256"}), [](Config& c) { c.tab_width = 0; }},
-      {"TAB=x", crlf_lines({"TAB=x"}), [](Config& c) { c.tab_width = 0; }},
-      {"TAB=0", crlf_lines({"TAB=0"}), [](Config& c) { c.tab_width = 0; }},
-      {"TAB= 12 skips white space", crlf_lines({"TAB= \t12"}), [](Config& c) { c.tab_width = 12; }},
-      {"TAB=+7", crlf_lines({"TAB=+7"}), [](Config& c) { c.tab_width = 7; }},
-      {"TAB=6x reads the digits", crlf_lines({"TAB=6x"}), [](Config& c) { c.tab_width = 6; }},
-      {"TAB=99999999999999999999 stays modulo 256", crlf_lines({"TAB=99999999999999999999"}),
+       dos_lines({"BIN_DIR=", "L_OPT.=", "USER=", "USER2="}), [](Config&) {}},
+      {"TAB= changes nothing", dos_lines({"TAB="}), [](Config&) {}},
+      {"TAB=260", dos_lines({"TAB=260"}), [](Config& c) { c.tab_width = 4; }},
+      {"TAB=-1", dos_lines({"TAB=-1"}), [](Config& c) { c.tab_width = 255; }},
+      {"TAB=-256", dos_lines({"TAB=-256"}), [](Config& c) { c.tab_width = 0; }},
+      {"TAB=x", dos_lines({"TAB=x"}), [](Config& c) { c.tab_width = 0; }},
+      {"TAB=0", dos_lines({"TAB=0"}), [](Config& c) { c.tab_width = 0; }},
+      {"TAB= 12 skips white space", dos_lines({"TAB= \t12"}), [](Config& c) { c.tab_width = 12; }},
+      {"TAB=+7", dos_lines({"TAB=+7"}), [](Config& c) { c.tab_width = 7; }},
+      {"TAB=6x reads the digits", dos_lines({"TAB=6x"}), [](Config& c) { c.tab_width = 6; }},
+      {"TAB=99999999999999999999 stays modulo 256", dos_lines({"TAB=99999999999999999999"}),
        // 10^20 - 1 = 255 modulo 256
        [](Config& c) { c.tab_width = 255; }},
-      {"a lower-case key is ignored", crlf_lines({"editor=MI.EXE", "tab=8", "teleg=no"}),
+      {"a lower-case key is ignored", dos_lines({"editor=MI.EXE", "tab=8", "teleg=no"}),
        [](Config&) {}},
-      {"TELEG=NOT turns telegrams off", crlf_lines({"TELEG=NOT"}),
+      {"TELEG=NOT turns telegrams off", dos_lines({"TELEG=NOT"}),
        [](Config& c) { c.teleg = false; }},
-      {"TELEG=N is no key", crlf_lines({"TELEG=N", "TELEG=YES"}), [](Config&) {}},
-      {"RES_OPEN=LOGX turns it on", crlf_lines({"RES_OPEN=LOGX"}),
+      {"TELEG=N is no key", dos_lines({"TELEG=N", "TELEG=YES"}), [](Config&) {}},
+      {"RES_OPEN=LOGX turns it on", dos_lines({"RES_OPEN=LOGX"}),
        [](Config& c) { c.res_open = true; }},
-      {"RES_OPEN=LO is no key", crlf_lines({"RES_OPEN=LO", "RES_OPEN=TMP"}), [](Config&) {}},
-      {"a later line overwrites", crlf_lines({"EDITOR=MI.EXE", "TAB=8", "EDITOR=VI", "TAB=2"}),
+      {"RES_OPEN=LO is no key", dos_lines({"RES_OPEN=LO", "RES_OPEN=TMP"}), [](Config&) {}},
+      {"a later line overwrites", dos_lines({"EDITOR=MI.EXE", "TAB=8", "EDITOR=VI", "TAB=2"}),
        [](Config& c) {
          c.editor = "VI";
          c.editor_set = true;
          c.tab_width = 2;
        }},
-      {"the separator byte is not examined", crlf_lines({"EDITOR VZ2.COM", "HANDLE:JIRO"}),
+      {"the separator byte is not examined", dos_lines({"EDITOR VZ2.COM", "HANDLE:JIRO"}),
        [](Config& c) {
          c.editor = "VZ2.COM";
          c.editor_set = true;
          c.handle = "JIRO";
        }},
-      {"the separator byte is not examined, even a letter", crlf_lines({"EDITORMI.EXE"}),
+      {"the separator byte is not examined, even a letter", dos_lines({"EDITORMI.EXE"}),
        [](Config& c) {
          c.editor = "I.EXE";
          c.editor_set = true;
        }},
-      {"USER2= is not USER=", crlf_lines({"USER2=df", "USER=ls -l"}),
+      {"USER2= is not USER=", dos_lines({"USER2=df", "USER=ls -l"}),
        [](Config& c) {
          c.user1 = "ls -l";
          c.user2 = "df";
        }},
       {"values are Shift-JIS bytes as they stand",
        // HANDLE=太郎
-       crlf_lines({"HANDLE=\x91\xBE\x98Y", "BIN_DIR=/bin dir/"}),
+       dos_lines({"HANDLE=\x91\xBE\x98Y", "BIN_DIR=/bin dir/"}),
        [](Config& c) {
          c.handle = "\x91\xBE\x98Y";
          c.bin_dir = "/bin dir/";
        }},
       {"a long line is read as two; the second piece matches a key",
-       crlf_lines({comment80 + "TAB=8"}), [](Config& c) { c.tab_width = 8; }},
+       dos_lines({comment80 + "TAB=8"}), [](Config& c) { c.tab_width = 8; }},
       {"a line of exactly 80 bytes, then its newline as an empty line",
-       crlf_lines({"USER=" + std::string(75, 'u'), "TAB=8"}),
+       dos_lines({"USER=" + std::string(75, 'u'), "TAB=8"}),
        [](Config& c) {
          c.user1 = std::string(75, 'u');
          c.tab_width = 8;
        }},
       {"a long HANDLE line: capped, and its rest read as a line",
-       crlf_lines({"HANDLE=" + a73 + "USER=ls"}),
+       dos_lines({"HANDLE=" + a73 + "USER=ls"}),
        [a73](Config& c) {
          c.handle = a73.substr(0, 19);
          c.user1 = "ls";
        }},
-      {"L_OPT. capped at 4 bytes", crlf_lines({"L_OPT.=+LINE="}),
+      {"L_OPT. capped at 4 bytes", dos_lines({"L_OPT.=+LINE="}),
        [](Config& c) { c.l_opt = "+LIN"; }},
-      {"HANDLE capped at 19 bytes", crlf_lines({"HANDLE=ABCDEFGHIJKLMNOPQRSTUVWXYZ"}),
+      {"HANDLE capped at 19 bytes", dos_lines({"HANDLE=ABCDEFGHIJKLMNOPQRSTUVWXYZ"}),
        [](Config& c) { c.handle = "ABCDEFGHIJKLMNOPQRS"; }},
       // 18 bytes, then 太 (0x91 0xBE) across the 19th: cut before it, not inside it.
       {"HANDLE cut at a character boundary",
-       crlf_lines({"HANDLE=" + std::string(18, 'H') + "\x91\xBE\x98Y"}),
+       dos_lines({"HANDLE=" + std::string(18, 'H') + "\x91\xBE\x98Y"}),
        [](Config& c) { c.handle = std::string(18, 'H'); }},
-      {"HANDLE of whole characters up to 19 bytes", crlf_lines({"HANDLE=A" + taro(10)}),
+      {"HANDLE of whole characters up to 19 bytes", dos_lines({"HANDLE=A" + taro(10)}),
        [](Config& c) { c.handle = "A" + taro(9); }},
-      {"EDIT_ORDER=OLD", crlf_lines({"EDIT_ORDER=OLD"}),
-       [](Config& c) { c.edit_order_old = true; }},
-      {"EDIT_ORDER=NEW is no key", crlf_lines({"EDIT_ORDER=NEW", "EDIT_ORDER="}), [](Config&) {}},
-      {"AMBIGUOUS=1 and AMBIGUOUS=2", crlf_lines({"AMBIGUOUS=1"}),
+      {"EDIT_ORDER=OLD", dos_lines({"EDIT_ORDER=OLD"}), [](Config& c) { c.edit_order_old = true; }},
+      {"EDIT_ORDER=NEW is no key", dos_lines({"EDIT_ORDER=NEW", "EDIT_ORDER="}), [](Config&) {}},
+      {"AMBIGUOUS=1 and AMBIGUOUS=2", dos_lines({"AMBIGUOUS=1"}),
        [](Config& c) { c.ambiguous_width = 1; }},
-      {"the last AMBIGUOUS= counts", crlf_lines({"AMBIGUOUS=1", "AMBIGUOUS=2"}),
+      {"the last AMBIGUOUS= counts", dos_lines({"AMBIGUOUS=1", "AMBIGUOUS=2"}),
        [](Config& c) { c.ambiguous_width = 2; }},
       {"AMBIGUOUS= other than 1 or 2 asks the terminal",
-       crlf_lines({"AMBIGUOUS=3", "AMBIGUOUS=", "AMBIGUOUS=0", "AMBIGUOUS"}), [](Config&) {}},
+       dos_lines({"AMBIGUOUS=3", "AMBIGUOUS=", "AMBIGUOUS=0", "AMBIGUOUS"}), [](Config&) {}},
       {"long UP_DIR, EDITOR and USER= kept whole",
-       crlf_lines({"UP_DIR=" + a73, "EDITOR=" + a73, "USER=" + std::string(75, 'c')}),
+       dos_lines({"UP_DIR=" + a73, "EDITOR=" + a73, "USER=" + std::string(75, 'c')}),
        [a73](Config& c) {
          c.up_dir = a73;
          c.editor = a73;
          c.editor_set = true;
          c.user1 = std::string(75, 'c');
        }},
-      {"long TMP_DIR kept whole", crlf_lines({"TMP_DIR=" + std::string(72, 't')}),
+      {"long TMP_DIR kept whole", dos_lines({"TMP_DIR=" + std::string(72, 't')}),
        [](Config& c) {
          c.tmp_path = std::string(72, 't') + "@TAVRIN@.TMP";
          c.sig_list_path = std::string(72, 't') + "@TAVRIN@.SIG";
        }},
-      {"driver lines change no setting", crlf_lines({"BLUE_BACK=3", "CLICK=1"}), [](Config&) {}},
+      {"driver lines change no setting", dos_lines({"BLUE_BACK=3", "CLICK=1"}), [](Config&) {}},
   };
   for (const ConfigCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -309,21 +308,21 @@ TEST(ReadConfig, DriverSettingsAreCalledWhileReading) {
   for (const DriverCase& c : cases) {
     SCOPED_TRACE(c.line);
     RecordingDriver driver;
-    read_bytes(crlf_lines({c.line}), driver);
+    read_bytes(dos_lines({c.line}), driver);
     EXPECT_EQ(driver.calls, c.calls);
   }
 }
 
 TEST(ReadConfig, DriverCallsComeInTheOrderOfTheLines) {
   RecordingDriver driver;
-  read_bytes(crlf_lines({"CLICK=2", "BLUE_BACK=5", "BLUE_BACK=1", "[EOF]", "CLICK=3"}), driver);
+  read_bytes(dos_lines({"CLICK=2", "BLUE_BACK=5", "BLUE_BACK=1", "[EOF]", "CLICK=3"}), driver);
   EXPECT_EQ(driver.calls, (std::vector<std::pair<std::uint8_t, std::int8_t>>{
                               {kDriverSetClick, 2}, {kDriverSetBack, 5}, {kDriverSetBack, 1}}));
 }
 
 TEST(ReadConfig, AnAbsentDriverIsNeverCalled) {
   RecordingDriver driver(false);
-  read_bytes(crlf_lines({"BLUE_BACK=3", "CLICK=1"}), driver);
+  read_bytes(dos_lines({"BLUE_BACK=3", "CLICK=1"}), driver);
   EXPECT_TRUE(driver.calls.empty());
 }
 
@@ -337,7 +336,7 @@ TEST(ReadConfig, AMissingFileIsReportedAndChangesNothing) {
 
 TEST(ReadConfig, TheFileIsFoundInEitherCase) {
   TempDir dir;
-  write_file(dir.file("TAVRIN.CFG"), crlf_lines({"HANDLE=TARO"}));
+  write_file(dir.file("TAVRIN.CFG"), dos_lines({"HANDLE=TARO"}));
   RecordingDriver driver;
   Config config;
   ASSERT_TRUE(read_config(config, dir.file("tavrin.cfg"), kStart, driver));

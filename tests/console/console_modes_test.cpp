@@ -31,13 +31,13 @@ TEST(ConsoleModes, SetConsoleAttrWritesTheSgrOfTheAttribute) {
   }
 }
 
-TEST(ConsoleModes, InstallKeyTableTwiceSavesAndRegistersOnce) {
+TEST(ConsoleModes, EnteringTheInputModeTwiceSavesAndRegistersOnce) {
   HeadlessConsole console;
   ExitHandlers handlers;
-  KeyAssignments keys;
-  install_key_table(keys, console, handlers);
-  install_key_table(keys, console, handlers);
-  EXPECT_TRUE(keys.saved);
+  InputModes modes;
+  enter_input_mode(modes, console, handlers);
+  enter_input_mode(modes, console, handlers);
+  EXPECT_TRUE(modes.saved);
   EXPECT_EQ(console.installs(), 2);
   EXPECT_EQ(console.saves(), 1);
   EXPECT_EQ(console.restores(), 0);
@@ -47,8 +47,8 @@ TEST(ConsoleModes, InstallKeyTableTwiceSavesAndRegistersOnce) {
 
 TEST(ConsoleModes, RestoreWithoutASavedCopyChangesNothing) {
   HeadlessConsole console;
-  KeyAssignments keys;
-  restore_key_table(keys, console);
+  InputModes modes;
+  restore_user_modes(modes, console);
   EXPECT_EQ(console.restores(), 0);
 }
 
@@ -64,16 +64,16 @@ std::vector<int> read_keys(HeadlessConsole& console) {
   return keys;
 }
 
-TEST(ConsoleModes, ReadKeyJoinsFfOnlyWithAByteAlreadyWaiting) {
+TEST(ConsoleModes, ReadKeyYieldsEachCodeAsItCame) {
   HeadlessConsole console;
   console.type_key(kKeyUp);
   console.type_key(kKeyShiftF10);
-  console.type("\xFF");  // nothing behind it yet: the next key comes only on the next wait
-  console.type("A");
+  console.type("\xFF");  // a byte of its own, never taken with the next for a key
+  console.type("H");
   console.type("\x96\xBC");  // a double-byte character is two results
   console.type_key(kKeyReturn);
   EXPECT_EQ(read_keys(console),
-            (std::vector<int>{kKeyUp, kKeyShiftF10, 0xFF, 'A', 0x96, 0xBC, kKeyReturn}));
+            (std::vector<int>{kKeyUp, kKeyShiftF10, 0xFF, 'H', 0x96, 0xBC, kKeyReturn}));
 }
 
 TEST(ConsoleModes, ReadKeyShowsTheGridBeforeWaiting) {

@@ -7,12 +7,12 @@
 
 #include "console/console_modes.hpp"
 #include "console/console_port.hpp"
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 
 namespace tavrin {
 namespace {
 
-// Hands the decoder's bytes to the real read_key, so that the tests see key codes exactly as
+// Hands the decoder's codes to the real read_key, so that the tests see key codes exactly as
 // the screens do.
 class DecoderPort final : public ConsolePort {
  public:
@@ -28,15 +28,16 @@ class DecoderPort final : public ConsolePort {
   void write_error_in(TextAttr, std::string_view) override {}
   void show_alone(std::string_view) override {}
   std::string sjis_from_terminal(std::string_view text) const override { return std::string(text); }
-  int read_byte() override {
+  int read_key() override {
     if (!decoder_.has_output()) throw RunInterrupted{0};
     return decoder_.take();
   }
-  bool byte_waiting() override { return decoder_.has_output(); }
+  bool key_waiting() override { return decoder_.has_output(); }
+  bool wait_for_input(int) override { return decoder_.has_output(); }
   void pause(std::chrono::milliseconds) override {}
   void flush_input() override { decoder_.clear(); }
-  void install_key_table(const KeyTable&) override {}
-  void restore_key_table() override {}
+  void enter_input_mode() override {}
+  void restore_user_modes() override {}
   void hand_over_to_child(const TextScreen&) override {}
   void take_back_from_child(TextScreen&) override {}
   void finish(const TextScreen&) override {}
@@ -58,20 +59,20 @@ std::vector<int> keys_of(KeyDecoder& decoder) {
 }
 
 std::vector<int> decode(std::string_view bytes) {
-  KeyDecoder decoder(program_key_table());
+  KeyDecoder decoder;
   decoder.feed(bytes);
   return keys_of(decoder);
 }
 
 std::vector<int> decode_byte_by_byte(std::string_view bytes, std::string_view codeset = "UTF-8") {
-  KeyDecoder decoder(program_key_table(), codeset);
+  KeyDecoder decoder(codeset);
   for (char c : bytes)
     decoder.feed(static_cast<std::uint8_t>(c));
   return keys_of(decoder);
 }
 
 std::vector<int> decode_in(std::string_view codeset, std::string_view bytes) {
-  KeyDecoder decoder(program_key_table(), codeset);
+  KeyDecoder decoder(codeset);
   decoder.feed(bytes);
   return keys_of(decoder);
 }
@@ -187,7 +188,7 @@ TEST(KeyDecoder, TerminalSequencesGiveTheOldKeyCodes) {
 TEST(KeyDecoder, WaitsForTheRestOfASequence) {
   for (std::string_view prefix : {"\x1b", "\x1b[", "\x1bO", "\x1b[1;", "\x1b[15", "\x1b[["}) {
     SCOPED_TRACE(testing::PrintToString(std::string(prefix)));
-    KeyDecoder decoder(program_key_table());
+    KeyDecoder decoder;
     decoder.feed(prefix);
     EXPECT_TRUE(decoder.pending());
     EXPECT_FALSE(decoder.has_output());
@@ -195,7 +196,7 @@ TEST(KeyDecoder, WaitsForTheRestOfASequence) {
 }
 
 TEST(KeyDecoder, LoneEscIsAKeyOnlyAfterTheTimeout) {
-  KeyDecoder decoder(program_key_table());
+  KeyDecoder decoder;
   decoder.feed(0x1B);
   EXPECT_TRUE(keys_of(decoder).empty());
   decoder.timeout();
@@ -208,7 +209,7 @@ TEST(KeyDecoder, LoneEscIsAKeyOnlyAfterTheTimeout) {
 TEST(KeyDecoder, TimeoutDropsAnUnfinishedSequenceOrCharacter) {
   for (std::string_view prefix : {"\x1b[", "\x1bO", "\x1b[1;2", "\xe3\x82"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(prefix)));
-    KeyDecoder decoder(program_key_table());
+    KeyDecoder decoder;
     decoder.feed(prefix);
     decoder.timeout();
     EXPECT_FALSE(decoder.pending());
@@ -218,7 +219,7 @@ TEST(KeyDecoder, TimeoutDropsAnUnfinishedSequenceOrCharacter) {
 }
 
 TEST(KeyDecoder, ClearDropsOutputAndPartialSequence) {
-  KeyDecoder decoder(program_key_table());
+  KeyDecoder decoder;
   decoder.feed("ab\x1b[A\x1b[");
   decoder.clear();
   EXPECT_FALSE(decoder.pending());
@@ -272,16 +273,16 @@ std::string utf8(char32_t cp) {
   return s;
 }
 
-// Whatever is typed, read_key must never see a key that was not pressed: no 0xFF, no control
-// byte, and only whole Shift-JIS characters.
+// Whatever is typed, read_key must never see a key that was not pressed: no key code, no
+// control byte, and only whole Shift-JIS characters.
 TEST(KeyDecoder, NoTypedCharacterLooksLikeAKeyOrControl) {
-  KeyDecoder decoder(program_key_table());
+  KeyDecoder decoder;
   int converted = 0;
   for (char32_t cp = 0xA0; cp < 0x20000; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     decoder.feed(utf8(cp));
     ASSERT_FALSE(decoder.pending());
-    std::vector<std::uint8_t> out;
+    std::vector<int> out;
     while (decoder.has_output())
       out.push_back(decoder.take());
     if (out.empty()) continue;
@@ -291,25 +292,11 @@ TEST(KeyDecoder, NoTypedCharacterLooksLikeAKeyOrControl) {
       EXPECT_TRUE((out[0] >= 0x20 && out[0] < 0x7F) || (out[0] >= 0xA1 && out[0] <= 0xDF));
     } else {
       ASSERT_EQ(out.size(), 2u);
-      EXPECT_TRUE(is_lead_byte(out[0]));
-      EXPECT_TRUE(is_trail_byte(out[1]));
+      EXPECT_TRUE(is_lead_byte(static_cast<std::uint8_t>(out[0])));
+      EXPECT_TRUE(is_trail_byte(static_cast<std::uint8_t>(out[1])));
     }
   }
   EXPECT_GT(converted, 7000);
-}
-
-TEST(KeyDecoder, KeysSendWhatTheInstalledTableSays) {
-  KeyTable table{};  // every key sends nothing
-  KeyDecoder decoder(table);
-  decoder.feed("\x1b[A\x1bOP");
-  EXPECT_FALSE(decoder.has_output());
-
-  table.bytes[320 + 4 * 6] = 'u';  // UP
-  table.bytes[320 + 4 * 6 + 1] = 'p';
-  table.bytes[6] = 0x0D;  // f1
-  decoder.set_table(table);
-  decoder.feed("\x1b[A\x1bOP\x1b[B");
-  EXPECT_EQ(keys_of(decoder), (std::vector<int>{'u', 'p', kKeyReturn}));
 }
 
 TEST(KeyDecoder, TypedTextInAJapaneseCodesetBecomesShiftJis) {
@@ -355,7 +342,7 @@ TEST(KeyDecoder, ACharacterCutOffInAJapaneseCodesetIsDroppedAtTheTimeout) {
   for (auto [codeset, prefix] : {std::pair{"SHIFT_JIS", "\x83"}, std::pair{"EUC-JP", "\xA5"},
                                  std::pair{"EUC-JP", "\x8F\xA2"}}) {
     SCOPED_TRACE(codeset);
-    KeyDecoder decoder(program_key_table(), codeset);
+    KeyDecoder decoder(codeset);
     decoder.feed(prefix);
     EXPECT_TRUE(decoder.pending());
     decoder.timeout();
@@ -364,11 +351,11 @@ TEST(KeyDecoder, ACharacterCutOffInAJapaneseCodesetIsDroppedAtTheTimeout) {
   }
 }
 
-// Whatever pair of bytes a Japanese terminal sends, no 0xFF comes out: read_key would take it
-// for a key that was not pressed.
+// Whatever pair of bytes a Japanese terminal sends, only Shift-JIS bytes come out, never a
+// key's code.
 TEST(KeyDecoder, NoBytesTypedInAJapaneseCodesetLookLikeAKey) {
   for (std::string_view codeset : {"SHIFT_JIS", "EUC-JP"}) {
-    KeyDecoder decoder(program_key_table(), codeset);
+    KeyDecoder decoder(codeset);
     for (unsigned first = 0x80; first <= 0xFF; ++first) {
       for (unsigned second = 0; second <= 0xFF; ++second) {
         if (second == 0x1B) continue;
@@ -376,7 +363,7 @@ TEST(KeyDecoder, NoBytesTypedInAJapaneseCodesetLookLikeAKey) {
         decoder.feed(std::string_view(bytes, 3));
         decoder.timeout();
         while (decoder.has_output())
-          ASSERT_NE(decoder.take(), 0xFF) << codeset << " " << std::hex << first << " " << second;
+          ASSERT_LT(decoder.take(), 0xFF) << codeset << " " << std::hex << first << " " << second;
       }
     }
   }
@@ -385,7 +372,7 @@ TEST(KeyDecoder, NoBytesTypedInAJapaneseCodesetLookLikeAKey) {
 // The answer to the question of the first frame comes among the keys; it is no key. On row 1
 // the same bytes are Shift (or Alt) with F3, and stay a key.
 TEST(KeyDecoder, ACursorReportIsTakenApartFromTheKeys) {
-  KeyDecoder decoder(program_key_table());
+  KeyDecoder decoder;
   decoder.feed("a\x1b[2;3Rb");
   ASSERT_TRUE(decoder.has_report());
   const KeyDecoder::CursorReport report = decoder.take_report();

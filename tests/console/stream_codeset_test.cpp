@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/glyphs.hpp"
 #include "console/headless_console.hpp"
 
 namespace tavrin {

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "console/console_port.hpp"
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 #include "platform/signals.hpp"
 
 namespace tavrin {
@@ -119,7 +119,7 @@ TEST(Tty, InstallEntersTheInputModeAndRestoreGivesTheModesBackExactly) {
   ASSERT_FALSE(stty_before.empty());
 
   Tty tty(pty.slave());
-  tty.install(program_key_table());
+  tty.enter_input_mode();
   termios raw = modes_of(pty.slave());
   EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | IEXTEN), 0u);
   EXPECT_NE(raw.c_lflag & ISIG, 0u);  // Ctrl-C ends the run through SIGINT
@@ -133,7 +133,7 @@ TEST(Tty, InstallEntersTheInputModeAndRestoreGivesTheModesBackExactly) {
   EXPECT_EQ(stty_g(pty.name()), stty_before);
 
   // Around a child program: in again, out again, still the user's modes.
-  tty.install(program_key_table());
+  tty.enter_input_mode();
   EXPECT_FALSE(same_modes(modes_of(pty.slave()), before));
   tty.restore();
   EXPECT_TRUE(same_modes(modes_of(pty.slave()), before));
@@ -144,8 +144,8 @@ TEST(Tty, ModesAreSavedOnlyByTheFirstInstall) {
   PtyPair pty;
   const termios before = modes_of(pty.slave());
   Tty tty(pty.slave());
-  tty.install(program_key_table());
-  tty.install(program_key_table());  // the modes now are the program's: they must not be saved
+  tty.enter_input_mode();
+  tty.enter_input_mode();  // the modes now are the program's: they must not be saved
   tty.restore();
   EXPECT_TRUE(same_modes(modes_of(pty.slave()), before));
 }
@@ -155,72 +155,71 @@ TEST(Tty, LeavingWithoutRestoreStillRestores) {
   const termios before = modes_of(pty.slave());
   {
     Tty tty(pty.slave());
-    tty.install(program_key_table());
+    tty.enter_input_mode();
   }
   EXPECT_TRUE(same_modes(modes_of(pty.slave()), before));
 }
 
-TEST(Tty, ReadsKeysAsTheTableSendsThem) {
+TEST(Tty, ReadsKeysAsTheirCodes) {
   PtyPair pty;
   Tty tty(pty.slave());
-  tty.install(program_key_table());
-  EXPECT_FALSE(tty.byte_waiting());
+  tty.enter_input_mode();
+  EXPECT_FALSE(tty.key_waiting());
   pty.type("\x1b[Aa\x7f\r\xe5\x90\x8d");
-  EXPECT_EQ(tty.read_byte(), 0xFF);
-  EXPECT_TRUE(tty.byte_waiting());
-  EXPECT_EQ(tty.read_byte(), 0x48);
-  EXPECT_EQ(tty.read_byte(), 'a');
-  EXPECT_EQ(tty.read_byte(), 0x08);
-  EXPECT_EQ(tty.read_byte(), 0x0D);
-  EXPECT_EQ(tty.read_byte(), 0x96);
-  EXPECT_EQ(tty.read_byte(), 0xBC);
-  EXPECT_FALSE(tty.byte_waiting());
+  EXPECT_EQ(tty.read_key(), kKeyUp);
+  EXPECT_TRUE(tty.key_waiting());
+  EXPECT_EQ(tty.read_key(), 'a');
+  EXPECT_EQ(tty.read_key(), 0x08);
+  EXPECT_EQ(tty.read_key(), 0x0D);
+  EXPECT_EQ(tty.read_key(), 0x96);
+  EXPECT_EQ(tty.read_key(), 0xBC);
+  EXPECT_FALSE(tty.key_waiting());
 }
 
 TEST(Tty, ASequenceSplitAcrossReadsIsOneKey) {
   PtyPair pty;
   Tty tty(pty.slave());
-  tty.install(program_key_table());
+  tty.enter_input_mode();
   pty.type("\x1b");
-  EXPECT_FALSE(tty.byte_waiting());  // takes in the ESC: a sequence may follow
+  EXPECT_FALSE(tty.key_waiting());  // takes in the ESC: a sequence may follow
   pty.type("[B");
-  EXPECT_EQ(tty.read_byte(), 0xFF);
-  EXPECT_EQ(tty.read_byte(), 0x50);
+  EXPECT_EQ(tty.read_key(), kKeyDown);
+  EXPECT_FALSE(tty.key_waiting());
 }
 
 TEST(Tty, LoneEscArrivesAfterFiftyMillisecondsOfSilence) {
   PtyPair pty;
   Tty tty(pty.slave());
-  tty.install(program_key_table());
+  tty.enter_input_mode();
   pty.type("\x1b");
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(tty.read_byte(), 0x1B);
+  EXPECT_EQ(tty.read_key(), 0x1B);
   auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, 45ms);
   EXPECT_LT(waited, 1000ms);
-  EXPECT_FALSE(tty.byte_waiting());
+  EXPECT_FALSE(tty.key_waiting());
 }
 
 TEST(Tty, FlushThrowsAwayTypedAheadAndPartialKeys) {
   PtyPair pty;
   Tty tty(pty.slave());
-  tty.install(program_key_table());
+  tty.enter_input_mode();
   pty.type("abc\x1b[A\x1b[");
-  EXPECT_TRUE(tty.byte_waiting());
+  EXPECT_TRUE(tty.key_waiting());
   pty.type("xyz");
   tty.flush();
-  EXPECT_FALSE(tty.byte_waiting());
+  EXPECT_FALSE(tty.key_waiting());
   pty.type("A");
-  EXPECT_EQ(tty.read_byte(), 'A');
+  EXPECT_EQ(tty.read_key(), 'A');
 }
 
 TEST(Tty, EndOfInputEndsTheRun) {
   PtyPair pty;
   Tty tty(pty.slave());
-  tty.install(program_key_table());
+  tty.enter_input_mode();
   pty.close_master();  // hang-up: reads fail with EIO
   try {
-    tty.read_byte();
+    tty.read_key();
     FAIL() << "no RunInterrupted";
   } catch (const RunInterrupted& stop) {
     EXPECT_EQ(stop.signal_number, 0);
@@ -234,11 +233,11 @@ TEST(Tty, EndOfAPipeEndsTheRunAfterItsKeys) {
   ::close(fds[1]);
   Tty tty(fds[0]);
   EXPECT_FALSE(tty.is_terminal());
-  tty.install(program_key_table());
-  EXPECT_EQ(tty.read_byte(), 'q');
-  EXPECT_EQ(tty.read_byte(), 0x1B);
-  EXPECT_THROW(tty.read_byte(), RunInterrupted);
-  EXPECT_THROW(tty.read_byte(), RunInterrupted);
+  tty.enter_input_mode();
+  EXPECT_EQ(tty.read_key(), 'q');
+  EXPECT_EQ(tty.read_key(), 0x1B);
+  EXPECT_THROW(tty.read_key(), RunInterrupted);
+  EXPECT_THROW(tty.read_key(), RunInterrupted);
   tty.restore();
   EXPECT_EQ(tty.window_size().rows, 0);
   ::close(fds[0]);
@@ -257,12 +256,12 @@ TEST(Tty, AStopSignalEndsTheRunAtTheNextWait) {
     SCOPED_TRACE(sig);
     PtyPair pty;
     Tty tty(pty.slave());
-    tty.install(program_key_table());
+    tty.enter_input_mode();
     pty.type("k");
     raise(sig);
-    EXPECT_FALSE(tty.byte_waiting());
+    EXPECT_FALSE(tty.key_waiting());
     try {
-      tty.read_byte();
+      tty.read_key();
       FAIL() << "no RunInterrupted";
     } catch (const RunInterrupted& stop) {
       EXPECT_EQ(stop.signal_number, sig);
@@ -274,7 +273,7 @@ TEST(Tty, AStopSignalEndsTheRunAtTheNextWait) {
 TEST(Tty, AStopSignalCutsAWaitShort) {
   PtyPair pty;
   Tty tty(pty.slave());
-  tty.install(program_key_table());
+  tty.enter_input_mode();
   pthread_t waiting = pthread_self();
   std::atomic<bool> done = false;
   std::thread other([&] {
@@ -286,7 +285,7 @@ TEST(Tty, AStopSignalCutsAWaitShort) {
   });
   int result = 0;
   try {
-    result = tty.read_byte();
+    result = tty.read_key();
   } catch (const RunInterrupted& stop) {
     result = -stop.signal_number;
   }
@@ -298,7 +297,7 @@ TEST(Tty, AStopSignalCutsAWaitShort) {
 TEST(Tty, AResizeDuringTheWaitEndsItWithTheNewsAndTheNextWaitGoesOn) {
   PtyPair pty;
   Tty tty(pty.slave());
-  tty.install(program_key_table());
+  tty.enter_input_mode();
   pthread_t waiting = pthread_self();
   std::thread other([&] {
     std::this_thread::sleep_for(30ms);
@@ -306,8 +305,8 @@ TEST(Tty, AResizeDuringTheWaitEndsItWithTheNewsAndTheNextWaitGoesOn) {
     std::this_thread::sleep_for(100ms);
     pty.type("k");
   });
-  const int first = tty.read_byte();
-  const int second = tty.read_byte();
+  const int first = tty.read_key();
+  const int second = tty.read_key();
   other.join();
   EXPECT_EQ(first, kTerminalChanged);
   EXPECT_EQ(second, 'k');
@@ -316,12 +315,12 @@ TEST(Tty, AResizeDuringTheWaitEndsItWithTheNewsAndTheNextWaitGoesOn) {
 TEST(Tty, AChangeBeforeTheWaitIsReportedOnceBeforeTheKeys) {
   PtyPair pty;
   Tty tty(pty.slave());
-  tty.install(program_key_table());
+  tty.enter_input_mode();
   pty.type("k");
   raise(SIGWINCH);
   raise(SIGCONT);
-  EXPECT_EQ(tty.read_byte(), kTerminalChanged);
-  EXPECT_EQ(tty.read_byte(), 'k');
+  EXPECT_EQ(tty.read_key(), kTerminalChanged);
+  EXPECT_EQ(tty.read_key(), 'k');
 }
 
 // A crash must not leave the user's terminal raw, the cursor hidden or the colours changed.
@@ -337,7 +336,7 @@ TEST(Tty, ACrashRestoresTheTerminalAndStillDies) {
       setrlimit(RLIMIT_CORE, &no_core);
       dup2(pty.slave(), STDOUT_FILENO);
       Tty tty(pty.slave());
-      tty.install(program_key_table());
+      tty.enter_input_mode();
       raise(sig);
       _exit(0);
     }

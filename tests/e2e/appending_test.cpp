@@ -1,8 +1,10 @@
 // The request files outlive a run and are only appended to: a second run on the same log goes
 // on after the first, over a Ctrl-Z left at the end; two runs at once never mix their lines,
-// and each tells its editor the line of its own script.
+// a run waits while the other's editor has the file, and each tells its editor the line of
+// its own script.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "harness/request_checks.hpp"
@@ -28,6 +30,13 @@ const std::string kSecondLine = "DL\tPROGRAM   124,Second.lzh\r\n";
 
 std::string marked(const WriterRun& run, std::string_view bytes) {
   return with_stamps_marked(bytes, "TARO", run.started, std::time(nullptr));
+}
+
+// The key-help line while another run's editor has the file.
+std::function<bool(const Emulator&)> being_edited(const std::string& name) {
+  return [name](const Emulator& s) {
+    return static_cast<bool>(text_at(s, 24, 0, " " + name + std::string(texts::kBeingEdited)));
+  };
 }
 
 TEST(Appending, ASecondRunOnTheSameLogGoesOnAfterTheFirst) {
@@ -71,11 +80,23 @@ TEST(Appending, TwoRunsAtOnceKeepTheirLinesWholeAndTheirEditorsOnTheirOwnScripts
   other->press(Key::Down);
   other->press(Key::Down);
 
-  // The first run's editor is still open when the second appends its script.
+  // While the first run's editor has the file, the second says so and waits: whatever it
+  // appended now the editor could save over. ESC gives up; a second try waits again, and
+  // appends once the editor is done.
   first.type(U'R');
   ASSERT_TRUE(run.stand_ins.wait_runs(kEditorStandIn, 1));
   other->type(U'R');
+  ASSERT_TRUE(other->pump_until(being_edited("BBS.UP"))) << shown(other->screen());
+  other->press(Key::Escape);
+  ASSERT_TRUE(other->pump_until(title_list_back)) << shown(other->screen());
+  other->type(U'R');
+  ASSERT_TRUE(other->pump_until(being_edited("BBS.UP"))) << shown(other->screen());
+  EXPECT_EQ(marked(run, run.read("BBS.UP")), dos_lines(kSigReply)) << "appended unseen";
+  EXPECT_EQ(run.stand_ins.runs(kEditorStandIn).size(), 1u);
+  run.stand_ins.release(kEditorStandIn);
+  ASSERT_TRUE(first.pump_until(title_list_back)) << shown(first.screen());
   ASSERT_TRUE(run.stand_ins.wait_runs(kEditorStandIn, 2));
+  ASSERT_TRUE(other->pump_until(title_list_back)) << shown(other->screen());
   const std::vector<StandInRun> editors = run.stand_ins.runs(kEditorStandIn);
   EXPECT_EQ(editors[0].parent, first.process().pid());
   EXPECT_EQ(editors[1].parent, other->process().pid());
@@ -85,9 +106,6 @@ TEST(Appending, TwoRunsAtOnceKeepTheirLinesWholeAndTheirEditorsOnTheirOwnScripts
   EXPECT_EQ(marked(run, run.read("BBS.UP")), both);
   ASSERT_TRUE(editors[1].files[1].has_value());
   EXPECT_EQ(marked(run, *editors[1].files[1]), both);
-  run.stand_ins.release(kEditorStandIn);
-  ASSERT_TRUE(first.pump_until(title_list_back)) << shown(first.screen());
-  ASSERT_TRUE(other->pump_until(title_list_back)) << shown(other->screen());
 
   // Download requests from both as fast as the keys come; a key that comes while its run is
   // still at the one before is thrown away, and each one taken shows the notice once.

@@ -1,7 +1,7 @@
 // While the editor runs: SIGTERM and SIGHUP sent to the program reach the editor and then end
-// the run the usual way with the script complete; Ctrl-C and the keys typed at the terminal
-// are the editor's alone, read in the user's modes; a size change meanwhile is laid out once
-// the editor has ended.
+// the run the usual way with the script complete; Ctrl-C, SIGINT sent to the program alone and
+// the keys typed at the terminal are the editor's alone, read in the user's modes; a size
+// change meanwhile is laid out once the editor has ended.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>
@@ -65,11 +65,20 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopWhileTheEditorRuns, ::testing::Values(SIGT
                            return std::string(sigabbrev_np(param_info.param));
                          });
 
-TEST(WhileTheEditorRuns, CtrlCGoesToTheEditorAndTheRunCarriesOn) {
+// Ctrl-C reaches the editor from the terminal; SIGINT sent to the program alone (kill -INT)
+// is passed on to it. Either way the run carries on.
+class InterruptWhileTheEditorRuns : public ::testing::TestWithParam<bool> {};
+
+TEST_P(InterruptWhileTheEditorRuns, GoesToTheEditorAndTheRunCarriesOn) {
+  const bool from_the_terminal = GetParam();
   WriterRun run;
   ScreenSnapshot before;
   ASSERT_TRUE(editor_up(run, &before));
-  run.session->send_raw("\x03");
+  if (from_the_terminal) {
+    run.session->send_raw("\x03");
+  } else {
+    run.session->process().send_signal(SIGINT);
+  }
   ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(run.screen());
   EXPECT_EQ(run.stand_ins.runs(kEditorStandIn)[0].note("signal"), "INT\n");
   EXPECT_TRUE(run.session->running());
@@ -80,6 +89,11 @@ TEST(WhileTheEditorRuns, CtrlCGoesToTheEditorAndTheRunCarriesOn) {
   EXPECT_EQ(with_stamps_marked(run.read("BBS.UP"), "TARO", run.started, std::time(nullptr)),
             kScript);
 }
+
+INSTANTIATE_TEST_SUITE_P(From, InterruptWhileTheEditorRuns, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& param_info) {
+                           return std::string(param_info.param ? "ctrl_c" : "kill_int");
+                         });
 
 TEST(WhileTheEditorRuns, ASizeChangeIsLaidOutOnceItHasEnded) {
   WriterRun run;

@@ -1,9 +1,12 @@
 // Whatever the editor does to the terminal, or however it fails to run, the program takes the
-// terminal back in full: its own modes, the normal screen and keys, the title list drawn again
-// cell by cell, and at the end the user's modes as before the run.
+// terminal back in full: its own modes, the normal screen and keys, the character set, the
+// terminal blocking again, the title list drawn again cell by cell, and at the end the user's
+// modes as before the run.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 #include "harness/mode_checks.hpp"
 #include "harness/request_checks.hpp"
@@ -26,6 +29,16 @@ struct Misbehaviour {
 
 std::ostream& operator<<(std::ostream& out, const Misbehaviour& m) {
   return out << m.name;
+}
+
+// Whether a descriptor of a process has O_NONBLOCK set, as /proc tells its flags (octal).
+bool non_blocking(pid_t pid, int fd) {
+  const std::string info =
+      testing::read_file("/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(fd));
+  const std::size_t at = info.find("flags:");
+  if (at == std::string::npos) return false;
+  const unsigned long flags = std::stoul(info.substr(at + 6), nullptr, 8);
+  return (flags & O_NONBLOCK) != 0;
 }
 
 class EditorLeavesTheTerminal : public ::testing::TestWithParam<Misbehaviour> {};
@@ -60,6 +73,9 @@ TEST_P(EditorLeavesTheTerminal, TheProgramTakesItBackWhole) {
   }
   EXPECT_FALSE(s.alternate_screen());
   EXPECT_TRUE(modes_equal(program_modes, run.session->modes_now()));
+  // The flag belongs to the open terminal the editor shares: a frame sent while it is set can
+  // go out in part.
+  EXPECT_FALSE(non_blocking(run.session->process().pid(), 1)) << "the terminal left non-blocking";
   EXPECT_EQ(run.stand_ins.runs(kEditorStandIn).size(), m.missing ? 0u : 1u);
   EXPECT_EQ(with_stamps_marked(run.read("BBS.UP"), "TARO", run.started, std::time(nullptr)),
             dos_lines({"M", "W", "XYZ9876", "Y", "N", "Re:Meeting", "", "", "",
@@ -92,6 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
         Misbehaviour{"cursor_hidden", "printf '\\033[?25l'\n"},
         Misbehaviour{"application_keys", "printf '\\033=\\033[?1h'\n"},
         Misbehaviour{"scrolling_region", "printf '\\033[5;10r\\033[10;1H\\n\\n\\n'\n"},
+        Misbehaviour{"line_drawing_set", "printf '\\033(0\\033)0\\016lqqk'\n"},
+        Misbehaviour{"non_blocking",
+                     "perl -MFcntl -e 'fcntl(STDOUT, F_SETFL, fcntl(STDOUT, F_GETFL, 0) | "
+                     "O_NONBLOCK) or die'\n"},
         Misbehaviour{"all_at_once",
                      "stty raw -echo; printf '\\033[?1049h\\033[1;7;33;41m\\033[?25l\\033=\\033["
                      "?1h\\033[3;8rLEFT SO'; kill -SEGV $$\n"}),

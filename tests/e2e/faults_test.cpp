@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "harness/browse_checks.hpp"
+#include "harness/fault_shim.hpp"
 #include "harness/hostile_checks.hpp"
 #include "harness/log_builder.hpp"
 #include "harness/program_texts.hpp"
@@ -67,8 +68,10 @@ class FaultRun {
     dir.write_config(lines);
     SessionOptions options = options_for(dir, {"fault.log"});
     options.environment = {programs.path_entry()};
+    options.environment.insert(options.environment.end(), environment.begin(), environment.end());
     if (as_another_user && ::geteuid() == 0) {
-      fs::permissions(dir.path(), fs::perms::all);
+      // Sticky, as a shared directory must be for the run's own directory of work files.
+      fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
       options.program = "/usr/bin/setpriv";
       options.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", dir.program(),
                            "fault.log"};
@@ -88,6 +91,8 @@ class FaultRun {
   RunDirectory dir;
   RecordingPrograms programs{dir.path()};
   std::unique_ptr<TerminalSession> session;
+  // Entries for the program's environment besides PATH (the fault library and its rules).
+  std::vector<std::string> environment;
 };
 
 // The file-size limit of the running program, as `ulimit -f` would have set it.
@@ -458,6 +463,140 @@ INSTANTIATE_TEST_SUITE_P(Files, FailingFile, ::testing::ValuesIn(kIoFaults),
                          [](const ::testing::TestParamInfo<IoFault>& param_info) {
                            return std::string(param_info.param.name);
                          });
+
+// Calls that fail where the system would fail them only on a full or failing disk, by the
+// fault library: a failed append, and a failed taking back of it, leave the file as it was or
+// say what it holds; a file the run made and could not fill is gone; the SIG list file and its
+// copy end the run when not written whole; without its directory of work files the run does
+// not start, and a file planted under a work file's fixed name is never written.
+struct CallFault {
+  const char* name;
+  std::string rules;                       // the fault library's
+  std::function<void(FaultRun&)> prepare;  // files before the start
+  std::function<void(FaultRun&)> keys;     // after the title list; none: the start fails
+  const char* file;                        // what to look at afterwards
+  std::string holds;                       // what it holds then; "(none)": no file
+  std::string detail_end;                  // what the line below the message ends with
+};
+
+std::ostream& operator<<(std::ostream& out, const CallFault& c) {
+  return out << c.name;
+}
+
+// The new-topic script E appends, as far as its bytes go before the time stamp.
+const std::string kTopicHead = dos_lines({";PROGRAM", "W", "[    ]", "", "", ""});
+
+const CallFault kCallFaults[] = {
+    {"append_cut_short_and_not_taken_back",
+     "write:FAULT.UP:ENOSPC:10;pwrite:FAULT.UP:ENOSPC:0;ftruncate:FAULT.UP:EIO",
+     [](FaultRun& r) { r.dir.write("FAULT.UP", kScript); },
+     [](FaultRun& r) { r.session->type(U'E'); }, "FAULT.UP", kScript + kTopicHead.substr(0, 10),
+     "/FAULT.UP: No space left on device; 10 bytes of the text were left at its end"},
+    {"ctrl_z_not_put_back", "pwrite:FAULT.UP:ENOSPC:10",
+     [](FaultRun& r) { r.dir.write("FAULT.UP", kScript + "\x1a"); },
+     [](FaultRun& r) { r.session->type(U'E'); }, "FAULT.UP", kScript,
+     "/FAULT.UP: No space left on device; it is as it was but for the Ctrl-Z that ended it, "
+     "which is gone"},
+    {"data_not_synced_taken_back", "fdatasync:FAULT.UP:EIO",
+     [](FaultRun& r) { r.dir.write("FAULT.UP", kScript); },
+     [](FaultRun& r) { r.session->type(U'E'); }, "FAULT.UP", kScript,
+     "/FAULT.UP: Input/output error"},
+    {"new_list_on_a_full_disk", "write:FAULT.EX:ENOSPC", [](FaultRun&) {},
+     [](FaultRun& r) { r.session->type(U'D'); }, "FAULT.EX", "(none)",
+     "/FAULT.EX: No space left on device"},
+    {"sig_list_cut_short",
+     "write:@TAVRIN@.SIG:ENOSPC:5",
+     [](FaultRun&) {},
+     {},
+     "FAULT.UP",
+     "(none)",
+     "/@TAVRIN@.SIG: No space left on device"},
+    {"sig_list_copy_not_written", "write:FAULT0000.dmy:ENOSPC",
+     [](FaultRun& r) { r.dir.write("FAULT0000.dmy", "an older copy\r\n"); },
+     [](FaultRun& r) {
+       ASSERT_TRUE(press_for(*r.session, Key::Tab, shows_sig_list)) << shown(r.session->screen());
+       r.session->type(U'/');
+     },
+     "FAULT0000.dmy", "an older copy\r\n", "/FAULT0000.dmy: No space left on device"},
+    {"no_directory_of_work_files",
+     "mkdirat:tavrin-:ENOSPC",
+     [](FaultRun& r) { r.dir.write("@TAVRIN@.TMP", ""); },
+     {},
+     "@TAVRIN@.TMP",
+     "",
+     ": No space left on device"},
+};
+
+class FailingCall : public ::testing::TestWithParam<CallFault> {};
+
+TEST_P(FailingCall, LeavesTheFileAsItWasOrSaysWhatItHolds) {
+  const CallFault& c = GetParam();
+  if (!fault_shim_built()) GTEST_SKIP() << "no fault library in the sanitizer build";
+  FaultRun run;
+  c.prepare(run);
+  run.environment = with_faults(c.rules);
+  if (c.keys) {
+    ASSERT_TRUE(run.start({}));
+    c.keys(run);
+  } else {
+    run.dir.write_config({"EDITOR scribe", "HANDLE TESTER"});
+    SessionOptions options = options_for(run.dir, {"fault.log"});
+    options.environment = {run.programs.path_entry()};
+    options.environment.insert(options.environment.end(), run.environment.begin(),
+                               run.environment.end());
+    run.session = std::make_unique<TerminalSession>(options);
+  }
+  EXPECT_TRUE(ended_with_fatal(*run.session, run.dir, texts::kFileNotOpened, c.detail_end));
+  EXPECT_EQ(state_of(run.dir.file(c.file)), c.holds);
+  EXPECT_EQ(run.editor_runs(), 0u) << "the editor was started on a file not written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, FailingCall, ::testing::ValuesIn(kCallFaults),
+                         [](const ::testing::TestParamInfo<CallFault>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+// The file is replaced under its name while the script goes into it (an editor saving by
+// rename, say): the script goes into the file that the name leads to, and the editor is told
+// its line there.
+TEST(FailingCall, AFileReplacedWhileTheTextGoesInGetsItAgain) {
+  if (!fault_shim_built()) GTEST_SKIP() << "no fault library in the sanitizer build";
+  FaultRun run;
+  run.dir.write("FAULT.UP", kScript);
+  run.dir.write("NEW.UP", "saved\r\nby the editor\r\n");  // two lines
+  run.environment = with_faults("write:FAULT.UP:swap:" + run.dir.file("NEW.UP"));
+  ASSERT_TRUE(run.start({}));
+  ASSERT_TRUE(key_through_child(
+      *run.session, U'E', [&] { return run.editor_runs() == 1; }, shows_title_list));
+  const std::string text = run.read("FAULT.UP");
+  const std::string saved = "saved\r\nby the editor\r\n";
+  EXPECT_EQ(text.substr(0, saved.size()), saved);
+  EXPECT_EQ(text.substr(saved.size(), kTopicHead.size()), kTopicHead);
+  const std::vector<std::string> editor =
+      run.programs.runs("scribe", run.session->process().pid())[0];
+  ASSERT_GE(editor.size(), 2u);
+  EXPECT_EQ(editor[0], "+5") << "two lines before the script, the editor on its third";
+  EXPECT_TRUE(leaves_with_bye(*run.session, run.dir));
+}
+
+// A terminal that takes no more bytes for a moment (a child left it non-blocking): every
+// third write finds it full, and no frame loses a byte.
+TEST(FailingCall, ATerminalThatIsFullForAMomentGetsEveryFrameWhole) {
+  if (!fault_shim_built()) GTEST_SKIP() << "no fault library in the sanitizer build";
+  FaultRun run;
+  run.environment = with_faults("write:/dev/pts:EAGAIN:3");
+  ASSERT_TRUE(run.start({}));
+  TerminalSession& session = *run.session;
+  ASSERT_TRUE(press_for(session, Key::Down, [](const Emulator& s) { return bar_row(s) == 2; }));
+  ASSERT_TRUE(press_for(session, Key::Down, [](const Emulator& s) { return bar_row(s) == 3; }));
+  ASSERT_TRUE(press_for(session, Key::Enter, shows_viewer)) << shown(session.screen());
+  EXPECT_TRUE(text_at(session.screen(), 2, 0, "text")) << shown(session.screen());
+  ASSERT_TRUE(press_for(session, Key::Escape, shows_title_list)) << shown(session.screen());
+  ASSERT_TRUE(key_through_child(
+      session, U'E', [&] { return run.editor_runs() == 1; }, shows_title_list));
+  EXPECT_EQ(bar_row(session.screen()), 3) << shown(session.screen());
+  EXPECT_TRUE(leaves_with_bye(session, run.dir));
+}
 
 }  // namespace
 }  // namespace tavrin::e2e

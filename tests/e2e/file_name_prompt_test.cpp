@@ -83,6 +83,7 @@ TEST(FileNamePrompt, EditingKeysStepOverADoubleByteCharacterAsOne) {
   EXPECT_TRUE(run.leave());
 }
 
+// The field holds the lead byte; the request line, cut at a character boundary, leaves it out.
 TEST(FileNamePrompt, FortyNineBytesFillTheFieldAndALeadByteAloneTakesTheLast) {
   WriterRun run;
   ASSERT_TRUE(run.start({}));
@@ -96,7 +97,7 @@ TEST(FileNamePrompt, FortyNineBytesFillTheFieldAndALeadByteAloneTakesTheLast) {
   EXPECT_EQ(run.screen().cursor().column, 63);
   run.session->press(Key::Enter);
   ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(run.screen());
-  EXPECT_EQ(run.read("BBS.EX"), "BM\tABC1234 " + std::string(48, 'x') + "\x96\r\n");
+  EXPECT_EQ(run.read("BBS.EX"), "BM\tABC1234 " + std::string(48, 'x') + "\r\n");
   EXPECT_TRUE(run.leave());
 }
 

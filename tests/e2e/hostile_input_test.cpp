@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <set>
 
 #include "harness/browse_checks.hpp"
 #include "harness/hostile_checks.hpp"
@@ -371,10 +372,19 @@ std::string random_config_values(RunDirectory& dir) {
   const char* keys[] = {"EDITOR ",  "L_OPT. ",  "UP_DIR ",      "EX_DIR ",    "ID_DIR ",
                         "TMP_DIR ", "BIN_DIR ", "HANDLE ",      "USER=",      "USER2=",
                         "TAB=",     "TELEG=NO", "RES_OPEN=LOG", "BLUE_BACK=", "CLICK="};
+  // The settings that go into the request files refuse control bytes at start; the run's work
+  // files live in a directory that can be made, or the run does not start.
+  std::string controls("/\x7f", 2);
+  for (char c = 0; c < 0x20; ++c)
+    controls += c;
+  const std::set<std::string_view> refusing = {"UP_DIR ", "EX_DIR ", "BIN_DIR ", "HANDLE "};
   std::string config;
   for (const char* key : keys) {
-    config += key + random_bytes(random, 40, std::string_view("/\r\n\x1a", 4)) + "\r\n";
+    const std::string_view left_out =
+        refusing.contains(key) ? std::string_view(controls) : std::string_view("/\r\n\x1a", 4);
+    config += key + random_bytes(random, 40, left_out) + "\r\n";
   }
+  config += "TMP_DIR\r\n";
   dir.write("tavrin.cfg", config);
   return sample_log(dir);
 }

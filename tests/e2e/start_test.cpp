@@ -109,31 +109,27 @@ TEST(Start, BannerShowsTheLogNameInUpperCaseAndTheLoadingMessageIsSent) {
   EXPECT_FALSE(session.screen().cursor_visible());
 }
 
-// The log is a FIFO that stays empty until the screen has been looked at, so the program is
-// caught in the middle of reading it.
+// The log is 64 GiB of holes, which take seconds to read, so the program is caught in the
+// middle of reading it.
 class WhileReading : public ::testing::TestWithParam<int> {};
 
 TEST_P(WhileReading, TheLoadingMessageStandsInTheMiddleRow) {
   const int rows = GetParam();
   RunDirectory dir;
-  ASSERT_EQ(::mkfifo(dir.file("BBS.LOG").c_str(), 0600), 0);
-  int writer = ::open(dir.file("BBS.LOG").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(writer, 0);
+  if (!dir.write_holes("BBS.LOG", std::int64_t{64} << 30)) GTEST_SKIP() << "no sparse file";
   TerminalSession session(options_for(dir, {"BBS.LOG"}, rows));
   const int row = rows / 2 - 1;
+  // Its percentage may already stand where its closing " == " stood.
+  const std::string_view message = texts::kLoading.substr(0, texts::kLoading.size() - 4);
   bool loading = session.pump_until([&](const Emulator& s) {
-    return static_cast<bool>(text_at(s, row, texts::kLoadingColumn, texts::kLoading));
+    return static_cast<bool>(text_at(s, row, texts::kLoadingColumn, message));
   });
   const Emulator& s = session.screen();
   EXPECT_TRUE(loading) << shown(s);
   EXPECT_TRUE(banner_row(s, "BBS.LOG"));
-  EXPECT_TRUE(attr_over(s, row, texts::kLoadingColumn, 27, attr::kYellowReverseBlink));
-
-  std::string log = testing::read_file(std::string(TAVRIN_E2E_FIXTURES) + "/bbs0315.log");
-  ASSERT_EQ(::write(writer, log.data(), log.size()), static_cast<ssize_t>(log.size()));
-  ::close(writer);
-  EXPECT_TRUE(session.pump_until(shows_title_list)) << shown(s);
-  EXPECT_TRUE(blank_from(s, row)) << "the list did not draw over the message";
+  EXPECT_TRUE(attr_over(s, row, texts::kLoadingColumn, 23, attr::kYellowReverseBlink));
+  session.process().send_signal(SIGTERM);
+  EXPECT_TRUE(session.wait_exit().exited);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WhileReading, ::testing::Values(25, 30));

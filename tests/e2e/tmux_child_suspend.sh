@@ -1,24 +1,15 @@
 #!/usr/bin/env bash
 # Ctrl-Z while the editor runs, in tmux with an interactive shell: the program and the editor
 # stop together and the shell has its terminal back; fg brings both back, the editor goes on
-# where it was, and when it ends the program takes the terminal back and draws its screen.
+# where it was, and when it ends the program takes the terminal back and draws its screen. The
+# same with SIGTSTP sent to the program alone.
 #   tmux_child_suspend.sh TAVRIN_BINARY FIXTURES_DIR
 # Exits 77 (skipped) without tmux or bash.
-set -u
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
-command -v bash >/dev/null 2>&1 || { echo "bash is not installed: skipped"; exit 77; }
-binary=$1
-fixtures=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-tmux-XXXXXX")
-sock="tavrin-child-suspend-$$"
-export LANG=C.UTF-8
-t() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { t kill-server >/dev/null 2>&1; rm -rf "$work"; }
-trap cleanup EXIT
+name=child-suspend
+pane=job
+config='EDITOR NOTE'
+. "$(dirname "$0")/tmux_setup.sh"
 
-cp "$binary" "$work/tavrin"
-printf 'EDITOR NOTE\r\n' >"$work/tavrin.cfg"
-cp "$fixtures/bbs0315.log" "$fixtures/BBS.ID" "$work/"
 # The stand-in editor: shows that it runs and waits for the test's mark, noting each round.
 mkdir "$work/bin"
 cat >"$work/bin/note.com" <<'EDITOR'
@@ -30,38 +21,6 @@ echo done >editor.done
 EDITOR
 chmod +x "$work/bin/note.com"
 
-passed=0
-failed=0
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    printf 'FAILED %s\n  expected: [%s]\n  actual:   [%s]\n' "$1" "$2" "$3"
-  fi
-}
-settle() {  # until two captures 100 ms apart agree and the pane shows $1
-  local previous="" tries=0
-  while [ $tries -lt 100 ]; do
-    screen=$(t capture-pane -p -t job)
-    if [ "$screen" = "$previous" ] && grep -qF -- "$1" <<<"$screen"; then return 0; fi
-    previous=$screen
-    tries=$((tries + 1))
-    sleep 0.1
-  done
-  echo "the pane never showed [$1]:"
-  printf '%s\n' "$screen"
-  failed=$((failed + 1))
-  return 1
-}
-row() { sed -n "$(($1 + 1))p" <<<"$screen"; }
-type_line() { t send-keys -t job -l "$1"; t send-keys -t job Enter; }
-wait_file() { for _ in $(seq 50); do [ -s "$1" ] && return 0; sleep 0.1; done; return 1; }
-shell_state() {  # shell_state FILE: the shell's own modes while it waits at its prompt
-  rm -f "$1"
-  type_line "stty -g >$1"
-  wait_file "$1"
-}
 state_of() { ps -o stat= -p "$1" | cut -c1; }
 # The state a process settles in, as the checks see it: "stopped" once its state letter is T,
 # "going on" once it is anything else (a shell script that waits in a loop is asleep most of
@@ -124,6 +83,25 @@ bar_on_row_2() {  # until row 2 is drawn in reverse: the bar moved there
   echo 1
 }
 check "keys work after the editor: bar on row 2" 0 "$(bar_on_row_2)"
+
+# SIGTSTP sent to the program alone (kill -TSTP), not to its process group as Ctrl-Z is: the
+# program passes it on, so that the editor stops too before the shell takes the terminal.
+rm -f "$work/release" "$work/editor.pid" "$work/editor.done"
+t send-keys -t job R
+settle "EDITOR UP"
+wait_file "$work/editor.pid"
+editor=$(cat "$work/editor.pid")
+kill -TSTP "$pid"
+settle "Stopped"
+check "kill -TSTP: the program stopped" stopped "$(wait_stopped "$pid")"
+check "kill -TSTP: the editor stopped with it" stopped "$(wait_stopped "$editor")"
+type_line "fg"
+check "kill -TSTP, fg: the program goes on" "going on" "$(wait_going_on "$pid")"
+check "kill -TSTP, fg: the editor goes on" "going on" "$(wait_going_on "$editor")"
+touch "$work/release"
+settle "[TAB]:SIG"
+check "kill -TSTP, fg: the title list drawn again" \
+  "PROGRAM    }  123 03/14.21h TARO     Hello world" "$(row 1)"
 
 t send-keys -t job Escape
 settle "Bye-Bye"

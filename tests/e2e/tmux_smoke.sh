@@ -2,21 +2,12 @@
 # The program in tmux, a second and widely used terminal: the title list of the worked
 # example, Down, ESC, the farewell, and the pane's modes (stty -g) the same before and after.
 #   tmux_smoke.sh TAVRIN_BINARY FIXTURES_DIR
-# Exits 77 (skipped) without tmux.
-set -u
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
-binary=$1
-fixtures=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-tmux-XXXXXX")
-sock="tavrin-e2e-$$"
-export LANG=C.UTF-8
-t() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { t kill-server >/dev/null 2>&1; rm -rf "$work"; }
-trap cleanup EXIT
+# Exits 77 (skipped) without tmux or bash.
+name=smoke
+pane=smoke
+config='; tmux smoke run'
+. "$(dirname "$0")/tmux_setup.sh"
 
-cp "$binary" "$work/tavrin"
-printf '; tmux smoke run\r\n' >"$work/tavrin.cfg"
-cp "$fixtures/bbs0315.log" "$fixtures/BBS.ID" "$work/"
 # The shell stays after the program, so that its last output stays in the pane.
 cat >"$work/run.sh" <<'RUN'
 stty -g >before
@@ -26,31 +17,6 @@ stty -g >after
 exec sleep 60
 RUN
 
-passed=0
-failed=0
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    printf 'FAILED %s\n  expected: [%s]\n  actual:   [%s]\n' "$1" "$2" "$3"
-  fi
-}
-row() { sed -n "$(($1 + 1))p" <<<"$screen"; }
-# Captures until two captures 100 ms apart agree and the pane shows $1 somewhere.
-settle() {
-  local previous="" tries=0
-  while [ $tries -lt 100 ]; do
-    screen=$(t capture-pane -p -t smoke)
-    if [ "$screen" = "$previous" ] && grep -qF -- "$1" <<<"$screen"; then return 0; fi
-    previous=$screen
-    tries=$((tries + 1))
-    sleep 0.1
-  done
-  echo "the pane never showed [$1]:"
-  printf '%s\n' "$screen"
-  return 1
-}
 reverse_row() {  # 0 when row $1 of the pane holds reverse video (captured alone, so that
   # no attribute is carried over from the row above)
   t capture-pane -p -e -t smoke -S "$1" -E "$1" | grep -qE $'\e\\[([0-9]+;)*7(;[0-9]+)*m'
@@ -80,8 +46,6 @@ if settle "[TAB]:SIG"; then
   check "farewell" "   == Bye-Bye!! ==  [ TAVRIN.exe Ver.1.22 ]" "$(row 1)"
   check "cursor" "3,0" "$(t display -p -t smoke '#{cursor_y},#{cursor_x}')"
   check "stty -g after the run" "$(cat "$work/before")" "$(cat "$work/after" 2>/dev/null)"
-else
-  failed=$((failed + 1))
 fi
 
 echo "smoke: $passed passed, $failed failed"

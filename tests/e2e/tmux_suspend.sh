@@ -4,55 +4,11 @@
 # program's modes; so do a SIGTSTP and a SIGSTOP sent from outside.
 #   tmux_suspend.sh TAVRIN_BINARY FIXTURES_DIR
 # Exits 77 (skipped) without tmux or bash.
-set -u
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
-command -v bash >/dev/null 2>&1 || { echo "bash is not installed: skipped"; exit 77; }
-binary=$1
-fixtures=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-tmux-XXXXXX")
-sock="tavrin-suspend-$$"
-export LANG=C.UTF-8
-t() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { t kill-server >/dev/null 2>&1; rm -rf "$work"; }
-trap cleanup EXIT
+name=suspend
+pane=job
+config='; tmux suspend run'
+. "$(dirname "$0")/tmux_setup.sh"
 
-cp "$binary" "$work/tavrin"
-printf '; tmux suspend run\r\n' >"$work/tavrin.cfg"
-cp "$fixtures/bbs0315.log" "$fixtures/BBS.ID" "$work/"
-
-passed=0
-failed=0
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    printf 'FAILED %s\n  expected: [%s]\n  actual:   [%s]\n' "$1" "$2" "$3"
-  fi
-}
-settle() {  # until two captures 100 ms apart agree and the pane shows $1
-  local previous="" tries=0
-  while [ $tries -lt 100 ]; do
-    screen=$(t capture-pane -p -t job)
-    if [ "$screen" = "$previous" ] && grep -qF -- "$1" <<<"$screen"; then return 0; fi
-    previous=$screen
-    tries=$((tries + 1))
-    sleep 0.1
-  done
-  echo "the pane never showed [$1]:"
-  printf '%s\n' "$screen"
-  failed=$((failed + 1))
-  return 1
-}
-row() { sed -n "$(($1 + 1))p" <<<"$screen"; }
-type_line() { t send-keys -t job -l "$1"; t send-keys -t job Enter; }
-wait_file() { for _ in $(seq 50); do [ -s "$1" ] && return 0; sleep 0.1; done; return 1; }
-# The shell's own modes while it waits at its prompt, and the cursor.
-shell_state() {  # shell_state FILE
-  rm -f "$1"
-  type_line "stty -g >$1"
-  wait_file "$1"
-}
 title_list_shown() {
   settle "[TAB]:SIG" && check "$1: row 1 drawn again" \
     "PROGRAM    }  123 03/14.21h TARO     Hello world" "$(row 1)"

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -15,7 +18,7 @@
 namespace tavrin {
 namespace {
 
-using testing::crlf_lines;
+using testing::dos_lines;
 using testing::TempDir;
 using testing::write_file;
 
@@ -51,36 +54,36 @@ struct HandleCase {
 
 TEST(ResolveHandles, FromTheIdFile) {
   const HandleCase cases[] = {
-      {"the line of the sender", crlf_lines({"XYZ9876 HANAKO", "ABC1234 TARO"}), "ABC1234", "TARO"},
-      {"a line that begins with the sender ID matches", crlf_lines({"ABC12345 JIRO"}), "ABC1234",
+      {"the line of the sender", dos_lines({"XYZ9876 HANAKO", "ABC1234 TARO"}), "ABC1234", "TARO"},
+      {"a line that begins with the sender ID matches", dos_lines({"ABC12345 JIRO"}), "ABC1234",
        "JIRO"},
       {"the line whose first word is the ID wins over an earlier one that begins with it",
-       crlf_lines({"ABC12345 JIRO", "ABC1234 TARO"}), "ABC1234", "TARO"},
+       dos_lines({"ABC12345 JIRO", "ABC1234 TARO"}), "ABC1234", "TARO"},
       {"the first of two lines that only begin with the ID",
-       crlf_lines({"ABC12345 JIRO", "ABC12346 GORO"}), "ABC1234", "JIRO"},
-      {"the first of two exact lines", crlf_lines({"ABC12345 JIRO", "ABC1234 TARO", "ABC1234 X"}),
+       dos_lines({"ABC12345 JIRO", "ABC12346 GORO"}), "ABC1234", "JIRO"},
+      {"the first of two exact lines", dos_lines({"ABC12345 JIRO", "ABC1234 TARO", "ABC1234 X"}),
        "ABC1234", "TARO"},
-      {"an empty sender ID looks nothing up", crlf_lines({"ABC1234 TARO"}), "", ""},
-      {"the first match wins", crlf_lines({"ABC1234 TARO", "ABC1234 HANAKO"}), "ABC1234", "TARO"},
-      {"not named: the sender ID", crlf_lines({"XYZ9876 HANAKO"}), "ABC1234", "ABC1234"},
-      {"the ID in the middle of a line is no match", crlf_lines({"XABC1234 TARO"}), "ABC1234",
+      {"an empty sender ID looks nothing up", dos_lines({"ABC1234 TARO"}), "", ""},
+      {"the first match wins", dos_lines({"ABC1234 TARO", "ABC1234 HANAKO"}), "ABC1234", "TARO"},
+      {"not named: the sender ID", dos_lines({"XYZ9876 HANAKO"}), "ABC1234", "ABC1234"},
+      {"the ID in the middle of a line is no match", dos_lines({"XABC1234 TARO"}), "ABC1234",
        "ABC1234"},
-      {"upper and lower case differ", crlf_lines({"abc1234 TARO"}), "ABC1234", "ABC1234"},
-      {"a line shorter than the ID", crlf_lines({"ABC123"}), "ABC1234", "ABC1234"},
-      {"a handle of 8 bytes", crlf_lines({"ABC1234 ABCDEFGH"}), "ABC1234", "ABCDEFGH"},
-      {"a handle of more than 8 bytes is cut", crlf_lines({"ABC1234 ABCDEFGHIJK"}), "ABC1234",
+      {"upper and lower case differ", dos_lines({"abc1234 TARO"}), "ABC1234", "ABC1234"},
+      {"a line shorter than the ID", dos_lines({"ABC123"}), "ABC1234", "ABC1234"},
+      {"a handle of 8 bytes", dos_lines({"ABC1234 ABCDEFGH"}), "ABC1234", "ABCDEFGH"},
+      {"a handle of more than 8 bytes is cut", dos_lines({"ABC1234 ABCDEFGHIJK"}), "ABC1234",
        "ABCDEFGH"},
-      {"two blanks keep the second", crlf_lines({"ABC1234  TARO"}), "ABC1234", " TARO"},
-      {"the handle may hold blanks", crlf_lines({"ABC1234 TA RO X"}), "ABC1234", "TA RO X"},
-      {"the whole rest after the first blank", crlf_lines({"ABC12345X Y"}), "ABC1234", "Y"},
-      {"no handle text: the sender ID", crlf_lines({"ABC1234", "ABC1234 LATER"}), "ABC1234",
+      {"two blanks keep the second", dos_lines({"ABC1234  TARO"}), "ABC1234", " TARO"},
+      {"the handle may hold blanks", dos_lines({"ABC1234 TA RO X"}), "ABC1234", "TA RO X"},
+      {"the whole rest after the first blank", dos_lines({"ABC12345X Y"}), "ABC1234", "Y"},
+      {"no handle text: the sender ID", dos_lines({"ABC1234", "ABC1234 LATER"}), "ABC1234",
        "ABC1234"},
-      {"a blank and no handle text: the sender ID", crlf_lines({"ABC1234 ", "ABC1234 LATER"}),
+      {"a blank and no handle text: the sender ID", dos_lines({"ABC1234 ", "ABC1234 LATER"}),
        "ABC1234", "ABC1234"},
       // 太郎 and 五郎太郎: Shift-JIS bytes, cut by bytes.
-      {"a Shift-JIS handle", crlf_lines({"ABC1234 \x91\xBE\x98Y"}), "ABC1234", "\x91\xBE\x98Y"},
+      {"a Shift-JIS handle", dos_lines({"ABC1234 \x91\xBE\x98Y"}), "ABC1234", "\x91\xBE\x98Y"},
       {"a Shift-JIS handle cut at 8 bytes",
-       crlf_lines({"ABC1234 \x8C\xDC\x98Y\x91\xBE\x98Y\x8C\xDC"}), "ABC1234",
+       dos_lines({"ABC1234 \x8C\xDC\x98Y\x91\xBE\x98Y\x8C\xDC"}), "ABC1234",
        "\x8C\xDC\x98Y\x91\xBE\x98Y"},
       {"the last line without newline", "XYZ9876 HANAKO\r\nABC1234 TARO", "ABC1234", "TARO"},
       {"Ctrl-Z ends the file",
@@ -89,13 +92,12 @@ TEST(ResolveHandles, FromTheIdFile) {
        "ABC1234", "ABC1234"},
       {"an empty file", "", "ABC1234", "ABC1234"},
       // Read in pieces of 50 bytes: the rest of a long line is a line of its own.
-      {"the second piece of a long line", crlf_lines({std::string(50, '-') + "ABC1234 TARO"}),
+      {"the second piece of a long line", dos_lines({std::string(50, '-') + "ABC1234 TARO"}),
        "ABC1234", "TARO"},
       {"a handle cut by the end of its piece",
-       crlf_lines({"ABC1234" + std::string(39, 'w') + " TARO"}), "ABC1234", "TAR"},
+       dos_lines({"ABC1234" + std::string(39, 'w') + " TARO"}), "ABC1234", "TAR"},
       // The first word of a line that begins with a blank is empty.
-      {"an ID with leading blanks", crlf_lines({"ABC1234 TARO", "  AB HANAKO"}), "  AB",
-       " AB HANA"},
+      {"an ID with leading blanks", dos_lines({"ABC1234 TARO", "  AB HANAKO"}), "  AB", " AB HANA"},
   };
   for (const HandleCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,7 +113,7 @@ TEST(ResolveHandles, AMissingIdFileGivesTheSenderIds) {
 TEST(ResolveHandles, EveryRecordFromOneReading) {
   // Each record gets the line of its own ID, else the first line that begins with it,
   // whatever the order of the records and of the lines.
-  std::string id_file = crlf_lines(
+  std::string id_file = dos_lines(
       {"XYZ9876 HANAKO", "ABC12345 JIRO", "ABC1234 TARO", "XYZ98 GORO", "DEF5678 SABURO"});
   EXPECT_EQ(handles_for({"ABC1234", "XYZ98", "XYZ9876", "NOBODY", "ABC1234", "DEF5678", "XYZ9", ""},
                         &id_file),
@@ -130,7 +132,7 @@ TEST(ResolveHandles, ThreeHundredRecords) {
     if (i % 3 == 0) {
       expected.push_back(id);
     } else {
-      id_file = crlf_lines({id + " H" + std::to_string(i)}) + id_file;
+      id_file = dos_lines({id + " H" + std::to_string(i)}) + id_file;
       std::string handle = "H";
       handle += std::to_string(i);
       expected.push_back(handle);
@@ -233,6 +235,26 @@ TEST(ResolveHandles, AsTheSlowLookupWithEveryInstructionSet) {
       SCOPED_TRACE(::testing::Message() << "round " << round << " level " << int(level));
       EXPECT_EQ(handles_for(ids, &id_file, level), expected);
     }
+  }
+}
+
+// Only a regular file is read: one that would never end (/dev/zero) or never answer (a FIFO
+// without a writer) counts as no ID file.
+TEST(ResolveHandles, AnIdFileThatIsNoRegularFileIsPassedOver) {
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "/dev/zero");
+    TempDir dir;
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(dir.file("BBS.ID").c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink("/dev/zero", dir.file("BBS.ID"));
+    }
+    auto index = std::make_unique<ArticleIndex>();
+    ArticleRecord record;
+    record.sender_id = "ABC1234";
+    index->append(record);
+    resolve_handles(*index, dir.file("BBS.ID"));
+    EXPECT_EQ((*index)[0].handle, "ABC1234");
   }
 }
 

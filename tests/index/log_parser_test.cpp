@@ -23,7 +23,7 @@ static auto fields(const ArticleRecord& r) {
 
 namespace {
 
-using testing::crlf_lines;
+using testing::dos_lines;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
@@ -71,7 +71,8 @@ Parsed parse_bytes(const std::string& log_bytes, const Options& options = {}) {
   TempDir dir;
   write_file(dir.file("BBS.LOG"), log_bytes);
   if (options.id_file) write_file(dir.file("BBS.ID"), *options.id_file);
-  ParseSettings settings{dir.file("@TAVRIN@.SIG"), dir.file("BBS.ID"), options.teleg};
+  std::optional<DosTextWriter> sig_list = DosTextWriter::create(dir.file("@TAVRIN@.SIG"));
+  ParseSettings settings{&*sig_list, dir.file("BBS.ID"), options.teleg};
   std::optional<DosTextReader> log = DosTextReader::open(dir.file("BBS.LOG"));
   Parsed parsed;
   if (!log) {
@@ -80,17 +81,18 @@ Parsed parse_bytes(const std::string& log_bytes, const Options& options = {}) {
   }
   parse_capture_log(*log, settings, *parsed.index);
   parsed.stopped_at = log->tell();
+  EXPECT_TRUE(sig_list->close());
   parsed.sig_list = read_file(dir.file("@TAVRIN@.SIG"));
   return parsed;
 }
 
 Parsed parse_lines(std::initializer_list<std::string_view> lines, const Options& options = {}) {
-  return parse_bytes(crlf_lines(lines), options);
+  return parse_bytes(dos_lines(lines), options);
 }
 
 ArticleRecord record(std::string sig, std::string num, std::string date, std::string time,
                      std::string sender_id, std::string handle, std::string title,
-                     std::string extra, std::int64_t log_pos, std::int32_t line_no) {
+                     std::string extra, std::int64_t log_pos, std::int64_t line_no) {
   ArticleRecord r;
   r.sig = std::move(sig);
   r.num = std::move(num);
@@ -132,13 +134,15 @@ TEST(ParseCaptureLog, TheWorkedExample) {
   }
   TempDir dir;
   write_file(dir.file("BBS.LOG"), log);
-  write_file(dir.file("BBS.ID"), crlf_lines({"ABC1234 TARO"}));
-  const ParseSettings settings{dir.file("@TAVRIN@.SIG"), dir.file("BBS.ID"), true};
+  write_file(dir.file("BBS.ID"), dos_lines({"ABC1234 TARO"}));
+  std::optional<DosTextWriter> sig_list = DosTextWriter::create(dir.file("@TAVRIN@.SIG"));
+  const ParseSettings settings{&*sig_list, dir.file("BBS.ID"), true};
 
   std::optional<DosTextReader> reader = DosTextReader::open(dir.file("bbs.log"));
   ASSERT_TRUE(reader.has_value());
   ArticleIndex index;
   parse_capture_log(*reader, settings, index);
+  ASSERT_TRUE(sig_list->close());
 
   ASSERT_EQ(index.article_count, 3);
   EXPECT_TRUE(index.sig_file_has_entries);
@@ -148,7 +152,7 @@ TEST(ParseCaptureLog, TheWorkedExample) {
                                  "XYZ9876", "Meeting", "", line_start[8], 7));
   expect_record(index[2], record("PROGRAM", "  124", "95/03/16", "12:00:00", "ABC1234", "TARO",
                                  "Second topic", "(extra)", line_start[11], 10));
-  EXPECT_EQ(read_file(settings.sig_list_path), "\";PROGRAM\"\r\n");
+  EXPECT_EQ(read_file(dir.file("@TAVRIN@.SIG")), "\";PROGRAM\"\r\n");
 
   // The log stays open, and each log_pos leads back to the text of its article.
   const char* first_text_line[] = {"First line of the article.\n", "Text of the mail.\n",
@@ -165,7 +169,7 @@ struct Seen {
   std::string num;
   std::string title;
   std::string extra;
-  std::int32_t line_no;
+  std::int64_t line_no;
   bool operator==(const Seen&) const = default;
 };
 
@@ -355,15 +359,15 @@ TEST(ParseCaptureLog, LineKinds) {
 }
 
 TEST(ParseCaptureLog, AHeaderAsTheLastLineWithoutNewline) {
-  Parsed parsed = parse_bytes(crlf_lines({str(kNarrow), data_line("    1", "ok")}) + str(kNarrow));
+  Parsed parsed = parse_bytes(dos_lines({str(kNarrow), data_line("    1", "ok")}) + str(kNarrow));
   EXPECT_EQ(parsed.count(), 1);
   // The same when passing over * lines meets the end in a line without newline.
-  parsed = parse_bytes(crlf_lines({str(kWide), starred()}) + starred());
+  parsed = parse_bytes(dos_lines({str(kWide), starred()}) + starred());
   EXPECT_EQ(parsed.count(), 0);
 }
 
 TEST(ParseCaptureLog, ALastDataLineWithoutNewlineCounts) {
-  Parsed parsed = parse_bytes(crlf_lines({str(kNarrow)}) + data_line("    1", "at the end"));
+  Parsed parsed = parse_bytes(dos_lines({str(kNarrow)}) + data_line("    1", "at the end"));
   ASSERT_EQ(parsed.count(), 1);
   EXPECT_EQ(parsed[0].title, "at the end");
   EXPECT_EQ(parsed[0].log_pos, static_cast<std::int64_t>(kNarrow.size() + 2 + 45));
@@ -418,7 +422,7 @@ TEST(ParseCaptureLog, FieldsOfAShortDataLine) {
   };
   for (const auto& [line, expected] : cases) {
     SCOPED_TRACE(line);
-    std::string log = crlf_lines({str(kMail), line});
+    std::string log = dos_lines({str(kMail), line});
     Parsed parsed = parse_bytes(log);
     ASSERT_EQ(parsed.count(), 1);
     ArticleRecord want = expected;
@@ -485,12 +489,12 @@ TEST(ParseCaptureLog, SigNameOf25BytesIsKeptWhole) {
 // A log of n narrow-layout records in the SIG PROGRAM; a SIG header line for LATER follows
 // the data line of record number later_after.
 std::string many_records(int n, int later_after) {
-  std::string log = crlf_lines({"\";PROGRAM\""});
+  std::string log = dos_lines({"\";PROGRAM\""});
   for (int i = 1; i <= n; ++i) {
     char num[16];
     std::snprintf(num, sizeof num, "%5d", i);
-    log += crlf_lines({str(kNarrow), data_line(num, "Title " + std::to_string(i))});
-    log += crlf_lines({i == later_after ? "\";LATER\"" : "Text of the article."});
+    log += dos_lines({str(kNarrow), data_line(num, "Title " + std::to_string(i))});
+    log += dos_lines({i == later_after ? "\";LATER\"" : "Text of the article."});
   }
   return log;
 }
@@ -516,39 +520,27 @@ TEST(ParseCaptureLog, The301stRecordIsNotIndexed) {
   EXPECT_EQ(parsed.stopped_at, parsed[299].log_pos);
 }
 
-TEST(ParseCaptureLog, TheSigListFileIsCreatedAnew) {
-  TempDir dir;
-  write_file(dir.file("@TAVRIN@.SIG"), "\";OLD\"\r\n\";OLDER\"\r\n");
-  write_file(dir.file("BBS.LOG"), crlf_lines({"no headers here"}));
-  std::optional<DosTextReader> log = DosTextReader::open(dir.file("BBS.LOG"));
-  ASSERT_TRUE(log.has_value());
-  ArticleIndex index;
-  parse_capture_log(*log, {dir.file("@TAVRIN@.SIG"), dir.file("BBS.ID"), true}, index);
-  EXPECT_EQ(read_file(dir.file("@TAVRIN@.SIG")), "");
-  EXPECT_FALSE(index.sig_file_has_entries);
-}
-
-TEST(ParseCaptureLog, GoesOnWhenTheSigListFileCannotBeCreated) {
+TEST(ParseCaptureLog, GoesOnWithoutASigListFile) {
   TempDir dir;
   write_file(dir.file("BBS.LOG"),
-             crlf_lines({"\";PROGRAM\"", str(kNarrow), data_line("    1", "still here")}));
-  write_file(dir.file("BBS.ID"), crlf_lines({"ABC1234 TARO"}));
+             dos_lines({"\";PROGRAM\"", str(kNarrow), data_line("    1", "still here")}));
+  write_file(dir.file("BBS.ID"), dos_lines({"ABC1234 TARO"}));
   std::optional<DosTextReader> log = DosTextReader::open(dir.file("BBS.LOG"));
   ASSERT_TRUE(log.has_value());
   ArticleIndex index;
-  parse_capture_log(*log, {dir.file("missing/@TAVRIN@.SIG"), dir.file("BBS.ID"), true}, index);
+  parse_capture_log(*log, {nullptr, dir.file("BBS.ID"), true}, index);
   ASSERT_EQ(index.article_count, 1);
+  EXPECT_TRUE(index.sig_file_has_entries);
   EXPECT_EQ(index[0].sig, "PROGRAM");
   EXPECT_EQ(index[0].title, "still here");
   EXPECT_EQ(index[0].handle, "TARO");
-  EXPECT_FALSE(testing::file_exists(dir.file("missing/@TAVRIN@.SIG")));
 }
 
 TEST(ParseCaptureLog, HandlesComeFromTheIdFile) {
   Parsed parsed = parse_lines(
       {str(kNarrow), data_line("    1", "ABC1234", "  a"), str(kMail),
        data_line("    2", "XYZ9876", "  b"), str(kTelegram), data_line("    3", "ABC1234", "  c")},
-      {true, crlf_lines({"XYZ9876 HANAKO", "ABC12345 JIRO", "ABC1234 TARO"})});
+      {true, dos_lines({"XYZ9876 HANAKO", "ABC12345 JIRO", "ABC1234 TARO"})});
   ASSERT_EQ(parsed.count(), 3);
   EXPECT_EQ(parsed[0].handle, "TARO");
   EXPECT_EQ(parsed[1].handle, "HANAKO");
@@ -559,7 +551,7 @@ TEST(ParseCaptureLog, LogPositionsBeyondTwoGigabytesDoNotWrap) {
   // A sparse file with its text 3 GiB in: the parser starts where the reader stands.
   const std::int64_t far = std::int64_t{3} << 30;
   const std::string data = data_line("    1", "far away");
-  const std::string text = crlf_lines({str(kNarrow), data, "text"});
+  const std::string text = dos_lines({str(kNarrow), data, "text"});
   TempDir dir;
   std::string path = dir.file("BIG.LOG");
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -572,7 +564,7 @@ TEST(ParseCaptureLog, LogPositionsBeyondTwoGigabytesDoNotWrap) {
   ASSERT_TRUE(log.has_value());
   ASSERT_TRUE(log->seek(far));
   ArticleIndex index;
-  parse_capture_log(*log, {dir.file("@TAVRIN@.SIG"), dir.file("BIG.ID"), true}, index);
+  parse_capture_log(*log, {nullptr, dir.file("BIG.ID"), true}, index);
   ASSERT_EQ(index.article_count, 1);
   std::int64_t text_at = far + static_cast<std::int64_t>(kNarrow.size() + 2 + data.size() + 2);
   EXPECT_EQ(index[0].log_pos, text_at);
@@ -584,7 +576,7 @@ TEST(ParseCaptureLog, LineNumbersBeyond32767DoNotWrap) {
   std::string log;
   for (int i = 0; i < 40000; ++i)
     log += "chat\r\n";
-  log += crlf_lines({str(kNarrow), data_line("    1", "late in the day")});
+  log += dos_lines({str(kNarrow), data_line("    1", "late in the day")});
   Parsed parsed = parse_bytes(log);
   ASSERT_EQ(parsed.count(), 1);
   EXPECT_EQ(parsed[0].line_no, 40002);

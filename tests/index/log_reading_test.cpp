@@ -595,8 +595,9 @@ TEST_P(ScanLevel, RecordsLineNumbersTextEndsAndSigListAsTheOldParse) {
       ASSERT_TRUE(log.has_value());
       log->use_vector_level(GetParam());
       ArticleIndex index;
-      parse_capture_log(*log, ParseSettings{dir.file("@TAVRIN@.SIG"), dir.file("BBS.ID"), teleg},
-                        index);
+      std::optional<DosTextWriter> sig_list = DosTextWriter::create(dir.file("@TAVRIN@.SIG"));
+      parse_capture_log(*log, ParseSettings{&*sig_list, dir.file("BBS.ID"), teleg}, index);
+      ASSERT_TRUE(sig_list->close());
       ASSERT_EQ(index.article_count, static_cast<int>(expected.records.size()));
       for (int i = 0; i < index.article_count; ++i) {
         SCOPED_TRACE(i);
@@ -616,7 +617,7 @@ TEST(LogReading, ProgressIsToldOnceForEachBlock) {
   ASSERT_TRUE(log.has_value());
   std::vector<std::int64_t> told;
   ArticleIndex index;
-  parse_capture_log(*log, ParseSettings{dir.file("@TAVRIN@.SIG"), dir.file("BBS.ID"), true}, index,
+  parse_capture_log(*log, ParseSettings{nullptr, dir.file("BBS.ID"), true}, index,
                     [&told](std::int64_t position) { told.push_back(position); });
   EXPECT_EQ(index.article_count, 2);
   // Six blocks hold the log; each is told once, with a position inside what has been read.

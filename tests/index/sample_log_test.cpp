@@ -24,8 +24,9 @@ class SampleLog : public ::testing::Test {
   void SetUp() override {
     log_ = DosTextReader::open(kSamples + "/SELV1220.LOG");
     ASSERT_TRUE(log_.has_value());
-    parse_capture_log(*log_, ParseSettings{dir_.file("@TAVRIN@.SIG"), kSamples + "/SELV.ID", true},
-                      *index_);
+    sig_list_ = DosTextWriter::create(dir_.file("@TAVRIN@.SIG"));
+    parse_capture_log(*log_, ParseSettings{&*sig_list_, kSamples + "/SELV.ID", true}, *index_);
+    ASSERT_TRUE(sig_list_->close());
   }
 
   const ArticleRecord* find_by_sender(std::string_view sender_id) const {
@@ -36,6 +37,7 @@ class SampleLog : public ::testing::Test {
   }
 
   TempDir dir_;
+  std::optional<DosTextWriter> sig_list_;
   std::optional<DosTextReader> log_;
   std::unique_ptr<ArticleIndex> index_ = std::make_unique<ArticleIndex>();
 };

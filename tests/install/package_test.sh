@@ -37,17 +37,7 @@ trap cleanup EXIT
 # A run cut short (Ctrl-C, a timeout) still cleans up.
 trap 'exit 1' INT TERM HUP
 
-passed=0
-failed=0
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    printf 'FAILED %s\n  expected: [%s]\n  actual:   [%s]\n' "$1" "$2" "$3"
-  fi
-}
-exists() { [ -e "$1" ] && echo yes || echo no; }
+. "$(dirname "$0")/../support/checks.sh"
 finish() {
   echo "package: $passed passed, $failed failed"
   [ "$failed" -eq 0 ]

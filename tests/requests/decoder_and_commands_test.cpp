@@ -62,8 +62,8 @@ TEST(ExtractIsh, TheArticleTextAloneGoesToTheDecoder) {
                                  "'\n");
     std::filesystem::permissions(bin + "/ish", std::filesystem::perms::owner_all);
     SearchPath path(bin + ":/usr/bin:/bin");
-    write_quote_file(*f.log, (*f.index)[1], f.quote_file());  // an older quote is replaced
-    extract_ish(f.context(), c.slot);
+    write_quote_file(*f.log, (*f.index)[1], *f.work);  // an older quote is replaced
+    extract_ish(f.setup(), *f.log, f.record(c.slot));
     EXPECT_EQ(read_file(f.dir.file("ish-args")), bin + "/ish\n" + f.quote_file() + "\n");
     EXPECT_EQ(read_file(f.dir.file("ish-saw")), c.text);
     EXPECT_EQ(f.console.hand_overs().size(), 1u);
@@ -75,22 +75,22 @@ TEST(ExtractIsh, WithoutADecoderTheScreenComesBackAllTheSame) {
   RequestFixture f;
   SearchPath path(f.dir.file("no-bin"));
   f.screen.fkey_line = 0;
-  extract_ish(f.context(), 0);
+  extract_ish(f.setup(), *f.log, f.record(0));
   EXPECT_EQ(read_file(f.quote_file()), "First line of the article.\r\n");
   EXPECT_EQ(f.console.take_backs(), 1);
   EXPECT_EQ(f.screen.fkey_line, 0);
   EXPECT_FALSE(f.screen.cursor_shown);
-  EXPECT_EQ(testing::screen_sjis(f.screen, 17, 0, 63), std::string(kBanner.substr(17)));
+  EXPECT_EQ(testing::screen_sjis(f.screen, 17, 0, 63), std::string(kBannerText.substr(17)));
 }
 
 TEST(RunUserCommand, TheChosenLineThroughTheShell) {
   RequestFixture f;
   f.config.user1 = "echo one > '" + f.dir.file("out1") + "'";
   f.config.user2 = "for w in two three; do echo $w; done > '" + f.dir.file("out2") + "'";
-  run_user_command(f.context(), 1);
+  run_user_command(f.setup(), 1);
   EXPECT_FALSE(file_exists(f.dir.file("out1")));
   EXPECT_EQ(read_file(f.dir.file("out2")), "two\nthree\n");
-  run_user_command(f.context(), 0);
+  run_user_command(f.setup(), 0);
   EXPECT_EQ(read_file(f.dir.file("out1")), "one\n");
   ASSERT_EQ(f.console.hand_overs().size(), 2u);
   EXPECT_EQ(f.console.hand_overs()[0].console_y, 2);
@@ -102,7 +102,7 @@ TEST(RunUserCommand, AStopSignalMeanwhileEndsTheRunWithTheTerminalTakenBack) {
   f.config.user1 = "kill -TERM $PPID";
   install_run_signals();
   try {
-    run_user_command(f.context(), 0);
+    run_user_command(f.setup(), 0);
     ADD_FAILURE() << "the run went on";
   } catch (const RunInterrupted& interrupted) {
     EXPECT_EQ(interrupted.signal_number, SIGTERM);

@@ -135,5 +135,12 @@ TEST(EditorArguments, ANameThatLooksLikeAnOptionGoesAsDotSlash) {
   EXPECT_EQ(file_argument("/abs/+BBS.UP"), "/abs/+BBS.UP");
 }
 
+// A log of billions of lines: the line as it is, beyond 32 bits, never wrapped to a negative.
+TEST(EditorArguments, ALineBeyondTwoBillionGoesWhole) {
+  const EditorFiles files = message_editor_files("+", "/logs/BIG.LOG", 2147483658, "BBS.UP", 6);
+  EXPECT_EQ(editor_arguments(files, "+", false, EditorFamily::per_file),
+            (Arguments{"+6", "BBS.UP", "+2147483658", "/logs/BIG.LOG"}));
+}
+
 }  // namespace
 }  // namespace tavrin

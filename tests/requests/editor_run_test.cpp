@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "requests/decoder_and_commands.hpp"
 #include "requests/responses.hpp"
 #include "requests/transfers.hpp"
+#include "screens/notices.hpp"
 
 namespace tavrin {
 namespace {
@@ -21,8 +23,13 @@ using testing::RequestFixture;
 using testing::write_file;
 using Arguments = std::vector<std::string>;
 
-// The notice as it reads, the blank before it and its blanks to the screen's width taken off.
-std::string reads(const std::string& notice) {
+// The notice of a child's run as it reads, the blank before it and its blanks to the screen's
+// width taken off.
+std::string reads(const std::optional<ChildRun>& run) {
+  EXPECT_TRUE(run.has_value()) << "a child was to run";
+  if (!run) return {};
+  const HeadlessConsole console;
+  const std::string notice = child_notice(*run, console);
   EXPECT_EQ(notice.size(), 80u) << "the whole key-help line";
   std::string text = cp932_to_utf8(notice);
   EXPECT_EQ(text.substr(0, 1), " ");
@@ -36,7 +43,7 @@ TEST(RunEditor, EditOrderOldKeepsTheOldArgumentsByteForByte) {
   f.name_editor("emacs");
   f.config.l_opt = "+";
   f.config.edit_order_old = true;
-  compose_message(f.context(), "PROGRAM", "", 4);
+  compose_message(f.setup(), "PROGRAM", "", 4);
   EXPECT_EQ(f.editor_runs(),
             (std::vector<Arguments>{{f.log_path(), "+4", f.upload_scripts(), "+3"}}));
 }
@@ -47,7 +54,7 @@ TEST(RunEditor, ACommandLineRunsThroughTheShellWithTheFilesAsItsParameters) {
   std::filesystem::create_symlink(f.dir.file("editor"), f.dir.file("my editor"));
   // Quoted, with a blank in its path and arguments of its own; the file names reach it whole.
   f.config.editor = "'" + f.dir.file("my editor") + "' --wait -x";
-  EXPECT_EQ(compose_message(f.context(), "** MAIL **", "XYZ9876", 7), "");
+  EXPECT_EQ(start_error(compose_message(f.setup(), "** MAIL **", "XYZ9876", 7)->outcome), 0);
   EXPECT_EQ(f.editor_runs(),
             (std::vector<Arguments>{{"--wait", "-x", "+6", f.upload_scripts(), f.log_path()}}));
 }
@@ -72,7 +79,7 @@ TEST(RunEditor, AnEditorThatCannotRunIsNamedAndTheScriptStays) {
     RequestFixture f;
     write_file(f.dir.file("plain"), "#!/bin/sh\n");
     f.config.editor = c.editor.front() == '/' ? f.dir.path().string() + c.editor : c.editor;
-    const std::string notice = reads(compose_response(f.context(), 0));
+    const std::string notice = reads(compose_response(f.setup(), *f.log, f.record(0)));
     EXPECT_EQ(notice.substr(0, 7), "EDITOR ");
     ASSERT_GE(notice.size(), c.notice.size());
     EXPECT_EQ(notice.substr(notice.size() - c.notice.size()), c.notice);
@@ -83,8 +90,7 @@ TEST(RunEditor, AnEditorThatCannotRunIsNamedAndTheScriptStays) {
 TEST(RunEditor, AnUploadsNoticeSaysTheRequestStays) {
   RequestFixture f;
   f.config.editor = "VZ.COM";
-  f.console.type("PROG.LZH\r");
-  EXPECT_EQ(reads(request_upload(f.context(), "GAMES")),
+  EXPECT_EQ(reads(request_upload(f.setup(), "GAMES", "PROG.LZH")),
             "EDITOR VZ.COM が見つかりません（要求は書き込み済み）");
   EXPECT_EQ(read_file(f.transfer_list()), "UL\tGAMES PROG.LZH,\r\n");
 }
@@ -93,27 +99,29 @@ TEST(ChildNotice, TheDecoderAndTheUsersCommands) {
   RequestFixture f;
   const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", f.dir.path().c_str(), 1);
-  const std::string ish = reads(extract_ish(f.context(), 0));
+  const std::string ish = reads(extract_ish(f.setup(), *f.log, f.record(0)));
   ::setenv("PATH", old_path.c_str(), 1);
   EXPECT_EQ(ish, "ISH が見つかりません");
 
   f.config.user1 = "nosuch-command -l";
   f.config.user2 = "true";
-  EXPECT_EQ(reads(run_user_command(f.context(), 0)), "USER= nosuch-command が見つかりません");
-  EXPECT_EQ(run_user_command(f.context(), 1), "") << "a command that ran says nothing";
+  EXPECT_EQ(reads(run_user_command(f.setup(), 0)), "USER= nosuch-command が見つかりません");
+  const HeadlessConsole console;
+  EXPECT_EQ(child_notice(run_user_command(f.setup(), 1), console), "")
+      << "a command that ran says nothing";
 }
 
 TEST(ChildNotice, ALongNameGivesWayToTheReason) {
   ChildOutcome missing;
   missing.error = ENOENT;
-  const std::string notice =
-      child_notice(missing, "EDITOR", std::string(100, 'e'), Appended::script);
-  const std::string text = reads(notice);
+  const std::string text =
+      reads(ChildRun{missing, "EDITOR", std::string(100, 'e'), false, Appended::script});
   EXPECT_EQ(text.substr(0, 8), "EDITOR e");
   EXPECT_NE(text.find("が見つかりません（スクリプトは書き込み済み）"), std::string::npos);
   ChildOutcome ran;
   ran.started = true;
-  EXPECT_EQ(child_notice(ran, "EDITOR", "vi", Appended::script), "");
+  const HeadlessConsole console;
+  EXPECT_EQ(child_notice({ran, "EDITOR", "vi", false, Appended::script}, console), "");
 }
 
 }  // namespace

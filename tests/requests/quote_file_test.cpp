@@ -109,7 +109,7 @@ TEST(WriteQuoteFile, TheWorkedExampleByteForByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
-    write_quote_file(*f.log, (*f.index)[c.slot], f.quote_file());
+    write_quote_file(*f.log, (*f.index)[c.slot], *f.work);
     EXPECT_EQ(read_file(f.quote_file()), c.quote);
   }
 }
@@ -138,7 +138,7 @@ TEST(WriteQuoteFile, LongLinesAndWhereTheTextStops) {
         dos_lines({"\";PROGRAM\"", "-NUM-  -R.DATE- -R.TIME- -SENDER-  -TEXT-", data}) +
         c.after_data);
     ASSERT_EQ(f.index->article_count, 1);
-    write_quote_file(*f.log, (*f.index)[0], f.quote_file());
+    write_quote_file(*f.log, (*f.index)[0], *f.work);
     EXPECT_EQ(read_file(f.quote_file()), on_disk(quote_header((*f.index)[0])) + c.text);
   }
 }
@@ -148,52 +148,60 @@ TEST(WriteQuoteFile, ATelegramHasNoTextInTheLog) {
   ArticleRecord telegram = (*f.index)[0];
   telegram.sig = kTelegramMarker;
   telegram.log_pos = 0;
-  write_quote_file(*f.log, telegram, f.quote_file());
+  write_quote_file(*f.log, telegram, *f.work);
   EXPECT_EQ(read_file(f.quote_file()), on_disk(quote_header(telegram)));
 }
 
 TEST(WriteQuoteFile, FailuresEndTheRun) {
   RequestFixture f;
   try {
-    write_quote_file(*f.log, (*f.index)[0], f.dir.file("missing/@TAVRIN@.TMP"));
+    WorkDirectory gone = std::move(*f.work);
+    gone.remove();
+    write_quote_file(*f.log, (*f.index)[0], gone);
     FAIL() << "no fatal error";
   } catch (const FatalError& error) {
     EXPECT_EQ(error.code, kFatalFileNotOpened);
+    EXPECT_NE(error.note.find("@TAVRIN@.TMP"), std::string::npos) << error.note;
   }
+  RequestFixture g;
 
-  ArticleRecord lost = (*f.index)[0];
+  ArticleRecord lost = (*g.index)[0];
   lost.log_pos = -1;
   try {
-    write_quote_file(*f.log, lost, f.quote_file());
+    write_quote_file(*g.log, lost, *g.work);
     FAIL() << "no fatal error";
   } catch (const FatalError& error) {
     EXPECT_EQ(error.code, kFatalArticleNotFound);
   }
-  EXPECT_EQ(read_file(f.quote_file()), "") << "the work file exists, empty";
+  EXPECT_EQ(read_file(g.quote_file()), "") << "the work file exists, empty";
 }
 
 TEST(WriteArticleFile, TheTextAlone) {
   RequestFixture f;
-  write_quote_file(*f.log, (*f.index)[1], f.quote_file());
-  write_article_file(*f.log, (*f.index)[0], f.quote_file());
+  write_quote_file(*f.log, (*f.index)[1], *f.work);
+  write_article_file(*f.log, (*f.index)[0], *f.work);
   EXPECT_EQ(read_file(f.quote_file()), "First line of the article.\r\n");
-  write_article_file(*f.log, (*f.index)[2], f.quote_file());
+  write_article_file(*f.log, (*f.index)[2], *f.work);
   EXPECT_EQ(read_file(f.quote_file()), "Text.\r\n");
 }
 
-// A link planted under a work file's name in a TMP_DIR that others can write: the run writes
-// its work files in its own directory and never touches the link or what it names.
+// A link planted under a work file's name in a TMP_DIR that others can write (with the sticky
+// bit, as /tmp): the run writes its work files in its own directory and never touches the
+// link or what it names.
 TEST(WorkFiles, ALinkPlantedInTmpDirIsLeftAlone) {
   RequestFixture f;
   TempDir shared;
+  std::filesystem::permissions(shared.path(),
+                               std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
   write_file(shared.file("victim"), "precious");
   std::filesystem::create_symlink(shared.file("victim"), shared.file("@TAVRIN@.TMP"));
   std::filesystem::create_symlink(shared.file("victim"), shared.file("@TAVRIN@.SIG"));
   f.config.tmp_path = shared.file("@TAVRIN@.TMP");
   f.config.sig_list_path = shared.file("@TAVRIN@.SIG");
 
-  std::optional<WorkDirectory> work = WorkDirectory::create(tmp_dir_prefix(f.config));
-  ASSERT_TRUE(work);
+  FileFailure failure;
+  std::optional<WorkDirectory> work = WorkDirectory::create(tmp_dir_prefix(f.config), failure);
+  ASSERT_TRUE(work) << failure.text();
   RunPaths paths = make_run_paths(f.config, f.names);
   place_work_files(paths, work->path());
   EXPECT_EQ(paths.quote_file, work->file("@TAVRIN@.TMP"));
@@ -201,14 +209,38 @@ TEST(WorkFiles, ALinkPlantedInTmpDirIsLeftAlone) {
 
   ArticleIndex index;
   f.log->seek(0);
-  parse_capture_log(*f.log, ParseSettings{paths.sig_list, paths.id_file, true}, index);
-  write_quote_file(*f.log, index[0], paths.quote_file);
+  std::optional<DosTextWriter> sig_list = work->create_file("@TAVRIN@.SIG", failure);
+  ASSERT_TRUE(sig_list);
+  parse_capture_log(*f.log, ParseSettings{&*sig_list, paths.id_file, true}, index);
+  ASSERT_TRUE(sig_list->close());
+  write_quote_file(*f.log, index[0], *work);
   EXPECT_EQ(read_file(paths.sig_list), "\";PROGRAM\"\r\n");
+  EXPECT_EQ(quote_file_for_child(*work, paths.quote_file), paths.quote_file);
   work->remove();
 
   EXPECT_EQ(read_file(shared.file("victim")), "precious");
   EXPECT_TRUE(std::filesystem::is_symlink(shared.file("@TAVRIN@.TMP")));
   EXPECT_TRUE(std::filesystem::is_symlink(shared.file("@TAVRIN@.SIG")));
+}
+
+// The run's directory moved away and another put under its name, between the quote and the
+// editor: the editor is not given the other one's file.
+TEST(WorkFiles, AQuoteWhosePathNoLongerLeadsToItIsNotShown) {
+  RequestFixture f;
+  write_quote_file(*f.log, (*f.index)[0], *f.work);
+  const std::string dir = f.work->path();
+  const std::string moved = f.dir.file("moved");
+  std::filesystem::rename(dir, moved);
+  std::filesystem::create_directory(dir);
+  write_file(dir + "@TAVRIN@.TMP", "theirs");
+  try {
+    quote_file_for_child(*f.work, f.quote_file());
+    FAIL() << "the path was given on";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.code, kFatalFileNotOpened);
+  }
+  EXPECT_EQ(read_file(dir + "@TAVRIN@.TMP"), "theirs");
+  EXPECT_EQ(read_file(moved + "/@TAVRIN@.TMP").substr(0, 79), kSeparator) << "the quote itself";
 }
 
 }  // namespace

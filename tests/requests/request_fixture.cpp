@@ -1,5 +1,7 @@
 #include "request_fixture.hpp"
 
+#include "screens/child_screen.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,29 +13,6 @@
 #include "index/log_parser.hpp"
 
 namespace tavrin::testing {
-
-std::string worked_example_log() {
-  return dos_lines({
-      "\";PROGRAM\"",
-      "-NUM-  -R.DATE- -R.TIME- -SENDER-  -TEXT-",
-      "  122  95/03/13 10:00:00 DEF5678  *passed over",
-      "  123  95/03/14 21:05:33 ABC1234   Hello world",
-      "First line of the article.",
-      "-NUM-  -R.DATE- -R.TIME- -SENDER-  -MAIL-",
-      "   45  95/03/15 08:10:00 XYZ9876   Meeting",
-      "Text of the mail.",
-      "-NUM-  -R.DATE- -R.TIME- -SENDER-          -TEXT-",
-      "  124  95/03/16 12:00:00 ABC1234   (extra) Second topic",
-      "Text.",
-  });
-}
-
-std::string dos_lines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines)
-    out += line + "\r\n";
-  return out;
-}
 
 RequestFixture::RequestFixture(const std::string& log_bytes) {
   write_file(log_path(), log_bytes);
@@ -56,24 +35,36 @@ RequestFixture::RequestFixture(const std::string& log_bytes) {
   config.up_dir = dir.prefix();
   config.ex_dir = dir.prefix();
   config.id_dir = dir.prefix();
-  config.tmp_path = quote_file();
+  config.tmp_path = dir.file("@TAVRIN@.TMP");
   config.sig_list_path = dir.file("@TAVRIN@.SIG");
   names = make_derived_names("BBS0315.LOG", dir.prefix(), dir.file("tavrin"));
+  FileFailure failure;
+  work = WorkDirectory::create(dir.prefix(), failure);
+  if (!work) throw std::runtime_error("no work directory: " + failure.text());
   paths = make_run_paths(config, names);
+  place_work_files(paths, work->path());
 
   log = DosTextReader::open(log_path());
   if (!log) throw std::runtime_error("log not opened");
-  parse_capture_log(*log, ParseSettings{paths.sig_list, paths.id_file, true}, *index);
+  std::optional<DosTextWriter> sig_list = work->create_file("@TAVRIN@.SIG", failure);
+  if (!sig_list) throw std::runtime_error("no SIG list: " + failure.text());
+  parse_capture_log(*log, ParseSettings{&*sig_list, paths.id_file, true}, *index);
+  sig_list->close();
 }
 
 RunContext& RequestFixture::context() {
   if (!context_) {
     paths = make_run_paths(config, names);
-    context_.reset(new RunContext{screen, console, config, names, paths, *index, *log, *lines,
-                                  log_path(), [] { return kFriday; }});
+    place_work_files(paths, work->path());
+    context_.reset(new RunContext{screen, console, config, names, paths, *work, *index, *log,
+                                  *lines, log_path(), [] { return kFriday; }});
     context_->editor = EditorChoice{config.editor, "EDITOR"};
   }
   return *context_;
+}
+
+WriterSetup RequestFixture::setup(const RedrawScreen& redraw) {
+  return writer_setup(context(), redraw);
 }
 
 void RequestFixture::name_editor(const std::string& name) {

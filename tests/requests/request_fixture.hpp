@@ -13,20 +13,19 @@
 #include "console/headless_console.hpp"
 #include "index/article_index.hpp"
 #include "platform/dos_text.hpp"
-#include "requests/child_screen.hpp"
+#include "platform/work_directory.hpp"
+#include "requests/writer_setup.hpp"
+#include "screens/command.hpp"
 #include "support/test_support.hpp"
 
 namespace tavrin::testing {
-
-// The capture log of the parser's worked example: a narrow-layout article (slot 0), a mail
-// (slot 1) and a wide-layout article (slot 2) that runs to the end of the log.
-std::string worked_example_log();
 
 // Friday 6 January 1995, 09:07.
 inline constexpr LocalDateTime kFriday{1995, 1, 6, 5, 9, 7};
 
 // One run's worth of everything the writers need, in a fresh directory: the log BBS0315.LOG
-// parsed, request files and the quote file in the directory, a headless console, the clock
+// parsed, request files in the directory and the work files in the run's own directory inside
+// it, a headless console, the clock
 // fixed, and a stand-in editor that records each run's arguments and a copy of every file it
 // is given, as the file stood while the editor ran.
 struct RequestFixture {
@@ -34,6 +33,11 @@ struct RequestFixture {
 
   // The context, made when first asked for: change config and index before that.
   RunContext& context();
+  // What the writers get of that context, children on the child screen; redraw draws the
+  // screen again while another run's editor has a request file.
+  WriterSetup setup(const RedrawScreen& redraw = {});
+  // Record n of the index.
+  const ArticleRecord& record(int n) const { return (*index)[n]; }
 
   // The stand-in editor under another name in the directory (emacs, vim): set as EDITOR, it is
   // told apart by that name.
@@ -46,10 +50,13 @@ struct RequestFixture {
 
   std::string upload_scripts() const { return dir.file("BBS.UP"); }
   std::string transfer_list() const { return dir.file("BBS.EX"); }
-  std::string quote_file() const { return dir.file("@TAVRIN@.TMP"); }
+  // The work files, in the run's own directory inside dir.
+  std::string quote_file() const { return work->file("@TAVRIN@.TMP"); }
+  std::string sig_list_file() const { return work->file("@TAVRIN@.SIG"); }
   std::string log_path() const { return dir.file("BBS0315.LOG"); }
 
   TempDir dir;
+  std::optional<WorkDirectory> work;
   Config config;
   DerivedNames names;
   RunPaths paths;
@@ -62,9 +69,6 @@ struct RequestFixture {
  private:
   std::unique_ptr<RunContext> context_;
 };
-
-// Lines joined with CR LF after each.
-std::string dos_lines(const std::vector<std::string>& lines);
 
 // Runs body in a child process whose files cannot grow past limit bytes; its exit status.
 int with_file_size_limit(std::size_t limit, const std::function<int()>& body);

@@ -49,7 +49,7 @@ TEST(ComposeResponse, TheScriptOfEachKindAndTheEditorOnItsLine) {
     RequestFixture f;
     f.config.handle = "TARO";
     f.config.l_opt = "+";
-    compose_response(f.context(), c.slot);
+    compose_response(f.setup(), *f.log, f.record(c.slot));
 
     const std::string script = dos_lines(c.script);
     EXPECT_EQ(read_file(f.upload_scripts()), script);
@@ -82,7 +82,7 @@ TEST(ComposeResponse, TheFirstLineFollowsWhatTheFileHeld) {
     f.config.handle = "TARO";
     f.config.l_opt = "+";
     write_file(f.upload_scripts(), c.before);
-    compose_response(f.context(), 2);
+    compose_response(f.setup(), *f.log, f.record(2));
     std::string kept = c.before;
     if (!kept.empty() && kept.back() == '\x1A') kept.pop_back();
     kept.resize(kept.size() - c.joined_to.size());
@@ -98,7 +98,7 @@ TEST(ComposeResponse, TheFirstLineFollowsWhatTheFileHeld) {
 TEST(ComposeResponse, TheEditorGetsTheFileAppendedToWhateverItsCase) {
   RequestFixture f;
   write_file(f.dir.file("bbs.up"), "");
-  compose_response(f.context(), 0);
+  compose_response(f.setup(), *f.log, f.record(0));
   EXPECT_FALSE(std::filesystem::exists(f.upload_scripts()));
   EXPECT_NE(read_file(f.dir.file("bbs.up")), "");
   EXPECT_EQ(f.editor_runs(), (std::vector<Arguments>{{f.dir.file("bbs.up"), f.quote_file()}}));
@@ -117,7 +117,7 @@ TEST(ComposeResponse, EditorArgumentsForEachSetting) {
     RequestFixture f;
     f.config.l_opt = c.l_opt;
     f.config.res_open = c.res_open;
-    compose_response(f.context(), 2);
+    compose_response(f.setup(), *f.log, f.record(2));
     // An editor not known to take a line option for each file gets the script's alone.
     Arguments want;
     if (*c.l_opt != '\0') want.push_back("-l5");
@@ -135,7 +135,7 @@ TEST(ComposeResponse, TheScreenGoesToTheEditorAndComesBack) {
     code = 'Z';
   f.screen.fkey_line = 0;
   f.screen.cursor_shown = true;
-  compose_response(f.context(), 0);
+  compose_response(f.setup(), *f.log, f.record(0));
 
   ASSERT_EQ(f.console.hand_overs().size(), 1u);
   const TextScreen& lent = f.console.hand_overs()[0];
@@ -147,7 +147,7 @@ TEST(ComposeResponse, TheScreenGoesToTheEditorAndComesBack) {
   EXPECT_EQ(f.console.take_backs(), 1);
   EXPECT_FALSE(f.console.lent_to_child());
 
-  EXPECT_EQ(testing::screen_sjis(f.screen, 17, 0, 63), std::string(kBanner.substr(17)));
+  EXPECT_EQ(testing::screen_sjis(f.screen, 17, 0, 63), std::string(kBannerText.substr(17)));
   EXPECT_EQ(testing::screen_sjis(f.screen, 0, 1, 80), std::string(80, ' '));
   EXPECT_EQ(f.screen.fkey_line, 0);
   EXPECT_FALSE(f.screen.cursor_shown);
@@ -156,9 +156,9 @@ TEST(ComposeResponse, TheScreenGoesToTheEditorAndComesBack) {
 TEST(ComposeResponse, FailuresBeforeAnythingIsAppended) {
   {
     RequestFixture f;
-    f.config.tmp_path = f.dir.file("missing/@TAVRIN@.TMP");
+    f.work->remove();  // the run's directory is gone
     try {
-      compose_response(f.context(), 0);
+      compose_response(f.setup(), *f.log, f.record(0));
       FAIL() << "no fatal error";
     } catch (const FatalError& error) {
       EXPECT_EQ(error.code, kFatalFileNotOpened);
@@ -169,7 +169,7 @@ TEST(ComposeResponse, FailuresBeforeAnythingIsAppended) {
     RequestFixture f;
     f.index->records[0].log_pos = -1;
     try {
-      compose_response(f.context(), 0);
+      compose_response(f.setup(), *f.log, f.record(0));
       FAIL() << "no fatal error";
     } catch (const FatalError& error) {
       EXPECT_EQ(error.code, kFatalArticleNotFound);
@@ -201,7 +201,7 @@ TEST(ComposeMessage, NewTopicAndNewMail) {
     RequestFixture f;
     f.config.handle = "TARO";
     f.config.l_opt = "+";
-    compose_message(f.context(), c.sig, c.recipient, c.log_line);
+    compose_message(f.setup(), c.sig, c.recipient, c.log_line);
     EXPECT_EQ(read_file(f.upload_scripts()), dos_lines(c.script));
     EXPECT_EQ(f.editor_runs(), (std::vector<Arguments>{{"+" + std::to_string(c.editor_line),
                                                         f.upload_scripts(), f.log_path()}}));
@@ -210,7 +210,7 @@ TEST(ComposeMessage, NewTopicAndNewMail) {
   }
 
   RequestFixture f;
-  compose_message(f.context(), "** MAIL **", "XYZ9876", 7);
+  compose_message(f.setup(), "** MAIL **", "XYZ9876", 7);
   EXPECT_EQ(f.editor_runs(), (std::vector<Arguments>{{f.upload_scripts()}}));
 }
 
@@ -219,7 +219,7 @@ TEST(ComposeMessage, AnUnwritableScriptFileEndsTheRunAsItWas) {
     RequestFixture f;
     std::filesystem::create_symlink("/dev/full", f.upload_scripts());
     try {
-      compose_message(f.context(), "PROGRAM", "", 1);
+      compose_message(f.setup(), "PROGRAM", "", 1);
       FAIL() << "no fatal error";
     } catch (const FatalError& error) {
       EXPECT_EQ(error.code, kFatalFileNotOpened);
@@ -233,10 +233,10 @@ TEST(ComposeMessage, AnUnwritableScriptFileEndsTheRunAsItWas) {
     RequestFixture f;
     const std::string before = "earlier\r\n\x1A";
     write_file(f.upload_scripts(), before);
-    RunContext& context = f.context();
+    const WriterSetup setup = f.setup();
     const int status = testing::with_file_size_limit(before.size() + 20, [&] {
       try {
-        compose_message(context, "PROGRAM", "", 1);
+        compose_message(setup, "PROGRAM", "", 1);
       } catch (const FatalError& error) {
         return error.code;
       }

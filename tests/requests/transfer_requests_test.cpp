@@ -38,14 +38,76 @@ TEST(DownloadName, FromTheTitleByteByByte) {
       {"GAME.L/Z", "GAME.L"},
       {"//A.B", "A.B"},
       {"ABC//DEF", "ABC.lzh"},
-      {"/ABC DEF", "/ABC.lzh"},
+      {"/ABC DEF", "ABC.lzh"},
       {"  ABC", "  ABC.lzh"},
       {"ABCDEFGHIJ", "ABCDEFGH.lzh"},
       {".LZH file", ".LZH"},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.title);
-    EXPECT_EQ(download_name(c.title), c.name);
+    EXPECT_EQ(download_name(c.title, "PROGRAM", "  123"), c.name);
+  }
+}
+
+// The host's titles name no directory for the download: the last component alone, never one
+// that leads out of the directory.
+TEST(DownloadName, OneComponentAndNeverDotOrDotDot) {
+  // "表" (0x95 0x5C: its second byte is '\'), "ソ" (0x83 0x5C)
+  const std::string hyo = "\x95\\";
+  const std::string so = "\x83\\";
+  const NameCase cases[] = {
+      {"/bin/evil", "bin.lzh"},
+      {"\\CONFIG.SYS", "CONFIG.SYS"},
+      {"A:\\X.BAT", "X.BAT"},
+      {"\\\\HOST\\S.EXE", "S.EXE"},
+      {"X\\..\\Y", "Y"},
+      {"..", "PROGR123.lzh"},
+      {".", "PROGR123.lzh"},
+      {"x/..", "PROGR123.lzh"},
+      {"A:", ".lzh"},
+      {"../../.bashrc", "PROGR123.lzh"},
+      // The request line leaves control bytes out: they cannot make one.
+      {".\x01.", "PROGR123.lzh"},
+      {"a/\x02"
+       "b.TXT",
+       "b.TXT"},
+      {"dir/", "dir.lzh"},
+      {hyo + ".LZH", hyo + ".LZH"},
+      {so + "FT.LZH is here", so + "FT.LZH"},
+      {"C:" + hyo + "\\" + so + ".TXT", so + ".TXT"},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(download_name(c.title, "PROGRAM", "  123"), c.name);
+  }
+  // The name made instead: the SIG's letters and digits and the number, 8 bytes at most.
+  EXPECT_EQ(download_name("..", "** MAIL **", "   45"), "MAIL45.lzh");
+  EXPECT_EQ(download_name("..", "\x93\xFA\x96{", "12345"), "12345.lzh");
+  EXPECT_EQ(download_name("..", "", ""), "DOWNLOAD.lzh");
+  EXPECT_EQ(download_name("..", "GAMES", "123456789"), "12345678.lzh");
+}
+
+// A cut at a byte limit never leaves half of a double-byte character in the name.
+TEST(DownloadName, CutAtCharacterBoundaries) {
+  // "新作ゲーム", "新", "作"
+  const std::string game = "\x90V\x8D\xEC\x83Q\x81[\x83\x80";
+  const std::string shin = "\x90V";
+  const std::string saku = "\x8D\xEC";
+  const NameCase cases[] = {
+      // the first 8 bytes of a title without '.': "新作ゲーム" is 10
+      {game, "\x90V\x8D\xEC\x83Q\x81[.lzh"},
+      {"ABCDEFG" + shin, "ABCDEFG.lzh"},
+      // a title that ends in half a character
+      {"GAME\x90", "GAME.lzh"},
+      // 8 bytes before the '.', beginning in the middle of a character
+      {"X" + shin + saku + "ABCDE.TXT", saku + "ABCDE.TXT"},
+      // 3 bytes after the '.', the third the first of a character
+      {"GAME.A" + shin, "GAME.A" + shin},
+      {"GAME.AB" + shin, "GAME.AB"},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(download_name(c.title, "PROGRAM", "  123"), c.name);
   }
 }
 
@@ -108,6 +170,19 @@ TEST(RequestLines, UlBmAndDl) {
   EXPECT_EQ(upload_request_line("PROGRAM", ""), "UL\tPROGRAM ,\n");
   EXPECT_EQ(bmail_request_line("XYZ9876", "A:\\PROG.LZH"), "BM\tXYZ9876 A:\\PROG.LZH\n");
   EXPECT_EQ(download_request_line("PROGRAM", "  123", "GAME.LZH"), "DL\tPROGRAM   123,GAME.LZH\n");
+}
+
+// A field that a byte limit cut (a SIG name at 25 bytes, a title at the end of its line) ends
+// with the first byte of a character and not its second: the line leaves that byte out.
+TEST(RequestLines, AFieldCutInsideACharacterLosesItsFirstByte) {
+  const std::string shin = "\x90V";  // "新"
+  EXPECT_EQ(download_request_line("SIG" + shin + "\x8D", "  123", "X.LZH"),
+            "DL\tSIG" + shin + "   123,X.LZH\n");
+  EXPECT_EQ(upload_request_line("SIG\x8D", "/bin/" + shin + "\x90"),
+            "UL\tSIG /bin/" + shin + ",\n");
+  EXPECT_EQ(bmail_request_line("ABC\x81", "P.LZH"), "BM\tABC P.LZH\n");
+  // A whole character, and a lone byte that is no first byte, stay.
+  EXPECT_EQ(bmail_request_line("ABC" + shin, "P\xA1"), "BM\tABC" + shin + " P\xA1\n");
 }
 
 }  // namespace

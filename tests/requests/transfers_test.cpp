@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "console/key_table.hpp"
 #include "platform/fatal_error.hpp"
 #include "request_fixture.hpp"
+#include "screens/notices.hpp"
 #include "support/screen_support.hpp"
 
 namespace tavrin {
@@ -20,9 +20,11 @@ using testing::RequestFixture;
 using testing::write_file;
 using Arguments = std::vector<std::string>;
 
-void answer(HeadlessConsole& console, std::string_view typed, int last = kKeyReturn) {
-  console.type(typed);
-  console.type_key(last);
+// D as the title list asks for it: the list held, then the line.
+void download(const WriterSetup& setup, const ArticleRecord& record) {
+  std::optional<RequestLock> list = hold_transfer_list(setup);
+  ASSERT_TRUE(list.has_value());
+  request_download(*list, record);
 }
 
 TEST(RequestUpload, TheLineTheCompanionFileAndTheEditor) {
@@ -50,8 +52,7 @@ TEST(RequestUpload, TheLineTheCompanionFileAndTheEditor) {
     RequestFixture f;
     f.config.bin_dir = c.bin_dir;
     f.config.l_opt = "+";
-    answer(f.console, c.typed);
-    request_upload(f.context(), "PROGRAM");
+    request_upload(f.setup(), "PROGRAM", c.typed);
     EXPECT_EQ(read_file(f.transfer_list()), c.line);
     EXPECT_EQ(f.editor_runs(), (std::vector<Arguments>{{c.companion, f.transfer_list()}}));
     EXPECT_EQ(f.seen_by_editor(f.transfer_list()), c.line);
@@ -66,44 +67,21 @@ TEST(RequestUpload, TheEditorShowsTheNewLine) {
   f.config.l_opt = "-l";
   f.name_editor("nano");
   write_file(f.transfer_list(), "DL\tPROGRAM   123,GAME.LZH\r\nBM\tX Y\r\n\x1A");
-  answer(f.console, "PROG.LZH");
-  request_upload(f.context(), "GAMES");
+  request_upload(f.setup(), "GAMES", "PROG.LZH");
   EXPECT_EQ(read_file(f.transfer_list()),
             "DL\tPROGRAM   123,GAME.LZH\r\nBM\tX Y\r\nUL\tGAMES PROG.LZH,\r\n");
   EXPECT_EQ(f.editor_runs(), (std::vector<Arguments>{{"PROG.UP", "-l3", f.transfer_list()}}));
 
   RequestFixture plain;
-  answer(plain.console, "PROG.LZH");
-  request_upload(plain.context(), "GAMES");
+  request_upload(plain.setup(), "GAMES", "PROG.LZH");
   EXPECT_EQ(plain.editor_runs(), (std::vector<Arguments>{{"PROG.UP", plain.transfer_list()}}));
-}
-
-TEST(RequestUpload, CancelledWritesNothing) {
-  struct Case {
-    const char* typed;
-    int last;
-  };
-  const Case cases[] = {{"PROG.LZH", kKeyEsc}, {"", kKeyEsc}, {"*ESC*PROG", kKeyReturn}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    RequestFixture f;
-    answer(f.console, c.typed, c.last);
-    request_upload(f.context(), "PROGRAM");
-    EXPECT_FALSE(file_exists(f.transfer_list()));
-    EXPECT_TRUE(f.editor_runs().empty());
-    EXPECT_TRUE(f.console.hand_overs().empty());
-  }
 }
 
 TEST(RequestBmail, TheLineAndNoEditor) {
   RequestFixture f;
   f.config.bin_dir = "/home/u/bin/";
-  answer(f.console, "PROG.LZH");
-  request_bmail(f.context(), "XYZ9876");
-  answer(f.console, "A:\\DATA\\PROG.LZH");
-  request_bmail(f.context(), "XYZ9876");
-  answer(f.console, "OTHER", kKeyEsc);
-  request_bmail(f.context(), "XYZ9876");
+  request_bmail(f.setup(), "XYZ9876", "PROG.LZH");
+  request_bmail(f.setup(), "XYZ9876", "A:\\DATA\\PROG.LZH");
   EXPECT_EQ(read_file(f.transfer_list()),
             "BM\tXYZ9876 /home/u/bin/PROG.LZH\r\nBM\tXYZ9876 A:\\DATA\\PROG.LZH\r\n");
   EXPECT_TRUE(f.editor_runs().empty());
@@ -123,8 +101,11 @@ TEST(RequestDownload, TheLineUnderANoticeAndTheScreenAsItWas) {
     locate(f.screen, 7, 3);
     const TextScreen before = f.screen;
     f.index->records[0].title = "GAME.LZH  \x90V\x8D\xEC";  // 新作
-    request_download(f.context(), 0);
-    request_download(f.context(), 2);
+    for (int record : {0, 2}) {
+      std::optional<RequestLock> list = hold_transfer_list(f.setup());
+      ASSERT_TRUE(list.has_value());
+      show_written_notice(f.screen, f.console, [&] { request_download(*list, f.record(record)); });
+    }
 
     EXPECT_EQ(read_file(f.transfer_list()),
               "DL\tPROGRAM   123,GAME.LZH\r\nDL\tPROGRAM   124,Second.lzh\r\n");
@@ -165,7 +146,7 @@ TEST(RequestDownload, AnUnwritableListEndsTheRunAsItWas) {
     RequestFixture f;
     std::filesystem::create_symlink("/dev/full", f.transfer_list());
     try {
-      request_download(f.context(), 0);
+      download(f.setup(), f.record(0));
       FAIL() << "no fatal error";
     } catch (const FatalError& error) {
       EXPECT_EQ(error.code, kFatalFileNotOpened);
@@ -176,10 +157,10 @@ TEST(RequestDownload, AnUnwritableListEndsTheRunAsItWas) {
     RequestFixture f;
     const std::string before = "DL\tPROGRAM   123,GAME.LZH\r\n\x1A";
     write_file(f.transfer_list(), before);
-    RunContext& context = f.context();
+    const WriterSetup setup = f.setup();
     const int status = testing::with_file_size_limit(before.size() + 3, [&] {
       try {
-        request_download(context, 0);
+        download(setup, f.record(0));
       } catch (const FatalError& error) {
         return error.code;
       }
@@ -191,9 +172,8 @@ TEST(RequestDownload, AnUnwritableListEndsTheRunAsItWas) {
   {
     RequestFixture f;
     f.config.ex_dir = f.dir.file("missing") + "/";
-    answer(f.console, "PROG.LZH");
     try {
-      request_bmail(f.context(), "XYZ9876");
+      request_bmail(f.setup(), "XYZ9876", "PROG.LZH");
       FAIL() << "no fatal error";
     } catch (const FatalError& error) {
       EXPECT_EQ(error.code, kFatalFileNotOpened);

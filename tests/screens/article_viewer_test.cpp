@@ -1,4 +1,5 @@
 #include "screens/article_viewer.hpp"
+#include "screens/article_lines.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 #include "index/article_text.hpp"
 #include "platform/fatal_error.hpp"
 #include "screens/grid_checks.hpp"
@@ -339,7 +340,7 @@ TEST(ViewArticle, RetAndEscReturnTheRecordShownLast) {
     f.console().type("x");
     EXPECT_EQ(view_article(f.run(), 0), 2) << leave;
     // The key after the one that leaves is still to be read.
-    EXPECT_EQ(f.console().read_byte(), 'x');
+    EXPECT_EQ(f.console().read_key(), 'x');
   }
 }
 

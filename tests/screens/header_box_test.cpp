@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 #include "screens/grid_checks.hpp"
 #include "screens/screen_fixture.hpp"
 #include "screens/title_list.hpp"
@@ -26,19 +26,7 @@ std::string horizontals() {
   return out;
 }
 
-// The worked example's log with its ID file: a narrow article, a mail, a wide article.
-const std::string kWorkedExample =
-    "\";PROGRAM\"\r\n"
-    "-NUM-  -R.DATE- -R.TIME- -SENDER-  -TEXT-\r\n"
-    "  122  95/03/13 10:00:00 DEF5678  *passed over\r\n"
-    "  123  95/03/14 21:05:33 ABC1234   Hello world\r\n"
-    "First line of the article.\r\n"
-    "-NUM-  -R.DATE- -R.TIME- -SENDER-  -MAIL-\r\n"
-    "   45  95/03/15 08:10:00 XYZ9876   Meeting\r\n"
-    "Text of the mail.\r\n"
-    "-NUM-  -R.DATE- -R.TIME- -SENDER-          -TEXT-\r\n"
-    "  124  95/03/16 12:00:00 ABC1234   (extra) Second topic\r\n"
-    "Text.\r\n";
+const std::string kWorkedExample = testing::worked_example_log();
 
 TEST(HeaderBoxRows, AWideLayoutRecordByteForByte) {
   ScreenFixture f(kWorkedExample);
@@ -80,6 +68,20 @@ TEST(HeaderBoxRows, FieldsAreCutAtTheirWidthsAndShortOnesFilled) {
   EXPECT_EQ(blank[2].substr(3, 66), " ID:                 [ " + std::string(42, ' ') + "]");
 }
 
+// A field cut inside a double-byte character, or ending with half of one: its first byte
+// would join the frame or the bracket after the field into a character of its own.
+TEST(HeaderBoxRows, AFieldNeverEndsInHalfACharacter) {
+  const std::string shin = "\x90V";  // "新"
+  ArticleRecord r;
+  r.time = "12:00:0\x90";                 // the last column holds a first byte alone
+  r.title = std::string(41, 'T') + shin;  // the character straddles the 42nd byte
+  r.sender_id = "ABC" + shin + shin + shin;
+  const std::array<std::string, 4> rows = header_box_rows(r);
+  EXPECT_EQ(rows[1].substr(61, 11), " 12:00:0" + std::string(kVertical) + " ");
+  EXPECT_EQ(rows[2].substr(7, 8), "ABC" + shin + shin + " ");
+  EXPECT_EQ(rows[2].substr(26, 43), std::string(41, 'T') + " ]");
+}
+
 // SPACE in the title list: the box over rows R/2 - 1 to R/2 + 2, then the list again.
 TEST(ShowHeaderBox, DrawnOverTheMiddleOfTheListAndGoneAfterOneKey) {
   for (int rows : {25, 20, 8}) {
@@ -116,13 +118,12 @@ TEST(ShowHeaderBox, DrawnOverTheMiddleOfTheListAndGoneAfterOneKey) {
   }
 }
 
-TEST(ShowHeaderBox, ClosesOnTheFirstByteOfATwoByteKeyAndTheRestIsThrownAway) {
+TEST(ShowHeaderBox, TheKeyThatClosesItDoesNothingElse) {
   ScreenFixture f(kWorkedExample);
   f.parse();
   f.keys({kKeySpace, kKeyDown});
   title_list_loop(f.run());
   EXPECT_EQ(rows_in(f.console().last_frame(), 0x85), std::vector<int>{1});  // the bar stayed
-  EXPECT_EQ(f.console().flushed_bytes(), 1u);
 }
 
 }  // namespace

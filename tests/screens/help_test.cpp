@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
+#include "screens/article_viewer.hpp"
 #include "screens/help_screen.hpp"
-#include "screens/key_maps.hpp"
+#include "screens/screen_commands.hpp"
 #include "screens/screen_fixture.hpp"
+#include "screens/sig_list.hpp"
+#include "screens/title_list.hpp"
 #include "support/screen_support.hpp"
 #include "support/test_support.hpp"
 
@@ -23,7 +26,7 @@ std::string capitalised(std::string_view what) {
 std::string manual_entries(KeyMap keys) {
   std::string roff;
   for (const HelpEntry& entry : help_entries(keys))
-    roff += ".TP\n.B " + entry.keys + "\n" + capitalised(entry.what) + ".\n";
+    roff += ".TP\n.B " + entry.keys + "\n" + capitalised(entry.what.english) + ".\n";
   return roff;
 }
 
@@ -45,7 +48,9 @@ TEST(Help, EveryKeyOfEveryScreenIsListedOnceWithWhatItDoes) {
   for (KeyMap keys : {title_list_keys(), viewer_keys(), sig_list_keys()}) {
     std::string all_keys;
     for (const HelpEntry& entry : help_entries(keys)) {
-      EXPECT_FALSE(entry.what.empty()) << entry.keys;
+      EXPECT_FALSE(entry.what.english.empty()) << entry.keys;
+      EXPECT_FALSE(entry.what.japanese.empty()) << entry.keys;
+      EXPECT_NO_THROW(testing::cp932_to_utf8(entry.what.japanese)) << entry.keys;
       all_keys += entry.keys + ", ";
     }
     for (const KeyBinding& binding : keys) {
@@ -132,7 +137,7 @@ TEST(Help, ATerminalTooShortForTheKeysPagesThem) {
   }
   for (const HelpEntry& entry : entries) {
     EXPECT_NE(shown.find(entry.keys), std::string::npos) << entry.keys;
-    EXPECT_NE(shown.find(std::string(entry.what)), std::string::npos) << entry.what;
+    EXPECT_NE(shown.find(std::string(entry.what.english)), std::string::npos) << entry.what.english;
   }
   EXPECT_NE(footers[0].find("1/4"), std::string::npos) << footers[0];
   EXPECT_NE(footers[0].find("[PgDn][Space]:次のページ"), std::string::npos) << footers[0];
@@ -145,10 +150,12 @@ TEST(Help, ATerminalTooShortForTheKeysPagesThem) {
 
 TEST(Help, AnEntryTooLongForItsRowGoesOnBelowIt) {
   ScreenFixture f("", 25);
-  static constexpr KeyBinding kLong[] = {
-      {'A', Command::help,
-       "a description so long that it cannot stand on one row of the help, and goes on below"},
-      {'B', Command::help},
+  static const KeyBinding kLong[] = {
+      {'A',
+       kHelp,
+       {"a description so long that it cannot stand on one row of the help, and goes on below",
+        "-"}},
+      {'B', kHelp},
   };
   f.console().type("x");
   show_help(f.run(), kLong, 0xE1, 0xA5, [] {});

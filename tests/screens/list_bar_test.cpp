@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 
 namespace tavrin {
 namespace {

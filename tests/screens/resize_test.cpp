@@ -9,7 +9,7 @@
 
 #include "common/banner.hpp"
 #include "console/console_modes.hpp"
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 #include "screens/article_viewer.hpp"
 #include "screens/grid_checks.hpp"
 #include "screens/header_box.hpp"

@@ -13,6 +13,7 @@
 #include "console/headless_console.hpp"
 #include "index/article_index.hpp"
 #include "platform/dos_text.hpp"
+#include "platform/work_directory.hpp"
 #include "support/test_support.hpp"
 
 namespace tavrin {
@@ -31,6 +32,8 @@ class ScreenFixture {
   RunPaths& paths() { return paths_; }
   LineBuffer& lines() { return *lines_; }
   const testing::TempDir& dir() const { return dir_; }
+  // The run's own directory of work files, inside dir().
+  WorkDirectory& work() { return *work_; }
 
   // Scripts the keys and ESC after them.
   void keys(const std::vector<int>& codes);
@@ -39,6 +42,7 @@ class ScreenFixture {
 
  private:
   testing::TempDir dir_;
+  std::optional<WorkDirectory> work_;
   TextScreen screen_;
   HeadlessConsole console_;
   Config config_;

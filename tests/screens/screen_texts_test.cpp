@@ -1,31 +1,17 @@
 #include <gtest/gtest.h>
-#include <iconv.h>
 
-#include <stdexcept>
 #include <string>
 
+#include "screens/article_lines.hpp"
 #include "screens/article_viewer.hpp"
 #include "screens/sig_list.hpp"
 #include "screens/title_list.hpp"
+#include "support/test_support.hpp"
 
 namespace tavrin {
 namespace {
 
-std::string cp932_to_utf8(std::string_view sjis) {
-  iconv_t cd = ::iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 in iconv");
-  std::string in(sjis);
-  std::string out(in.size() * 4 + 4, '\0');
-  char* inp = in.data();
-  char* outp = out.data();
-  std::size_t in_left = in.size();
-  std::size_t out_left = out.size();
-  const std::size_t done = ::iconv(cd, &inp, &in_left, &outp, &out_left);
-  ::iconv_close(cd);
-  if (done == static_cast<std::size_t>(-1)) throw std::runtime_error("not CP932 text");
-  out.resize(out.size() - out_left);
-  return out;
-}
+using testing::cp932_to_utf8;
 
 TEST(ScreenTexts, ReadAsTheirTextsAndFillTheirRows) {
   struct Case {

@@ -7,7 +7,7 @@
 
 #include "common/line_buffer.hpp"
 #include "common/run_context.hpp"
-#include "screens/article_viewer.hpp"
+#include "screens/article_lines.hpp"
 #include "screens/search.hpp"
 
 namespace tavrin::reference {

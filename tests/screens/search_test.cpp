@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "console/colours.hpp"
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 #include "platform/piece_scan.hpp"
+#include "screens/article_lines.hpp"
 #include "screens/article_viewer.hpp"
 #include "screens/grid_checks.hpp"
 #include "screens/screen_fixture.hpp"

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/banner.hpp"
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 #include "screens/grid_checks.hpp"
 #include "screens/screen_fixture.hpp"
 #include "screens/title_list.hpp"
@@ -18,6 +20,12 @@ namespace {
 std::string padded(std::string text) {
   text.resize(LineBuffer::kWidth, ' ');
   return text;
+}
+
+std::optional<SigEntries> entries_of(ScreenFixture& f) {
+  std::optional<DosTextReader> file = DosTextReader::open(f.paths().sig_list);
+  if (!file) return std::nullopt;
+  return read_sig_entries(*file, f.lines());
 }
 
 TEST(ReadSigEntries, DistinctLinesInTheOrderOfTheirFirstAppearanceAndTheirNames) {
@@ -68,7 +76,7 @@ TEST(ReadSigEntries, DistinctLinesInTheOrderOfTheirFirstAppearanceAndTheirNames)
     SCOPED_TRACE(c.what);
     ScreenFixture f;
     testing::write_file(f.paths().sig_list, c.file);
-    const std::optional<SigEntries> entries = read_sig_entries(f.paths().sig_list, f.lines());
+    const std::optional<SigEntries> entries = entries_of(f);
     ASSERT_TRUE(entries);
     ASSERT_EQ(entries->count, static_cast<int>(c.entries.size()));
     for (int k = 0; k < entries->count; ++k) {
@@ -89,16 +97,11 @@ TEST(ReadSigEntries, TwoHundredEntriesAtMost) {
     file += line;
   }
   testing::write_file(f.paths().sig_list, file);
-  const std::optional<SigEntries> entries = read_sig_entries(f.paths().sig_list, f.lines());
+  const std::optional<SigEntries> entries = entries_of(f);
   ASSERT_TRUE(entries);
   EXPECT_EQ(entries->count, 200);
   EXPECT_EQ(f.lines().line(199), padded("\";SIG199\""));
   EXPECT_EQ(sig_entry_name(f.lines(), *entries, 199), "SIG199");
-}
-
-TEST(ReadSigEntries, AMissingFileIsNone) {
-  ScreenFixture f;
-  EXPECT_FALSE(read_sig_entries(f.paths().sig_list, f.lines()));
 }
 
 TEST(SigListScreen, EntriesInYellowTheBarInGreenReverseTheHelpInMagentaReverse) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/headless_console.hpp"
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 #include "screens/screen_fixture.hpp"
 
 namespace tavrin {
@@ -135,22 +135,6 @@ TEST(DrawTitleLine, ColoursOfEachKind) {
   }
 }
 
-TEST(DrawTitlePage, BlanksTheRowsBelowAShortList) {
-  TextScreen s(25);
-  for (int y = 1; y < 24; ++y) {
-    locate(s, 0, y);
-    put_text(s, std::string(80, '#'), 4);
-  }
-  ArticleIndex index = index_of(2);
-  draw_title_page(s, index, 0, 4);
-  EXPECT_EQ(row_codes(s, 1), codes_of(format_title_line(index[0])));
-  EXPECT_EQ(row_codes(s, 2), codes_of(format_title_line(index[1])));
-  for (int y = 3; y < 24; ++y)
-    EXPECT_EQ(row_codes(s, y), codes_of(std::string(80, ' '))) << y;
-  EXPECT_EQ(attr_at(s, 40, 3), 0x61);  // the colour of the last line drawn
-  EXPECT_EQ(s.codes[24 * 80], ' ');    // the help row is not the page's
-}
-
 // The loop over an index, with the keys given and ESC after them.
 struct LoopResult {
   ScreenFixture fixture;
@@ -173,6 +157,22 @@ int bar_row(const TextScreen& s) {
     }
   }
   return found;
+}
+
+TEST(TitleListLoop, TheRowsBelowAShortListAreBlanked) {
+  LoopResult r;
+  for (int y = 1; y < 24; ++y) {
+    locate(r.fixture.screen(), 0, y);
+    put_text(r.fixture.screen(), std::string(80, '#'), 4);
+  }
+  const ArticleIndex index = index_of(2);
+  run_loop(r, index, {});
+  const TextScreen& s = r.console.last_frame();
+  EXPECT_EQ(row_codes(s, 1), codes_of(format_title_line(index[0])));
+  EXPECT_EQ(row_codes(s, 2), codes_of(format_title_line(index[1])));
+  for (int y = 3; y < 24; ++y)
+    EXPECT_EQ(row_codes(s, y), codes_of(std::string(80, ' '))) << y;
+  EXPECT_EQ(attr_at(s, 40, 3), 0x61);  // the colour of the last line drawn
 }
 
 TEST(TitleListLoop, FirstPageHelpLineAndBar) {
@@ -232,12 +232,13 @@ TEST(TitleListLoop, KeysTypedAheadAreThrownAway) {
   LoopResult r;
   ArticleIndex index = index_of(30);
   r.console.type_key(kKeyDown);
-  r.console.type_ahead("\xFF\x50\xFF\x50");  // two more DOWNs in the buffer already
+  // Two DOWNs in the buffer already: the first is read, the second thrown away after it.
+  r.console.type_ahead({kKeyDown, kKeyDown});
   r.console.type_key(kKeyEsc);
   r.fixture.index() = index;
   title_list_loop(r.fixture.run());
   EXPECT_EQ(bar_row(r.console.last_frame()), 3);
-  EXPECT_EQ(r.console.flushed_bytes(), 2u);
+  EXPECT_EQ(r.console.flushed_keys(), 1u);
 }
 
 }  // namespace

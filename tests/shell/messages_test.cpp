@@ -1,35 +1,21 @@
 #include "shell/messages.hpp"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
-#include <stdexcept>
 #include <string>
 
 #include "common/banner.hpp"
 #include "index/article_index.hpp"
+#include "screens/notices.hpp"
 #include "screens/title_list.hpp"
+#include "support/test_support.hpp"
 
 namespace tavrin {
 namespace {
 
 // The texts are held as Shift-JIS bytes; turned into UTF-8 here they must read as the quoted
 // texts, written below in UTF-8.
-std::string cp932_to_utf8(std::string_view sjis) {
-  iconv_t cd = ::iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 in iconv");
-  std::string in(sjis);
-  std::string out(in.size() * 4 + 4, '\0');
-  char* inp = in.data();
-  char* outp = out.data();
-  std::size_t in_left = in.size();
-  std::size_t out_left = out.size();
-  std::size_t done = ::iconv(cd, &inp, &in_left, &outp, &out_left);
-  ::iconv_close(cd);
-  if (done == static_cast<std::size_t>(-1)) throw std::runtime_error("not CP932 text");
-  out.resize(out.size() - out_left);
-  return out;
-}
+using testing::cp932_to_utf8;
 
 struct TextCase {
   const char* name;
@@ -40,6 +26,8 @@ struct TextCase {
 TEST(Messages, ReadAsTheirTexts) {
   const std::string fatal1 =
       std::string(messages::kFatal1Before) + "%s" + std::string(messages::kFatal1After);
+  const std::string control_bytes =
+      std::string(messages::kControlBytesBefore) + "%s" + std::string(messages::kControlBytesAfter);
   const TextCase cases[] = {
       {"usage 1", messages::kUsage1, "\nUsage:ＤＯＳプロンプトから\n"},
       {"usage 2", messages::kUsage2, "\n           A>TAVRIN < LOG FILE NAME >\n"},
@@ -54,7 +42,7 @@ TEST(Messages, ReadAsTheirTexts) {
       {"fatal 4", messages::kFatal4, "ログが１つも取得できませんでした。\n"},
       {"fatal other", messages::kFatalOther,
        "\n 何らかのエラーが発生しました。処理を強制終了します。\n"},
-      {"banner", kBanner,
+      {"banner", kBannerText,
        "                  == TAVRIN for Selvane Ver.1.22 ==                             "},
       {"farewell", messages::kFarewell, " == Bye-Bye!! == "},
       {"name and version", messages::kNameAndVersion, "[ TAVRIN.exe Ver.1.22 ]"},
@@ -63,6 +51,10 @@ TEST(Messages, ReadAsTheirTexts) {
       {"title list key help", kTitleHelpLine,
        " [RET]:読む/[ESC]:終了/[R]:レス/[M]:ﾒｰﾙ/[B]:Bﾒｰﾙ/[E]:新規/[D]:fﾀﾞｳﾝ/[TAB]:SIG名 "},
       {"mail marker", kMailMarker, "** MAIL **"},
+      {"control bytes refused", control_bytes,
+       "\n\n環境設定ﾌｧｲﾙ：%s に制御文字があるので、使えません。\n\n"},
+      {"being edited", kBeingEditedNotice,
+       " は編集中です。終わるまでお待ちください。  [ESC]:やめる "},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,7 +63,7 @@ TEST(Messages, ReadAsTheirTexts) {
 }
 
 TEST(Messages, WidthsInBytes) {
-  EXPECT_EQ(kBanner.size(), 80u);
+  EXPECT_EQ(kBannerText.size(), 80u);
   EXPECT_EQ(kTitleHelpLine.size(), 80u);
   EXPECT_EQ(messages::kLoadingMessage.size(), 27u);
   // The usage text's full-width blanks are the Shift-JIS pair 0x81 0x40.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/headless_console.hpp"
-#include "console/key_table.hpp"
+#include "console/keys.hpp"
 #include "shell/messages.hpp"
 #include "support/test_support.hpp"
 
@@ -28,19 +28,7 @@ class RecordingDriver final : public DriverPort {
 
 // The worked example: a SIG header, a narrow article with a passed-over line, a mail, a wide
 // article.
-const std::string kWorkedLog = testing::crlf_lines({
-    "\";PROGRAM\"",
-    "-NUM-  -R.DATE- -R.TIME- -SENDER-  -TEXT-",
-    "  122  95/03/13 10:00:00 DEF5678  *passed over",
-    "  123  95/03/14 21:05:33 ABC1234   Hello world",
-    "First line of the article.",
-    "-NUM-  -R.DATE- -R.TIME- -SENDER-  -MAIL-",
-    "   45  95/03/15 08:10:00 XYZ9876   Meeting",
-    "Text of the mail.",
-    "-NUM-  -R.DATE- -R.TIME- -SENDER-          -TEXT-",
-    "  124  95/03/16 12:00:00 ABC1234   (extra) Second topic",
-    "Text.",
-});
+const std::string kWorkedLog = testing::worked_example_log();
 
 struct Fixture {
   TempDir dir;
@@ -126,7 +114,7 @@ TEST(Program, TheConfigurationIsLookedForBesideTheProgramThenTheUsersThenTheInst
       {"the user's and the installed", false, true, true, 2},
       {"the installed alone", false, false, true, 3},
   };
-  const std::string log = testing::crlf_lines({
+  const std::string log = testing::dos_lines({
       "-NUM-  -R.DATE- -R.TIME- -SENDER-  -MAIL-",
       "   45  95/03/15 08:10:00 XYZ9876   A\tB",
   });
@@ -172,6 +160,59 @@ TEST(Program, MissingConfigurationSaysSoListingThePlacesLookedInAndEnds) {
   EXPECT_EQ(f.console.restores(), 1);
 }
 
+// Settings that go into the request files refuse control bytes: the run says which and ends
+// before it takes the screen.
+TEST(Program, ControlBytesInASettingOfTheRequestFilesAreRefusedAtStart) {
+  struct Case {
+    const char* line;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"HANDLE TARO\rY\r;", "HANDLE"},
+      {"BIN_DIR /bin/\r\tUL", "BIN_DIR"},
+      {"UP_DIR up\x1b/", "UP_DIR"},
+      {"EX_DIR ex\x7f/", "EX_DIR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Fixture f(testing::dos_lines({c.line}));
+    testing::write_file(f.dir.file("BBS.LOG"), kWorkedLog);
+    EXPECT_EQ(f.run_on("BBS.LOG"), 1);
+    EXPECT_EQ(f.console.errors(), std::string(messages::kControlBytesBefore) + c.key +
+                                      std::string(messages::kControlBytesAfter));
+    EXPECT_EQ(f.console.frames(), 0);
+    EXPECT_FALSE(testing::file_exists(f.dir.file("BBS.UP")));
+  }
+  // A TAB in the handle of a time stamp is a control byte too; blanks and Shift-JIS are not.
+  Fixture f(testing::dos_lines({"HANDLE \x91\xBE\x98Y TARO", "BIN_DIR /b i n/"}));
+  testing::write_file(f.dir.file("BBS.LOG"), kWorkedLog);
+  f.console.type_key(kKeyEsc);
+  f.run_on("BBS.LOG");
+  EXPECT_TRUE(f.console.errors().empty());
+  EXPECT_GT(f.console.frames(), 0);
+}
+
+// No work files under fixed names: a TMP_DIR where the run's own directory cannot be made, or
+// that others can write without the sticky bit, ends the run with the file message.
+TEST(Program, NoDirectoryOfWorkFilesEndsTheRunWithTheFileMessage) {
+  for (const bool open_to_others : {false, true}) {
+    SCOPED_TRACE(open_to_others ? "others can write TMP_DIR" : "TMP_DIR missing");
+    Fixture f;
+    const std::string tmp = f.dir.file("tmp");
+    if (open_to_others) {
+      std::filesystem::create_directory(tmp);
+      std::filesystem::permissions(tmp, std::filesystem::perms::all);
+    }
+    testing::write_file(f.dir.file("tavrin.cfg"), testing::dos_lines({"TMP_DIR " + tmp + "/"}));
+    testing::write_file(f.dir.file("BBS.LOG"), kWorkedLog);
+    EXPECT_EQ(f.run_on("BBS.LOG"), 1);
+    EXPECT_NE(f.console.errors().find(messages::kFatal3), std::string::npos);
+    EXPECT_NE(f.console.errors().find(tmp), std::string::npos) << "the note names the directory";
+    EXPECT_FALSE(testing::file_exists(tmp + "/@TAVRIN@.SIG"));
+    EXPECT_FALSE(testing::file_exists(f.dir.file("@TAVRIN@.SIG")));
+  }
+}
+
 TEST(Program, ConfigurationFoundWhateverTheCaseOfItsName) {
   Fixture f;
   std::filesystem::rename(f.dir.file("tavrin.cfg"), f.dir.file("TAVRIN.CFG"));
@@ -202,7 +243,7 @@ TEST(Program, MissingLogIsFatalErrorOneWithItsNameInUpperCaseAndTheReason) {
 
 TEST(Program, LogWithNothingIsFatalErrorFour) {
   Fixture f;
-  testing::write_file(f.dir.file("EMPTY.LOG"), testing::crlf_lines({"nothing here", "at all"}));
+  testing::write_file(f.dir.file("EMPTY.LOG"), testing::dos_lines({"nothing here", "at all"}));
   EXPECT_EQ(f.run_on("EMPTY.LOG"), kExitFailure);
   std::string want = "\x1b[33m" + std::string(messages::kFatalPrompt) + "\x1b[0m\x1b[31m" +
                      std::string(messages::kFatal4) + "\x1b[0m" +
@@ -249,7 +290,7 @@ TEST(Program, TitleListThenFarewell) {
 
 TEST(Program, LogOfSigHeadersOnlyShowsThePlaceholder) {
   Fixture f;
-  testing::write_file(f.dir.file("SIGS.LOG"), testing::crlf_lines({"\";GAMES\"", "\";TRAVEL\""}));
+  testing::write_file(f.dir.file("SIGS.LOG"), testing::dos_lines({"\";GAMES\"", "\";TRAVEL\""}));
   f.console.type_key(kKeyEsc);
   f.run_on("SIGS.LOG");
   const auto& frames = f.console.frame_history();

@@ -36,13 +36,42 @@ bool file_exists(const std::string& path) {
   return std::filesystem::exists(path);
 }
 
-std::string crlf_lines(std::initializer_list<std::string_view> lines) {
+namespace {
+
+template <class Lines>
+std::string joined_with_crlf(const Lines& lines) {
   std::string out;
   for (std::string_view line : lines) {
     out += line;
     out += "\r\n";
   }
   return out;
+}
+
+}  // namespace
+
+std::string dos_lines(std::initializer_list<std::string_view> lines) {
+  return joined_with_crlf(lines);
+}
+
+std::string dos_lines(const std::vector<std::string>& lines) {
+  return joined_with_crlf(lines);
+}
+
+std::string worked_example_log() {
+  return dos_lines({
+      "\";PROGRAM\"",
+      "-NUM-  -R.DATE- -R.TIME- -SENDER-  -TEXT-",
+      "  122  95/03/13 10:00:00 DEF5678  *passed over",
+      "  123  95/03/14 21:05:33 ABC1234   Hello world",
+      "First line of the article.",
+      "-NUM-  -R.DATE- -R.TIME- -SENDER-  -MAIL-",
+      "   45  95/03/15 08:10:00 XYZ9876   Meeting",
+      "Text of the mail.",
+      "-NUM-  -R.DATE- -R.TIME- -SENDER-          -TEXT-",
+      "  124  95/03/16 12:00:00 ABC1234   (extra) Second topic",
+      "Text.",
+  });
 }
 
 std::string cp932_to_utf8(std::string_view sjis) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavrin::testing {
 
@@ -28,7 +29,12 @@ std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
 
 // Joins lines with CR LF after each, the way the old system writes text files.
-std::string crlf_lines(std::initializer_list<std::string_view> lines);
+std::string dos_lines(std::initializer_list<std::string_view> lines);
+std::string dos_lines(const std::vector<std::string>& lines);
+
+// The capture log of the parser's worked example: a narrow-layout article (slot 0), a mail
+// (slot 1) and a wide-layout article (slot 2) that runs to the end of the log.
+std::string worked_example_log();
 
 // The text of Shift-JIS bytes in UTF-8, to check a literal against the text it stands for.
 std::string cp932_to_utf8(std::string_view sjis);

@@ -33,6 +33,22 @@ TEST(CutSjis, NeverEndsInsideADoubleByteCharacter) {
   }
 }
 
+TEST(WholeCharacters, DropsALeadByteLeftWithoutItsSecond) {
+  const CutCase cases[] = {
+      {"a lead byte at the end", "AB\x96", 0, "AB"},
+      {"a whole character at the end", "AB" + kName, 0, "AB" + kName},
+      {"a lead byte that is the second byte of a character", "\x96\x96", 0, "\x96\x96"},
+      {"after a whole character", kName + "\x96", 0, kName},
+      {"a lead byte before a TAB stays", "A\x83\tB", 0, "A\x83\tB"},
+      {"half-width kana are no lead bytes", "\xB1", 0, "\xB1"},
+      {"a lead byte alone", "\x81", 0, ""},
+      {"empty", "", 0, ""},
+  };
+  for (const CutCase& c : cases) {
+    EXPECT_EQ(whole_characters(c.text), c.expected) << c.what;
+  }
+}
+
 TEST(PreviousCharStart, StepsOverADoubleByteCharacterAsOne) {
   const std::string text = "A" + kName + "B";  // A 名 B
   EXPECT_EQ(previous_char_start(text, 4), 3u);

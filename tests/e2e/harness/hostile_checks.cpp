@@ -185,12 +185,14 @@ std::string fatal_detail(const Emulator& screen) {
     return row;
   };
   for (int row = 2; row < screen.rows(); ++row) {
-    std::string line = trimmed(screen.row_text(row));
+    std::string line = screen.row_text(row);
     if (!line.starts_with("tavrin: ")) continue;
-    // A line longer than the row goes on at the start of the next.
-    for (int next = row + 1; next < screen.rows() && old_screen_cells(line) % 80 == 0; ++next)
-      line += trimmed(screen.row_text(next));
-    return line;
+    // A line longer than the row goes on at the start of the next, a blank in its last cell
+    // included; nothing but blank rows follows it.
+    for (int next = row + 1; next < screen.rows() && !trimmed(screen.row_text(next)).empty();
+         ++next)
+      line += screen.row_text(next);
+    return trimmed(line);
   }
   return {};
 }
@@ -221,7 +223,12 @@ std::string fatal_detail(const Emulator& screen) {
     if (c == '\x1b') {
       const char next = at + 1 < output.size() ? output[at + 1] : 0;
       if (next != '[') {
-        // ESC > (the keypad in normal mode) is the only other escape the program sends.
+        // ESC > (the keypad in normal mode) and ESC ( B (ASCII in G0, after a child) are the
+        // only other escapes the program sends.
+        if (next == '(' && at + 2 < output.size() && output[at + 2] == 'B') {
+          at += 3;
+          continue;
+        }
         if (next != '>') return sent(output, at, "an escape sequence that is not a CSI");
         at += 2;
         continue;
@@ -230,7 +237,8 @@ std::string fatal_detail(const Emulator& screen) {
       const std::string_view p = csi.parameters;
       switch (csi.final_byte) {
         case 'h':
-          if (p != "?25") return sent(output, at, "a mode set");
+          // The cursor shown, and autowrap on again after a child.
+          if (p != "?25" && p != "?7") return sent(output, at, "a mode set");
           break;
         case 'n':
           if (p == "6" && !asked_position) {
@@ -250,7 +258,8 @@ std::string fatal_detail(const Emulator& screen) {
       at = csi.end;
       continue;
     }
-    if (static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n') {
+    // SI (shift in, after a child) puts G0 back.
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n' && c != '\x0f') {
       return sent(output, at, "a control byte");
     }
     char32_t code = 0;

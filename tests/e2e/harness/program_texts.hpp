@@ -19,6 +19,9 @@ inline constexpr std::string_view kNothingFound = "ログが１つも取得で�
 inline std::string log_not_opened(std::string_view name) {
   return "LOG-file:" + std::string(name) + " がオープンできませんでした。";
 }
+// After the file's name on the key-help line, while another run's editor has the file.
+inline constexpr std::string_view kBeingEdited =
+    " は編集中です。終わるまでお待ちください。  [ESC]:やめる ";
 inline constexpr std::string_view kPlaceholderLine =
     "@@ 電報 @@ }----- --/--.--h TAVRIN>> ★ ログが１つもありません ★";
 

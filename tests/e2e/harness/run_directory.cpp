@@ -1,5 +1,8 @@
 #include "harness/run_directory.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 namespace tavrin::e2e {
@@ -44,16 +47,17 @@ void RunDirectory::write(std::string_view name, std::string_view bytes) const {
   testing::write_file(file(name), bytes);
 }
 
+bool RunDirectory::write_holes(std::string_view name, std::int64_t size) const {
+  const int fd = ::open(file(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const bool sparse = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+  ::close(fd);
+  return sparse;
+}
+
 void RunDirectory::copy_fixture(std::string_view name) const {
   fs::copy_file(fs::path(TAVRIN_E2E_FIXTURES) / name, file(name),
                 fs::copy_options::overwrite_existing);
-}
-
-std::string dos_lines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines)
-    out += line + "\r\n";
-  return out;
 }
 
 }  // namespace tavrin::e2e

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,10 @@ class RunDirectory {
   // The configuration, one line each, written as the old system writes text (CR LF).
   void write_config(const std::vector<std::string>& lines);
   void write(std::string_view name, std::string_view bytes) const;
+  // A sparse file of size bytes, all holes: it takes the reader seconds to pass over tens of
+  // gigabytes, long enough to catch the run reading it. False where the file system holds
+  // none.
+  bool write_holes(std::string_view name, std::int64_t size) const;
   // A file of tests/e2e/fixtures, copied byte for byte under the name it has there.
   void copy_fixture(std::string_view name) const;
 
@@ -37,7 +42,6 @@ class RunDirectory {
   testing::TempDir dir_;
 };
 
-// Joins lines with CR LF after each.
-std::string dos_lines(const std::vector<std::string>& lines);
+using testing::dos_lines;
 
 }  // namespace tavrin::e2e

@@ -1,8 +1,13 @@
 // Many runs of the program at once, on logs of one base name, appending to the same upload
-// script file and transfer request list for a minute under load: afterwards every script
-// and every request is whole, none is lost, and each editor was told the line of its own
-// script. TAVRIN_STRESS_SECONDS sets the duration.
+// script file and transfer request list for a minute under load, while two programs that take
+// no lock (as the terminal program and the user's own >> do) append lines of their own to
+// both: afterwards every outside line, every script and every request is whole, none is lost,
+// and each editor was told the line of its own script. TAVRIN_STRESS_SECONDS sets the
+// duration.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -27,7 +32,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWorkers = 6;
+constexpr int kWorkers = 10;
 constexpr int kLoadThreads = 4;
 constexpr std::string_view kHandle = "STRESS";
 
@@ -124,6 +129,65 @@ void work(Worker& worker, const RunDirectory& dir, const RecordingPrograms& prog
   }
 }
 
+// An outside writer's line: its file, its number, and blanks to a width of 60.
+std::string outside_line(char file, std::uint64_t n) {
+  std::string line = std::string("OUTSIDE ") + file + " " + std::to_string(n) + " ";
+  line.resize(60, '.');
+  return line;
+}
+
+// Appends its lines to a file with O_APPEND and no lock, one write each, until told to stop.
+struct OutsideWriter {
+  OutsideWriter(std::string path, char file) : path_(std::move(path)), file_(file) {}
+
+  void run(const std::atomic<bool>& going) {
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    while (going.load()) {
+      const std::string line = outside_line(file_, written) + "\r\n";
+      if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) break;
+      ++written;
+      // About a thousand lines a second, as a busy terminal program logs.
+      std::this_thread::sleep_for(std::chrono::microseconds(900));
+    }
+    ::close(fd);
+  }
+
+  std::string path_;
+  char file_;
+  std::uint64_t written = 0;
+};
+
+// Takes the outside writer's lines out of the file's lines, checking that each is whole and
+// that all of them are there, in order; the places of the others are kept for their line
+// numbers.
+::testing::AssertionResult outside_lines_whole(std::vector<std::string>& lines,
+                                               std::vector<int>& numbers, char file,
+                                               std::uint64_t written) {
+  std::vector<std::string> rest;
+  std::uint64_t next = 0;
+  numbers.clear();
+  const std::string mark = std::string("OUTSIDE ") + file + " ";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find("OUTSIDE") == std::string::npos) {
+      rest.push_back(lines[i]);
+      numbers.push_back(static_cast<int>(i) + 1);
+      continue;
+    }
+    if (lines[i] != outside_line(file, next)) {
+      return ::testing::AssertionFailure()
+             << "line " << i + 1 << " is no whole outside line " << next << ": " << lines[i];
+    }
+    ++next;
+  }
+  if (next != written) {
+    return ::testing::AssertionFailure()
+           << next << " of " << written << " outside lines in the file";
+  }
+  lines = std::move(rest);
+  return ::testing::AssertionSuccess();
+}
+
 std::vector<std::string> dos_lines_of(const std::string& bytes, std::string& rest) {
   std::vector<std::string> lines;
   std::size_t at = 0;
@@ -142,12 +206,11 @@ struct ScriptAt {
   bool claimed = false;
 };
 
-// Reads the upload script file as a sequence of whole scripts, by their first line.
-::testing::AssertionResult whole_scripts(const std::string& bytes,
+// Reads what the runs wrote to the upload script file as a sequence of whole scripts, by the
+// line number of their first line in the file.
+::testing::AssertionResult whole_scripts(const std::vector<std::string>& lines,
+                                         const std::vector<int>& numbers,
                                          std::map<int, ScriptAt>& scripts) {
-  std::string rest;
-  const std::vector<std::string> lines = dos_lines_of(bytes, rest);
-  if (!rest.empty()) return ::testing::AssertionFailure() << "the file ends in a broken line";
   for (std::size_t i = 0; i < lines.size();) {
     int k = -1;
     Kind kind = Kind::topic;
@@ -158,7 +221,7 @@ struct ScriptAt {
         kind = Kind::mail;
       }
     }
-    if (k < 0) return ::testing::AssertionFailure() << "no script begins at line " << i + 1;
+    if (k < 0) return ::testing::AssertionFailure() << "no script begins at line " << numbers[i];
     std::vector<std::string> expected = script_of(kind, k);
     const std::size_t head = expected.size();
     bool whole = i + head + 4 <= lines.size();
@@ -170,8 +233,10 @@ struct ScriptAt {
               lines[i + head + 1] == "^" && lines[i + head + 2] == "Y" &&
               lines[i + head + 3] == ";";
     }
-    if (!whole) return ::testing::AssertionFailure() << "a broken script at line " << i + 1;
-    scripts[static_cast<int>(i) + 1] = {k, kind};
+    // Its lines stand together: no outside line went in between.
+    whole = whole && numbers[i + head + 3] == numbers[i] + static_cast<int>(head) + 3;
+    if (!whole) return ::testing::AssertionFailure() << "a broken script at line " << numbers[i];
+    scripts[numbers[i]] = {k, kind};
     i += head + 4;
   }
   return ::testing::AssertionSuccess();
@@ -194,6 +259,11 @@ TEST(Appending, ManyRunsAtOnceLoseNoScriptAndNoRequestAndTellEachEditorItsLine) 
   }
 
   const Clock::time_point end = Clock::now() + stress_duration();
+  std::atomic<bool> writing{true};
+  OutsideWriter outside_up(dir.file("RUN.UP"), 'U');
+  OutsideWriter outside_ex(dir.file("RUN.EX"), 'X');
+  std::thread up_writer([&] { outside_up.run(writing); });
+  std::thread ex_writer([&] { outside_ex.run(writing); });
   std::atomic<bool> loaded{true};
   std::vector<std::thread> load;
   for (int i = 0; i < kLoadThreads; ++i) {
@@ -208,21 +278,30 @@ TEST(Appending, ManyRunsAtOnceLoseNoScriptAndNoRequestAndTellEachEditorItsLine) 
     threads.emplace_back([&, w = &worker] { work(*w, dir, programs, end); });
   for (std::thread& thread : threads)
     thread.join();
+  writing = false;
+  up_writer.join();
+  ex_writer.join();
   loaded = false;
   for (std::thread& thread : load)
     thread.join();
   for (const Worker& worker : workers)
     ASSERT_TRUE(worker.failure.empty()) << "run of RUN" << worker.k << ".LOG: " << worker.failure;
 
-  std::map<int, ScriptAt> scripts;
-  ASSERT_TRUE(whole_scripts(testing::read_file(dir.file("RUN.UP")), scripts));
   std::string rest;
-  const std::vector<std::string> requests =
-      dos_lines_of(testing::read_file(dir.file("RUN.EX")), rest);
+  std::vector<std::string> up_lines = dos_lines_of(testing::read_file(dir.file("RUN.UP")), rest);
+  ASSERT_TRUE(rest.empty()) << "the upload script file ends in a broken line";
+  std::vector<int> numbers;
+  ASSERT_TRUE(outside_lines_whole(up_lines, numbers, 'U', outside_up.written));
+  std::map<int, ScriptAt> scripts;
+  ASSERT_TRUE(whole_scripts(up_lines, numbers, scripts));
+  std::vector<std::string> requests = dos_lines_of(testing::read_file(dir.file("RUN.EX")), rest);
   EXPECT_TRUE(rest.empty()) << "the request list ends in a broken line";
+  std::vector<int> request_numbers;
+  ASSERT_TRUE(outside_lines_whole(requests, request_numbers, 'X', outside_ex.written));
 
   int total_runs = 0;
   std::size_t total_keys = 0;
+  std::size_t editor_lines_right = 0;
   for (const Worker& worker : workers) {
     SCOPED_TRACE("RUN" + std::to_string(worker.k) + ".LOG");
     total_runs += worker.runs;
@@ -251,6 +330,8 @@ TEST(Appending, ManyRunsAtOnceLoseNoScriptAndNoRequestAndTellEachEditorItsLine) 
       EXPECT_TRUE(script->second.kind == kind)
           << "the editor was put on a script of the other kind";
       EXPECT_FALSE(script->second.claimed) << "two editors were put on one script";
+      if (script->second.k == worker.k && script->second.kind == kind && !script->second.claimed)
+        ++editor_lines_right;
       script->second.claimed = true;
     }
     for (const auto& [run, used] : editor_of_run)
@@ -271,7 +352,10 @@ TEST(Appending, ManyRunsAtOnceLoseNoScriptAndNoRequestAndTellEachEditorItsLine) 
 
   std::cout << "[ figures  ] " << kWorkers << " runs at once, " << total_runs << " runs in "
             << stress_duration().count() << " s, " << total_keys << " keys: " << scripts.size()
-            << " scripts and " << requests.size() << " requests appended, all whole\n";
+            << " scripts and " << requests.size() << " requests appended, all whole; "
+            << outside_up.written << " outside lines on .UP and " << outside_ex.written
+            << " on .EX, all whole; " << editor_lines_right << " of " << scripts.size()
+            << " editor lines right\n";
 }
 
 }  // namespace

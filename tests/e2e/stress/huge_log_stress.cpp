@@ -1,10 +1,13 @@
 // A log of more than 4 GiB, most of it a hole of zeros: records beyond 2 GiB and beyond 4 GiB
-// are found, read back in the viewer, and given to the editor at their own line.
+// are found, read back in the viewer, and given to the editor at their own line; and a log of
+// more than 2^31 lines, whose record's line the editor is given whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "harness/browse_checks.hpp"
 #include "harness/hostile_checks.hpp"
@@ -115,6 +118,55 @@ TEST(HugeLog, RecordsBeyondTwoAndFourGibibytesAreReadBack) {
   ASSERT_EQ(runs[0].size(), 4u);
   EXPECT_EQ(runs[0][0], "+6") << "a new mail in an empty upload script file";
   EXPECT_EQ(runs[0][2], "+" + std::to_string(data_line_of(2)));
+  EXPECT_TRUE(leaves_with_bye(session, dir));
+}
+
+// 2^31 + 10 empty lines, then the record: its data line is beyond what 32 bits count.
+TEST(HugeLog, ARecordBeyondTwoBillionLinesIsGivenToTheEditorAtItsLine) {
+  RunDirectory dir;
+  RecordingPrograms programs(dir.path());
+  // A stand-in named nano is given the line option of the log as well as the script's.
+  programs.add("nano");
+  dir.write_config({"EDITOR nano", "L_OPT. +"});
+  const std::int64_t empty_lines = (std::int64_t{1} << 31) + 10;
+  const int fd =
+      ::open(dir.file("LINES.LOG").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  const std::string block(1 << 20, '\n');
+  bool written = true;
+  for (std::int64_t left = empty_lines; written && left > 0;) {
+    const std::size_t n = static_cast<std::size_t>(
+        std::min<std::int64_t>(left, static_cast<std::int64_t>(block.size())));
+    written = ::write(fd, block.data(), n) == static_cast<ssize_t>(n);
+    left -= static_cast<std::int64_t>(n);
+  }
+  const std::string record =
+      LogBuilder()
+          .sig("FAR")
+          .record(kNarrowHeader, 1, "95/06/01", "12:00:00", "FAR0001", "far down", {"text"})
+          .bytes();
+  written =
+      written && ::write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size());
+  ::close(fd);
+  if (!written) {
+    std::remove(dir.file("LINES.LOG").c_str());
+    GTEST_SKIP() << "no room for a log of 2 GiB";
+  }
+
+  SessionOptions options = options_for(dir, {"lines.log"});
+  options.environment = {programs.path_entry()};
+  TerminalSession session(options);
+  ASSERT_TRUE(session.pump_until(shows_title_list, 600s)) << shown(session.screen());
+  const pid_t pid = session.process().pid();
+  ASSERT_TRUE(key_through_child(
+      session, U'M', [&] { return programs.runs("nano", pid).size() == 1; }, shows_title_list));
+  const std::vector<std::vector<std::string>> runs = programs.runs("nano", pid);
+  ASSERT_EQ(runs.size(), 1u);
+  ASSERT_EQ(runs[0].size(), 4u);
+  // The script first, then the log at the data line: the SIG header and the heading come
+  // before it.
+  EXPECT_EQ(runs[0][0], "+6");
+  EXPECT_EQ(runs[0][2], "+" + std::to_string(empty_lines + 3));
   EXPECT_TRUE(leaves_with_bye(session, dir));
 }
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/config.hpp"
+#include "common/editor_choice.hpp"
+#include "common/run_paths.hpp"
+#include "platform/child_process.hpp"
+#include "platform/clock.hpp"
+#include "platform/work_directory.hpp"
+
+namespace tavrin {
+
+// What was appended before the child was to run, which stays all the same.
+enum class Appended { nothing, script, request };
+
+// Starts a child and waits for it (child() does both) with the terminal lent to it: the
+// caller's way of handing the terminal over and taking it back around the call.
+using LendTerminal = std::function<ChildOutcome(const std::function<ChildOutcome()>& child)>;
+
+// How a child that a writer ran fared: its outcome, the program with the setting that named
+// it, and what stays appended whatever came of it.
+struct ChildRun {
+  ChildOutcome outcome;
+  std::string named_by;        // "EDITOR", "$VISUAL", "USER=", ...; empty for the decoder
+  std::string program;         // the program as named
+  bool from_terminal = false;  // the name is in the terminal's codeset (from the environment)
+  Appended appended = Appended::nothing;
+};
+
+// Waits while another run's editor has a request file, whose name (as it was found, in the
+// terminal's codeset) is given: the caller's way of saying so and of letting the user give
+// up. taken() tries the file's lock again, true once it is held. False when the user gave up.
+using WaitWhileEdited =
+    std::function<bool(std::string_view file_name, const std::function<bool()>& taken)>;
+
+// What the request writers are given of the run: the settings, the run's files and its own
+// directory for the work files, the log as the editor is given it (the name it was opened
+// under, made absolute), the editor chosen at start, the clock of the time stamps, the way to
+// lend the terminal to a child and the wait while another run's editor has a request file.
+struct WriterSetup {
+  const Config& config;
+  const RunPaths& paths;
+  const WorkDirectory& work_files;
+  const std::string& log_path;
+  const EditorChoice& editor;
+  const std::function<LocalDateTime()>& clock;
+  LendTerminal lend;
+  WaitWhileEdited wait_while_edited;
+};
+
+}  // namespace tavrin

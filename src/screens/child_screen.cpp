@@ -1,0 +1,44 @@
+#include "screens/child_screen.hpp"
+
+#include "common/banner.hpp"
+#include "console/console_modes.hpp"
+#include "screens/notices.hpp"
+
+namespace tavrin {
+
+ChildOutcome on_child_screen(RunContext& run, const std::function<ChildOutcome()>& child) {
+  TextScreen& screen = run.screen;
+  clear_screen(screen);
+  locate(screen, 0, 2);
+  fkey_line_on(screen);
+  run.console.hand_over_to_child(screen);
+  ChildOutcome outcome;
+  try {
+    outcome = child();
+  } catch (...) {
+    // A stop signal ends the run: the way out expects the terminal in the program's hands.
+    run.console.take_back_from_child(screen);
+    throw;
+  }
+  run.console.take_back_from_child(screen);
+  fkey_line_off(screen);
+  cursor_off(screen);
+  draw_banner(screen, run.names, run.tab());
+  return outcome;
+}
+
+WriterSetup writer_setup(RunContext& run, const RedrawScreen& redraw) {
+  return {
+      run.config,
+      run.paths,
+      run.work_files,
+      run.log_path,
+      run.editor,
+      run.clock,
+      [&run](const std::function<ChildOutcome()>& child) { return on_child_screen(run, child); },
+      [&run, redraw](std::string_view name, const std::function<bool()>& taken) {
+        return wait_while_edited(run, redraw, name, taken);
+      }};
+}
+
+}  // namespace tavrin

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+#include "common/run_context.hpp"
+#include "platform/child_process.hpp"
+#include "requests/writer_setup.hpp"
+#include "screens/command.hpp"
+
+namespace tavrin {
+
+// Runs a child program (child() starts it and waits for it) on the terminal lent to it, the
+// one place that does: before it the screen cleared, the console cursor on row 2 where the
+// child's output begins, the key line shown; after it the terminal taken back, the key line
+// and the cursor hidden, the screen cleared and row 0 drawn, the calling screen drawing the
+// rest.
+ChildOutcome on_child_screen(RunContext& run, const std::function<ChildOutcome()>& child);
+
+// What the writers get of the run: children run on the child screen, and the wait while
+// another run's editor has a request file stands on the key-help line, redraw drawing the
+// screen under it again after a size change.
+WriterSetup writer_setup(RunContext& run, const RedrawScreen& redraw = {});
+
+}  // namespace tavrin

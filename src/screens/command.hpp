@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/run_context.hpp"
+
+namespace tavrin {
+
+class Screen;
+
+// Draws the whole of the screen that is up (banner, page, key-help line, bar) for the grid's
+// size now: what a box drawn over a screen asks for when the terminal changes size under it.
+using RedrawScreen = std::function<void()>;
+
+// A text of the help in both of the program's languages; the Japanese one in Shift-JIS.
+struct HelpText {
+  std::string_view english;
+  std::string_view japanese;
+};
+
+// What a command's handler is given: the run, the screen it was asked on (whose own commands
+// reach its state through state_of), the entry they act on, and the redraw of the screen for
+// a box drawn over it.
+struct CommandContext {
+  RunContext& run;
+  Screen& screen;
+  int entry;  // the entry under the bar or the record shown; -1 on an empty list
+  const RedrawScreen& redraw;
+
+  template <class State>
+  State& state_of() const {
+    return dynamic_cast<State&>(screen);
+  }
+};
+
+// What came of a command.
+struct Outcome {
+  bool acted = false;       // something ran: the row's redraw applies
+  bool leave = false;       // back to the screen before
+  bool redraw = false;      // the page is drawn again, whatever the row says
+  int show = -1;            // the entry to show next (the record the viewer showed last)
+  std::string notice = {};  // stands on the key-help line until the next key
+};
+
+enum class Redraw : std::uint8_t {
+  nothing,  // the command put back what it covered, or drew what changed itself
+  page,     // the page is drawn again after it
+};
+
+// One command: everything about it in one row. A screen's key map names rows; the help
+// screen, the manual page and the dispatch read them.
+struct CommandRow {
+  std::string_view name;  // for the manual and the tests
+  HelpText help;
+  bool refused_on_telegrams;  // does nothing at all on a telegram record
+  Redraw after;               // when it acted
+  Outcome (*handler)(const CommandContext& context);
+};
+
+// One key of a screen. Letters are held in upper case, and the lower-case letter asks the
+// same, unless the lower-case letter has a binding of its own.
+struct KeyBinding {
+  int key;  // a read_key code
+  const CommandRow& row;
+  HelpText what = {};  // what it does on this screen, where that says more than the row
+};
+using KeyMap = std::span<const KeyBinding>;
+
+// The row a key asks for on a screen, or nothing for a key that does nothing there.
+const CommandRow* command_for(KeyMap keys, int key);
+
+// The name of a key as the help screen and the manual page give it ("Return", "Up", "R",
+// "PgDn", "F1", "Ctrl+A"); every code has one.
+std::string key_name(int key);
+
+// One line of a screen's help: its keys for one command, and what the command does there.
+struct HelpEntry {
+  std::string keys;
+  HelpText what;
+};
+// The screen's keys, one entry per row in the order of the key map.
+std::vector<HelpEntry> help_entries(KeyMap keys);
+
+}  // namespace tavrin

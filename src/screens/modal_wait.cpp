@@ -1,0 +1,17 @@
+#include "screens/modal_wait.hpp"
+
+#include "console/console_modes.hpp"
+
+namespace tavrin {
+
+int modal_key(TextScreen& screen, ConsolePort& console, const RedrawScreen& redraw,
+              const std::function<void()>& over) {
+  const int key = read_key(screen, console);
+  if (key != kKeyResize) return key;
+  adopt_terminal_size(screen, console);
+  if (redraw) redraw();
+  over();
+  return kKeyResize;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/run_context.hpp"
+#include "console/console_port.hpp"
+#include "console/text_screen.hpp"
+#include "requests/writer_setup.hpp"
+#include "screens/command.hpp"
+
+namespace tavrin {
+
+// The key-help line's notice for a child that could not be run, the program named with the
+// setting that named it and the reason ("EDITOR vz.com が見つかりません"), and what stays
+// appended; empty when the child ran. Shift-JIS, cut to the screen's width.
+std::string child_notice(const ChildRun& run, const ConsolePort& console);
+
+// " は編集中です。終わるまでお待ちください。  [ESC]:やめる ", after the file's name on the
+// key-help line while another run's editor has the file.
+inline constexpr std::string_view kBeingEditedNotice =
+    " \x82\xCD\x95\xD2\x8FW\x92\x86\x82\xC5\x82\xB7\x81"
+    "B\x8FI\x82\xED\x82\xE9\x82\xDC\x82\xC5\x82\xA8\x91\xD2\x82\xBF\x82\xAD\x82\xBE\x82\xB3\x82"
+    "\xA2\x81"
+    "B  [ESC]:\x82\xE2\x82\xDF\x82\xE9 ";
+
+// The key-help line while the file is being edited: its name, then the notice, cut to the
+// row's 80 cells at a character boundary and filled with blanks.
+std::string being_edited_line(std::string_view file_name);
+
+// While another run's editor has the request file named (in the terminal's codeset), the
+// key-help line says so and the run waits, trying taken() after every key and every tenth of a
+// second, until it is true; ESC gives up (false). The line is put back either way. A size
+// change meanwhile draws the screen again (redraw, or the banner alone when there is none) and
+// the line on its new bottom row.
+bool wait_while_edited(RunContext& run, const RedrawScreen& redraw, std::string_view file_name,
+                       const std::function<bool()>& taken);
+
+// " ☆ 書き出しました ☆ " framed in the middle of the screen while write() runs, and at least
+// half a second, keys meanwhile thrown away; the screen is as it was afterwards.
+void show_written_notice(TextScreen& screen, ConsolePort& console,
+                         const std::function<void()>& write);
+
+}  // namespace tavrin

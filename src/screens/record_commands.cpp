@@ -1,0 +1,154 @@
+#include "screens/record_commands.hpp"
+
+#include <optional>
+#include <string>
+
+#include "requests/decoder_and_commands.hpp"
+#include "requests/responses.hpp"
+#include "requests/transfers.hpp"
+#include "screens/child_screen.hpp"
+#include "screens/header_box.hpp"
+#include "screens/notices.hpp"
+#include "screens/prompts.hpp"
+
+namespace tavrin {
+
+namespace {
+
+// The record the command acts on; none on an empty list.
+const ArticleRecord* record_of(const CommandContext& c) {
+  if (c.entry < 0 || c.entry >= c.run.index.article_count) return nullptr;
+  return &c.run.index[c.entry];
+}
+
+// A writer that ran a child, or was given up while another run's editor had its file: the
+// notice when the child could not be run.
+Outcome ran(const CommandContext& c, const std::optional<ChildRun>& child) {
+  return {.acted = true, .notice = child ? child_notice(*child, c.run.console) : std::string()};
+}
+
+Outcome header_box(const CommandContext& c) {
+  if (!record_of(c)) return {};
+  show_header_box(c.run, c.entry, c.redraw);
+  return {.acted = true};
+}
+
+Outcome response(const CommandContext& c) {
+  const ArticleRecord* r = record_of(c);
+  if (!r) return {};
+  return ran(c, compose_response(writer_setup(c.run, c.redraw), c.run.log, *r));
+}
+
+Outcome mail(const CommandContext& c) {
+  const ArticleRecord* r = record_of(c);
+  if (!r) return {};
+  return ran(c,
+             compose_message(writer_setup(c.run, c.redraw), kMailMarker, r->sender_id, r->line_no));
+}
+
+Outcome bmail(const CommandContext& c) {
+  const ArticleRecord* r = record_of(c);
+  if (!r) return {};
+  if (std::optional<std::string> typed = ask_file_name(c.run.screen, c.run.console, c.redraw)) {
+    request_bmail(writer_setup(c.run, c.redraw), r->sender_id, *typed);
+  }
+  return {.acted = true};
+}
+
+Outcome new_message(const CommandContext& c) {
+  const ArticleRecord* r = record_of(c);
+  if (!r) return {};
+  return ran(c, compose_message(writer_setup(c.run, c.redraw), r->sig, r->sender_id, r->line_no));
+}
+
+Outcome download(const CommandContext& c) {
+  const ArticleRecord* r = record_of(c);
+  if (!r) return {};
+  std::optional<RequestLock> list = hold_transfer_list(writer_setup(c.run, c.redraw));
+  if (list) {
+    show_written_notice(c.run.screen, c.run.console, [&] { request_download(*list, *r); });
+  }
+  return {.acted = true};
+}
+
+Outcome ish(const CommandContext& c) {
+  const ArticleRecord* r = record_of(c);
+  if (!r) return {};
+  return ran(c, extract_ish(writer_setup(c.run, c.redraw), c.run.log, *r));
+}
+
+// HOME/CLR and SHIFT+HOME/CLR do nothing while their command is empty.
+Outcome user_command(const CommandContext& c, int which) {
+  if (!record_of(c) || (which == 0 ? c.run.config.user1 : c.run.config.user2).empty()) return {};
+  return ran(c, run_user_command(writer_setup(c.run, c.redraw), which));
+}
+
+}  // namespace
+
+const CommandRow kHeaderBox{
+    "header_box",
+    {"show the article's header", /* 記事のヘッダを見る */ "\x8BL\x8E\x96\x82\xCC\x83w\x83"
+                                                           "b\x83_\x82\xF0\x8C\xA9\x82\xE9"},
+    false,
+    Redraw::page,
+    &header_box};
+const CommandRow kResponse{
+    "response",
+    {"respond to the article",
+     /* 記事にレスを書く */ "\x8BL\x8E\x96\x82\xC9\x83\x8C\x83X\x82\xF0\x8F\x91\x82\xAD"},
+    true,
+    Redraw::page,
+    &response};
+const CommandRow kMail{"mail",
+                       {"write a mail to the sender",
+                        /* 発信者にメールを書く */ "\x94\xAD\x90M\x8E\xD2\x82\xC9\x83\x81\x81["
+                                                   "\x83\x8B\x82\xF0\x8F\x91\x82\xAD"},
+                       false,
+                       Redraw::page,
+                       &mail};
+const CommandRow kBmail{
+    "bmail",
+    {"send a file to the sender (B-mail)", /* 発信者にファイルを送る（Bメール） */
+     "\x94\xAD\x90M\x8E\xD2\x82\xC9\x83t\x83@\x83"
+     "C\x83\x8B\x82\xF0\x91\x97\x82\xE9\x81iB\x83\x81\x81[\x83\x8B\x81j"},
+    true,
+    Redraw::page,
+    &bmail};
+const CommandRow kNewMessage{"new_message",
+                             {"start a new topic in the SIG",
+                              /* SIGに新しい話題を書く */ "SIG\x82\xC9\x90V\x82\xB5\x82\xA2\x98"
+                                                          "b\x91\xE8\x82\xF0\x8F\x91\x82\xAD"},
+                             true,
+                             Redraw::page,
+                             &new_message};
+const CommandRow kDownload{"download",
+                           {"request the article's file", /* 記事のファイルのダウンロードを頼む */
+                            "\x8BL\x8E\x96\x82\xCC\x83t\x83@\x83"
+                            "C\x83\x8B\x82\xCC\x83_\x83"
+                            "E\x83\x93\x83\x8D\x81[\x83h\x82\xF0\x97\x8A\x82\xDE"},
+                           true,
+                           Redraw::nothing,
+                           &download};
+const CommandRow kIsh{
+    "ish",
+    {"decode the article with ISH",
+     /* 記事をISHで復元する */ "\x8BL\x8E\x96\x82\xF0ISH\x82\xC5\x95\x9C\x8C\xB3\x82\xB7\x82\xE9"},
+    true,
+    Redraw::page,
+    &ish};
+const CommandRow kUserCommand1{
+    "user_command_1",
+    {"run the USER= command", /* USER= のコマンドを実行する */
+     "USER= \x82\xCC\x83R\x83}\x83\x93\x83h\x82\xF0\x8E\xC0\x8Ds\x82\xB7\x82\xE9"},
+    false,
+    Redraw::page,
+    [](const CommandContext& c) { return user_command(c, 0); }};
+const CommandRow kUserCommand2{
+    "user_command_2",
+    {"run the USER2= command", /* USER2= のコマンドを実行する */
+     "USER2= \x82\xCC\x83R\x83}\x83\x93\x83h\x82\xF0\x8E\xC0\x8Ds\x82\xB7\x82\xE9"},
+    false,
+    Redraw::page,
+    [](const CommandContext& c) { return user_command(c, 1); }};
+
+}  // namespace tavrin

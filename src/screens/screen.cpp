@@ -1,0 +1,48 @@
+#include "screens/screen.hpp"
+
+#include <string>
+
+#include "common/banner.hpp"
+#include "console/console_modes.hpp"
+
+namespace tavrin {
+
+void run_screen(Screen& screen, RunContext& run) {
+  // Also called by a box over this screen, or from a screen opened from it, after the size
+  // changed there: the screen is laid out for the new page before it is drawn.
+  const RedrawScreen redraw = [&] {
+    screen.lay_out();
+    draw_banner(run.screen, run.names, run.tab());
+    screen.draw_page();
+    screen.draw_status({});
+  };
+
+  screen.draw_page();
+  std::string notice;
+  for (;;) {
+    screen.draw_status(notice);
+    notice.clear();
+    const int key = read_key(run.screen, run.console);
+    if (key == kKeyResize) {
+      adopt_terminal_size(run.screen, run.console);
+      redraw();
+      flush_keyboard(run.console);
+      continue;
+    }
+    if (const CommandRow* row = command_for(screen.keys(), key)) {
+      if (!(row->refused_on_telegrams && screen.on_telegram())) {
+        Outcome outcome = row->handler({run, screen, screen.entry(), redraw});
+        if (outcome.leave) return;
+        // The screen opened by the command may have met a size change.
+        const bool moved = outcome.show >= 0 ? screen.show(outcome.show) : screen.lay_out();
+        if (moved || outcome.redraw || (outcome.acted && row->after == Redraw::page)) {
+          screen.draw_page();
+        }
+        notice = std::move(outcome.notice);
+      }
+    }
+    flush_keyboard(run.console);
+  }
+}
+
+}  // namespace tavrin

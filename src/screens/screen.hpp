@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string_view>
+
+#include "common/run_context.hpp"
+#include "screens/command.hpp"
+#include "screens/search.hpp"
+
+namespace tavrin {
+
+// What a screen gives the one loop that every screen runs in (the lists and the viewer): its
+// keys, its entry, its drawing, its layout for a new size and, where it has one, its search.
+// The loop reads the keys, lays the screen out again and draws it whole after a size change,
+// carries out the rows the keys name, draws the page again after them, shows a command's
+// notice until the next key and flushes the keyboard after every key.
+class Screen {
+ public:
+  virtual ~Screen() = default;
+
+  virtual KeyMap keys() const = 0;
+  // The entry commands act on: the one under the bar, or the record shown; -1 for none.
+  virtual int entry() const = 0;
+  // Whether that entry is a telegram record, which refuses the rows that say so.
+  virtual bool on_telegram() const { return false; }
+
+  // The rows between the banner and the key-help line.
+  virtual void draw_page() = 0;
+  // The key-help line (or the notice in its place), and what else stands beside the page:
+  // the bar, the viewer's title row. Drawn before every key.
+  virtual void draw_status(std::string_view notice) = 0;
+  // The grid has a new size (or a screen opened from this one met one): the screen's state is
+  // fitted to it before it is drawn. True when the page shows other entries since.
+  virtual bool lay_out() { return false; }
+  // After a command that names an entry to show (the record the viewer showed last, the one a
+  // search found). True when the page shows other entries since.
+  virtual bool show(int) { return false; }
+
+  // The help's colours: its rows take the page's text colour, its footer the key-help line's.
+  virtual TextAttr text_colour() const = 0;
+  virtual TextAttr help_colour() const = 0;
+
+  // The next place that holds run.search_text (fresh: a text just asked for); the screen shows
+  // it. Screens without a search bind no search key.
+  virtual Outcome find(SearchDirection, bool) { return {}; }
+};
+
+// Runs the screen until a command leaves it.
+void run_screen(Screen& screen, RunContext& run);
+
+}  // namespace tavrin

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/text_screen.hpp"
+#include "index/article_index.hpp"
+
+namespace tavrin {
+
+// The title line: "%-10.10s }%5.5s %5.5s.%2.2sh %-8.8s %-42.42s ", 80 bytes.
+std::string format_title_line(const ArticleRecord& record);
+
+// A record kind's colour in the title list, and its bar's.
+TextAttr normal_colour(RecordKind kind);
+TextAttr bar_colour(RecordKind kind);
+
+// The record's title line on a row, in its colours.
+void draw_title_line(TextScreen& screen, int row, const ArticleRecord& record,
+                     std::uint8_t tab_width);
+// The record's colours back on its row, the text unchanged.
+void restore_title_colours(TextScreen& screen, int row, const ArticleRecord& record);
+
+}  // namespace tavrin
