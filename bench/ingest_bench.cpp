@@ -147,7 +147,7 @@ struct SearchRun {
     if (!work) fail("no work directory in " + input(""));
   }
   tavrin::RunContext context() {
-    return tavrin::RunContext{screen, console, config, names, paths,
+    return tavrin::RunContext{screen, console, config, names,  paths,
                               *work,  *index,  log,    *lines, {}};
   }
 };
