@@ -17,7 +17,7 @@
 #include "console/headless_console.hpp"
 #include "fuzz_support.hpp"
 #include "index/log_parser.hpp"
-#include "screens/article_viewer.hpp"
+#include "screens/article_lines.hpp"
 #include "screens/search.hpp"
 #include "text/sjis.hpp"
 
