@@ -2,22 +2,24 @@
 // character of it begins, characters compared whole, ASCII letters in either case; a record
 // holds it in its SIG name, handle, sender ID or title, or in a line of its text as the viewer
 // shows it (read here the viewer's way and looked through line by line, position by position);
-// the viewer goes on from a place in a line, to the next place in the same line first.
+// the viewer goes on from a place in a line, to the next place in the same line first; with
+// every set of instructions the scans of the log and of its articles can use.
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/article_lines.hpp"
 #include "common/config.hpp"
 #include "common/line_buffer.hpp"
 #include "common/names.hpp"
 #include "common/run_context.hpp"
+#include "common/run_logs.hpp"
 #include "common/run_paths.hpp"
 #include "console/headless_console.hpp"
 #include "fuzz_support.hpp"
 #include "index/log_parser.hpp"
-#include "screens/article_viewer.hpp"
 #include "screens/search.hpp"
 #include "text/sjis.hpp"
 
@@ -66,7 +68,7 @@ bool slow_record_holds(RunContext& run, int record, std::string_view needle, Lin
   for (const std::string* field : {&r.sig, &r.handle, &r.sender_id, &r.title}) {
     if (slow_find(*field, needle)) return true;
   }
-  const int count = load_article_lines(run.log, r, run.tab(), lines);
+  const int count = load_article_lines(run.reader_of(r), r, run.tab(), lines);
   for (int line = 0; line < count; ++line) {
     if (slow_find(lines.line(line), needle)) return true;
   }
@@ -106,7 +108,8 @@ std::vector<RecordPlaces> slow_places(RunContext& run, std::string_view needle, 
   std::vector<RecordPlaces> all;
   for (int record = 0; record < run.index.article_count; ++record) {
     RecordPlaces r;
-    r.count = load_article_lines(run.log, run.index[record], run.tab(), lines);
+    r.count =
+        load_article_lines(run.reader_of(run.index[record]), run.index[record], run.tab(), lines);
     for (int line = 0; line < r.count; ++line) {
       const std::vector<std::string_view> hay = characters(lines.line(line));
       std::size_t offset = 0;
@@ -171,15 +174,21 @@ bool same_place(const std::optional<TextPlace>& a, const std::optional<TextPlace
 }  // namespace
 }  // namespace tavrin::fuzz
 
-// Byte 0: the TAB width (0-8); byte 1: how long the text is (1-16), then its bytes, then the
-// log. The prompt takes blanks but no control byte: a text holding one is made of 'X' there.
+// Byte 0: the TAB width (0-8) and, above it, the instructions the scans use (portable, SSE2,
+// AVX2, where the processor has them); byte 1: how long the text is (1-16), then its bytes,
+// then the log. The prompt takes blanks but no control byte: a text holding one is made of 'X'
+// there.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tavrin;
   using namespace tavrin::fuzz;
   static const ScratchDir dir;
   InputReader in(bytes_of(data, size));
   Config config;
-  config.tab_width = static_cast<std::uint8_t>(in.byte() % 9);
+  const std::uint8_t settings = in.byte();
+  config.tab_width = static_cast<std::uint8_t>(settings % 9);
+  const VectorLevel levels[] = {VectorLevel::portable, VectorLevel::sse2, VectorLevel::avx2};
+  VectorLevel level = levels[settings / 9 % 3];
+  if (!vector_level_runs(level)) level = best_vector_level();
   std::string needle(in.bytes(in.byte() % 16 + 1));
   for (char& c : needle) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = 'X';
@@ -192,19 +201,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dir.write("FUZZ.LOG", log_bytes);
   std::optional<DosTextReader> log = DosTextReader::open(dir.file("FUZZ.LOG"));
   check(log.has_value(), "the log does not open");
-  auto index = std::make_unique<ArticleIndex>();
-  parse_capture_log(*log, ParseSettings{nullptr, dir.file("FUZZ.ID"), true}, *index);
-  if (index->article_count == 0) return 0;
+  log->use_vector_level(level);
+  std::vector<ArticleIndex> indexes(1);
+  parse_capture_log(*log, ParseSettings{nullptr, dir.file("FUZZ.ID"), true}, indexes[0]);
+  if (indexes[0].article_count == 0) return 0;
+  const RecordList list(std::move(indexes));
+  const RecordList* const index = &list;
 
   FileFailure failure;
   static std::optional<WorkDirectory> work = WorkDirectory::create(dir.file(""), failure);
   check(work.has_value(), "no work directory");
   TextScreen screen(25);
   HeadlessConsole console;
-  DerivedNames names;
-  RunPaths paths;
+  RunLogs logs({run_log_of(config, make_derived_names("FUZZ.LOG", dir.file(""), "/tavrin"), *log)});
+  logs.keep_reader(0, std::move(*log));
   auto lines = std::make_unique<LineBuffer>();
-  RunContext run{screen, console, config, names, paths, *work, *index, *log, *lines, {}};
+  RunContext run{screen, console, config, logs, *work, *index, *lines};
   auto reference_lines = std::make_unique<LineBuffer>();
   for (int current : {0, index->article_count / 2, index->article_count - 1}) {
     for (SearchDirection direction : {SearchDirection::forward, SearchDirection::backward}) {
@@ -230,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const TextSpot& from : spots) {
       for (SearchDirection direction : {SearchDirection::forward, SearchDirection::backward}) {
-        load_article_lines(*log, (*index)[record], config.tab_width, *lines);
+        load_article_lines(logs.reader(0), (*index)[record], config.tab_width, *lines);
         const std::optional<TextPlace> place =
             find_place(run, record, count, from, needle, direction);
         check(same_place(place, slow_find_place(all, record, from, direction)),
