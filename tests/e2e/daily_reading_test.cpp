@@ -345,6 +345,32 @@ TEST_F(ReadingKeys, CtrlLDrawsBackWhatAnotherProgramWroteOver) {
   }
 }
 
+// A program that Home started left a child behind, which writes over the screen once the
+// title list is back; Ctrl-L draws the list again whole.
+TEST_F(ReadingKeys, CtrlLDrawsTheListBackAfterAChildWroteOverIt) {
+  // The child gives up once the run directory is gone, should the test stop before go.
+  dir_.write_config(
+      {"USER=(until [ -e go -o ! -e LONG.LOG ];do sleep .02;done;printf '\\033[2J#XX#')&"});
+  TerminalSession session(options_for(dir_, {"LONG.LOG"}));
+  ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
+  const Emulator& s = session.screen();
+  const ScreenSnapshot before = snapshot(s);
+  session.press(Key::Home);
+  ASSERT_TRUE(session.pump_until([&](const Emulator& e) { return same_screen(before, e); }))
+      << shown(s);
+  testing::write_file(dir_.file("go"), "");
+  ASSERT_TRUE(session.pump_until([](const Emulator& e) {
+    for (int row = 0; row < 25; ++row) {
+      if (e.row_text(row).find("#XX#") != std::string::npos) return true;
+    }
+    return false;
+  })) << shown(s);
+  session.send_raw("\x0c");
+  EXPECT_TRUE(same_screen(before, s));
+  session.press(Key::Down);
+  EXPECT_EQ(bar_row(s), 2) << "keys work on";
+}
+
 // With MARKS=OFF the title list stays the old screen cell for cell after a record was read,
 // X, C and J do nothing, Space in the viewer goes to the next record, and nothing is stored.
 TEST_F(DailyReading, MarksOffKeepsTheOldScreenAndStoresNothing) {
