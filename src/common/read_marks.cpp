@@ -115,16 +115,23 @@ std::string marks_file_name(std::string_view base_name) {
   return name;
 }
 
+namespace {
+
+void append_record(std::string& out, const RecordIdentity& r) {
+  append_field(out, r.sig, true);
+  for (const std::string* field : {&r.num, &r.date, &r.time, &r.sender_id}) {
+    out += '\t';
+    append_field(out, *field, false);
+  }
+  out += '\n';
+}
+
+}  // namespace
+
 std::string format_marks(const std::vector<RecordIdentity>& records) {
   std::string out(kHeadingLine);
-  for (const RecordIdentity& r : records) {
-    append_field(out, r.sig, true);
-    for (const std::string* field : {&r.num, &r.date, &r.time, &r.sender_id}) {
-      out += '\t';
-      append_field(out, *field, false);
-    }
-    out += '\n';
-  }
+  for (const RecordIdentity& r : records)
+    append_record(out, r);
   return out;
 }
 
@@ -279,16 +286,19 @@ bool ReadMarks::write(File& file) {
   if (!lock || !lock->take(failure)) return failed(failure);
   if (!refresh(file, *directory)) return false;
 
-  std::vector<RecordIdentity> merged;
-  merged.reserve(file.lines.size() + file.changed.size());
+  // The file's lines without the marks this run took off, then the marks it set that the
+  // file lacks; written straight from what is kept, since a year of marks is some megabytes.
+  const auto stays = [&](const RecordIdentity& r) {
+    const auto it = file.change.find(r);
+    return it == file.change.end() || it->second;
+  };
+  std::string bytes(kHeadingLine);
   for (const RecordIdentity& r : file.lines) {
-    auto it = file.change.find(r);
-    if (it == file.change.end() || it->second) merged.push_back(r);
+    if (file.change.empty() || stays(r)) append_record(bytes, r);
   }
   for (const RecordIdentity& r : file.changed) {
-    if (file.change.at(r) && !file.on_file.contains(r)) merged.push_back(r);
+    if (file.change.at(r) && !file.on_file.contains(r)) append_record(bytes, r);
   }
-  const std::string bytes = format_marks(merged);
   const bool replaced = replace_file(
       *directory, file.name, 0600,
       [&](int fd, FileFailure& why) {
@@ -299,8 +309,14 @@ bool ReadMarks::write(File& file) {
       failure);
   if (!replaced) return failed(failure);
 
-  file.on_file = {merged.begin(), merged.end()};
-  file.lines = std::move(merged);
+  std::erase_if(file.lines, [&](const RecordIdentity& r) {
+    if (stays(r)) return false;
+    file.on_file.erase(r);
+    return true;
+  });
+  for (const RecordIdentity& r : file.changed) {
+    if (file.change.at(r) && file.on_file.insert(r).second) file.lines.push_back(r);
+  }
   file.changed.clear();
   file.change.clear();
   file.failure_told = false;
