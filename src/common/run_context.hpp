@@ -6,6 +6,7 @@
 #include "common/config.hpp"
 #include "common/editor_choice.hpp"
 #include "common/line_buffer.hpp"
+#include "common/read_marks.hpp"
 #include "common/run_logs.hpp"
 #include "console/console_port.hpp"
 #include "console/text_screen.hpp"
@@ -36,6 +37,13 @@ struct RunContext {
   std::string search_text = {};
   // The editor the writers start, chosen at start.
   EditorChoice editor = {};
+  // What was read, kept across runs; none with MARKS=OFF.
+  ReadMarks* marks = nullptr;
+  // The locale's language is Japanese: the help is given in Japanese, else in English.
+  bool japanese = false;
+  // The SIG whose records alone the title list shows, which the banner names; empty while it
+  // shows every record.
+  std::string shown_sig = {};
 
   // The log the banner names: the one that holds the record under the bar or shown.
   int banner_log = 0;

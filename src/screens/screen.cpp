@@ -20,19 +20,18 @@ void name_entry_log(Screen& screen, RunContext& run) {
 
 }  // namespace
 
-void run_screen(Screen& screen, RunContext& run, std::string first_notice) {
+void run_screen(Screen& screen, RunContext& run, std::string notice) {
   // Also called by a box over this screen, or from a screen opened from it, after the size
   // changed there: the screen is laid out for the new page before it is drawn.
   const RedrawScreen redraw = [&] {
     screen.lay_out();
     name_entry_log(screen, run);
-    draw_banner(run.screen, run.banner_names(), run.tab());
+    draw_banner(run);
     screen.draw_page();
     screen.draw_status({});
   };
 
   screen.draw_page();
-  std::string notice = std::move(first_notice);
   for (;;) {
     name_entry_log(screen, run);
     screen.draw_status(notice);

@@ -48,8 +48,8 @@ class Screen {
   virtual Outcome find(SearchDirection, bool) { return {}; }
 };
 
-// Runs the screen until a command leaves it; a notice given stands on the key-help line until
-// the first key.
-void run_screen(Screen& screen, RunContext& run, std::string first_notice = {});
+// Runs the screen until a command leaves it; a notice stands on the key-help line until the
+// first key.
+void run_screen(Screen& screen, RunContext& run, std::string notice = {});
 
 }  // namespace tavrin
