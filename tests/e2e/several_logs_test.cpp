@@ -1,8 +1,8 @@
 // Three logs on one command line, two of one base name and one of another, the third
 // repeating a record of the first: one title list, each record listed once; the banner naming
 // the log of the record under the bar; every screen and writer on a record of the second log
-// working with that log (its text, its lines for the editor, its ID and request files); and the
-// notice of a log cut at 300 records.
+// working with that log (its text, its lines for the editor, its ID and request files, its read
+// marks); and the notice of a log cut at 300 records.
 #include <gtest/gtest.h>
 
 #include "harness/browse_checks.hpp"
@@ -198,6 +198,31 @@ TEST_F(SeveralLogs, TheWritersOnARecordOfTheSecondLogUseItsLogAndItsBaseNamesFil
   EXPECT_FALSE(run_.dir.exists("BBS.EX"));
   EXPECT_TRUE(banner_row(run_.screen(), "NET0302.LOG"));
   EXPECT_TRUE(run_.leave());
+}
+
+TEST_F(SeveralLogs, EachRecordReadIsMarkedInTheStateFileOfItsOwnLogsBaseName) {
+  ASSERT_TRUE(start());
+  // The first log's article, then the second's, two rows down.
+  for (int row : {0, 2}) {
+    if (row == 2) {
+      run_.session->press(Key::Down);
+      run_.session->press(Key::Down);
+    }
+    run_.session->press(Key::Enter);
+    ASSERT_TRUE(viewer_back(run_.screen())) << shown(run_.screen());
+    EXPECT_TRUE(viewer_title(run_.screen(), kRows[row]));
+    run_.session->press(Key::Enter);
+    ASSERT_TRUE(title_list_back(run_.screen()));
+  }
+  EXPECT_TRUE(run_.leave());
+  const std::string bbs = testing::read_file(run_.dir.marks_file("BBS"));
+  const std::string net = testing::read_file(run_.dir.marks_file("NET"));
+  const std::string day_one = "PROGRAM\t  121\t99/03/01\t21:00:00\tABC1234\n";
+  const std::string day_two = "GAMES\t  301\t99/03/02\t22:00:00\tABC1234\n";
+  EXPECT_NE(bbs.find(day_one), std::string::npos) << bbs;
+  EXPECT_EQ(bbs.find(day_two), std::string::npos) << bbs;
+  EXPECT_NE(net.find(day_two), std::string::npos) << net;
+  EXPECT_EQ(net.find(day_one), std::string::npos) << net;
 }
 
 TEST_F(SeveralLogs, TheSigListHoldsEveryLogsSigsEachWithItsLogsFiles) {
