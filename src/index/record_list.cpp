@@ -25,11 +25,10 @@ class ListedRecords {
       : logs_(logs), cells_(std::bit_ceil(std::max<std::size_t>(2 * records, 16))) {}
 
   bool holds(const ArticleRecord& record, std::size_t hash) const {
-    const RecordIdentity identity = identity_of(record);
     for (std::size_t at = first_cell(hash);; at = next_cell(at)) {
       const std::uint64_t cell = cells_[at];
       if (cell == 0) return false;
-      if ((cell >> 32) == high_half(hash) && identity_of(record_at(cell)) == identity) return true;
+      if ((cell >> 32) == high_half(hash) && same_identity(record_at(cell), record)) return true;
     }
   }
 
@@ -73,7 +72,7 @@ RecordList::RecordList(std::vector<ArticleIndex> logs) : logs_(std::move(logs)) 
     std::vector<ArticleRecord>& own = logs_[log].records;
     hashes.clear();
     for (const ArticleRecord& record : own)
-      hashes.push_back(RecordIdentityHash{}(identity_of(record)));
+      hashes.push_back(identity_hash_of(record));
     // Looked up before any of the log's own records is added: its repeats stay.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < own.size(); ++i) {
@@ -84,8 +83,9 @@ RecordList::RecordList(std::vector<ArticleIndex> logs) : logs_(std::move(logs)) 
       }
       ++kept;
     }
+    // Not shrunk: the slots past the records were never written, so they take no memory, and
+    // moving every record again took as long as the rest of making the list of a year of logs.
     own.resize(kept);
-    own.shrink_to_fit();
     logs_[log].article_count = static_cast<int>(kept);
     for (std::size_t i = 0; i < kept; ++i) {
       own[i].log = static_cast<int>(log);
