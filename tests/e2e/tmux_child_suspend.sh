@@ -10,15 +10,20 @@ pane=job
 config='EDITOR NOTE'
 . "$(dirname "$0")/tmux_setup.sh"
 
-# The stand-in editor: shows that it runs and waits for the test's mark, noting each round.
+# The stand-in editor: shows that it runs and waits for the test's word on a FIFO, noting each
+# round. It waits in open() itself and starts no child: a shell polling with sleep is found, now
+# and then, waiting in vfork for a child that was stopped before its exec, and such a parent
+# shows state D instead of T while the editor is in fact stopped.
 mkdir "$work/bin"
 cat >"$work/bin/note.com" <<'EDITOR'
 #!/bin/sh
 echo $$ >editor.pid
 echo "EDITOR UP"
-until [ -e release ]; do sleep 0.05; done
+read -r _ <release
 echo done >editor.done
 EDITOR
+mkfifo "$work/release"
+release() { echo go >"$work/release"; }
 chmod +x "$work/bin/note.com"
 
 state_of() { ps -o stat= -p "$1" | cut -c1; }
@@ -67,7 +72,7 @@ check "the program goes on waiting" "going on" "$(wait_going_on "$pid")"
 check "the editor goes on" "going on" "$(wait_going_on "$editor")"
 check "the editor still runs" "" "$(cat "$work/editor.done" 2>/dev/null)"
 
-touch "$work/release"
+release
 settle "[TAB]:SIG"
 check "the title list drawn again: row 1" \
   "PROGRAM    }  123 03/14.21h TARO     Hello world" "$(row 1)"
@@ -86,7 +91,7 @@ check "keys work after the editor: bar on row 2" 0 "$(bar_on_row_2)"
 
 # SIGTSTP sent to the program alone (kill -TSTP), not to its process group as Ctrl-Z is: the
 # program passes it on, so that the editor stops too before the shell takes the terminal.
-rm -f "$work/release" "$work/editor.pid" "$work/editor.done"
+rm -f "$work/editor.pid" "$work/editor.done"
 t send-keys -t job R
 settle "EDITOR UP"
 wait_file "$work/editor.pid"
@@ -98,7 +103,7 @@ check "kill -TSTP: the editor stopped with it" stopped "$(wait_stopped "$editor"
 type_line "fg"
 check "kill -TSTP, fg: the program goes on" "going on" "$(wait_going_on "$pid")"
 check "kill -TSTP, fg: the editor goes on" "going on" "$(wait_going_on "$editor")"
-touch "$work/release"
+release
 settle "[TAB]:SIG"
 check "kill -TSTP, fg: the title list drawn again" \
   "PROGRAM    }  123 03/14.21h TARO     Hello world" "$(row 1)"
