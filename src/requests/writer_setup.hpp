@@ -39,7 +39,8 @@ using WaitWhileEdited =
 // What the request writers are given of the run: the settings, the run's files and its own
 // directory for the work files, the log as the editor is given it (the name it was opened
 // under, made absolute), the editor chosen at start, the clock of the time stamps, the way to
-// lend the terminal to a child and the wait while another run's editor has a request file.
+// lend the terminal to a child and the wait while another run's editor has a request file,
+// and the codeset of the locale, which the user's own programs and files take text in.
 struct WriterSetup {
   const Config& config;
   const RunPaths& paths;
@@ -49,6 +50,7 @@ struct WriterSetup {
   const std::function<LocalDateTime()>& clock;
   LendTerminal lend;
   WaitWhileEdited wait_while_edited;
+  std::string codeset = "UTF-8";
 };
 
 }  // namespace tavrin

@@ -112,7 +112,7 @@ const CommandRow kCopySigList{
     Redraw::nothing,
     &copy_sig_list};
 
-// / works without being named on the key-help line.
+// / and the mouse work without being named on the key-help line.
 const KeyBinding kSigListKeys[] = {
     {kKeyTab, kLeave, kBackToTitles},
     {kKeyEsc, kLeave, kBackToTitles},
@@ -124,6 +124,9 @@ const KeyBinding kSigListKeys[] = {
     {kKeyDown, kBarDown},
     {kKeyLeft, kBarPageUp},
     {kKeyRight, kBarPageDown},
+    {kKeyWheelUp, kListWheelUp},
+    {kKeyWheelDown, kListWheelDown},
+    {kKeyClick, kListClick},
     {'?', kHelp},
 };
 

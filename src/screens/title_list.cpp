@@ -90,8 +90,8 @@ const CommandRow kSigList{
     Redraw::page,
     &sig_list};
 
-// SPACE, I, the two HOME/CLR keys and the cursor keys work without being named on the
-// key-help line; so does /.
+// SPACE, I, S, |, the two HOME/CLR keys, the cursor keys and the mouse work without being
+// named on the key-help line; so does /.
 const KeyBinding kTitleListKeys[] = {
     {kKeyTab, kSigList},
     {kKeyReturn, kView},
@@ -103,12 +103,17 @@ const KeyBinding kTitleListKeys[] = {
     {'I', kIsh},
     {'M', kMail},
     {'R', kResponse},
+    {'S', kSaveRecord},
+    {'|', kPipeRecord},
     {kKeyHomeClr, kUserCommand1},
     {kKeyShiftHomeClr, kUserCommand2},
     {kKeyUp, kBarUp},
     {kKeyDown, kBarDown},
     {kKeyLeft, kBarPageUp},
     {kKeyRight, kBarPageDown},
+    {kKeyWheelUp, kListWheelUp},
+    {kKeyWheelDown, kListWheelDown},
+    {kKeyClick, kListClick},
     {'/',
      kSearch,
      {"search the records' names, titles and texts", /* 記事の名前・題名・本文を検索する */

@@ -22,6 +22,8 @@ class DecoderPort final : public ConsolePort {
   int columns() const override { return 80; }
   void present(const TextScreen&) override {}
   void set_ambiguous_width(int) override {}
+  void set_mouse(bool) override {}
+  std::string codeset() const override { return "UTF-8"; }
   void write_stream(TextScreen&, std::string_view) override {}
   void write_stream_control(std::string_view) override {}
   void write_error(std::string_view) override {}
@@ -40,6 +42,7 @@ class DecoderPort final : public ConsolePort {
   void restore_user_modes() override {}
   void hand_over_to_child(const TextScreen&) override {}
   void take_back_from_child(TextScreen&) override {}
+  void show_after_child(std::string_view) override {}
   void finish(const TextScreen&) override {}
 
  private:

@@ -115,22 +115,41 @@ std::string row_text(const TextScreen& screen, int y) {
   return row;
 }
 
-// On 8 rows the title list's keys take pages of 6 rows: the paging keys turn them, nothing is
-// cut, and any other key closes the help.
+// The number of pages the help of a screen takes on a grid of rows, from its first footer.
+std::size_t help_page_count(KeyMap keys, int rows) {
+  ScreenFixture f("", rows);
+  f.console().type("x");
+  show_help(f.run(), keys, 0xE1, 0xA5, [] {});
+  const std::string footer =
+      testing::cp932_to_utf8(testing::screen_sjis(f.console().last_frame(), 0, rows - 1, 80));
+  const std::size_t slash = footer.find("1/");
+  if (slash == std::string::npos) return 1;
+  return static_cast<std::size_t>(std::stoi(footer.substr(slash + 2)));
+}
+
+// On 8 rows the title list's keys take pages of 6 rows: the paging keys turn them, each of
+// them forward (Down, Space, PgDn, Right) and back (Up, PgUp, Left), nothing is cut, the last
+// and the first page stay where a key would go past them, and any other key closes the help.
 TEST(Help, ATerminalTooShortForTheKeysPagesThem) {
-  ScreenFixture f("", 8);
   const std::vector<HelpEntry> entries = help_entries(title_list_keys());
-  // Down, Space, PgDn and Right each a page on, Up and PgUp and Left back, then a letter.
-  for (int key : {kKeyDown, kKeySpace, kKeyRollUp, kKeyRight, kKeyRight, kKeyUp, kKeyRollDown,
-                  kKeyLeft, kKeyLeft, int{'x'}}) {
-    f.console().type_key(key);
-  }
+  const std::size_t pages = help_page_count(title_list_keys(), 8);
+  ASSERT_GE(pages, 4u);
+  ScreenFixture f("", 8);
+  const int forward[] = {kKeyDown, kKeySpace, kKeyRollUp, kKeyRight};
+  const int back[] = {kKeyUp, kKeyRollDown, kKeyLeft};
+  for (std::size_t i = 0; i + 1 < pages; ++i)
+    f.console().type_key(forward[i % 4]);
+  f.console().type_key(kKeyRight);  // past the last page
+  for (std::size_t i = 0; i + 1 < pages; ++i)
+    f.console().type_key(back[i % 3]);
+  f.console().type_key(kKeyLeft);  // before the first
+  f.console().type_key('x');
   show_help(f.run(), title_list_keys(), 0xE1, 0xA5, [] {});
   const std::vector<TextScreen>& frames = f.console().frame_history();
-  ASSERT_EQ(frames.size(), 10u) << "one frame before each key";
+  ASSERT_EQ(frames.size(), 2 * pages + 1) << "one frame before each key";
   std::string shown;
   std::vector<std::string> footers;
-  for (std::size_t i = 0; i < 4; ++i) {  // the first page and the three after it
+  for (std::size_t i = 0; i < pages; ++i) {  // the first page and those after it
     for (int y = 1; y <= 6; ++y)
       shown += row_text(frames[i], y) + "\n";
     footers.push_back(testing::cp932_to_utf8(testing::screen_sjis(frames[i], 0, 7, 80)));
@@ -139,13 +158,18 @@ TEST(Help, ATerminalTooShortForTheKeysPagesThem) {
     EXPECT_NE(shown.find(entry.keys), std::string::npos) << entry.keys;
     EXPECT_NE(shown.find(std::string(entry.what.english)), std::string::npos) << entry.what.english;
   }
-  EXPECT_NE(footers[0].find("1/4"), std::string::npos) << footers[0];
+  const std::string count = "/" + std::to_string(pages);
+  EXPECT_NE(footers[0].find("1" + count), std::string::npos) << footers[0];
   EXPECT_NE(footers[0].find("[PgDn][Space]:次のページ"), std::string::npos) << footers[0];
-  EXPECT_NE(footers[3].find("4/4"), std::string::npos);
-  EXPECT_EQ(row_text(frames[4], 1), row_text(frames[3], 1)) << "Right on the last page stays";
-  EXPECT_EQ(row_text(frames[6], 1), row_text(frames[2], 1)) << "Up a page back";
-  EXPECT_EQ(row_text(frames[7], 1), row_text(frames[1], 1)) << "PgUp a page back";
-  EXPECT_EQ(row_text(frames[9], 1), row_text(frames[0], 1)) << "Left on the first page stays";
+  EXPECT_NE(footers[pages - 1].find(std::to_string(pages) + count), std::string::npos);
+  EXPECT_EQ(row_text(frames[pages], 1), row_text(frames[pages - 1], 1))
+      << "Right on the last page stays";
+  for (std::size_t i = 1; i < pages; ++i) {
+    EXPECT_EQ(row_text(frames[pages + i], 1), row_text(frames[pages - 1 - i], 1))
+        << "a page back with key " << i;
+  }
+  EXPECT_EQ(row_text(frames[2 * pages], 1), row_text(frames[0], 1))
+      << "Left on the first page stays";
 }
 
 TEST(Help, AnEntryTooLongForItsRowGoesOnBelowIt) {
