@@ -92,7 +92,8 @@ class ConsolePort {
   // draws the whole grid, since the child may have left anything on the terminal.
   virtual void take_back_from_child(TextScreen& screen) = 0;
   // Right after take_back_from_child, while what the child wrote still stands on the terminal
-  // (the next frame draws over it): the text on a line of its own below it.
+  // (the next frame draws over it): the text on the bottom row, what the child wrote moved up
+  // a row.
   virtual void show_after_child(std::string_view sjis) = 0;
   // Shows a message on the cleared terminal instead of the screen, while the terminal is too
   // small for it; the next frame draws the screen whole again.

@@ -391,9 +391,14 @@ void TerminalConsole::finish(const TextScreen& screen) {
   s.renderer.forget_terminal_state();
 }
 
+// The child's cursor is lost with the modes put back (leaving the alternate screen moves it):
+// a new line at the foot scrolls what the child wrote up by one, and the text stands there.
 void TerminalConsole::show_after_child(std::string_view sjis) {
-  std::string out = "\r\n";
-  out += convert_stream_text(state_->glyphs, sjis);
+  State& s = *state_;
+  std::string out;
+  append_csi(out, std::clamp(s.rows, 1, 999), 1, 'H');
+  out += "\r\n";
+  out += convert_stream_text(s.glyphs, sjis);
   write_out(out);
 }
 

@@ -24,8 +24,14 @@ ChildRun run_user_command(const WriterSetup& setup, DosTextReader& log, const Ar
     return run;
   }
   const ShellText shell = shell_text_of(command);
-  const auto in_codeset = [&](std::string_view field) {
-    return text_in_codeset(field, setup.config.tab_width, setup.codeset);
+  const auto in_codeset = [&](std::string_view text) {
+    return text_in_codeset(text, setup.config.tab_width, setup.codeset);
+  };
+  // A field as the log's columns hold it, without the blanks that fill its column.
+  const auto field = [&](std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::string();
+    return in_codeset(text.substr(first, text.find_last_not_of(' ') + 1 - first));
   };
   std::vector<std::string> values;
   for (char placeholder : shell.placeholders) {
@@ -35,13 +41,13 @@ ChildRun run_user_command(const WriterSetup& setup, DosTextReader& log, const Ar
         values.push_back(quote_file_for_child(setup.work_files, setup.paths.quote_file));
         break;
       case 's':
-        values.push_back(in_codeset(record.sig));
+        values.push_back(field(record.sig));
         break;
       case 'n':
-        values.push_back(in_codeset(record.num));
+        values.push_back(field(record.num));
         break;
       case 'i':
-        values.push_back(in_codeset(record.sender_id));
+        values.push_back(field(record.sender_id));
         break;
       default:
         values.push_back(setup.log_path);

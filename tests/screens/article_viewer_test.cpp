@@ -309,6 +309,11 @@ TEST(ViewArticle, KeysScrollPageAndStepOnRecordsOfEachLength) {
       {"LEFT from a top under a page goes to line 0", 3, {D, D, D, L}, 3, 0, 4},
       {"LEFT at line 0 shows the first page of the record before", 3, {R, L, L}, 2, 0, 3},
       {"keys the viewer has no use for", 3, {'x', kKeyTab, kKeySpace, 'B'}, 3, 0, 0},
+      {"the wheel down three lines", 3, {kKeyWheelDown, kKeyWheelDown}, 3, 6, 2},
+      {"and up again", 3, {kKeyWheelDown, kKeyWheelUp}, 3, 0, 2},
+      {"up on the first line", 3, {kKeyWheelUp}, 3, 0, 0},
+      {"down on a page that stops after one line", 2, {kKeyWheelDown, kKeyWheelDown}, 2, 1, 1},
+      {"a click does nothing", 3, {click_on_row(5), click_on_row(5)}, 3, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
