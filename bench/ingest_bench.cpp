@@ -1,12 +1,28 @@
-// The whole parse of the log, with and without an ID file, against reading the same files with
-// read() and counting their newlines with memchr: what the disk and the page cache allow.
-// Inputs from bench/make_inputs.py, in the directory that TAVRIN_BENCH_INPUTS names.
-#include <benchmark/benchmark.h>
+// Reading the logs and the ID file, and a search over every article, each against what the
+// machine allows for the same bytes, the two run in turn so that the load of the machine falls
+// on both alike:
+//
+//   ingest_bench DIR parse LOG ROUNDS    the whole parse of DIR/LOG (no ID file) against
+//                                        read() and a vectorised newline count of the file
+//   ingest_bench DIR lookup ID ROUNDS    the handles of BIG.LOG's records from DIR/ID against
+//                                        reading the ID file so
+//   ingest_bench DIR search LOG ROUNDS   the title list's search for a text that is nowhere,
+//                                        over every record of DIR/LOG, against pread() of the
+//                                        bytes the viewer shows of each article and memmem()
+//
+// Prints two lines, "value T..." and "baseline T...": the milliseconds of every round.
+// Inputs from bench/make_inputs.py. Every file is read once before the rounds, so that the
+// figures are those of the page cache.
 #include <fcntl.h>
+#include <immintrin.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,93 +37,101 @@
 
 namespace {
 
-std::string input(const char* name) {
-  const char* dir = std::getenv("TAVRIN_BENCH_INPUTS");
-  return std::string(dir != nullptr ? dir : ".") + "/" + name;
+constexpr std::size_t kBaselineBlock = 128 * 1024;
+constexpr std::string_view kNowhere = "NOWHERE-IN-THE-LOG";
+
+std::string g_dir;
+
+std::string input(const std::string& name) {
+  return g_dir + "/" + name;
 }
 
-const char* id_file(int which) {
-  return which == 1 ? "BIG.ID" : "BIG2.ID";
+// Keeps a value from being optimised away.
+template <typename T>
+void keep(const T& value) {
+  asm volatile("" : : "r,m"(value) : "memory");
 }
 
+__attribute__((target("avx2"))) std::int64_t newlines_avx2(const char* p, std::size_t n) {
+  std::int64_t lines = 0;
+  const __m256i lf = _mm256_set1_epi8('\n');
+  std::size_t i = 0;
+  for (; i + 128 <= n; i += 128) {
+    for (int k = 0; k < 4; ++k) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32 * k));
+      lines +=
+          __builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf))));
+    }
+  }
+  for (; i < n; ++i)
+    lines += p[i] == '\n';
+  return lines;
+}
+
+std::int64_t newlines_sse2(const char* p, std::size_t n) {
+  std::int64_t lines = 0;
+  const __m128i lf = _mm_set1_epi8('\n');
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    lines += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))));
+  }
+  for (; i < n; ++i)
+    lines += p[i] == '\n';
+  return lines;
+}
+
+std::int64_t newlines(const char* p, std::size_t n) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 ? newlines_avx2(p, n) : newlines_sse2(p, n);
+}
+
+// read() of the whole file and its newlines counted, the way a fast line counter does.
 std::int64_t count_newlines(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
-  std::vector<char> buffer(128 * 1024);
+  static std::vector<char> buffer(kBaselineBlock);
   std::int64_t lines = 0;
   for (;;) {
     const ssize_t got = ::read(fd, buffer.data(), buffer.size());
     if (got <= 0) break;
-    const char* p = buffer.data();
-    const char* end = p + got;
-    while (const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
-      ++lines;
-      p = static_cast<const char*>(lf) + 1;
-    }
+    lines += newlines(buffer.data(), static_cast<std::size_t>(got));
   }
   ::close(fd);
   return lines;
 }
 
-void parse(benchmark::State& state, const std::string& id_path) {
-  for (auto _ : state) {
-    std::optional<tavrin::DosTextReader> log = tavrin::DosTextReader::open(input("BIG.LOG"));
-    if (!log) {
-      state.SkipWithError("no BIG.LOG");
-      return;
-    }
-    // The SIG list is made anew by every run, as the program makes it.
-    std::optional<tavrin::DosTextWriter> sig_list =
-        tavrin::DosTextWriter::create(input("@TAVRIN@.SIG"));
-    auto index = std::make_unique<tavrin::ArticleIndex>();
-    tavrin::parse_capture_log(*log, tavrin::ParseSettings{&*sig_list, id_path, true}, *index);
-    sig_list->close();
-    if (index->article_count != tavrin::ArticleIndex::kCapacity) {
-      state.SkipWithError("not every record found");
-      return;
-    }
-    benchmark::DoNotOptimize(index->records[299].line_no);
-  }
+void fail(const std::string& what) {
+  std::fprintf(stderr, "ingest_bench: %s\n", what.c_str());
+  std::exit(1);
 }
 
-void BM_LogReadBaseline(benchmark::State& state) {
-  for (auto _ : state)
-    benchmark::DoNotOptimize(count_newlines(input("BIG.LOG")));
-}
-
-void BM_LogParse(benchmark::State& state) {
-  parse(state, input("NO-SUCH.ID"));
-}
-
-void BM_IdReadBaseline(benchmark::State& state) {
-  for (auto _ : state)
-    benchmark::DoNotOptimize(count_newlines(input(id_file(static_cast<int>(state.range(0))))));
-}
-
-// The lookup alone, for the records that the parse found: what the ID file adds.
-void BM_HandleLookup(benchmark::State& state) {
-  std::optional<tavrin::DosTextReader> log = tavrin::DosTextReader::open(input("BIG.LOG"));
-  if (!log) {
-    state.SkipWithError("no BIG.LOG");
-    return;
-  }
+std::unique_ptr<tavrin::ArticleIndex> parse_log(const std::string& log_name,
+                                                tavrin::DosTextReader& log) {
   auto index = std::make_unique<tavrin::ArticleIndex>();
-  tavrin::parse_capture_log(*log, tavrin::ParseSettings{nullptr, input("NO-SUCH.ID"), true},
-                            *index);
-  const std::string id_path = input(id_file(static_cast<int>(state.range(0))));
-  for (auto _ : state) {
-    tavrin::resolve_handles(*index, id_path);
-    benchmark::DoNotOptimize(index->records[0].handle.data());
+  // The SIG list is made anew by every parse, as the program makes it.
+  std::optional<tavrin::DosTextWriter> sig_list =
+      tavrin::DosTextWriter::create(input("@TAVRIN@.SIG"));
+  tavrin::parse_capture_log(
+      log, tavrin::ParseSettings{sig_list ? &*sig_list : nullptr, input("NO-SUCH.ID"), true},
+      *index);
+  if (sig_list) sig_list->close();
+  if (index->article_count != tavrin::ArticleIndex::kCapacity) {
+    fail("not every record found in " + log_name);
   }
-  if (index->records[0].handle == index->records[0].sender_id) {
-    state.SkipWithError("the ID file named nobody");
-  }
+  return index;
+}
+
+tavrin::DosTextReader open_log(const std::string& log_name) {
+  std::optional<tavrin::DosTextReader> log = tavrin::DosTextReader::open(input(log_name));
+  if (!log) fail("no " + input(log_name));
+  return std::move(*log);
 }
 
 // The log parsed once, with what a search needs around it.
 struct SearchRun {
-  std::optional<tavrin::DosTextReader> log = tavrin::DosTextReader::open(input("BIG.LOG"));
-  std::unique_ptr<tavrin::ArticleIndex> index = std::make_unique<tavrin::ArticleIndex>();
+  tavrin::DosTextReader log;
+  std::unique_ptr<tavrin::ArticleIndex> index;
   tavrin::TextScreen screen{25};
   tavrin::HeadlessConsole console;
   tavrin::Config config;
@@ -116,17 +140,15 @@ struct SearchRun {
   std::unique_ptr<tavrin::LineBuffer> lines = std::make_unique<tavrin::LineBuffer>();
   std::optional<tavrin::WorkDirectory> work;
 
-  SearchRun() {
+  explicit SearchRun(const std::string& log_name)
+      : log(open_log(log_name)), index(parse_log(log_name, log)) {
     tavrin::FileFailure failure;
     work = tavrin::WorkDirectory::create(input(""), failure);
-    if (log) {
-      tavrin::parse_capture_log(*log, tavrin::ParseSettings{nullptr, input("NO-SUCH.ID"), true},
-                                *index);
-    }
+    if (!work) fail("no work directory in " + input(""));
   }
   tavrin::RunContext context() {
     return tavrin::RunContext{screen, console, config, names,  paths,
-                              *work,  *index,  *log,   *lines, {}};
+                              *work,  *index,  log,    *lines, {}};
   }
 };
 
@@ -136,66 +158,111 @@ std::vector<std::pair<std::int64_t, std::int64_t>> shown_ranges(SearchRun& run) 
   std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
   for (int i = 0; i < run.index->article_count; ++i) {
     const tavrin::ArticleRecord& r = (*run.index)[i];
-    if (r.log_pos == 0) continue;
-    tavrin::seek_article(*run.log, r);
-    tavrin::ArticleText text(*run.log);
-    std::int64_t end = run.log->tell();
+    if (tavrin::record_kind(r) == tavrin::RecordKind::telegram) continue;
+    tavrin::seek_article(run.log, r);
+    tavrin::ArticleText text(run.log);
+    std::int64_t end = run.log.tell();
     for (int line = 0; line < tavrin::LineBuffer::kLines && text.next_piece(); ++line)
-      end = run.log->tell();
+      end = run.log.tell();
     ranges.emplace_back(r.log_pos, end);
   }
   return ranges;
 }
 
-// A search for a text that is nowhere: every record's names and the text the viewer shows
-// of it, each article read once.
-void BM_SearchEveryArticle(benchmark::State& state) {
-  SearchRun run;
-  if (!run.log || run.index->article_count != tavrin::ArticleIndex::kCapacity) {
-    state.SkipWithError("no BIG.LOG");
-    return;
-  }
-  tavrin::RunContext context = run.context();
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        tavrin::find_record(context, 0, "NOWHERE-IN-THE-LOG", tavrin::SearchDirection::forward));
-  }
+struct Pair {
+  std::function<void()> value;
+  std::function<void()> baseline;
+};
+
+Pair parse_pair(const std::string& log_name) {
+  return {[log_name] {
+            tavrin::DosTextReader log = open_log(log_name);
+            keep(parse_log(log_name, log)->records[299].line_no);
+          },
+          [log_name] { keep(count_newlines(input(log_name))); }};
 }
 
-// The same bytes read with pread and their newlines counted.
-void BM_ArticleBytesBaseline(benchmark::State& state) {
-  SearchRun run;
-  if (!run.log) {
-    state.SkipWithError("no BIG.LOG");
-    return;
+Pair lookup_pair(const std::string& id_name) {
+  auto index = std::shared_ptr<tavrin::ArticleIndex>();
+  {
+    tavrin::DosTextReader log = open_log("BIG.LOG");
+    index = parse_log("BIG.LOG", log);
   }
-  const auto ranges = shown_ranges(run);
-  const int fd = ::open(input("BIG.LOG").c_str(), O_RDONLY | O_CLOEXEC);
-  std::vector<char> buffer;
-  for (auto _ : state) {
-    std::int64_t lines = 0;
-    for (const auto& [from, to] : ranges) {
-      buffer.resize(static_cast<std::size_t>(to - from));
-      const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), from);
-      const char* p = buffer.data();
-      const char* end = p + (got > 0 ? got : 0);
-      while (const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
-        ++lines;
-        p = static_cast<const char*>(lf) + 1;
-      }
-    }
-    benchmark::DoNotOptimize(lines);
-  }
-  ::close(fd);
+  tavrin::resolve_handles(*index, input(id_name));
+  if (index->records[0].handle == index->records[0].sender_id) fail("the ID file named nobody");
+  return {[index, id_name] {
+            tavrin::resolve_handles(*index, input(id_name));
+            keep(index->records[0].handle.data());
+          },
+          [id_name] { keep(count_newlines(input(id_name))); }};
+}
+
+Pair search_pair(const std::string& log_name) {
+  auto run = std::make_shared<SearchRun>(log_name);
+  auto ranges =
+      std::make_shared<std::vector<std::pair<std::int64_t, std::int64_t>>>(shown_ranges(*run));
+  const int fd = ::open(input(log_name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail("no " + input(log_name));
+  return {[run] {
+            tavrin::RunContext context = run->context();
+            if (tavrin::find_record(context, 0, kNowhere, tavrin::SearchDirection::forward)) {
+              fail("found a text that is nowhere");
+            }
+          },
+          [ranges, fd] {
+            static std::vector<char> buffer;
+            int found = 0;
+            for (const auto& [from, to] : *ranges) {
+              buffer.resize(static_cast<std::size_t>(to - from));
+              const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), from);
+              found += ::memmem(buffer.data(), got > 0 ? static_cast<std::size_t>(got) : 0,
+                                kNowhere.data(), kNowhere.size()) != nullptr;
+            }
+            keep(found);
+          }};
+}
+
+double milliseconds(const std::function<void()>& work) {
+  const auto t0 = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 }  // namespace
 
-BENCHMARK(BM_SearchEveryArticle)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ArticleBytesBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LogReadBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LogParse)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_IdReadBaseline)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_HandleLookup)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: ingest_bench DIR parse|lookup|search FILE ROUNDS\n");
+    return 2;
+  }
+  g_dir = argv[1];
+  const std::string what = argv[2];
+  const std::string file = argv[3];
+  const int rounds = std::atoi(argv[4]);
+  Pair pair = what == "parse"    ? parse_pair(file)
+              : what == "lookup" ? lookup_pair(file)
+              : what == "search" ? search_pair(file)
+                                 : (fail("no figure " + what), Pair{});
+  // Once each before the rounds: the page cache and the buffers are warm for both.
+  pair.value();
+  pair.baseline();
+  std::vector<double> value;
+  std::vector<double> baseline;
+  for (int round = 0; round < rounds; ++round) {
+    // Each goes first in every other round.
+    if (round % 2 == 0) {
+      value.push_back(milliseconds(pair.value));
+      baseline.push_back(milliseconds(pair.baseline));
+    } else {
+      baseline.push_back(milliseconds(pair.baseline));
+      value.push_back(milliseconds(pair.value));
+    }
+  }
+  for (const auto& [name, times] : {std::pair{"value", &value}, std::pair{"baseline", &baseline}}) {
+    std::printf("%s", name);
+    for (double t : *times)
+      std::printf(" %.4f", t);
+    std::printf("\n");
+  }
+  return 0;
+}

@@ -1,7 +1,7 @@
-// The yardstick of start-up: a C++ program that prints one line and ends.
-#include <cstdio>
+// The yardstick of start-up: a C++ program that prints one line through iostream and ends.
+#include <iostream>
 
 int main() {
-  std::puts("one line");
+  std::cout << "hello" << std::endl;
   return 0;
 }

@@ -1,6 +1,7 @@
 // The bytes that reach the terminal for a fixed sequence of screens: the program's renderer
 // against ncurses drawing the same grids (newterm on a file, TERM=xterm-256color, every cell
-// written with its colours and refreshed once per frame), counted in the same run.
+// written with its colours on black, as the renderer draws them, and refreshed once per
+// frame), counted in the same run.
 //
 //   terminal_bytes DIR      (DIR holds SCREENS.LOG and tavrin.cfg from make_inputs.py)
 //
@@ -39,11 +40,13 @@ class CursesCounter {
     screen_ = newterm("xterm-256color", out_, in_);
     set_term(screen_);
     start_color();
-    use_default_colors();
     // Let it scroll with the terminal's own line operations, as it can do at its best.
     idlok(stdscr, TRUE);
+    // Every colour on black, the background of every cell the renderer draws; the blank
+    // screen is black too, so that erasing is a choice for it as for the renderer.
     for (short i = 0; i < 8; ++i)
-      init_pair(static_cast<short>(i + 1), kCursesColours[i], -1);
+      init_pair(static_cast<short>(i + 1), kCursesColours[i], COLOR_BLACK);
+    bkgdset(COLOR_PAIR(8) | ' ');
   }
   ~CursesCounter() {
     endwin();

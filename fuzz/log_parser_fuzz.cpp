@@ -1,10 +1,13 @@
 // A capture log and an optional ID file after a separator line; the parser reads them with
-// telegrams on and off, and every record must stand where the log puts it.
+// telegrams on and off and with every set of instructions its scans can use, and every record
+// must stand where the log puts it, its text ending where the viewer's reading ends it.
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fuzz_support.hpp"
+#include "index/article_text.hpp"
 #include "index/handle_lookup.hpp"
 #include "index/log_parser.hpp"
 #include "text/prefix_match.hpp"
@@ -111,6 +114,23 @@ void check_placed(const ArticleRecord& r, const std::vector<ExpectedPiece>& log,
   } else {
     check(again.nothing(), "text after the log's last line");
   }
+
+  // The text ends before the first piece that is an end marker or meets the log's end, or
+  // after its 200th piece.
+  std::int64_t end = r.log_pos;
+  for (std::size_t k = data_at + 1; k < log.size() && k <= data_at + kArticleLines; ++k) {
+    // The last piece met the end unless its newline or its size ended the read.
+    const bool at_end =
+        k + 1 == log.size() && log[k].bytes.back() != '\n' && log[k].bytes.size() < kLogPiece;
+    if (at_end || is_article_end(log[k].line())) break;
+    end = log[k].end;
+  }
+  check(r.text_end == end, "the text's end is not where the viewer's reading ends it");
+}
+
+auto fields_of(const ArticleRecord& r) {
+  return std::tie(r.sig, r.num, r.date, r.time, r.sender_id, r.handle, r.title, r.extra, r.log_pos,
+                  r.line_no, r.text_end);
 }
 
 void parse_and_check(const ScratchDir& dir, std::string_view log_bytes, std::string_view id_bytes,
@@ -163,6 +183,21 @@ void parse_and_check(const ScratchDir& dir, std::string_view log_bytes, std::str
     any = true;
   }
   check(any == index->sig_file_has_entries, "SIG list and its flag disagree");
+
+  // Every other set of instructions gives the same index and SIG list.
+  for (VectorLevel level : {VectorLevel::portable, VectorLevel::sse2, VectorLevel::avx2}) {
+    if (!vector_level_runs(level) || level == best_vector_level()) continue;
+    std::optional<DosTextReader> again = DosTextReader::open(dir.file("FUZZ.LOG"));
+    check(again.has_value(), "the log does not open");
+    again->use_vector_level(level);
+    auto other = std::make_unique<ArticleIndex>();
+    parse_capture_log(*again, settings, *other);
+    check(other->article_count == index->article_count, "the scans find different records");
+    for (int i = 0; i < index->article_count; ++i) {
+      check(fields_of((*other)[i]) == fields_of((*index)[i]), "the scans read a record apart");
+    }
+    check(dir.read("FUZZ.SIG") == sig_list, "the scans write different SIG lists");
+  }
 }
 
 }  // namespace

@@ -185,13 +185,19 @@ def request_texts_seeds():
                             b"", sjis("太郎"), b"A:\\X.BAT", b"bin/")
 
 
-# Search seed: the TAB width, the text's length and bytes, then a log.
+# Search seed: the TAB width (and nine times the scans' instructions: 0 portable, 1 SSE2, 2 AVX2),
+# the text's length and bytes, then a log.
 def search_seeds():
     log = (ROOT / "tests" / "e2e" / "fixtures" / "bbs0315.log").read_bytes()
     yield "worked_example", bytes([4, 5]) + b"hello" + log
     yield "shift_jis", bytes([0, 4]) + sjis("本語") + crlf(
         b'";SIG"', HEADING + b"  -TEXT-", b"  123  95/03/14 21:05:33 ABC1234   " + sjis("日本語"),
         b"\t" + sjis("日本語") + b"\tHELLO", sjis("語本") + b"hello")
+    data = b"  123  95/03/14 21:05:33 ABC1234   "
+    yield "tabs_and_blanks", bytes([0 + 9 * 2, 7]) + b"nee dle" + crlf(
+        HEADING + b"  -TEXT-", data + b"Title", b"nee\tdle", b"NEE  DLE", b"x" * 80 + b"needle",
+        b"ne\x00edle", b'"#; end', b"needle after the end", HEADING + b"  -MAIL-", data + b"Mail",
+        sjis("アニメ") + b"\tNeedle")
 
 
 # Command lines seed: the arguments, each ended by a NUL.

@@ -2,7 +2,8 @@
 // character of it begins, characters compared whole, ASCII letters in either case; a record
 // holds it in its SIG name, handle, sender ID or title, or in a line of its text as the viewer
 // shows it (read here the viewer's way and looked through line by line, position by position);
-// the viewer goes on from a place in a line, to the next place in the same line first.
+// the viewer goes on from a place in a line, to the next place in the same line first; with
+// every set of instructions the scans of the log and of its articles can use.
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -17,7 +18,7 @@
 #include "console/headless_console.hpp"
 #include "fuzz_support.hpp"
 #include "index/log_parser.hpp"
-#include "screens/article_viewer.hpp"
+#include "screens/article_lines.hpp"
 #include "screens/search.hpp"
 #include "text/sjis.hpp"
 
@@ -171,15 +172,21 @@ bool same_place(const std::optional<TextPlace>& a, const std::optional<TextPlace
 }  // namespace
 }  // namespace tavrin::fuzz
 
-// Byte 0: the TAB width (0-8); byte 1: how long the text is (1-16), then its bytes, then the
-// log. The prompt takes blanks but no control byte: a text holding one is made of 'X' there.
+// Byte 0: the TAB width (0-8) and, above it, the instructions the scans use (portable, SSE2,
+// AVX2, where the processor has them); byte 1: how long the text is (1-16), then its bytes,
+// then the log. The prompt takes blanks but no control byte: a text holding one is made of 'X'
+// there.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tavrin;
   using namespace tavrin::fuzz;
   static const ScratchDir dir;
   InputReader in(bytes_of(data, size));
   Config config;
-  config.tab_width = static_cast<std::uint8_t>(in.byte() % 9);
+  const std::uint8_t settings = in.byte();
+  config.tab_width = static_cast<std::uint8_t>(settings % 9);
+  const VectorLevel levels[] = {VectorLevel::portable, VectorLevel::sse2, VectorLevel::avx2};
+  VectorLevel level = levels[settings / 9 % 3];
+  if (!vector_level_runs(level)) level = best_vector_level();
   std::string needle(in.bytes(in.byte() % 16 + 1));
   for (char& c : needle) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = 'X';
@@ -192,6 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dir.write("FUZZ.LOG", log_bytes);
   std::optional<DosTextReader> log = DosTextReader::open(dir.file("FUZZ.LOG"));
   check(log.has_value(), "the log does not open");
+  log->use_vector_level(level);
   auto index = std::make_unique<ArticleIndex>();
   parse_capture_log(*log, ParseSettings{nullptr, dir.file("FUZZ.ID"), true}, *index);
   if (index->article_count == 0) return 0;

@@ -512,7 +512,10 @@ std::string FrameRenderer::frame(const TextScreen& screen) {
   const std::vector<Shown> wanted = wanted_picture(screen);
   std::vector<Plan> scrolls;
   std::vector<int> erasures;
-  if (!whole) {
+  // Over a blank picture nothing can be scrolled into place and nothing is to be erased.
+  const bool blank = std::all_of(shown_.cells.begin(), shown_.cells.end(),
+                                 [](const Shown& s) { return s.same_as(Shown{}) && !s.covered; });
+  if (!whole && !blank) {
     scrolls = scroll_plans(wanted);
     erasures = erase_rows(wanted);
   }

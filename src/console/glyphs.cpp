@@ -113,7 +113,7 @@ std::uint16_t jis_to_sjis(unsigned j1, unsigned j2) {
   return static_cast<std::uint16_t>((lead << 8) | trail);
 }
 
-// A code point from what iconv made of one character in UTF-32LE, or 0 for none.
+// A code point from what iconv made of one character in UCS-4LE, or 0 for none.
 char32_t single_code_point(const std::string& utf32) {
   if (utf32.size() != 4) return 0;
   char32_t c = 0;
@@ -248,7 +248,8 @@ struct Glyphs::Maker {
   CodesetKind kind;
   Glyph geta;
   std::unique_ptr<Recoder> to_euc;
-  Recoder from_sjis{"UTF-32LE", "CP932"};
+  // UCS-4LE is built into the C library: no converter to load for it.
+  Recoder from_sjis{"UCS-4LE", "CP932"};
 };
 
 Glyphs::Glyphs(std::string_view codeset) {

@@ -20,6 +20,9 @@ struct ArticleRecord {
   std::string extra;         // the wide layout's 7-byte column, empty in every other record
   std::int64_t log_pos = 0;  // raw offset just after the data line: where the text begins
   std::int64_t line_no = 0;  // the data line's number in the log, from 1
+  // Raw offset where the text that the viewer shows ends (its end marker, the end of the log
+  // or its 200th line), as the reading of the log found it; -1 when not known (a telegram).
+  std::int64_t text_end = -1;
 };
 
 inline constexpr std::string_view kMailMarker = "** MAIL **";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,10 +11,14 @@
 namespace tavrin {
 
 inline constexpr std::size_t kArticlePiece = 80;
+// The viewer shows at most this many lines of an article.
+inline constexpr int kArticleLines = 200;
 
 // Whether a line of the log ends the article before it: the host's prompts and the next
 // listing's heading, tested in this order at the start of the line.
 bool is_article_end(std::string_view line);
+// The beginnings of the end markers: a line that begins with none of them ends no article.
+extern const PieceMarks kArticleEndBeginnings;
 
 // Sets the log's read position to where the record's text begins; fatal_error(2) when the
 // system refuses.
@@ -22,6 +27,42 @@ void seek_article(DosTextReader& log, const ArticleRecord& record);
 // The text of one article, read from the log's current position in the pieces that the old
 // line reads gave: at most 80 bytes each, newline included. The viewer, the quote file and
 // the ISH extraction all end an article where this reader ends it.
+// Reads the bytes of a record's text at once into out: from its position to its text end,
+// found with ArticleText where the index does not know it. The log's read position is not
+// moved unless the end had to be found; fatal_error(2) when the log cannot be read there.
+void read_article_bytes(DosTextReader& log, const ArticleRecord& record, std::string& out);
+
+// An article's bytes as read_article_bytes gives them, walked in the pieces that ArticleText
+// delivers: at most 80 bytes, CR LF or LF the newline, each piece one line of the viewer.
+class ArticlePieces {
+ public:
+  struct Piece {
+    int line = 0;           // from 0
+    std::size_t begin = 0;  // offset in the bytes
+    std::size_t end = 0;    // offset just after it, its newline included
+    std::string_view text;  // as ArticleText::next_line gives it: cut at a NUL, no newline
+  };
+
+  explicit ArticlePieces(std::string_view bytes) : bytes_(bytes) {}
+
+  // The next piece; nothing after the last.
+  std::optional<Piece> next();
+  // The piece that holds the byte at `at`, at or after the next piece; nothing when at lies
+  // beyond the last.
+  std::optional<Piece> holding(std::size_t at);
+
+ private:
+  // Finds the newline of the line that next_ is in, unless known.
+  void find_line_end();
+
+  std::string_view bytes_;
+  std::size_t next_ = 0;
+  int line_ = 0;
+  std::size_t line_end_ = 0;  // the newline of the line that next_ is in, or bytes_.size()
+  std::size_t text_end_ = 0;  // the line's end without its newline
+  bool line_end_known_ = false;
+};
+
 class ArticleText {
  public:
   explicit ArticleText(DosTextReader& log) : log_(log) {}

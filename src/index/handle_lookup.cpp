@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +55,28 @@ class IdPrefixes {
   std::bitset<std::size_t{1} << kBits> bits_;
 };
 
+// Where the IDs begin in few ways (their first four bytes at most, as many as the shortest
+// has, and at least two), the lines that may name one are found by those beginnings, 64 bytes
+// of the file at a time; otherwise by IdPrefixes, a line at a time.
+std::optional<PieceMarks> beginnings_of(const std::vector<std::string_view>& ids) {
+  std::size_t shortest = PieceMarks::kMaxBytes;
+  for (std::string_view id : ids)
+    shortest = std::min(shortest, id.size());
+  for (std::size_t length = shortest; length >= 2; --length) {
+    std::set<std::string_view> distinct;
+    for (std::string_view id : ids)
+      distinct.insert(id.substr(0, length));
+    if (distinct.size() > static_cast<std::size_t>(PieceMarks::kMaxMarks)) continue;
+    PieceMarks marks;
+    for (std::string_view beginning : distinct) {
+      if (!PieceMarks::usable(beginning)) return std::nullopt;
+      marks.add(beginning);
+    }
+    return marks;
+  }
+  return std::nullopt;
+}
+
 // What the ID file says of one sender ID so far.
 struct Lookup {
   enum class Match { none, prefix, exact };
@@ -63,7 +86,7 @@ struct Lookup {
 
 }  // namespace
 
-void resolve_handles(ArticleIndex& index, const std::string& id_file_path) {
+void resolve_handles(ArticleIndex& index, const std::string& id_file_path, VectorLevel level) {
   // The sender column holds at most 8 bytes of an ID that the file may hold whole, so a line
   // that only begins with the ID counts; but the line whose first word is the ID itself wins
   // over such a line before it. Each line is looked up by its first word and by its
@@ -79,9 +102,13 @@ void resolve_handles(ArticleIndex& index, const std::string& id_file_path) {
 
   std::size_t undecided = lookups.size();
   auto prefixes = std::make_unique<IdPrefixes>();
-  for (const auto& [id, lookup] : lookups)
+  std::vector<std::string_view> ids;
+  for (const auto& [id, lookup] : lookups) {
     prefixes->add(id);
+    ids.push_back(id);
+  }
   prefixes->seal();
+  const std::optional<PieceMarks> beginnings = beginnings_of(ids);
   std::optional<DosTextReader> file;
   int open_error = 0;
   if (undecided > 0) file = DosTextReader::open(id_file_path, &open_error);
@@ -92,12 +119,21 @@ void resolve_handles(ArticleIndex& index, const std::string& id_file_path) {
   // Only a regular file is read: a FIFO without a writer or /dev/zero would never end, and
   // counts as no ID file.
   if (file && file->file_size() < 0) file.reset();
+  if (file) file->use_vector_level(level);
   while (file && undecided > 0) {
-    file->pass_over_pieces(kIdFilePiece,
-                           [&prefixes](std::string_view text) { return prefixes->may_name(text); });
-    TextPiece piece = file->read_piece(kIdFilePiece);
+    if (beginnings) {
+      file->pass_over_unmarked(kIdFilePiece, *beginnings);
+    } else {
+      file->pass_over_pieces(
+          kIdFilePiece, [&prefixes](std::string_view text) { return prefixes->may_name(text); });
+    }
+    const PieceView piece = file->read_piece_view(kIdFilePiece);
     if (piece.nothing()) break;
-    const std::string_view line = piece_line(piece);
+    const std::string_view line = piece.text.substr(0, piece.text.find('\0'));
+    if (!prefixes->may_name(line)) {
+      if (piece.at_end) break;
+      continue;
+    }
     const std::string_view first_word = line.substr(0, line.find(' '));
     if (auto it = lookups.find(std::string(first_word));
         it != lookups.end() && it->second.match != Lookup::Match::exact) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "index/article_text.hpp"
 #include "index/handle_lookup.hpp"
 #include "index/sig_name.hpp"
 #include "text/prefix_match.hpp"
@@ -13,6 +14,8 @@ namespace {
 enum class Layout { none, sig_header, mail, narrow, wide, telegram };
 
 constexpr std::string_view kHeading = "-NUM-  -R.DATE- -R.TIME- -SENDER-";
+// A line that begins with neither can be no SIG header line and no heading.
+constexpr PieceMarks kHeadingBeginnings = PieceMarks::of({"\";", kHeading});
 
 Layout layout_of(std::string_view line, bool teleg) {
   if (prefix_match(line, "\";")) return Layout::sig_header;
@@ -68,12 +71,13 @@ class LogLines {
  public:
   explicit LogLines(DosTextReader& log) : log_(log) {}
 
-  // Counts the lines up to the next that may be a SIG header or a heading, or up to a line
-  // that only the piece read can tell.
-  void pass_over() {
-    if (ended_) return;
-    line_counter_ +=
-        log_.pass_over_pieces(kLogPiece, [](std::string_view text) { return may_matter(text); });
+  // Counts the lines up to the next that begins with one of the marks, or that only the piece
+  // read can tell, at most `limit` of them; how many.
+  std::int64_t pass_over(const PieceMarks& marks, std::int64_t limit = kNoPieceLimit) {
+    if (ended_) return 0;
+    const std::int64_t passed = log_.pass_over_unmarked(kLogPiece, marks, limit);
+    line_counter_ += passed;
+    return passed;
   }
 
   // The next line, newline removed, with any NUL and what follows it; nothing when the read
@@ -99,19 +103,61 @@ class LogLines {
   // 64 bits: a log of more than 2^31 lines is only some gigabytes.
   std::int64_t line_counter() const { return line_counter_; }
   std::int64_t position() const { return log_.tell(); }
+  // The last line read met the end of the log.
+  bool ended() const { return ended_; }
 
  private:
-  // Whether the piece is a SIG header line or begins with the heading: the tests of
-  // layout_of() that every other line fails. A NUL differs from every byte of them, so the
-  // bytes as they stand give the same answer as the line cut at its NUL.
-  static bool may_matter(std::string_view text) {
-    return !text.empty() && (text.front() == '"' || text.front() == '-') &&
-           (prefix_match(text, "\";") || prefix_match(text, kHeading));
-  }
-
   DosTextReader& log_;
   std::int64_t line_counter_ = 0;
   bool ended_ = false;
+};
+
+// The text of the record found last, until its end is found: the viewer shows it up to its
+// end marker, the end of the log or its 200th line. The lines passed over and read after the
+// record tell where that is, in the same pass.
+class OpenText {
+ public:
+  bool open() const { return record_ != nullptr; }
+  void open_for(ArticleRecord& record) {
+    record_ = &record;
+    lines_ = 0;
+  }
+  // The lines the text may still have.
+  std::int64_t room() const { return kArticleLines - lines_; }
+  // Lines passed over, none of them an end; the position after them.
+  void passed(std::int64_t lines, std::int64_t position) {
+    lines_ += lines;
+    if (open() && lines_ >= kArticleLines) close(position);
+  }
+  // A line read, which began at `start`: an end, or a line of the text.
+  void read(std::string_view line, bool at_end, std::int64_t start, std::int64_t after) {
+    if (!open()) return;
+    if (at_end || is_article_end(line)) {
+      close(start);
+    } else {
+      passed(1, after);
+    }
+  }
+  void close(std::int64_t end) {
+    if (record_ != nullptr) record_->text_end = end;
+    record_ = nullptr;
+  }
+  // The text goes on beyond where the reading of the log stopped: its lines are read on,
+  // and the log is left where the reading stopped.
+  void finish(DosTextReader& log) {
+    if (!open()) return;
+    const std::int64_t stopped = log.tell();
+    ArticleText text(log);
+    std::int64_t end = stopped;
+    for (; lines_ < kArticleLines && text.next_line(); ++lines_)
+      end = log.tell();
+    close(end);
+    log.seek(stopped);
+  }
+
+ private:
+  ArticleRecord* record_ = nullptr;
+  std::int64_t lines_ = 0;
 };
 
 // Tells the shell how far the reading has got, once for each block read from the log.
@@ -141,11 +187,22 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
   LogLines lines(log);
   ProgressReport progress(log, progress_callback);
 
+  OpenText text;
+
   while (!index.full()) {
-    lines.pass_over();
+    if (text.open()) {
+      const std::int64_t passed = lines.pass_over(kArticleEndBeginnings, text.room());
+      text.passed(passed, lines.position());
+    }
+    if (!text.open()) lines.pass_over(kHeadingBeginnings);
     progress.check();
+    const std::int64_t start = lines.position();
     std::optional<std::string_view> line = lines.next_bytes();
-    if (!line) break;
+    if (!line) {
+      text.close(start);
+      break;
+    }
+    text.read(*line, lines.ended(), start, lines.position());
     // A NUL differs from every byte of the tests, so the bytes after it cannot change them.
     Layout layout = layout_of(*line, settings.teleg);
     if (layout == Layout::none) continue;
@@ -185,9 +242,19 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
       record.line_no = lines.line_counter();
     }
     index.append(std::move(record));
+    if (layout != Layout::telegram) {
+      ArticleRecord& added = index.records[static_cast<std::size_t>(index.article_count - 1)];
+      if (lines.ended()) {
+        added.text_end = added.log_pos;
+      } else {
+        text.open_for(added);
+      }
+    }
   }
+  // The last record's text, when the index filled before its end.
+  text.finish(log);
 
-  resolve_handles(index, settings.id_file_path);
+  resolve_handles(index, settings.id_file_path, log.vector_level());
 }
 
 }  // namespace tavrin

@@ -91,13 +91,19 @@ std::optional<DosTextReader> DosTextReader::open(const std::string& path, int* e
     ::close(fd);
     return std::nullopt;
   }
-  return DosTextReader(fd, std::move(*found));
+  return DosTextReader(fd, std::move(*found), S_ISREG(st.st_mode));
+}
+
+DosTextReader DosTextReader::from_fd(int fd, std::string path) {
+  struct stat st;
+  return DosTextReader(fd, std::move(path), ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode));
 }
 
 std::optional<DosTextReader> DosTextReader::duplicate_of(int fd, const std::string& path) {
   int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return std::nullopt;
-  DosTextReader reader(copy, path);
+  struct stat st;
+  DosTextReader reader(copy, path, ::fstat(copy, &st) == 0 && S_ISREG(st.st_mode));
   if (!reader.seek(0)) return std::nullopt;
   return reader;
 }
@@ -106,14 +112,18 @@ DosTextReader::DosTextReader(DosTextReader&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
       buffer_(std::move(other.buffer_)),
+      capacity_(std::exchange(other.capacity_, 0)),
       size_(std::exchange(other.size_, 0)),
       next_(std::exchange(other.next_, 0)),
       text_end_(std::exchange(other.text_end_, 0)),
       ctrl_z_(other.ctrl_z_),
+      checked_(std::exchange(other.checked_, 0)),
       buffer_offset_(other.buffer_offset_),
       blocks_read_(other.blocks_read_),
       block_(other.block_),
-      read_error_(other.read_error_) {}
+      read_error_(other.read_error_),
+      regular_(other.regular_),
+      level_(other.level_) {}
 
 DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
   if (this != &other) {
@@ -121,14 +131,18 @@ DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
     buffer_ = std::move(other.buffer_);
+    capacity_ = std::exchange(other.capacity_, 0);
     size_ = std::exchange(other.size_, 0);
     next_ = std::exchange(other.next_, 0);
     text_end_ = std::exchange(other.text_end_, 0);
     ctrl_z_ = other.ctrl_z_;
+    checked_ = std::exchange(other.checked_, 0);
     buffer_offset_ = other.buffer_offset_;
     blocks_read_ = other.blocks_read_;
     block_ = other.block_;
     read_error_ = other.read_error_;
+    regular_ = other.regular_;
+    level_ = other.level_;
   }
   return *this;
 }
@@ -140,34 +154,69 @@ DosTextReader::~DosTextReader() {
 bool DosTextReader::fill() {
   if (ctrl_z_) return false;
   if (next_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + next_, size_ - next_);
+    std::memmove(buffer_.get(), buffer_.get() + next_, size_ - next_);
     buffer_offset_ += static_cast<std::int64_t>(next_);
     size_ -= next_;
+    checked_ = checked_ > next_ ? checked_ - next_ : 0;
     next_ = 0;
   }
-  if (buffer_.size() < size_ + kReaderBlock) buffer_.resize(size_ + kReaderBlock + kKeptBytes);
+  if (capacity_ < size_ + kReaderBlock) {
+    const std::size_t capacity = size_ + kReaderBlock + kKeptBytes;
+    auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ > 0) std::memcpy(larger.get(), buffer_.get(), size_);
+    buffer_ = std::move(larger);
+    capacity_ = capacity;
+  }
   ssize_t got;
   do {
-    wait_readable(fd_);
-    got = ::read(fd_, buffer_.data() + size_, block_);
+    // A regular file's read never waits: between blocks the stop flag is enough.
+    if (regular_) {
+      check_stop();
+    } else {
+      wait_readable(fd_);
+    }
+    got = ::read(fd_, buffer_.get() + size_, block_);
   } while (got < 0 && errno == EINTR);
   block_ = std::min(block_ * 2, kReaderBlock);
-  text_end_ = size_;
   if (got < 0 && read_error_ == 0) read_error_ = errno;
-  if (got <= 0) return false;
-  ++blocks_read_;
-  const std::size_t arrived = static_cast<std::size_t>(got);
-  const void* ctrl_z = std::memchr(buffer_.data() + size_, kCtrlZ, arrived);
-  size_ += arrived;
-  ctrl_z_ = ctrl_z != nullptr;
-  text_end_ =
-      ctrl_z_ ? static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - buffer_.data()) : size_;
-  return true;
+  if (got > 0) {
+    ++blocks_read_;
+    size_ += static_cast<std::size_t>(got);
+  }
+  // The Ctrl-Z that may end the text is looked for by whatever reads the new bytes first.
+  text_end_ = size_;
+  return got > 0;
+}
+
+void DosTextReader::find_text_end(std::size_t upto) {
+  upto = std::min(upto, size_);
+  if (ctrl_z_ || checked_ >= upto) return;
+  if (const void* z = std::memchr(buffer_.get() + checked_, kCtrlZ, upto - checked_)) {
+    ctrl_z_ = true;
+    text_end_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.get());
+    checked_ = text_end_;
+  } else {
+    checked_ = upto;
+  }
+}
+
+std::int64_t DosTextReader::pass_over_unmarked(std::size_t max_bytes, const PieceMarks& marks,
+                                               std::int64_t limit) {
+  const char* base = buffer_.get();
+  const PieceScan scan =
+      scan_unmarked_pieces(level_, base + next_, base + text_end_, max_bytes, marks, limit);
+  if (scan.ctrl_z != nullptr) {
+    ctrl_z_ = true;
+    text_end_ = static_cast<std::size_t>(scan.ctrl_z - base);
+  }
+  checked_ = std::max(checked_, static_cast<std::size_t>(scan.checked - base));
+  next_ = static_cast<std::size_t>(scan.stop - base);
+  return scan.pieces;
 }
 
 PieceView DosTextReader::take(std::size_t raw_bytes, std::size_t text_bytes, bool newline,
                               bool at_end) {
-  PieceView piece{{buffer_.data() + next_, text_bytes}, newline, at_end};
+  PieceView piece{{buffer_.get() + next_, text_bytes}, newline, at_end};
   next_ += raw_bytes;
   return piece;
 }
@@ -177,7 +226,8 @@ PieceView DosTextReader::take(std::size_t raw_bytes, std::size_t text_bytes, boo
 // that a FIFO is not waited on for bytes the old read did not need.
 PieceView DosTextReader::read_piece_view(std::size_t max_bytes) {
   for (;;) {
-    const char* p = buffer_.data() + next_;
+    find_text_end(next_ + max_bytes + 1);
+    const char* p = buffer_.get() + next_;
     const std::size_t ahead = text_end_ - next_;
     const void* lf = ahead == 0 ? nullptr : std::memchr(p, '\n', std::min(ahead, max_bytes + 1));
     if (lf != nullptr) {
@@ -207,6 +257,26 @@ TextPiece DosTextReader::read_piece(std::size_t max_bytes) {
   return piece;
 }
 
+bool DosTextReader::read_at(std::int64_t raw_offset, std::size_t size, std::string& out,
+                            int* error) {
+  if (error != nullptr) *error = 0;
+  out.resize(size);
+  std::size_t done = 0;
+  while (done < size) {
+    check_stop();
+    const ssize_t got = ::pread(fd_, out.data() + done, size - done,
+                                static_cast<off_t>(raw_offset) + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0 && error != nullptr) *error = errno;
+      out.resize(done);
+      return got == 0;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
 bool DosTextReader::seek(std::int64_t raw_offset, int* error) {
   if (error != nullptr) *error = 0;
   if (raw_offset < 0 || ::lseek(fd_, static_cast<off_t>(raw_offset), SEEK_SET) < 0) {
@@ -217,6 +287,7 @@ bool DosTextReader::seek(std::int64_t raw_offset, int* error) {
   next_ = 0;
   text_end_ = 0;
   ctrl_z_ = false;
+  checked_ = 0;
   buffer_offset_ = raw_offset;
   block_ = kFirstBlockAfterSeek;
   return true;

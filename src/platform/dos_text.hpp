@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/line_scan.hpp"
+#include "platform/piece_scan.hpp"
 
 namespace tavrin {
 
@@ -48,7 +50,7 @@ class DosTextReader {
   static std::optional<DosTextReader> duplicate_of(int fd, const std::string& path);
   // Reads a file opened already (with openat, say), which it then owns; path is the name to
   // show for it.
-  static DosTextReader from_fd(int fd, std::string path) { return {fd, std::move(path)}; }
+  static DosTextReader from_fd(int fd, std::string path);
 
   DosTextReader(DosTextReader&& other) noexcept;
   DosTextReader& operator=(DosTextReader&& other) noexcept;
@@ -67,13 +69,29 @@ class DosTextReader {
   // take.
   template <typename Stop>
   std::int64_t pass_over_pieces(std::size_t max_bytes, Stop stop) {
+    find_text_end(size_);
     std::int64_t pieces = 0;
-    const char* start = buffer_.data() + next_;
+    const char* start = buffer_.get() + next_;
     const char* stopped =
-        pass_whole_pieces(start, buffer_.data() + text_end_, max_bytes, stop, pieces);
+        pass_whole_pieces(start, buffer_.get() + text_end_, max_bytes, stop, pieces);
     next_ += static_cast<std::size_t>(stopped - start);
     return pieces;
   }
+
+  // The same for the pieces that begin with none of the marks' pairs (max_bytes >= 2), at
+  // most `limit` of them, a block of the buffer at a time; the Ctrl-Z that ends the text is
+  // found in the same pass.
+  std::int64_t pass_over_unmarked(std::size_t max_bytes, const PieceMarks& marks,
+                                  std::int64_t limit = kNoPieceLimit);
+
+  // The instructions that the scans use: the processor's best unless a test says otherwise.
+  void use_vector_level(VectorLevel level) { level_ = level; }
+  VectorLevel vector_level() const { return level_; }
+
+  // Reads size raw bytes from the raw offset into out, at once and without moving the
+  // reader; out holds fewer where the file ends. False on a read error, whose errno error
+  // gets where given.
+  bool read_at(std::int64_t raw_offset, std::size_t size, std::string& out, int* error = nullptr);
 
   // Raw offset of the next byte that a read will deliver.
   std::int64_t tell() const { return buffer_offset_ + static_cast<std::int64_t>(next_); }
@@ -96,23 +114,31 @@ class DosTextReader {
   int read_error() const { return read_error_; }
 
  private:
-  DosTextReader(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  DosTextReader(int fd, std::string path, bool regular)
+      : fd_(fd), path_(std::move(path)), regular_(regular) {}
   // Keeps the bytes not yet delivered and reads one more block after them. False when
   // nothing more came: the end of the file, a Ctrl-Z already in the buffer, an error.
   bool fill();
+  // Looks for the Ctrl-Z that ends the text in the buffer's bytes up to `upto`, as far as
+  // no scan has looked already.
+  void find_text_end(std::size_t upto);
   PieceView take(std::size_t raw_bytes, std::size_t text_bytes, bool newline, bool at_end);
 
   int fd_ = -1;
   std::string path_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;  // not cleared: only the bytes read are looked at
+  std::size_t capacity_ = 0;
   std::size_t size_ = 0;            // bytes of buffer_ that hold the file
   std::size_t next_ = 0;            // index into buffer_ of the next raw byte
   std::size_t text_end_ = 0;        // the first Ctrl-Z in buffer_, else size_
   bool ctrl_z_ = false;             // text_end_ is a Ctrl-Z: the text ends there until a seek
+  std::size_t checked_ = 0;         // buffer_ holds no Ctrl-Z before this, unless at text_end_
   std::int64_t buffer_offset_ = 0;  // file offset of buffer_[0]
   std::uint64_t blocks_read_ = 0;
   std::size_t block_ = 128 * 1024;  // bytes the next read asks for
   int read_error_ = 0;
+  bool regular_ = false;  // a regular file: its reads never wait
+  VectorLevel level_ = best_vector_level();
 };
 
 // Text as a DOS text file holds it: every '\n' as CR LF, appended to out.

@@ -10,6 +10,8 @@ namespace tavrin {
 namespace {
 
 constexpr int kWidth = static_cast<int>(LineBuffer::kWidth);
+// The text's end that the reading of the log finds is the end of what the buffer holds.
+static_assert(LineBuffer::kLines == kArticleLines);
 
 void fill_line(LineBuffer& lines, int k, std::string_view text) {
   char* cells = lines.data(k);

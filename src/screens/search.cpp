@@ -1,15 +1,13 @@
 #include "screens/search.hpp"
 
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "console/text_screen.hpp"
 #include "index/article_text.hpp"
+#include "platform/byte_search.hpp"
 #include "screens/article_lines.hpp"
 #include "text/sjis.hpp"
 
@@ -41,42 +39,6 @@ bool matches_at(std::string_view haystack, std::size_t pos, std::string_view nee
   }
   return true;
 }
-
-// Four byte values looked for at once in a line, sixteen bytes at a time where the machine
-// allows.
-class ByteSet {
- public:
-  ByteSet(char a, char b, char c, char d) : bytes_{a, b, c, d} {
-#if defined(__SSE2__)
-    for (int i = 0; i < 4; ++i)
-      vectors_[i] = _mm_set1_epi8(bytes_[i]);
-#endif
-  }
-
-  bool found_in(std::string_view text) const {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    for (; i + 16 <= text.size(); i += 16) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-      const __m128i hits = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(chunk, vectors_[0]), _mm_cmpeq_epi8(chunk, vectors_[1])),
-          _mm_or_si128(_mm_cmpeq_epi8(chunk, vectors_[2]), _mm_cmpeq_epi8(chunk, vectors_[3])));
-      if (_mm_movemask_epi8(hits) != 0) return true;
-    }
-#endif
-    for (; i < text.size(); ++i) {
-      const char c = text[i];
-      if (c == bytes_[0] || c == bytes_[1] || c == bytes_[2] || c == bytes_[3]) return true;
-    }
-    return false;
-  }
-
- private:
-  char bytes_[4];
-#if defined(__SSE2__)
-  __m128i vectors_[4];
-#endif
-};
 
 // Whether a character begins at pos, read from the text's start: every lead byte is also a
 // trail byte, so a run of lead bytes right before pos pairs up from its start, and pos is the
@@ -212,11 +174,62 @@ std::optional<TextPlace> find_in_lines(const LineBuffer& lines, int count, TextS
 
 namespace {
 
-// The lines the viewer shows of a record, read from the log as they come, in [first, end):
-// the first place that holds the text (forward) or the last (backward). A line is looked at
-// cell by cell only when its bytes hold the text's longest piece without a blank (search_key).
+// Where in an article's bytes a line that holds the text must have a byte: the first and the
+// last byte of the text's search_key, as far apart as there, where the key's bytes stand
+// together in the line as in the text; at a TAB width of 0 the key's bytes may have TABs
+// between them, so a line with a TAB is looked at too. A text of blanks alone may stand in
+// every line.
+struct LinesToLookAt {
+  enum class Kind { pair, every_line } kind = Kind::pair;
+  BytePair pair;
+  bool tabs = false;
+
+  LinesToLookAt(std::string_view needle, std::uint8_t tab_width) {
+    const std::string_view key = search_key(needle);
+    if (key.empty()) {
+      kind = Kind::every_line;
+    } else {
+      pair = BytePair::ends_of(key);
+      tabs = tab_width == 0;
+    }
+  }
+};
+
+// The places of an article's bytes where LinesToLookAt says a line is to be looked at, in
+// their order; each stream's next place is kept until the search goes past it.
+class PlacesToLookAt {
+ public:
+  PlacesToLookAt(const LinesToLookAt& lines, std::string_view bytes, VectorLevel level)
+      : lines_(lines), bytes_(bytes), level_(level) {}
+
+  // The first place at or after `from`; bytes.size() when there is none.
+  std::size_t next(std::size_t from) {
+    if (lines_.kind == LinesToLookAt::Kind::every_line) return from;
+    if (pair_ < from || pair_ == kUnknown)
+      pair_ = find_byte_pair(level_, bytes_, from, lines_.pair);
+    if (!lines_.tabs) return pair_;
+    if (tab_ < from || tab_ == kUnknown) {
+      const std::size_t tab = bytes_.find('\t', from);
+      tab_ = tab == std::string_view::npos ? bytes_.size() : tab;
+    }
+    return std::min(pair_, tab_);
+  }
+
+ private:
+  static constexpr std::size_t kUnknown = ~std::size_t{0};
+  const LinesToLookAt& lines_;
+  std::string_view bytes_;
+  VectorLevel level_;
+  std::size_t pair_ = kUnknown;
+  std::size_t tab_ = kUnknown;
+};
+
+// The lines the viewer shows of a record, in [first, end): the first that holds the text
+// (forward) or the last (backward). The record's bytes are read at once and searched whole;
+// only the lines where the text may stand are laid out as the viewer shows them.
 std::optional<TextPlace> scan_article(RunContext& run, int record, std::string_view needle,
-                                      SearchDirection direction, int first, int end) {
+                                      SearchDirection direction, int first, int end,
+                                      std::string& bytes) {
   const ArticleRecord& r = run.index[record];
   std::optional<TextPlace> found;
   const bool forward = direction == SearchDirection::forward;
@@ -237,45 +250,19 @@ std::optional<TextPlace> scan_article(RunContext& run, int record, std::string_v
     }
     return found;
   }
-  seek_article(run.log, r);
-  ArticleText text(run.log);
-  const int limit = std::min(end, LineBuffer::kLines);
-  const std::string_view key = search_key(needle);
-  const bool every_line = key.empty();
-  const auto worth_a_look = [&](std::string_view bytes) {
-    const bool tabs_join = run.tab() == 0 && bytes.find('\t') != std::string_view::npos;
-    return every_line || tabs_join || find_text(bytes, key).has_value();
-  };
-  // A line without the key's first byte (either case), a NUL or, at a TAB width of 0, a TAB
-  // can only end the article: one look over its bytes tells.
-  const char first_byte = every_line ? ' ' : key[0];
-  char other_byte = ascii_upper(first_byte);
-  if (other_byte == first_byte && first_byte >= 'A' && first_byte <= 'Z') {
-    other_byte = static_cast<char>(first_byte - 'A' + 'a');
-  }
-  const ByteSet interesting(first_byte, other_byte, '\0', run.tab() == 0 ? '\t' : '\0');
+  read_article_bytes(run.log, r, bytes);
+  const LinesToLookAt lines(needle, run.tab());
+  PlacesToLookAt places(lines, bytes, run.log.vector_level());
+  ArticlePieces pieces(bytes);
   char cells[LineBuffer::kWidth + 1];
-  int line = 0;
-  while (line < limit) {
-    // The lines that neither end the article nor hold the text are passed over where they lie
-    // in the reader's buffer; the next one is read and looked at as the viewer shows it.
-    run.log.pass_over_pieces(kArticlePiece, [&](std::string_view bytes) {
-      if (line >= limit || is_article_end(bytes) || every_line) return true;
-      if (interesting.found_in(bytes) &&
-          (bytes.find('\0') != std::string_view::npos || (line >= first && worth_a_look(bytes)))) {
-        return true;
-      }
-      ++line;
-      return false;
-    });
-    if (line >= limit) break;
-    const std::optional<std::string_view> bytes = text.next_line();
-    if (!bytes) break;
-    if (line >= first && worth_a_look(*bytes)) {
-      expand_article_line(*bytes, run.tab(), cells);
-      if (consider(line, std::string_view(cells, LineBuffer::kWidth))) break;
+  for (std::size_t from = 0;;) {
+    const std::optional<ArticlePieces::Piece> piece = pieces.holding(places.next(from));
+    if (!piece || piece->line >= end) break;
+    if (piece->line >= first) {
+      expand_article_line(piece->text, run.tab(), cells);
+      if (consider(piece->line, std::string_view(cells, LineBuffer::kWidth))) break;
     }
-    ++line;
+    from = piece->end;
   }
   return found;
 }
@@ -287,10 +274,11 @@ std::optional<int> find_record(RunContext& run, int current, std::string_view ne
   const int count = run.index.article_count;
   if (needle.empty() || count == 0) return std::nullopt;
   int record = current;
+  std::string bytes;
   for (int tried = 0; tried < count; ++tried) {
     record = next_record(record, count, direction);
     if (record_fields_hold(run.index[record], needle)) return record;
-    if (scan_article(run, record, needle, SearchDirection::forward, 0, LineBuffer::kLines)) {
+    if (scan_article(run, record, needle, SearchDirection::forward, 0, LineBuffer::kLines, bytes)) {
       return record;
     }
   }
@@ -316,10 +304,11 @@ std::optional<TextPlace> find_place(RunContext& run, int record, int count, Text
   }
   // The shown text stays in the line buffer until another record's holds the text.
   int other = record;
+  std::string bytes;
   for (int tried = 1; tried < records; ++tried) {
     other = next_record(other, records, direction);
     if (std::optional<TextPlace> there =
-            scan_article(run, other, needle, direction, 0, LineBuffer::kLines)) {
+            scan_article(run, other, needle, direction, 0, LineBuffer::kLines, bytes)) {
       there->lines = load_article_lines(run.log, run.index[other], run.tab(), run.lines);
       there->wrapped = forward ? other < record : other > record;
       return there;

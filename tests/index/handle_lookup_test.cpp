@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/piece_scan.hpp"
 #include "support/test_support.hpp"
+#include "text/prefix_match.hpp"
 
 namespace tavrin {
 namespace {
@@ -21,7 +24,8 @@ using testing::write_file;
 
 // The handles that the ID file gives to records of these sender IDs, in their order.
 std::vector<std::string> handles_for(const std::vector<std::string>& sender_ids,
-                                     const std::string* id_file) {
+                                     const std::string* id_file,
+                                     VectorLevel level = best_vector_level()) {
   TempDir dir;
   if (id_file != nullptr) write_file(dir.file("BBS.ID"), *id_file);
   auto index = std::make_unique<ArticleIndex>();
@@ -30,7 +34,7 @@ std::vector<std::string> handles_for(const std::vector<std::string>& sender_ids,
     record.sender_id = id;
     index->append(record);
   }
-  resolve_handles(*index, dir.file("BBS.ID"));
+  resolve_handles(*index, dir.file("BBS.ID"), level);
   std::vector<std::string> handles;
   for (int i = 0; i < index->article_count; ++i)
     handles.push_back((*index)[i].handle);
@@ -163,6 +167,75 @@ TEST(ResolveHandles, LinesFarIntoALargeFileAndAcrossItsBlocks) {
   for (std::string& handle : expected)
     handle.resize(std::min<std::size_t>(handle.size(), 8));
   EXPECT_EQ(handles_for(ids, &id_file), expected);
+}
+
+// The handle the slow way: every piece of 50 bytes of the file read for the sender.
+std::string slow_handle(const std::string& id, const std::string& id_file) {
+  if (id.empty()) return id;
+  std::vector<std::string> lines;
+  std::string piece;
+  for (std::size_t i = 0; i < id_file.size() && id_file[i] != '\x1A'; ++i) {
+    char c = id_file[i];
+    if (c == '\r' && i + 1 < id_file.size() && id_file[i + 1] == '\n') c = id_file[++i];
+    if (c == '\n') {
+      lines.push_back(piece);
+      piece.clear();
+      continue;
+    }
+    piece.push_back(c);
+    if (piece.size() == kIdFilePiece) {
+      // A CR LF right after a full piece is a piece of its own.
+      lines.push_back(piece);
+      piece.clear();
+    }
+  }
+  if (!piece.empty()) lines.push_back(piece);
+  const std::string* exact = nullptr;
+  const std::string* prefix = nullptr;
+  std::vector<std::string> cut(lines.size());
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    cut[k] = lines[k].substr(0, lines[k].find('\0'));
+    const std::string& line = cut[k];
+    if (!exact && line.substr(0, line.find(' ')) == id) exact = &line;
+    if (!prefix && prefix_match(line, id)) prefix = &line;
+  }
+  const std::string* match = exact ? exact : prefix;
+  if (!match) return id;
+  const std::size_t blank = match->find(' ');
+  if (blank == std::string::npos || blank + 1 == match->size()) return id;
+  return match->substr(blank + 1, kIdHandleCapacity);
+}
+
+TEST(ResolveHandles, AsTheSlowLookupWithEveryInstructionSet) {
+  // Senders whose IDs begin in a few ways (found by their beginnings) and in many (found line
+  // by line), of one byte, with NULs and CRs; lines of every length around the pieces of 50.
+  std::mt19937 random(19950317);
+  for (int round = 0; round < 40; ++round) {
+    const bool few = round % 2 == 0;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 30; ++i) {
+      std::string id = few ? "AB" : std::string(1, static_cast<char>('A' + random() % 26));
+      for (std::size_t n = random() % 7; n > 0; --n)
+        id.push_back("0123X\r\0 "[random() % (round % 4 == 1 ? 9 : 5)]);
+      ids.push_back(id);
+    }
+    std::string id_file;
+    for (int n = 0; n < 3000; ++n) {
+      std::string line = random() % 5 == 0 ? ids[random() % ids.size()] : "ZZ" + std::to_string(n);
+      if (random() % 3 == 0) line += " H" + std::to_string(n);
+      for (std::size_t pad = random() % 4 == 0 ? random() % 120 : 0; pad > 0; --pad)
+        line.push_back('p');
+      id_file += line + (random() % 8 == 0 ? "\n" : "\r\n");
+    }
+    std::vector<std::string> expected;
+    for (const std::string& id : ids)
+      expected.push_back(slow_handle(id, id_file));
+    for (VectorLevel level : {VectorLevel::portable, VectorLevel::sse2, VectorLevel::avx2}) {
+      if (!vector_level_runs(level)) continue;
+      SCOPED_TRACE(::testing::Message() << "round " << round << " level " << int(level));
+      EXPECT_EQ(handles_for(ids, &id_file, level), expected);
+    }
+  }
 }
 
 // Only a regular file is read: one that would never end (/dev/zero) or never answer (a FIFO

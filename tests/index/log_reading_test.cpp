@@ -1,6 +1,8 @@
-// The log is read a block at a time and most lines are passed over by their first byte; the
-// old reading took a byte at a time. Both must give the same pieces, line numbers, positions
-// and records on every input, above all where a line meets the end of a block.
+// The log is read a block at a time and most lines are passed over where they lie in the
+// buffer, 64 bytes at a time by their first bytes; the old reading took a byte at a time.
+// Both must give the same pieces, line numbers, positions, records and ends of the records'
+// texts on every input and with every set of instructions the scan can use, above all where
+// a line, a mark or a Ctrl-Z meets the end of a block of the scan or of the reader.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,8 +12,11 @@
 #include <tuple>
 #include <vector>
 
+#include "index/article_text.hpp"
+#include "index/handle_lookup.hpp"
 #include "index/log_parser.hpp"
 #include "platform/dos_text.hpp"
+#include "platform/piece_scan.hpp"
 #include "support/test_support.hpp"
 #include "text/prefix_match.hpp"
 
@@ -24,6 +29,8 @@ using testing::write_file;
 
 // The reader asks the system for blocks of this size, so its buffer ends at these offsets.
 constexpr std::size_t kBlock = 128 * 1024;
+// The scan takes this many bytes at a time.
+constexpr std::size_t kScanBlock = 64;
 constexpr std::string_view kHeading = "-NUM-  -R.DATE- -R.TIME- -SENDER-";
 
 // ---- The old reading, a byte at a time over the raw bytes ----
@@ -126,6 +133,12 @@ OldParse old_parse(const std::string& raw, bool teleg) {
     if (!telegram) {
       r.log_pos = pieces[next - 1].offset_after;
       r.line_no = counter;
+      // The viewer's text: up to an end marker, a piece that meets the end, or 200 lines.
+      r.text_end = r.log_pos;
+      for (std::size_t k = next; k < pieces.size() && k < next + kArticleLines; ++k) {
+        if (pieces[k].at_end || is_article_end(old_line(pieces[k]))) break;
+        r.text_end = pieces[k].offset_after;
+      }
     }
     parse.records.push_back(r);
   }
@@ -265,11 +278,132 @@ std::vector<Input> random_inputs() {
   return inputs;
 }
 
-std::vector<Input> every_input() {
-  std::vector<Input> all = edge_cases();
-  for (Input& input : random_inputs())
-    all.push_back(std::move(input));
+// Logs of the shapes the benchmarks read, small: ordinary text, short host lines of which
+// nearly half begin with '-' or '"', long Japanese paragraphs, lines of many kilobytes; and
+// host news, where lines that begin as a heading does are many and records far apart.
+std::string shape_log(std::mt19937& random, int shape, std::size_t size) {
+  const std::string heading = std::string(kHeading) + "  -TEXT-";
+  const std::vector<std::string> host = {
+      "-- more --",      "-NEWS- today", "-",  "\"OK\"", "\"", "\"#3 board\"",
+      "-NUM-",           "-N",           "OK", "",       "> ", "\x91I\x91\xF0\x82\xB5\x82\xC4",
+      "\x8D\xED\x8F\x9C"};
+  const std::string kanji =
+      "\x8A\xBF\x8E\x9A\x82\xCC\x95\xB6\x8F\xCD\x81"
+      "B";  // 漢字の文章。
+  std::string log;
+  int record = 0;
+  // Host news: many lines that begin as a heading does, records far apart.
+  const std::vector<std::string> news = {"-NEWS- today", "-- more --", "\"OK\"", "OK", "plain"};
+  while (log.size() < size) {
+    if (random() % (shape == 4 ? 3000 : 40) == 0) {
+      const std::string n = std::to_string(++record);
+      log += crlf(heading) + crlf(data_line("  " + n, "ID" + n, "  T"));
+      continue;
+    }
+    std::string line;
+    switch (shape) {
+      case 0:
+        line = random() % 10 == 0 ? "-- sig" : std::string(20 + random() % 100, 'x');
+        break;
+      case 1:
+        line = host[random() % host.size()];
+        break;
+      case 2:
+        for (std::size_t n = 50 + random() % 1000; line.size() < n;)
+          line += kanji;
+        break;
+      case 4:
+        line = news[random() % news.size()];
+        break;
+      default:
+        line = std::string(4096 + random() % (64 * 1024), 'w');
+        for (std::size_t at = random() % 200; at < line.size(); at += 1 + random() % 300)
+          line[at] = "-\"N;\r\x8D\x91"[random() % 7];
+        break;
+    }
+    log += crlf(line);
+  }
+  return log;
+}
+
+// Each thing the scan treats apart, put at every offset of a scan block from where the
+// scan begins, and at every offset before the end of the reader's first block.
+std::vector<Input> block_sweeps() {
+  const std::string heading = std::string(kHeading) + "  -TEXT-";
+  const std::string record = crlf(heading) + crlf(data_line("  123", "ABC1234", "  A title"));
+  const std::vector<std::pair<std::string, std::string>> things = {
+      {"a record", record + crlf("text") + crlf("\"#; end")},
+      {"a SIG header", crlf("\";SIG\"") + record},
+      {"a line beginning as a heading does", crlf("-NEWS-") + crlf("-N") + record},
+      {"a line of 200 bytes", crlf(std::string(200, 'l')) + record},
+      {"lines of 79, 80 and 160 bytes",
+       crlf(std::string(79, 'a')) + crlf(std::string(80, 'b')) + crlf(std::string(160, 'c'))},
+      {"a CR before CR LF", std::string(79, 'r') + "\r\r\n" + record},
+      // where the second piece of 4 or of 50 bytes begins, after a newline in the same block
+      {"a heading as a long line's piece of 4",
+       "ab\r\n" + std::string(8, 'c') + heading + std::string(300, 'c') + "\r\n"},
+      {"a heading as a long line's piece of 50",
+       "ab\r\n" + std::string(50, 'c') + heading + std::string(300, 'c') + "\r\n"},
+      {"a Ctrl-Z", "z\x1A" + record},
+      {"a Ctrl-Z after a newline", "\r\n\x1A" + record},
+      {"a Ctrl-Z after a CR", "\r\x1A" + record},
+      {"a Ctrl-Z in a long line", std::string(150, 'k') + "\x1A" + record},
+  };
+  std::vector<Input> cases;
+  for (const auto& [name, bytes] : things) {
+    for (std::size_t at = 0; at < kScanBlock + 8; ++at) {
+      // As the rest of a line begun before, and after lines of their own.
+      cases.push_back({name + " at " + std::to_string(at) + " of a line",
+                       std::string(at, 'p') + bytes + closing_records()});
+      cases.push_back(
+          {name + " after " + std::to_string(at) + " bytes of lines",
+           (at < 2 ? std::string(at, '\n') : filler_to(at)) + bytes + closing_records()});
+    }
+  }
+  for (const auto& [name, bytes] : things) {
+    if (name != "a record" && name != "a Ctrl-Z" && name != "a Ctrl-Z after a CR") continue;
+    for (std::size_t before = 1; before <= kScanBlock + 4; ++before) {
+      cases.push_back({name + " " + std::to_string(before) + " bytes before the reader's block end",
+                       filler_to(kBlock - before) + bytes + closing_records()});
+    }
+  }
+  return cases;
+}
+
+std::vector<Input> shape_inputs() {
+  std::mt19937 random(19950315);
+  std::vector<Input> inputs;
+  for (int shape = 0; shape < 5; ++shape) {
+    for (int round = 0; round < 3; ++round) {
+      const std::size_t size = round == 0 ? 3 * kBlock : 2000 + random() % 20000;
+      inputs.push_back({"shape " + std::to_string(shape) + " round " + std::to_string(round),
+                        shape_log(random, shape, size)});
+    }
+  }
+  return inputs;
+}
+
+std::string level_name(VectorLevel level) {
+  switch (level) {
+    case VectorLevel::portable:
+      return "portable";
+    case VectorLevel::sse2:
+      return "SSE2";
+    case VectorLevel::avx2:
+      return "AVX2";
+  }
+  return "?";
+}
+
+std::vector<Input> joined(std::initializer_list<std::vector<Input>> parts) {
+  std::vector<Input> all;
+  for (const std::vector<Input>& part : parts)
+    all.insert(all.end(), part.begin(), part.end());
   return all;
+}
+
+std::vector<Input> every_input() {
+  return joined({edge_cases(), random_inputs(), shape_inputs(), block_sweeps()});
 }
 
 // ---- The comparisons ----
@@ -279,32 +413,55 @@ std::string describe(const OldPiece& piece) {
          std::to_string(piece.offset_after);
 }
 
-// Reads the file through the buffered reader, passing lines over wherever the parser would,
-// and compares with the old pieces. Returns the lines passed over.
-std::int64_t compare_reading(const std::string& path, const std::string& raw,
-                             std::size_t max_bytes) {
-  const std::vector<OldPiece> expected = old_pieces(raw, max_bytes);
+// How the reading passes pieces over: by a test of their first byte, or by marks (with a
+// limit on how many at a time, a third of the times).
+struct Passing {
+  const PieceMarks* marks = nullptr;
+  VectorLevel level = VectorLevel::portable;
+  std::uint32_t limits = 0;  // seeds the limits; 0: none
+
+  bool stops_at(std::string_view text) const {
+    if (marks != nullptr) return marks->mark(text);
+    return !text.empty() && (text.front() == '"' || text.front() == '-');
+  }
+};
+
+// Reads the file through the buffered reader, passing pieces over as `passing` says, and
+// compares with the old pieces: every piece passed over is one to pass, and the reading
+// stops only before one to stop at, one that needs more of the file or the limit. Returns the
+// pieces passed over.
+std::int64_t compare_reading(const std::string& path, const std::vector<OldPiece>& expected,
+                             std::size_t max_bytes, const Passing& passing) {
   std::optional<DosTextReader> reader = DosTextReader::open(path);
   if (!reader) {
     ADD_FAILURE() << "cannot open " << path;
     return 0;
   }
+  reader->use_vector_level(passing.level);
+  std::mt19937 random(passing.limits);
   std::size_t next = 0;
   std::int64_t passed_total = 0;
+  std::uint64_t buffer_end_stop = ~std::uint64_t{0};
   for (;;) {
-    const std::int64_t passed = reader->pass_over_pieces(max_bytes, [](std::string_view text) {
-      return !text.empty() && (text.front() == '"' || text.front() == '-');
-    });
+    std::int64_t limit = kNoPieceLimit;
+    if (passing.limits != 0 && random() % 3 == 0) limit = random() % 5;
+    const std::int64_t passed =
+        passing.marks == nullptr
+            ? reader->pass_over_pieces(
+                  max_bytes, [&passing](std::string_view text) { return passing.stops_at(text); })
+            : reader->pass_over_unmarked(max_bytes, *passing.marks, limit);
     passed_total += passed;
+    if (passed > limit) {
+      ADD_FAILURE() << "passed over " << passed << " pieces, the limit " << limit;
+      return passed_total;
+    }
     for (std::int64_t i = 0; i < passed; ++i, ++next) {
       if (next >= expected.size()) {
         ADD_FAILURE() << "passed over a line after the last";
         return passed_total;
       }
       const OldPiece& piece = expected[next];
-      const bool passable =
-          !piece.at_end && piece.bytes.front() != '"' && piece.bytes.front() != '-';
-      if (!passable) {
+      if (piece.at_end || passing.stops_at(old_line(piece))) {
         ADD_FAILURE() << "passed over piece " << next << ": " << describe(piece);
         return passed_total;
       }
@@ -313,6 +470,7 @@ std::int64_t compare_reading(const std::string& path, const std::string& raw,
       ADD_FAILURE() << "after passing over to piece " << next << " at " << reader->tell();
       return passed_total;
     }
+    const std::uint64_t blocks = reader->blocks_read();
     const TextPiece piece = reader->read_piece(max_bytes);
     if (next == expected.size()) {
       EXPECT_TRUE(piece.nothing()) << ::testing::PrintToString(piece.bytes);
@@ -326,22 +484,85 @@ std::int64_t compare_reading(const std::string& path, const std::string& raw,
                     << ", the old reading: " << describe(want);
       return passed_total;
     }
+    // A piece that the buffer held whole, that meets no end and is not one to stop at, is
+    // passed over unless the limit came first. A piece of max bytes without a newline that
+    // ends the buffer is whole for the reader, not for the scan, which waits for the byte
+    // after it: once in each buffer.
+    const bool needed_more = reader->blocks_read() != blocks;
+    if (!needed_more && !want.at_end && !passing.stops_at(old_line(want)) && passed < limit) {
+      const bool ends_buffer = want.bytes.size() == max_bytes && want.bytes.back() != '\n';
+      if (!ends_buffer || blocks == buffer_end_stop) {
+        ADD_FAILURE() << "stopped before piece " << next - 1
+                      << ", which it could pass over: " << describe(want);
+        return passed_total;
+      }
+      buffer_end_stop = blocks;
+    }
   }
 }
 
 auto fields(const ArticleRecord& r) {
   return std::tie(r.sig, r.num, r.date, r.time, r.sender_id, r.handle, r.title, r.extra, r.log_pos,
-                  r.line_no);
+                  r.line_no, r.text_end);
+}
+
+bool is_big(const Input& input) {
+  return input.raw.size() > 16 * 1024;
+}
+
+// The piece sizes to read an input in: a log's and an ID file's, and small ones, which make
+// most lines long, for the smaller inputs.
+std::vector<std::size_t> piece_sizes(const Input& input, std::size_t smallest) {
+  if (is_big(input)) return {kLogPiece, kIdFilePiece};
+  return {kLogPiece, kIdFilePiece, smallest};
 }
 
 TEST(LogReading, PiecesAndPositionsAsTheOldReadingGaveThem) {
   TempDir dir;
-  for (const Input& input : every_input()) {
+  for (const Input& input : joined({edge_cases(), random_inputs(), shape_inputs()})) {
     SCOPED_TRACE(input.name);
     write_file(dir.file("BBS.LOG"), input.raw);
-    for (std::size_t max_bytes : {kLogPiece, std::size_t{50}, std::size_t{1}}) {
+    for (std::size_t max_bytes : piece_sizes(input, 1)) {
       SCOPED_TRACE(max_bytes);
-      compare_reading(dir.file("BBS.LOG"), input.raw, max_bytes);
+      compare_reading(dir.file("BBS.LOG"), old_pieces(input.raw, max_bytes), max_bytes, Passing{});
+    }
+  }
+}
+
+// The scans of each set of instructions, each forced on the reader.
+class ScanLevel : public ::testing::TestWithParam<VectorLevel> {
+ protected:
+  void SetUp() override {
+    if (!vector_level_runs(GetParam())) GTEST_SKIP() << "this processor lacks it";
+  }
+  // The portable scan, there for other processors and slow, reads the smaller inputs alone.
+  bool reads(const Input& input) const {
+    return GetParam() != VectorLevel::portable || !is_big(input);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(LogReading, ScanLevel,
+                         ::testing::Values(VectorLevel::portable, VectorLevel::sse2,
+                                           VectorLevel::avx2),
+                         [](const ::testing::TestParamInfo<VectorLevel>& level) {
+                           return level_name(level.param);
+                         });
+
+TEST_P(ScanLevel, MarkedPiecesStopTheScan) {
+  TempDir dir;
+  const PieceMarks headings = PieceMarks::of({"\";", kHeading});
+  const std::vector<const PieceMarks*> marks = {&headings, &kArticleEndBeginnings};
+  for (const Input& input : every_input()) {
+    if (!reads(input)) continue;
+    SCOPED_TRACE(input.name);
+    write_file(dir.file("BBS.LOG"), input.raw);
+    for (std::size_t max_bytes : piece_sizes(input, PieceMarks::kMaxBytes)) {
+      SCOPED_TRACE(max_bytes);
+      const std::vector<OldPiece> expected = old_pieces(input.raw, max_bytes);
+      for (std::size_t m = 0; m < marks.size(); ++m) {
+        compare_reading(dir.file("BBS.LOG"), expected, max_bytes,
+                        Passing{marks[m], GetParam(), static_cast<std::uint32_t>(m * 7)});
+      }
     }
   }
 }
@@ -351,22 +572,28 @@ TEST(LogReading, OrdinaryLinesArePassedOverInTheBuffer) {
   const std::string raw = filler_to(2 * kBlock) + std::string(kBlock, 'n') + "\r\n" +
                           std::string(1000, 'l') + "\r\n" + filler_to(kBlock) + closing_records();
   write_file(dir.file("BBS.LOG"), raw);
-  const std::int64_t passed = compare_reading(dir.file("BBS.LOG"), raw, kLogPiece);
-  const auto lines = static_cast<std::int64_t>(old_pieces(raw, kLogPiece).size());
+  const std::vector<OldPiece> pieces = old_pieces(raw, kLogPiece);
+  const auto lines = static_cast<std::int64_t>(pieces.size());
+  const PieceMarks headings = PieceMarks::of({"\";", kHeading});
   // Long lines too: only the pieces that a block's end cuts, and the closing records, are
   // read as pieces.
-  EXPECT_GE(passed, lines - 20);
+  EXPECT_GE(compare_reading(dir.file("BBS.LOG"), pieces, kLogPiece, Passing{}), lines - 20);
+  EXPECT_GE(compare_reading(dir.file("BBS.LOG"), pieces, kLogPiece,
+                            Passing{&headings, best_vector_level(), 0}),
+            lines - 20);
 }
 
-TEST(LogReading, RecordsLineNumbersAndSigListAsTheOldParse) {
+TEST_P(ScanLevel, RecordsLineNumbersTextEndsAndSigListAsTheOldParse) {
   TempDir dir;
   for (const Input& input : every_input()) {
+    if (!reads(input)) continue;
+    write_file(dir.file("BBS.LOG"), input.raw);
     for (bool teleg : {true, false}) {
       SCOPED_TRACE(input.name + (teleg ? "" : ", TELEG=NO"));
-      write_file(dir.file("BBS.LOG"), input.raw);
       const OldParse expected = old_parse(input.raw, teleg);
       std::optional<DosTextReader> log = DosTextReader::open(dir.file("BBS.LOG"));
       ASSERT_TRUE(log.has_value());
+      log->use_vector_level(GetParam());
       ArticleIndex index;
       std::optional<DosTextWriter> sig_list = DosTextWriter::create(dir.file("@TAVRIN@.SIG"));
       parse_capture_log(*log, ParseSettings{&*sig_list, dir.file("BBS.ID"), teleg}, index);

@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "console/colours.hpp"
 #include "console/keys.hpp"
+#include "platform/piece_scan.hpp"
 #include "screens/article_lines.hpp"
 #include "screens/article_viewer.hpp"
 #include "screens/grid_checks.hpp"
 #include "screens/screen_fixture.hpp"
+#include "screens/search_reference.hpp"
 #include "screens/title_list.hpp"
 #include "text/sjis.hpp"
 
@@ -235,6 +240,127 @@ TEST(FindPlace, ATextWithBlanksInAnotherRecordsExpandedTabs) {
   ASSERT_TRUE(place) << "blanks alone";
   EXPECT_EQ(place->line, 0);
   EXPECT_EQ(place->column, 1u);
+}
+
+// ---- The searches against the slow way: each record's text loaded line by line ----
+
+// Logs whose texts hold what the fast search treats apart: the letters of the texts searched
+// for in both cases, letters that are the second byte of a double-byte character, TABs, NULs,
+// blanks, CRs, lines longer than the 80 cells, texts of more than 200 lines, end markers.
+std::string random_search_log(std::mt19937& random) {
+  const std::vector<std::string> bits = {"needle",
+                                         "NEEDLE",
+                                         "Needle",
+                                         "nee",
+                                         "dle",
+                                         "n",
+                                         "E",
+                                         "\t",
+                                         " ",
+                                         "  ",
+                                         std::string(1, '\0'),
+                                         "\r",
+                                         kKatakanaA,
+                                         kFullWidthUpperA,
+                                         "\x83\x6E",
+                                         "\x82\xA0",
+                                         "\xB1",
+                                         "-",
+                                         "\"",
+                                         "word",
+                                         "nee\tdle",
+                                         "wo\t\trd",
+                                         "N\tEEDLE",
+                                         "nee  dle"};
+  LogText log;
+  log.sig("SIG");
+  const int records = 2 + static_cast<int>(random() % 6);
+  for (int r = 1; r <= records; ++r) {
+    std::vector<std::string> text;
+    const int lines = random() % 8 == 0 ? 150 + static_cast<int>(random() % 120)
+                                        : static_cast<int>(random() % 12);
+    for (int k = 0; k < lines; ++k) {
+      std::string line;
+      for (std::size_t n = random() % (random() % 4 == 0 ? 60 : 14); n > 0; --n)
+        line += bits[random() % bits.size()];
+      if (random() % 40 == 0) line = random() % 2 == 0 ? "-NUM- end" : "\";END\"";
+      text.push_back(line);
+    }
+    log.record(random() % 4 == 0 ? kMailHeading : kNarrowHeading, r,
+               "ID" + std::to_string(random() % 50), "Title " + std::to_string(r), text);
+  }
+  return log.bytes();
+}
+
+std::string random_needle(std::mt19937& random) {
+  const std::vector<std::string> needles = {
+      "needle",   "NEEDLE", "nEeDlE", "e",       "n",        "nee dle", "e ",
+      " n",       " ",      "   ",    "dle\x83", kKatakanaA, "A",       "a",
+      "\x83\x6E", "word",   "absent", "D",       "d",        "Title 3", "id1"};
+  return needles[random() % needles.size()];
+}
+
+auto fields(const std::optional<TextPlace>& p) {
+  return p ? std::make_tuple(p->record, p->line, p->column, p->lines, p->wrapped)
+           : std::make_tuple(-1, 0, std::size_t{0}, 0, false);
+}
+
+class SearchLevel : public ::testing::TestWithParam<VectorLevel> {
+ protected:
+  void SetUp() override {
+    if (!vector_level_runs(GetParam())) GTEST_SKIP() << "this processor lacks it";
+  }
+};
+
+std::string level_name(const ::testing::TestParamInfo<VectorLevel>& level) {
+  const char* names[] = {"portable", "SSE2", "AVX2"};
+  return names[static_cast<int>(level.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, SearchLevel,
+                         ::testing::Values(VectorLevel::portable, VectorLevel::sse2,
+                                           VectorLevel::avx2),
+                         level_name);
+
+TEST_P(SearchLevel, FindsWhatLookingAtEveryLineFinds) {
+  std::mt19937 random(19950316);
+  for (int round = 0; round < 60; ++round) {
+    ScreenFixture f(random_search_log(random));
+    f.parse();
+    RunContext& run = f.run();
+    run.log.use_vector_level(GetParam());
+    const int records = f.index().article_count;
+    for (std::uint8_t tab : {std::uint8_t{0}, std::uint8_t{4}, std::uint8_t{8}}) {
+      f.config().tab_width = tab;
+      for (int n = 0; n < 6; ++n) {
+        const std::string needle = random_needle(random);
+        SCOPED_TRACE(::testing::Message() << "round " << round << " TAB " << int{tab} << " "
+                                          << ::testing::PrintToString(needle));
+        for (SearchDirection direction : {SearchDirection::forward, SearchDirection::backward}) {
+          for (int current = 0; current < records; ++current) {
+            ASSERT_EQ(find_record(run, current, needle, direction),
+                      reference::find_record(run, current, needle, direction))
+                << current;
+          }
+          // From a line of a shown record, as the viewer asks.
+          const int record = static_cast<int>(random() % records);
+          const int count = load_article_lines(run.log, run.index[record], tab, run.lines);
+          const TextSpot from{count == 0 ? 0 : static_cast<int>(random() % count) - 1,
+                              random() % 3 == 0 ? std::size_t{0} : random() % 40};
+          const LineBuffer shown = run.lines;
+          const std::optional<TextPlace> fast =
+              find_place(run, record, count, from, needle, direction);
+          const LineBuffer after = run.lines;
+          run.lines = shown;
+          const std::optional<TextPlace> slow =
+              reference::find_place(run, record, count, from, needle, direction);
+          ASSERT_EQ(fields(fast), fields(slow))
+              << record << " from " << from.line << " " << from.column;
+          ASSERT_TRUE(after.lines == run.lines.lines) << "the line buffer differs";
+        }
+      }
+    }
+  }
 }
 
 TEST(TitleListSearch, SlashMovesTheBarAcrossPagesAndNothingFoundSaysSo) {

@@ -1,0 +1,122 @@
+#pragma once
+
+// The searches the slow way, for the tests and the fuzz target to hold the fast ones to: each
+// record's text loaded line by line as the viewer loads it, and every line looked at.
+#include <optional>
+#include <string_view>
+
+#include "common/line_buffer.hpp"
+#include "common/run_context.hpp"
+#include "screens/article_lines.hpp"
+#include "screens/search.hpp"
+
+namespace tavrin::reference {
+
+inline bool fields_hold(const ArticleRecord& r, std::string_view needle) {
+  for (std::string_view field : {std::string_view(r.sig), std::string_view(r.handle),
+                                 std::string_view(r.sender_id), std::string_view(r.title)}) {
+    if (find_text(field, needle)) return true;
+  }
+  return false;
+}
+
+// The last place in a line, at or after `from` and before `before`, that holds the text.
+inline std::optional<std::size_t> last_place(std::string_view line, std::string_view needle,
+                                             std::size_t from = 0,
+                                             std::size_t before = std::string_view::npos) {
+  std::optional<std::size_t> last;
+  for (std::optional<std::size_t> at = find_text(line, needle, from); at && *at < before;
+       at = find_text(line, needle, *at + 1)) {
+    last = at;
+  }
+  return last;
+}
+
+// The first line of the record's text that holds the text (forward) and its first place, or
+// the last line and its last place (backward).
+inline std::optional<TextPlace> in_text(RunContext& run, int record, std::string_view needle,
+                                        SearchDirection direction, LineBuffer& scratch) {
+  const int count = load_article_lines(run.log, run.index[record], run.tab(), scratch);
+  const bool forward = direction == SearchDirection::forward;
+  std::optional<TextPlace> found;
+  for (int line = 0; line < count; ++line) {
+    const std::optional<std::size_t> at =
+        forward ? find_text(scratch.line(line), needle) : last_place(scratch.line(line), needle);
+    if (at) {
+      found = TextPlace{record, line, *at, 0};
+      if (forward) break;
+    }
+  }
+  return found;
+}
+
+inline int next_record(int record, int count, SearchDirection direction) {
+  return direction == SearchDirection::forward ? (record + 1) % count
+                                               : (record + count - 1) % count;
+}
+
+inline std::optional<int> find_record(RunContext& run, int current, std::string_view needle,
+                                      SearchDirection direction) {
+  const int count = run.index.article_count;
+  if (needle.empty() || count == 0) return std::nullopt;
+  LineBuffer scratch;
+  int record = current;
+  for (int tried = 0; tried < count; ++tried) {
+    record = next_record(record, count, direction);
+    if (fields_hold(run.index[record], needle) ||
+        in_text(run, record, needle, SearchDirection::forward, scratch)) {
+      return record;
+    }
+  }
+  return std::nullopt;
+}
+
+// The viewer's search as find_place does it, every other record's text loaded line by line.
+inline std::optional<TextPlace> find_place(RunContext& run, int record, int count, TextSpot from,
+                                           std::string_view needle, SearchDirection direction) {
+  const int records = run.index.article_count;
+  if (needle.empty() || records == 0) return std::nullopt;
+  const bool forward = direction == SearchDirection::forward;
+  const auto in_shown = [&](std::optional<TextPlace> here, bool wrapped) {
+    if (here) {
+      here->record = record;
+      here->lines = count;
+      here->wrapped = wrapped;
+    }
+    return here;
+  };
+  if (std::optional<TextPlace> here =
+          in_shown(find_in_lines(run.lines, count, from, needle, direction), false)) {
+    return here;
+  }
+  LineBuffer scratch;
+  int other = record;
+  for (int tried = 1; tried < records; ++tried) {
+    other = next_record(other, records, direction);
+    if (std::optional<TextPlace> there = in_text(run, other, needle, direction, scratch)) {
+      there->lines = load_article_lines(run.log, run.index[other], run.tab(), run.lines);
+      there->wrapped = forward ? other < record : other > record;
+      return there;
+    }
+  }
+  // Around to the shown record: its text on the other side of `from`.
+  if (forward) {
+    for (int line = 0; line <= from.line && line < count; ++line) {
+      const std::size_t before = line == from.line ? from.column : std::string_view::npos;
+      if (std::optional<std::size_t> at = find_text(run.lines.line(line), needle);
+          at && *at < before) {
+        return in_shown(TextPlace{-1, line, *at}, true);
+      }
+    }
+    return std::nullopt;
+  }
+  for (int line = count - 1; line >= std::max(from.line, 0); --line) {
+    const std::size_t start = line == from.line ? from.column : 0;
+    if (std::optional<std::size_t> at = last_place(run.lines.line(line), needle, start)) {
+      return in_shown(TextPlace{-1, line, *at}, true);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace tavrin::reference
