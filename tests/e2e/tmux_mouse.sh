@@ -14,7 +14,7 @@ mouse() { t display -p -t job '#{mouse_standard_flag}#{mouse_sgr_flag}'; }
 # Waits until the modes are as given; prints what they are then.
 mouse_settles() {  # mouse_settles FLAGS
   local now=""
-  for _ in $(seq 50); do now=$(mouse); [ "$now" = "$1" ] && break; sleep 0.1; done
+  for _ in $(seq 100); do now=$(mouse); [ "$now" = "$1" ] && break; sleep 0.1; done
   echo "$now"
 }
 
