@@ -97,6 +97,11 @@ void apply_config_line(Config& config, std::string_view line, std::string_view s
     if (prefix_match(value_at(line, 6), "ON")) config.mouse = true;
     if (prefix_match(value_at(line, 6), "OFF")) config.mouse = false;
   }
+  if (prefix_match(line, "MARKS=")) {
+    const std::string_view v = value_at(line, 6);
+    if (prefix_match(v, "OFF")) config.marks = false;
+    if (prefix_match(v, "ON")) config.marks = true;
+  }
 }
 
 std::string_view setting_with_control_bytes(const Config& config) {

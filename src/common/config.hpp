@@ -35,6 +35,8 @@ struct Config {
   int ambiguous_width = 0;
   // MOUSE=ON: the terminal reports the wheel and clicks; off, its own text selection works.
   bool mouse = false;
+  // MARKS=OFF: nothing is kept of what was read, and the screens are as the old program's.
+  bool marks = true;
 };
 
 inline constexpr std::size_t kLOptCapacity = 4;

@@ -95,6 +95,10 @@ class ConsolePort {
   // (the next frame draws over it): the text on the bottom row, what the child wrote moved up
   // a row.
   virtual void show_after_child(std::string_view sjis) = 0;
+  // Something else wrote over the terminal (a message of the system, a program in the
+  // background): the program's modes are set again and the next frame draws the whole grid.
+  // A console that keeps no picture of a terminal has nothing to do.
+  virtual void repaint() {}
   // Shows a message on the cleared terminal instead of the screen, while the terminal is too
   // small for it; the next frame draws the screen whole again.
   virtual void show_alone(std::string_view sjis) = 0;

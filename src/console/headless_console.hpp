@@ -60,6 +60,7 @@ class HeadlessConsole final : public ConsolePort {
   void take_back_from_child(TextScreen& screen) override;
   // Recorded in the stream.
   void show_after_child(std::string_view sjis) override { stream_ += sjis; }
+  void repaint() override { ++repaints_; }
   void finish(const TextScreen& screen) override;
   void show_alone(std::string_view sjis) override { alone_.emplace_back(sjis); }
 
@@ -79,6 +80,8 @@ class HeadlessConsole final : public ConsolePort {
   // The grid as each child program was given the terminal, in order.
   const std::vector<TextScreen>& hand_overs() const { return hand_overs_; }
   int take_backs() const { return take_backs_; }
+  // How often the whole terminal was to be drawn again.
+  int repaints() const { return repaints_; }
   // Whether a child has the terminal now.
   bool lent_to_child() const { return lent_; }
   // What show_alone() showed, in order.
@@ -112,6 +115,7 @@ class HeadlessConsole final : public ConsolePort {
   std::vector<TextScreen> hand_overs_;
   std::vector<Pause> pauses_;
   int take_backs_ = 0;
+  int repaints_ = 0;
   int ambiguous_width_ = -1;  // not set
   bool lent_ = false;
   bool mouse_ = false;

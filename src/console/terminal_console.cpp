@@ -377,6 +377,15 @@ void TerminalConsole::take_back_from_child(TextScreen&) {
   s.stream_colours_sent = false;
 }
 
+// The modes a program that wrote over the screen may have changed, as after a child.
+void TerminalConsole::repaint() {
+  State& s = *state_;
+  std::string out = after_child();
+  if (s.mouse_reporting) out += sequence::kMouseReportsOn;
+  write_out(out);
+  s.renderer.redraw_all();
+}
+
 void TerminalConsole::finish(const TextScreen& screen) {
   State& s = *state_;
   s.settle_question();

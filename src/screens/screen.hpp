@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "common/run_context.hpp"
@@ -47,8 +48,9 @@ class Screen {
 // The lines the mouse wheel moves a list or a text by.
 inline constexpr int kWheelLines = 3;
 
-// Runs the screen until a command leaves it.
-void run_screen(Screen& screen, RunContext& run);
+// Runs the screen until a command leaves it; a notice stands on the key-help line until the
+// first key.
+void run_screen(Screen& screen, RunContext& run, std::string notice = {});
 
 // A row that a key asked for on the screen: its handler on the screen's entry, unless that is
 // a telegram record, which the row may refuse (nothing happens then). The page is to be drawn
