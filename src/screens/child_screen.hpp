@@ -27,9 +27,10 @@ inline constexpr std::string_view kPressAKeyNotice =
 // change meanwhile lays the screen out for the new size and draws it (redraw).
 void wait_after_child(RunContext& run, const RedrawScreen& redraw);
 
-// What the writers get of the run: children run on the child screen, and the wait while
-// another run's editor has a request file stands on the key-help line, redraw drawing the
-// screen under it again after a size change.
-WriterSetup writer_setup(RunContext& run, const RedrawScreen& redraw = {});
+// What the writers get of the run for a request about one of its logs (the record's, or the
+// SIG's): that log's files, children run on the child screen, and the wait while another
+// run's editor has a request file stands on the key-help line, redraw drawing the screen under
+// it again after a size change.
+WriterSetup writer_setup(RunContext& run, const RunLog& log, const RedrawScreen& redraw = {});
 
 }  // namespace tavrin

@@ -24,6 +24,11 @@ const ArticleRecord* record_of(const CommandContext& c) {
   return &c.run.index[c.entry];
 }
 
+// The writers' setup for a request about the record: its own log's files.
+WriterSetup setup_for(const CommandContext& c, const ArticleRecord& record) {
+  return writer_setup(c.run, c.run.log_of(record), c.redraw);
+}
+
 // A writer that ran a child, or was given up while another run's editor had its file: the
 // notice when the child could not be run.
 Outcome ran(const CommandContext& c, const std::optional<ChildRun>& child) {
@@ -39,21 +44,20 @@ Outcome header_box(const CommandContext& c) {
 Outcome response(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  return ran(c, compose_response(writer_setup(c.run, c.redraw), c.run.log, *r));
+  return ran(c, compose_response(setup_for(c, *r), c.run.reader_of(*r), *r));
 }
 
 Outcome mail(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  return ran(c,
-             compose_message(writer_setup(c.run, c.redraw), kMailMarker, r->sender_id, r->line_no));
+  return ran(c, compose_message(setup_for(c, *r), kMailMarker, r->sender_id, r->line_no));
 }
 
 Outcome bmail(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
   if (std::optional<std::string> typed = ask_file_name(c.run.screen, c.run.console, c.redraw)) {
-    request_bmail(writer_setup(c.run, c.redraw), r->sender_id, *typed);
+    request_bmail(setup_for(c, *r), r->sender_id, *typed);
   }
   return {.acted = true};
 }
@@ -61,13 +65,13 @@ Outcome bmail(const CommandContext& c) {
 Outcome new_message(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  return ran(c, compose_message(writer_setup(c.run, c.redraw), r->sig, r->sender_id, r->line_no));
+  return ran(c, compose_message(setup_for(c, *r), r->sig, r->sender_id, r->line_no));
 }
 
 Outcome download(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  std::optional<RequestLock> list = hold_transfer_list(writer_setup(c.run, c.redraw));
+  std::optional<RequestLock> list = hold_transfer_list(setup_for(c, *r));
   if (list) {
     show_written_notice(c.run.screen, c.run.console, [&] { request_download(*list, *r); });
   }
@@ -77,14 +81,14 @@ Outcome download(const CommandContext& c) {
 Outcome ish(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  return ran(c, extract_ish(writer_setup(c.run, c.redraw), c.run.log, *r));
+  return ran(c, extract_ish(setup_for(c, *r), c.run.reader_of(*r), *r));
 }
 
 // HOME/CLR and SHIFT+HOME/CLR do nothing while their command is empty.
 Outcome user_command(const CommandContext& c, int which) {
   const ArticleRecord* r = record_of(c);
   if (!r || (which == 0 ? c.run.config.user1 : c.run.config.user2).empty()) return {};
-  return ran(c, run_user_command(writer_setup(c.run, c.redraw), c.run.log, *r, which));
+  return ran(c, run_user_command(setup_for(c, *r), c.run.reader_of(*r), *r, which));
 }
 
 // A notice on the key-help line: the row's 80 cells, cut at a character boundary.
@@ -101,14 +105,14 @@ Outcome save(const CommandContext& c) {
   const std::optional<std::string> typed =
       ask_text(c.run.screen, c.run.console, kSaveQuestion, c.redraw, save_name(*r));
   if (!typed || typed->empty()) return {.acted = true};
-  const WriterSetup setup = writer_setup(c.run, c.redraw);
+  const WriterSetup setup = setup_for(c, *r);
   const std::string path = typed_path(*typed, setup.codeset);
-  SavedRecord saved = save_record(setup, c.run.log, *r, path, Existing::keep);
+  SavedRecord saved = save_record(setup, c.run.reader_of(*r), *r, path, Existing::keep);
   if (saved.result == WholeWrite::existed) {
     if (!ask_yes(c.run, c.redraw, " " + *typed + std::string(kOverwriteQuestion))) {
       return {.acted = true};
     }
-    saved = save_record(setup, c.run.log, *r, path, Existing::replace);
+    saved = save_record(setup, c.run.reader_of(*r), *r, path, Existing::replace);
   }
   if (saved.result == WholeWrite::written) {
     return {.acted = true, .notice = notice_line(" " + *typed + std::string(kSavedNotice))};
@@ -126,7 +130,7 @@ Outcome pipe(const CommandContext& c) {
   const std::optional<std::string> typed =
       ask_text(c.run.screen, c.run.console, kPipeQuestion, c.redraw);
   if (!typed || typed->empty()) return {.acted = true};
-  const ChildRun child = pipe_record(writer_setup(c.run, c.redraw), c.run.log, *r, *typed);
+  const ChildRun child = pipe_record(setup_for(c, *r), c.run.reader_of(*r), *r, *typed);
   if (start_error(child.outcome) == 0) wait_after_child(c.run, c.redraw);
   return ran(c, child);
 }
