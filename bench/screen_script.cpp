@@ -33,6 +33,8 @@ class StepConsole final : public ConsolePort {
     inner_.write_stream(screen, sjis);
   }
   void set_ambiguous_width(int columns) override { inner_.set_ambiguous_width(columns); }
+  void set_mouse(bool on) override { inner_.set_mouse(on); }
+  std::string codeset() const override { return inner_.codeset(); }
   void write_error(std::string_view sjis) override { inner_.write_error(sjis); }
   void write_error_in(TextAttr attr, std::string_view sjis) override {
     inner_.write_error_in(attr, sjis);
@@ -54,6 +56,7 @@ class StepConsole final : public ConsolePort {
   }
   void hand_over_to_child(const TextScreen& screen) override { inner_.hand_over_to_child(screen); }
   void take_back_from_child(TextScreen& screen) override { inner_.take_back_from_child(screen); }
+  void show_after_child(std::string_view sjis) override { inner_.show_after_child(sjis); }
   // The terminal console draws the last picture (the farewell) as it gives the terminal back.
   void finish(const TextScreen& screen) override {
     inner_.finish(screen);

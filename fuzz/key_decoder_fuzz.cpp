@@ -1,6 +1,6 @@
 // Bytes from a terminal in one of its codesets, with pauses: what the decoder hands on must be
-// the program's key codes and Shift-JIS characters, nothing else, and never more codes than
-// bytes came in.
+// the program's key codes (the mouse's among them) and Shift-JIS characters, nothing else, and
+// never more codes than bytes came in.
 #include <set>
 #include <vector>
 
@@ -20,6 +20,11 @@ std::set<int> program_key_codes() {
     codes.insert(kKeyF1 + i);
     codes.insert(kKeyShiftF1 + i);
   }
+  // The mouse: the wheel and a click on any row the grid can have.
+  codes.insert(kKeyWheelUp);
+  codes.insert(kKeyWheelDown);
+  for (int row = 0; row < kClickRows; ++row)
+    codes.insert(click_on_row(row));
   return codes;
 }
 

@@ -81,6 +81,9 @@ def key_seeds():
     yield "utf8_text", b"\x00\x00" + text.encode("utf-8") + b"\xe6\x97" + b"\x1b[A"
     yield "sjis_text", b"\x01\x00" + sjis("日本語ｶﾀｶﾅ") + b"\x81" + b"\x1b[B"
     yield "euc_text", b"\x02\x03" + text.encode("euc-jp", "replace") + b"\x8f\xa2\xb7\x8e"
+    # The mouse: SGR presses, a release, the wheel, a drag, and the old form's three bytes.
+    yield "mouse_reports", (b"\x00\x00" + b"\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<64;1;1M\x1b[<65;80;25M"
+                            b"\x1b[<32;3;3M\x1b[<16;2;300M\x1b[M *%\x1b[Ma!!")
 
 
 def u16(n):

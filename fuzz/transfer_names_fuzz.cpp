@@ -2,9 +2,12 @@
 // '.' and 3, made of the title's own bytes, and names one file (one component, never "." or
 // "..", no character cut in half), else the SIG's and the number's; a typed path with a
 // directory stays as typed, a bare one goes after BIN_DIR; the companion file stays in the
-// path's directory.
+// path's directory. The name S offers for a SIG name and a number names one file too, with
+// no control byte, and ends in ".txt".
 #include "fuzz_support.hpp"
+#include "index/article_index.hpp"
 #include "requests/host_text.hpp"
+#include "requests/record_text.hpp"
 #include "requests/transfer_requests.hpp"
 #include "text/sjis.hpp"
 
@@ -93,6 +96,19 @@ void check_file_paths(std::string_view typed, std::string_view bin_dir) {
   if (path.size() > dir) check(kept.size() > dir, "a companion file with no name");
 }
 
+void check_save_name(std::string_view sig, std::string_view num) {
+  ArticleRecord record;
+  record.sig = sig;
+  record.num = num;
+  const std::string name = save_name(record);
+  check_one_component(name);
+  check(name.ends_with(".txt") && name.front() != '.', "a name S offers that is hidden or no .txt");
+  for (char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    check(b >= 0x20 && b != 0x7F, "a control byte in the name S offers");
+  }
+}
+
 }  // namespace
 }  // namespace tavrin::fuzz
 
@@ -109,5 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text = in.rest();
   check_download_name(text, sig, num);
   check_file_paths(text, bin_dir);
+  check_save_name(sig, num);
+  check_save_name(text, num);
   return 0;
 }

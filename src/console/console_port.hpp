@@ -39,6 +39,14 @@ class ConsolePort {
   // configuration forces it: 1 or 2; 0 asks the terminal with the first frame, without waiting
   // for the answer, which the frames follow once it came. Called before the first frame.
   virtual void set_ambiguous_width(int columns) = 0;
+  // Whether the terminal reports the mouse (the wheel and the buttons) while the program has
+  // it: from the first frame on, and off again while a child has the terminal, while the
+  // process is stopped and once the run gives the terminal back. Called before the first
+  // frame.
+  virtual void set_mouse(bool on) = 0;
+  // The codeset (an iconv name) of the terminal's text, which is the locale's: what text
+  // written for the user's own programs and files takes.
+  virtual std::string codeset() const = 0;
 
   // Shift-JIS text written to standard output. Once the program has the screen it appears
   // at the console cursor of the screen, which it moves on; before that it is plain output.
@@ -83,6 +91,10 @@ class ConsolePort {
   // Takes the terminal back from the child: the program's modes again, and the next frame
   // draws the whole grid, since the child may have left anything on the terminal.
   virtual void take_back_from_child(TextScreen& screen) = 0;
+  // Right after take_back_from_child, while what the child wrote still stands on the terminal
+  // (the next frame draws over it): the text on the bottom row, what the child wrote moved up
+  // a row.
+  virtual void show_after_child(std::string_view sjis) = 0;
   // Something else wrote over the terminal (a message of the system, a program in the
   // background): the program's modes are set again and the next frame draws the whole grid.
   // A console that keeps no picture of a terminal has nothing to do.

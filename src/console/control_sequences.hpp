@@ -24,6 +24,10 @@ inline constexpr std::string_view kEraseToRowEnd = "\x1b[K";
 inline constexpr std::string_view kEraseBelow = "\x1b[J";
 inline constexpr std::string_view kWholeScreenScrolls = "\x1b[r";  // no scrolling region
 inline constexpr std::string_view kAskCursorPosition = "\x1b[6n";
+// The mouse with MOUSE=ON: presses and releases of the buttons and the wheel reported (1000),
+// as SGR reports (1006), which carry any column and row; off again in the reverse order.
+inline constexpr std::string_view kMouseReportsOn = "\x1b[?1000h\x1b[?1006h";
+inline constexpr std::string_view kMouseReportsOff = "\x1b[?1006l\x1b[?1000l";
 // What a child may leave set: the alternate screen, the keypad and the cursor keys in
 // application mode, the line-drawing set in G0 (ESC ( 0) or shifted to G1 (SO), insert mode,
 // autowrap off.

@@ -32,6 +32,9 @@ class HeadlessConsole final : public ConsolePort {
   void present(const TextScreen& screen) override;
   void set_ambiguous_width(int columns) override { ambiguous_width_ = columns; }
   int ambiguous_width() const { return ambiguous_width_; }
+  void set_mouse(bool on) override { mouse_ = on; }
+  bool mouse() const { return mouse_; }
+  std::string codeset() const override { return "UTF-8"; }
   void write_stream(TextScreen& screen, std::string_view sjis) override;
   void write_stream_control(std::string_view bytes) override { stream_ += bytes; }
   void write_error(std::string_view sjis) override { errors_ += sjis; }
@@ -55,6 +58,8 @@ class HeadlessConsole final : public ConsolePort {
   void restore_user_modes() override { ++restores_; }
   void hand_over_to_child(const TextScreen& screen) override;
   void take_back_from_child(TextScreen& screen) override;
+  // Recorded in the stream.
+  void show_after_child(std::string_view sjis) override { stream_ += sjis; }
   void repaint() override { ++repaints_; }
   void finish(const TextScreen& screen) override;
   void show_alone(std::string_view sjis) override { alone_.emplace_back(sjis); }
@@ -113,6 +118,7 @@ class HeadlessConsole final : public ConsolePort {
   int repaints_ = 0;
   int ambiguous_width_ = -1;  // not set
   bool lent_ = false;
+  bool mouse_ = false;
   int frames_ = 0;
   int installs_ = 0;
   int saves_ = 0;

@@ -173,6 +173,17 @@ void KeyDecoder::feed(std::uint8_t b) {
     case State::character:
       character_byte(b);
       break;
+    case State::old_mouse:
+      // Button, column and row, each 32 more than its number (column and row from 1).
+      character_ += static_cast<char>(b);
+      if (character_.size() == 3) {
+        const int button = static_cast<std::uint8_t>(character_[0]) - 32;
+        const int row = static_cast<std::uint8_t>(character_[2]) - 32;
+        reset();
+        // Button 3 is a release in this form.
+        if ((button & 3) != 3 || (button & 64) != 0) emit_mouse(button, row, true);
+      }
+      break;
   }
 }
 
@@ -232,6 +243,26 @@ void KeyDecoder::sequence_byte(std::uint8_t b) {
 }
 
 void KeyDecoder::finish_sequence(std::uint8_t final_byte) {
+  if (state_ == State::csi && (final_byte == 'M' || final_byte == 'm') && !params_.empty() &&
+      params_[0] == '<') {
+    const std::vector<std::string_view> fields = split_params(std::string_view(params_).substr(1));
+    int values[3] = {};
+    bool known = fields.size() == 3;
+    for (std::size_t i = 0; known && i < 3; ++i) {
+      known =
+          !fields[i].empty() && all_digits(fields[i]) &&
+          std::from_chars(fields[i].data(), fields[i].data() + fields[i].size(), values[i]).ec ==
+              std::errc();
+    }
+    reset();
+    if (known) emit_mouse(values[0], values[2], final_byte == 'M');
+    return;
+  }
+  if (state_ == State::csi && final_byte == 'M' && params_.empty()) {
+    reset();
+    state_ = State::old_mouse;
+    return;
+  }
   std::string canonical;
   bool shift = false;
   bool known = true;
@@ -345,6 +376,20 @@ void KeyDecoder::emit_character() {
 
 void KeyDecoder::emit_key(int code) {
   output_.push_back(code);
+}
+
+// The button number as xterm gives it: its low two bits and bits 6 and 7 name the button
+// (64 and 65 the wheel up and down), 4, 8 and 16 add Shift, Alt and Ctrl, 32 a move.
+void KeyDecoder::emit_mouse(int button, int row, bool pressed) {
+  if (!pressed || (button & 32) != 0) return;
+  const int which = button & ~(4 | 8 | 16);
+  if (which == 64) {
+    emit_key(kKeyWheelUp);
+  } else if (which == 65) {
+    emit_key(kKeyWheelDown);
+  } else if (which == 0 && row >= 1 && row <= kClickRows) {
+    emit_key(click_on_row(row - 1));
+  }
 }
 
 void KeyDecoder::timeout() {

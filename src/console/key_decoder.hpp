@@ -15,8 +15,10 @@ namespace tavrin {
 
 // Turns what a terminal sends into the program's key codes (keys.hpp): a function or edit key
 // becomes its code, text typed in the terminal's codeset (an iconv name) becomes Shift-JIS
-// bytes, a code each, Backspace 0x08 and Enter 0x0D. Pure: the caller reads the terminal and
-// keeps the time.
+// bytes, a code each, Backspace 0x08 and Enter 0x0D, and the terminal's mouse reports the
+// mouse's codes (SGR reports, CSI < button ; column ; row M, and the old form CSI M and three
+// bytes): the wheel, and the left button pressed on a row; releases, drags and the other
+// buttons become nothing. Pure: the caller reads the terminal and keeps the time.
 class KeyDecoder {
  public:
   explicit KeyDecoder(std::string_view codeset = "UTF-8");
@@ -47,7 +49,16 @@ class KeyDecoder {
   void clear();
 
  private:
-  enum class State : std::uint8_t { ground, escape, csi, ss3, linux_fkey, discard, character };
+  enum class State : std::uint8_t {
+    ground,
+    escape,
+    csi,
+    ss3,
+    linux_fkey,
+    discard,
+    character,
+    old_mouse,  // the three bytes of an old-form mouse report
+  };
 
   void ground(std::uint8_t b);
   void control_byte(std::uint8_t b);
@@ -57,6 +68,7 @@ class KeyDecoder {
   void character_byte(std::uint8_t b);
   void emit_character();
   void emit_key(int code);
+  void emit_mouse(int button, int row, bool pressed);
   void reset();
 
   CodesetKind kind_;

@@ -29,4 +29,20 @@ inline constexpr int kKeyCtrlL = 0x0C;
 // the screen is to be laid out again and drawn whole.
 inline constexpr int kKeyResize = 0x200;
 
+// Nor are these: the mouse, which the terminal reports while MOUSE=ON. The wheel turned up or
+// down, and the left button pressed on a row of the grid (kKeyClick and the row, from 0).
+inline constexpr int kKeyWheelUp = 0x210;
+inline constexpr int kKeyWheelDown = 0x211;
+inline constexpr int kKeyClick = 0x400;
+inline constexpr int kClickRows = 256;
+constexpr int click_on_row(int row) {
+  return kKeyClick + row;
+}
+constexpr bool is_click(int key) {
+  return key >= kKeyClick && key < kKeyClick + kClickRows;
+}
+constexpr int clicked_row(int key) {
+  return key - kKeyClick;
+}
+
 }  // namespace tavrin

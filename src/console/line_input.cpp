@@ -42,11 +42,14 @@ FieldResult edit_field(FieldEdit& field, int key) {
   return FieldResult::editing;
 }
 
-LineField::LineField(int x, int w, FieldRules rules)
+LineField::LineField(int x, int w, FieldRules rules, std::string_view initial)
     : x_(x),
       w_(w),
       cells_(w > 0 ? static_cast<std::size_t>(w - 1) : 0),
-      edit_{{}, 0, rules.capacity > cells_ ? rules.capacity : cells_, rules.blanks} {}
+      edit_{{}, 0, rules.capacity > cells_ ? rules.capacity : cells_, rules.blanks} {
+  edit_.text = cut_sjis(initial, edit_.capacity);
+  edit_.p = edit_.text.size();
+}
 
 void LineField::draw(TextScreen& screen, int y) {
   if (edit_.p < shown_) shown_ = edit_.p;

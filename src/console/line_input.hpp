@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "console/text_screen.hpp"
 
@@ -36,7 +37,8 @@ FieldResult edit_field(FieldEdit& field, int key);
 // the insertion point stays in sight when the text is longer than they are.
 class LineField {
  public:
-  LineField(int x, int w, FieldRules rules);
+  // The field holds initial (as much as it takes) with the insertion point after it.
+  LineField(int x, int w, FieldRules rules, std::string_view initial = {});
 
   // The text as it is shown now, in the current attribute, blanks after it, and the visible
   // cursor at the insertion point.

@@ -69,6 +69,10 @@ struct TerminalConsole::State {
       take_report();
     }
     std::string bytes = renderer.frame(screen);
+    if (!taken && mouse) {
+      bytes.insert(0, sequence::kMouseReportsOn);
+      mouse_reporting = true;
+    }
     if (!taken && ask_width && kind == TerminalKind::terminal) {
       // vim's way to learn the terminal's ambiguous width: a line glyph written where the
       // terminal tells where the cursor went; the frame's clear takes it away at once.
@@ -138,10 +142,12 @@ struct TerminalConsole::State {
   FrameRenderer renderer;
   int rows = 0;
   int columns = 0;
-  bool taken = false;     // the first frame has gone out: the program has the screen
-  bool alone = false;     // a message stands alone on the terminal instead of the screen
-  bool ask_width = true;  // the first frame asks how wide the terminal draws a line glyph
-  bool asked = false;     // and the answer has not come yet
+  bool taken = false;            // the first frame has gone out: the program has the screen
+  bool alone = false;            // a message stands alone on the terminal instead of the screen
+  bool ask_width = true;         // the first frame asks how wide the terminal draws a line glyph
+  bool asked = false;            // and the answer has not come yet
+  bool mouse = false;            // MOUSE=ON on a terminal
+  bool mouse_reporting = false;  // the terminal reports the mouse now
   TextScreen last_frame{25};
   std::string stream_colours;
   bool stream_colours_sent = true;
@@ -269,6 +275,16 @@ void TerminalConsole::set_ambiguous_width(int columns) {
   if (!s.ask_width) s.renderer.set_ambiguous_columns(columns);
 }
 
+void TerminalConsole::set_mouse(bool on) {
+  State& s = *state_;
+  s.mouse = on && s.kind == TerminalKind::terminal;
+  s.tty.set_signal_give_back(s.mouse ? sequence::kMouseReportsOff : std::string_view{});
+}
+
+std::string TerminalConsole::codeset() const {
+  return state_->codeset;
+}
+
 int TerminalConsole::read_key() {
   State& s = *state_;
   for (;;) {
@@ -285,6 +301,8 @@ int TerminalConsole::read_key() {
     if (b == kTerminalChanged) {
       s.read_size();
       s.renderer.redraw_all();
+      // Back from a stop, whose handler switched the reports off with the rest.
+      if (s.mouse_reporting) write_out(sequence::kMouseReportsOn);
     }
     return b;
   }
@@ -317,7 +335,11 @@ void TerminalConsole::enter_input_mode() {
   state_->tty.enter_input_mode();
 }
 void TerminalConsole::restore_user_modes() {
-  state_->tty.restore();
+  State& s = *state_;
+  // A way out that gave the picture back without finish().
+  if (s.mouse_reporting) write_out(sequence::kMouseReportsOff);
+  s.mouse_reporting = false;
+  s.tty.restore();
 }
 
 // The child gets the terminal as the user keeps it: their modes and colours, the cursor
@@ -327,7 +349,8 @@ void TerminalConsole::hand_over_to_child(const TextScreen& screen) {
   s.settle_question();
   const int x = std::clamp(screen.console_x, 0, kColumns - 1);
   const int y = std::clamp(screen.console_y, 0, screen.rows - 1);
-  std::string out(sequence::kWholeScreenScrolls);
+  std::string out(s.mouse_reporting ? sequence::kMouseReportsOff : std::string_view{});
+  out += sequence::kWholeScreenScrolls;
   out += sequence::kResetColours;
   out += sequence::kHome;
   out += sequence::kClearScreen;
@@ -346,7 +369,9 @@ void TerminalConsole::take_back_from_child(TextScreen&) {
   clear_non_blocking(STDOUT_FILENO);
   clear_non_blocking(STDERR_FILENO);
   s.tty.enter_input_mode();
-  write_out(after_child());
+  std::string out = after_child();
+  if (s.mouse_reporting) out += sequence::kMouseReportsOn;
+  write_out(out);
   s.tty.flush();
   s.renderer.redraw_all();
   s.stream_colours_sent = false;
@@ -355,7 +380,9 @@ void TerminalConsole::take_back_from_child(TextScreen&) {
 // The modes a program that wrote over the screen may have changed, as after a child.
 void TerminalConsole::repaint() {
   State& s = *state_;
-  write_out(after_child());
+  std::string out = after_child();
+  if (s.mouse_reporting) out += sequence::kMouseReportsOn;
+  write_out(out);
   s.renderer.redraw_all();
 }
 
@@ -366,8 +393,22 @@ void TerminalConsole::finish(const TextScreen& screen) {
   const int x = std::clamp(screen.console_x, 0, kColumns - 1);
   const int y = std::clamp(screen.console_y, 0, screen.rows - 1);
   // No scrolling region is left set: every frame resets the one it used.
-  write_out(s.renderer.hand_back(x, y));
+  std::string out = s.renderer.hand_back(x, y);
+  if (s.mouse_reporting) out += sequence::kMouseReportsOff;
+  s.mouse_reporting = false;
+  write_out(out);
   s.renderer.forget_terminal_state();
+}
+
+// The child's cursor is lost with the modes put back (leaving the alternate screen moves it):
+// a new line at the foot scrolls what the child wrote up by one, and the text stands there.
+void TerminalConsole::show_after_child(std::string_view sjis) {
+  State& s = *state_;
+  std::string out;
+  append_csi(out, std::clamp(s.rows, 1, 999), 1, 'H');
+  out += "\r\n";
+  out += convert_stream_text(s.glyphs, sjis);
+  write_out(out);
 }
 
 }  // namespace tavrin

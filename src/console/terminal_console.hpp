@@ -16,6 +16,8 @@ class TerminalConsole final : public ConsolePort {
   int columns() const override;
   void present(const TextScreen& screen) override;
   void set_ambiguous_width(int columns) override;
+  void set_mouse(bool on) override;
+  std::string codeset() const override;
   void write_stream(TextScreen& screen, std::string_view sjis) override;
   void write_stream_control(std::string_view bytes) override;
   void write_error(std::string_view sjis) override;
@@ -31,6 +33,7 @@ class TerminalConsole final : public ConsolePort {
   void restore_user_modes() override;
   void hand_over_to_child(const TextScreen& screen) override;
   void take_back_from_child(TextScreen& screen) override;
+  void show_after_child(std::string_view sjis) override;
   void repaint() override;
   void finish(const TextScreen& screen) override;
   void show_alone(std::string_view sjis) override;

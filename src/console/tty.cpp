@@ -67,18 +67,27 @@ void Tty::enter_input_mode() {
   if (!saved_) {
     saved_ = std::make_unique<Saved>();
     saved_->have_modes = tcgetattr(fd_, &saved_->modes) == 0;
-    if (saved_->have_modes) {
-      std::string give_back;
-      if (::isatty(STDOUT_FILENO) == 1) {
-        give_back = sequence::kWholeScreenScrolls;
-        give_back += sequence::kShowCursor;
-        give_back += sequence::kResetColours;
-      }
-      set_terminal_for_signals(fd_, saved_->modes, input_mode(saved_->modes), give_back);
-    }
+    tell_signal_handlers();
   }
   if (saved_->have_modes) set_modes(fd_, input_mode(saved_->modes));
   in_input_mode_ = true;
+}
+
+void Tty::tell_signal_handlers() {
+  if (!saved_ || !saved_->have_modes) return;
+  std::string give_back;
+  if (::isatty(STDOUT_FILENO) == 1) {
+    give_back = give_back_more_;
+    give_back += sequence::kWholeScreenScrolls;
+    give_back += sequence::kShowCursor;
+    give_back += sequence::kResetColours;
+  }
+  set_terminal_for_signals(fd_, saved_->modes, input_mode(saved_->modes), give_back);
+}
+
+void Tty::set_signal_give_back(std::string_view more) {
+  give_back_more_ = more;
+  tell_signal_handlers();
 }
 
 void Tty::restore() {

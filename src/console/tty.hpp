@@ -46,6 +46,9 @@ class Tty {
   void enter_input_mode();
   // Puts the saved modes back exactly; nothing happens before the first enter_input_mode().
   void restore();
+  // More bytes for the signal handlers to send when they give the terminal back (a mode the
+  // console switched on), and nothing more when empty.
+  void set_signal_give_back(std::string_view more);
 
   // Waits for the next byte that the keys send, or yields kTerminalChanged once the window
   // changed size or the process continued after a stop. Throws RunInterrupted at the end of
@@ -70,11 +73,13 @@ class Tty {
 
   void ensure_decoder();
   bool fill(int timeout_ms);
+  void tell_signal_handlers();
 
   int fd_;
   std::string codeset_;
   std::unique_ptr<Saved> saved_;
   std::unique_ptr<KeyDecoder> decoder_;
+  std::string give_back_more_;
   bool terminal_changed_ = false;
   bool in_input_mode_ = false;
   bool end_of_input_ = false;

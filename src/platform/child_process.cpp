@@ -64,7 +64,8 @@ std::string default_search_path() {
 
 // In the child, between fork and exec: every signal's default action and none blocked, as
 // a program started from a shell expects.
-[[noreturn]] void exec_child(const std::string& file, char* const* argv, int report_fd) {
+[[noreturn]] void exec_child(const std::string& file, char* const* argv, int report_fd,
+                             int input_fd) {
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   for (int sig = 1; sig < NSIG; ++sig)
@@ -72,8 +73,12 @@ std::string default_search_path() {
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  ::execve(file.c_str(), argv, environ);
-  const int error = errno;
+  int error = 0;
+  if (input_fd >= 0 && ::dup2(input_fd, STDIN_FILENO) < 0) error = errno;
+  if (error == 0) {
+    ::execve(file.c_str(), argv, environ);
+    error = errno;
+  }
   ssize_t ignored = ::write(report_fd, &error, sizeof error);
   (void)ignored;
   ::_exit(127);
@@ -88,7 +93,7 @@ int wait_for(pid_t pid) {
 }
 
 ChildOutcome spawn_and_wait(const std::string& file, const std::string& argument0,
-                            const std::vector<std::string>& arguments) {
+                            const std::vector<std::string>& arguments, int input_fd = -1) {
   std::vector<std::string> texts{argument0};
   texts.insert(texts.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -111,7 +116,7 @@ ChildOutcome spawn_and_wait(const std::string& file, const std::string& argument
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(report[0]);
-    exec_child(file, argv.data(), report[1]);
+    exec_child(file, argv.data(), report[1], input_fd);
   }
   // Before any signal can come: Ctrl-C is the child's now, and SIGTERM and SIGHUP go on to it.
   if (pid > 0) set_foreground_child(pid);
@@ -177,8 +182,15 @@ ChildOutcome run_child(const std::string& program, const std::vector<std::string
   return spawn_and_wait(*file, program, arguments);
 }
 
-ChildOutcome run_command_line(const std::string& command_text) {
-  ChildOutcome outcome = spawn_and_wait("/bin/sh", "/bin/sh", {"-c", command_text});
+ChildOutcome run_command_line(const std::string& command_text,
+                              const std::vector<std::string>& parameters, int input_fd) {
+  std::vector<std::string> shell_arguments{"-c", command_text};
+  if (!parameters.empty()) {
+    // $0 as the shell names itself when it runs a text of its own.
+    shell_arguments.emplace_back("/bin/sh");
+    shell_arguments.insert(shell_arguments.end(), parameters.begin(), parameters.end());
+  }
+  ChildOutcome outcome = spawn_and_wait("/bin/sh", "/bin/sh", shell_arguments, input_fd);
   outcome.through_shell = true;
   return outcome;
 }

@@ -39,8 +39,12 @@ std::optional<std::string> find_on_path(std::string_view name);
 // RunInterrupted once the child has ended.
 ChildOutcome run_child(const std::string& program, const std::vector<std::string>& arguments);
 
-// Runs a command line of the user's through the shell ("/bin/sh -c TEXT").
-ChildOutcome run_command_line(const std::string& command_text);
+// Runs a command line of the user's through the shell ("/bin/sh -c TEXT"). Given parameters,
+// the shell has them as its positional parameters $1, $2, ... ("/bin/sh -c TEXT /bin/sh
+// PARAMETER..."), which the text refers to: their bytes are never read as shell text. Given an
+// input descriptor (>= 0), that is the command's standard input.
+ChildOutcome run_command_line(const std::string& command_text,
+                              const std::vector<std::string>& parameters = {}, int input_fd = -1);
 
 // Runs a command line that names a program with arguments of its own (an editor set as
 // "emacs -nw") on the files, as other programs run such a setting: "/bin/sh -c 'TEXT "$@"'

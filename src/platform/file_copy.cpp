@@ -73,4 +73,39 @@ bool copy_to_file(int from_fd, const std::string& path, FileFailure& failure) {
       failure);
 }
 
+WholeWrite write_file_whole(const std::string& path, std::string_view bytes, Existing existing,
+                            FileFailure& failure) {
+  const std::string name(last_component(path));
+  if (name.empty() || name == "." || name == "..") {
+    failure = {path, EISDIR, {}};
+    return WholeWrite::failed;
+  }
+  std::optional<OpenDirectory> dir = OpenDirectory::open(directory_part(path), failure);
+  if (!dir) return WholeWrite::failed;
+  struct stat old;
+  const bool exists = ::fstatat(dir->fd(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && existing == Existing::keep) return WholeWrite::existed;
+  if (exists && S_ISLNK(old.st_mode)) {
+    // A link the user made: the file it names takes the bytes, as a copy through it would.
+    const int fd = dir->open_entry(name, O_WRONLY | O_CREAT | O_TRUNC, 0666, failure);
+    if (fd < 0) return WholeWrite::failed;
+    int error = write_all(fd, bytes) ? 0 : errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0) return WholeWrite::written;
+    failure = {dir->path_of(name), error, "the file was cut short"};
+    return WholeWrite::failed;
+  }
+  bool existed = false;
+  const bool written = replace_file(
+      *dir, name, 0666,
+      [bytes](int fd, FileFailure& why) {
+        if (write_all(fd, bytes)) return true;
+        why = {{}, errno, {}};
+        return false;
+      },
+      failure, existing == Existing::keep ? &existed : nullptr);
+  if (written) return WholeWrite::written;
+  return existed ? WholeWrite::existed : WholeWrite::failed;
+}
+
 }  // namespace tavrin

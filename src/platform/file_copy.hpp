@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/file_failure.hpp"
 
@@ -13,5 +14,18 @@ namespace tavrin {
 // not writable by others and the user owns the link); the copy then goes into the file it
 // names, in place. False, with the failure, when anything fails.
 bool copy_to_file(int from_fd, const std::string& path, FileFailure& failure);
+
+// Whether a file that stands under the name may be replaced.
+enum class Existing { replace, keep };
+
+// What came of writing a file whole.
+enum class WholeWrite { written, existed, failed };
+
+// Writes bytes into the file at path (the name as given, no other case looked for) in the way
+// copy_to_file copies: whole or not at all, a link followed only where no one else can have
+// planted it. With Existing::keep nothing that stands under the name is replaced, nor what
+// comes there while the file is written: existed, the file untouched.
+WholeWrite write_file_whole(const std::string& path, std::string_view bytes, Existing existing,
+                            FileFailure& failure);
 
 }  // namespace tavrin

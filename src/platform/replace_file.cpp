@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 namespace tavrin {
@@ -33,14 +34,37 @@ std::string hidden_name(std::string_view name) {
 
 constexpr int kNameAttempts = 8;
 
+// The new file under its hidden name given the name, keeping what stands under the name:
+// false with EEXIST when something does by then. A file system that cannot refuse to replace
+// in a rename is asked with a hard link, and where it has none, the rename replaces.
+bool rename_keeping(int dir, const char* from, const char* to) {
+  if (::renameat2(dir, from, dir, to, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (::linkat(dir, from, dir, to, 0) == 0) {
+    ::unlinkat(dir, from, 0);
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  struct stat there;
+  if (::fstatat(dir, to, &there, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::renameat(dir, from, dir, to) == 0;
+}
+
 }  // namespace
 
 bool replace_file(const OpenDirectory& directory, std::string_view name, mode_t mode,
-                  const FileFiller& fill, FileFailure& failure) {
+                  const FileFiller& fill, FileFailure& failure, bool* existed) {
   const std::string target(name);
   const std::string shown = directory.path_of(name);
   struct stat old;
   const bool exists = ::fstatat(directory.fd(), target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (existed != nullptr) {
+    *existed = exists;
+    if (exists) return false;
+  }
 
   std::string temporary;
   int fd = -1;
@@ -71,13 +95,21 @@ bool replace_file(const OpenDirectory& directory, std::string_view name, mode_t 
     why = {{}, errno, {}};
     ok = false;
   }
-  if (ok && ::renameat(directory.fd(), temporary.c_str(), directory.fd(), target.c_str()) != 0) {
-    why = {{}, errno, {}};
-    ok = false;
+  if (ok) {
+    const bool renamed =
+        existed != nullptr
+            ? rename_keeping(directory.fd(), temporary.c_str(), target.c_str())
+            : ::renameat(directory.fd(), temporary.c_str(), directory.fd(), target.c_str()) == 0;
+    if (!renamed) {
+      why = {{}, errno, {}};
+      ok = false;
+      // Something came under the name while the file was written: it stays.
+      if (existed != nullptr && why.error == EEXIST) *existed = true;
+    }
   }
   if (!ok) {
     ::unlinkat(directory.fd(), temporary.c_str(), 0);
-    failure = {shown, why.error, why.reason};
+    if (existed == nullptr || !*existed) failure = {shown, why.error, why.reason};
     return false;
   }
   // The rename itself lasts only once the directory is on the disk.

@@ -22,8 +22,10 @@ using FileFiller = std::function<bool(int fd, FileFailure& failure)>;
 // the temporary file goes and the old file stays as it was; the failure names the file that
 // was to be replaced. The new file keeps the permissions of the one it replaces when the user
 // owns that, else it gets mode (before the umask).
+// Given existed, nothing that stands under the name is replaced, nor what comes there while
+// the new file is written: *existed is then true, the result false and the failure untouched.
 bool replace_file(const OpenDirectory& directory, std::string_view name, mode_t mode,
-                  const FileFiller& fill, FileFailure& failure);
+                  const FileFiller& fill, FileFailure& failure, bool* existed = nullptr);
 
 // Makes the directory that path names and those above it that are missing, each with mode
 // (before the umask), and opens it.

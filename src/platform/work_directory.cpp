@@ -106,26 +106,29 @@ WorkDirectory& WorkDirectory::operator=(WorkDirectory&& other) noexcept {
   return *this;
 }
 
-std::optional<DosTextWriter> WorkDirectory::create_file(std::string_view name,
-                                                        FileFailure& failure) const {
+int WorkDirectory::create_descriptor(std::string_view name, FileFailure& failure) const {
   const std::string entry(name);
   if (fd_ < 0) {
     failure = {file(name), ENOENT, {}};
-    return std::nullopt;
+    return -1;
   }
   // unlinkat never follows a link: a link is removed, not what it names.
   if (::unlinkat(fd_, entry.c_str(), 0) != 0 && errno != ENOENT) {
     failure = {file(name), errno, {}};
-    return std::nullopt;
+    return -1;
   }
   int fd;
   do {
     fd = ::openat(fd_, entry.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    failure = {file(name), errno, {}};
-    return std::nullopt;
-  }
+  if (fd < 0) failure = {file(name), errno, {}};
+  return fd;
+}
+
+std::optional<DosTextWriter> WorkDirectory::create_file(std::string_view name,
+                                                        FileFailure& failure) const {
+  const int fd = create_descriptor(name, failure);
+  if (fd < 0) return std::nullopt;
   return DosTextWriter::from_fd(fd);
 }
 

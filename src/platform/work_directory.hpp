@@ -43,6 +43,8 @@ class WorkDirectory {
   // A work file made anew, empty, readable by the user alone: what stood under its name
   // before is removed first (never followed), and the file is created exclusively.
   std::optional<DosTextWriter> create_file(std::string_view name, FileFailure& failure) const;
+  // The same as a descriptor open for writing, the caller's; -1 for nothing.
+  int create_descriptor(std::string_view name, FileFailure& failure) const;
   // A work file for reading; nothing when it is missing (failure.error ENOENT) or is not a
   // regular file.
   std::optional<DosTextReader> open_file(std::string_view name, FileFailure& failure) const;

@@ -1,10 +1,14 @@
 #include "requests/quote_file.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <optional>
 
 #include "common/config.hpp"
 #include "index/article_text.hpp"
 #include "platform/fatal_error.hpp"
+#include "platform/write_all.hpp"
 #include "requests/printf_text.hpp"
 
 namespace tavrin {
@@ -66,6 +70,15 @@ void write_article_file(DosTextReader& log, const ArticleRecord& record,
     copy_article_text(log, file);
   }
   close_work_file(file, work);
+}
+
+void write_bytes_file(std::string_view bytes, const WorkDirectory& work) {
+  FileFailure failure;
+  const int fd = work.create_descriptor(kTmpFileName, failure);
+  if (fd < 0) fatal_error(kFatalFileNotOpened, failure);
+  int error = write_all(fd, bytes) ? 0 : errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) fatal_error(kFatalFileNotOpened, FileFailure{work.file(kTmpFileName), error, {}});
 }
 
 const std::string& quote_file_for_child(const WorkDirectory& work, const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "index/article_index.hpp"
 #include "platform/dos_text.hpp"
@@ -24,6 +25,10 @@ void write_quote_file(DosTextReader& log, const ArticleRecord& record, const Wor
 
 // The same work file holding the article's text alone, for the ISH decoder.
 void write_article_file(DosTextReader& log, const ArticleRecord& record, const WorkDirectory& work);
+
+// The same work file holding bytes as they stand, for the user's own programs (text in the
+// locale's codeset, LF ending its lines); fatal_error(3) when it cannot be written whole.
+void write_bytes_file(std::string_view bytes, const WorkDirectory& work);
 
 // The quote file's path as a child program is given it, once it is sure still to lead to the
 // file the run wrote; fatal_error(3) when the run's directory was moved away meanwhile.

@@ -40,7 +40,8 @@ using WaitWhileEdited =
 // request is about (the one that holds the record, or the SIG) and the run's own directory for
 // the work files, that log as the editor is given it (the name it was opened under, made
 // absolute), the editor chosen at start, the clock of the time stamps, the way to lend the
-// terminal to a child and the wait while another run's editor has a request file.
+// terminal to a child and the wait while another run's editor has a request file,
+// and the codeset of the locale, which the user's own programs and files take text in.
 struct WriterSetup {
   const Config& config;
   const RunPaths& paths;  // the log's: its base name's request files
@@ -50,6 +51,7 @@ struct WriterSetup {
   const std::function<LocalDateTime()>& clock;
   LendTerminal lend;
   WaitWhileEdited wait_while_edited;
+  std::string codeset = "UTF-8";
 };
 
 }  // namespace tavrin

@@ -107,6 +107,19 @@ class Viewer final : public Screen {
     ++top_;
     return moved();
   }
+  // The wheel: three lines, as far as the text goes.
+  bool wheel_up() {
+    bool moved = false;
+    for (int i = 0; i < kWheelLines; ++i)
+      moved = line_up() || moved;
+    return moved;
+  }
+  bool wheel_down() {
+    bool moved = false;
+    for (int i = 0; i < kWheelLines; ++i)
+      moved = line_down() || moved;
+    return moved;
+  }
   bool page_back() {
     if (top_ != 0) {
       top_ = std::max(0, top_ - page_lines());
@@ -196,6 +209,20 @@ const CommandRow kScrollDown{"scroll_down",
                              false,
                              Redraw::page,
                              &move<&Viewer::line_down>};
+const CommandRow kWheelUp{"wheel_up",
+                          {"scroll up three lines",
+                           /* 3行上へ（ホイール） */ "3\x8Ds\x8F\xE3\x82\xD6\x81i\x83z\x83"
+                                                     "C\x81[\x83\x8B\x81j"},
+                          false,
+                          Redraw::page,
+                          &move<&Viewer::wheel_up>};
+const CommandRow kWheelDown{"wheel_down",
+                            {"scroll down three lines",
+                             /* 3行下へ（ホイール） */ "3\x8Ds\x89\xBA\x82\xD6\x81i\x83z\x83"
+                                                       "C\x81[\x83\x8B\x81j"},
+                            false,
+                            Redraw::page,
+                            &move<&Viewer::wheel_down>};
 const CommandRow kPageBack{
     "page_back",
     {"the page before; on the first page, the record before",
@@ -233,6 +260,8 @@ const KeyBinding kViewerKeys[] = {
     {'M', kMail},
     {'D', kDownload},
     {'I', kIsh},
+    {'S', kSaveRecord},
+    {'|', kPipeRecord},
     {kKeyUp, kScrollUp},
     {kKeyDown, kScrollDown},
     {kKeyLeft, kPageBack},
@@ -240,6 +269,8 @@ const KeyBinding kViewerKeys[] = {
     {kKeyRight, kPageOn},
     {kKeyRollUp, kPageOn},
     {kKeySpace, kPageOrUnread},
+    {kKeyWheelUp, kWheelUp},
+    {kKeyWheelDown, kWheelDown},
     {'/',
      kSearch,
      {"search this text and the records after it", /* この本文と後の記事を検索する */

@@ -27,6 +27,14 @@ ChildOutcome on_child_screen(RunContext& run, const std::function<ChildOutcome()
   return outcome;
 }
 
+void wait_after_child(RunContext& run, const RedrawScreen& redraw) {
+  run.console.show_after_child(kPressAKeyNotice);
+  if (run.console.read_key() != kKeyResize) return;
+  wait_until_terminal_fits(run.console);
+  adopt_terminal_size(run.screen, run.console);
+  if (redraw) redraw();
+}
+
 WriterSetup writer_setup(RunContext& run, const RunLog& log, const RedrawScreen& redraw) {
   return {
       run.config,
@@ -38,7 +46,8 @@ WriterSetup writer_setup(RunContext& run, const RunLog& log, const RedrawScreen&
       [&run](const std::function<ChildOutcome()>& child) { return on_child_screen(run, child); },
       [&run, redraw](std::string_view name, const std::function<bool()>& taken) {
         return wait_while_edited(run, redraw, name, taken);
-      }};
+      },
+      run.console.codeset()};
 }
 
 }  // namespace tavrin

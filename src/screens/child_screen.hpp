@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "common/run_context.hpp"
 #include "platform/child_process.hpp"
@@ -15,6 +16,16 @@ namespace tavrin {
 // and the cursor hidden, the screen cleared and row 0 drawn, the calling screen drawing the
 // rest.
 ChildOutcome on_child_screen(RunContext& run, const std::function<ChildOutcome()>& child);
+
+// "-- 何かキーを押すと戻ります --": below what a command given a record with | wrote.
+inline constexpr std::string_view kPressAKeyNotice =
+    "-- \x89\xBD\x82\xA9\x83L\x81[\x82\xF0\x89\x9F\x82\xB7\x82\xC6\x96\xDF\x82\xE8\x82\xDC"
+    "\x82\xB7 --";
+
+// Right after a child that on_child_screen ran, before anything is drawn: what it wrote stays
+// on the terminal, kPressAKeyNotice below it, until a key (which does nothing else). A size
+// change meanwhile lays the screen out for the new size and draws it (redraw).
+void wait_after_child(RunContext& run, const RedrawScreen& redraw);
 
 // What the writers get of the run for a request about one of its logs (the record's, or the
 // SIG's): that log's files, children run on the child screen, and the wait while another

@@ -5,6 +5,7 @@
 namespace tavrin {
 
 const CommandRow* command_for(KeyMap keys, int key) {
+  if (is_click(key)) key = kKeyClick;
   for (const KeyBinding& binding : keys) {
     if (binding.key == key) return &binding.row;
   }
@@ -51,10 +52,15 @@ std::string key_name(int key) {
       return "Insert";
     case kKeyDel:
       return "Delete";
+    case kKeyWheelUp:
+      return "Wheel up";
+    case kKeyWheelDown:
+      return "Wheel down";
     default:
       break;
   }
   std::string name;
+  if (is_click(key)) return "Click";
   if (key >= kKeyF1 && key < kKeyF1 + 10) {
     name = "F";
     name += std::to_string(key - kKeyF1 + 1);

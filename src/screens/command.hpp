@@ -30,6 +30,7 @@ struct CommandContext {
   Screen& screen;
   int entry;  // the entry under the bar or the record shown; -1 on an empty list
   const RedrawScreen& redraw;
+  int key = 0;  // the key that asked for it: a click tells its row
 
   template <class State>
   State& state_of() const {
@@ -62,7 +63,8 @@ struct CommandRow {
 };
 
 // One key of a screen. Letters are held in upper case, and the lower-case letter asks the
-// same, unless the lower-case letter has a binding of its own.
+// same, unless the lower-case letter has a binding of its own; kKeyClick stands for a click on
+// any row.
 struct KeyBinding {
   int key;  // a read_key code
   const CommandRow& row;
@@ -74,7 +76,7 @@ using KeyMap = std::span<const KeyBinding>;
 const CommandRow* command_for(KeyMap keys, int key);
 
 // The name of a key as the help screen and the manual page give it ("Return", "Up", "R",
-// "PgDn", "F1", "Ctrl-L"); every code has one.
+// "PgDn", "F1", "Ctrl-L", "Wheel up", "Click"); every code has one.
 std::string key_name(int key);
 
 // One line of a screen's help: its keys for one command, and what the command does there.

@@ -93,11 +93,50 @@ Outcome ListScreen::move_bar_by(int key) {
   return {.redraw = move.redraw};
 }
 
+Outcome ListScreen::scroll_by(int lines) {
+  const int page_rows = list_page_rows(run_.screen);
+  if (count() == 0) return {};
+  const int top = bar_.top;
+  if (lines > 0 && top + page_rows < count()) {
+    bar_.top = std::min(top + lines, count() - page_rows);
+  } else if (lines < 0) {
+    bar_.top = std::max(0, top + lines);
+  }
+  if (bar_.top == top) return {};
+  const int entry =
+      std::clamp(top + bar_.cursor, bar_.top, std::min(bar_.top + page_rows, count()) - 1);
+  bar_.cursor = entry - bar_.top;
+  return {.redraw = true};
+}
+
+Outcome ListScreen::click(int row, const RedrawScreen& redraw) {
+  const int cursor = row - 1;
+  if (cursor < 0 || cursor >= list_page_rows(run_.screen) || bar_.top + cursor >= count()) {
+    return {};
+  }
+  if (cursor == bar_.cursor) {
+    const CommandRow* on_return = command_for(keys(), kKeyReturn);
+    return on_return ? carry_out(*on_return, run_, *this, kKeyReturn, redraw) : Outcome{};
+  }
+  restore_colours(run_.screen, bar_.cursor + 1, bar_.current());
+  bar_.cursor = cursor;
+  return {};
+}
+
 namespace {
 
 template <int Key>
 Outcome bar_key(const CommandContext& c) {
   return c.state_of<ListScreen>().move_bar_by(Key);
+}
+
+template <int Lines>
+Outcome wheel(const CommandContext& c) {
+  return c.state_of<ListScreen>().scroll_by(Lines);
+}
+
+Outcome click(const CommandContext& c) {
+  return c.state_of<ListScreen>().click(clicked_row(c.key), c.redraw);
 }
 
 }  // namespace
@@ -133,5 +172,34 @@ const CommandRow kBarPageDown{
     false,
     Redraw::nothing,
     &bar_key<kKeyRight>};
+
+const CommandRow kListWheelUp{
+    "list_wheel_up",
+    {"the list three lines up",
+     /* 一覧を3行上へ（ホイール） */ "\x88\xEA\x97\x97\x82\xF0"
+                                     "3\x8Ds\x8F\xE3\x82\xD6\x81i\x83z\x83"
+                                     "C\x81[\x83\x8B\x81j"},
+    false,
+    Redraw::nothing,
+    &wheel<-kWheelLines>};
+const CommandRow kListWheelDown{
+    "list_wheel_down",
+    {"the list three lines down",
+     /* 一覧を3行下へ（ホイール） */ "\x88\xEA\x97\x97\x82\xF0"
+                                     "3\x8Ds\x89\xBA\x82\xD6\x81i\x83z\x83"
+                                     "C\x81[\x83\x8B\x81j"},
+    false,
+    Redraw::nothing,
+    &wheel<kWheelLines>};
+const CommandRow kListClick{
+    "list_click",
+    {"the bar to the row clicked; on the bar, as Return",
+     /* クリックした行へバーを移す。バーの行なら Return と同じ */
+     "\x83N\x83\x8A\x83"
+     "b\x83N\x82\xB5\x82\xBD\x8Ds\x82\xD6\x83o\x81[\x82\xF0\x88\xDA\x82\xB7\x81"
+     "B\x83o\x81[\x82\xCC\x8Ds\x82\xC8\x82\xE7 Return \x82\xC6\x93\xAF\x82\xB6"},
+    false,
+    Redraw::nothing,
+    &click};
 
 }  // namespace tavrin

@@ -44,6 +44,12 @@ class ListScreen : public Screen {
   // The bar moved by a bar key (kKeyUp, kKeyDown, kKeyLeft, kKeyRight): the row it left gets
   // its colours back, and the page is drawn again when it shows other entries.
   Outcome move_bar_by(int key);
+  // The wheel: the list moves by lines (up when negative) as far as its ends, the bar staying
+  // on its entry while the page shows it, else on the page's row nearest to it.
+  Outcome scroll_by(int lines);
+  // A click on a row of the grid: the bar goes to the entry there; on the bar's own row the
+  // click asks what Return asks. Rows without an entry do nothing.
+  Outcome click(int row, const RedrawScreen& redraw);
   // The entries changed order or number: the bar stays on the entry (or goes to the first),
   // on the page as it stands where that shows the entry, else on the row it stood on.
   void keep_bar_on(int entry);
@@ -60,6 +66,10 @@ extern const CommandRow kBarUp;
 extern const CommandRow kBarDown;
 extern const CommandRow kBarPageUp;
 extern const CommandRow kBarPageDown;
+// The mouse's rows of every list.
+extern const CommandRow kListWheelUp;
+extern const CommandRow kListWheelDown;
+extern const CommandRow kListClick;
 
 // The rows a page of the list has on a grid of R rows: 1 to R - 2.
 int list_page_rows(const TextScreen& screen);

@@ -67,10 +67,10 @@ std::string_view reason_of(int error) {
 // How often the lock is tried again while the run waits for it, keys or no keys.
 constexpr int kLockPollMs = 100;
 
-// The bottom row with the notice over it, and what it covered.
-class EditedNotice {
+// The bottom row with a notice or a question over it, and what it covered.
+class BottomLine {
  public:
-  EditedNotice(TextScreen& screen, std::string line) : screen_(screen), line_(std::move(line)) {
+  BottomLine(TextScreen& screen, std::string line) : screen_(screen), line_(std::move(line)) {
     cover();
   }
   // The rows may have changed: what is under the line now is kept, then the line drawn.
@@ -118,7 +118,7 @@ bool wait_while_edited(RunContext& run, const RedrawScreen& redraw, std::string_
   TextScreen& screen = run.screen;
   ConsolePort& console = run.console;
   // The name comes from the log's name, which the terminal typed.
-  EditedNotice notice(screen, being_edited_line(console.sjis_from_terminal(file_name)));
+  BottomLine notice(screen, being_edited_line(console.sjis_from_terminal(file_name)));
   const RedrawScreen under = redraw ? redraw : RedrawScreen([&run] { draw_banner(run); });
   for (;;) {
     console.present(screen);
@@ -131,6 +131,18 @@ bool wait_while_edited(RunContext& run, const RedrawScreen& redraw, std::string_
       notice.uncover();
       return true;
     }
+  }
+}
+
+bool ask_yes(RunContext& run, const RedrawScreen& redraw, std::string_view question) {
+  std::string line(cut_sjis(question, kColumns));
+  line.append(kColumns - line.size(), ' ');
+  BottomLine notice(run.screen, line);
+  for (;;) {
+    const int key = modal_key(run.screen, run.console, redraw, [&] { notice.cover(); });
+    if (key == kKeyResize) continue;
+    notice.uncover();
+    return key == 'Y' || key == 'y';
   }
 }
 

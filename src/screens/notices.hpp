@@ -41,6 +41,11 @@ std::string being_edited_line(std::string_view file_name);
 bool wait_while_edited(RunContext& run, const RedrawScreen& redraw, std::string_view file_name,
                        const std::function<bool()>& taken);
 
+// The question on the key-help line, cut to the row's 80 cells at a character boundary, until
+// a key answers it: true for Y or y, false for any other. The line is put back afterwards. A
+// size change meanwhile draws the screen again (redraw) and the question on its new bottom row.
+bool ask_yes(RunContext& run, const RedrawScreen& redraw, std::string_view question);
+
 // " ☆ 書き出しました ☆ " framed in the middle of the screen while write() runs, and at least
 // half a second, keys meanwhile thrown away; the screen is as it was afterwards.
 void show_written_notice(TextScreen& screen, ConsolePort& console,

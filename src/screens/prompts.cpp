@@ -33,7 +33,7 @@ constexpr std::string_view kCancelled = "*ESC*";
 // The box in the middle of the screen around a field; nothing after ESC.
 std::optional<std::string> ask_in_box(TextScreen& screen, ConsolePort& console,
                                       std::string_view title_row, const RedrawScreen& redraw,
-                                      FieldRules rules) {
+                                      FieldRules rules, std::string_view initial = {}) {
   std::vector<std::uint16_t> saved;
   int m = 0;
   // Also after a size change: the screen below is drawn again at the new size and the box over
@@ -56,8 +56,8 @@ std::optional<std::string> ask_in_box(TextScreen& screen, ConsolePort& console,
   };
   draw_box();
   std::string text;
-  const bool accepted =
-      line_input(screen, console, kBoxX + 2, m, kNameFieldWidth, text, redraw, draw_box, rules);
+  const bool accepted = line_input(screen, console, kBoxX + 2, m, kNameFieldWidth, text, redraw,
+                                   draw_box, rules, initial);
   restore_rect(screen, kBoxX, m - 1, kBoxWidth, kBoxHeight, saved);
   if (!accepted) return std::nullopt;
   return text;
@@ -67,8 +67,8 @@ std::optional<std::string> ask_in_box(TextScreen& screen, ConsolePort& console,
 
 bool line_input(TextScreen& screen, ConsolePort& console, int x, const int& y, int w,
                 std::string& text, const RedrawScreen& redraw, const std::function<void()>& over,
-                FieldRules rules) {
-  LineField field(x, w, rules);
+                FieldRules rules, std::string_view initial) {
+  LineField field(x, w, rules, initial);
   const auto draw_over = [&] {
     if (over) over();
   };
@@ -95,8 +95,9 @@ std::optional<std::string> ask_file_name(TextScreen& screen, ConsolePort& consol
 }
 
 std::optional<std::string> ask_text(TextScreen& screen, ConsolePort& console,
-                                    std::string_view title_row, const RedrawScreen& redraw) {
-  return ask_in_box(screen, console, title_row, redraw, {kColumns, true});
+                                    std::string_view title_row, const RedrawScreen& redraw,
+                                    std::string_view initial) {
+  return ask_in_box(screen, console, title_row, redraw, {kColumns, true}, initial);
 }
 
 bool ask_yes(TextScreen& screen, ConsolePort& console, std::string_view question, TextAttr colour,

@@ -4,12 +4,15 @@
 #include <string>
 
 #include "requests/decoder_and_commands.hpp"
+#include "requests/record_text.hpp"
 #include "requests/responses.hpp"
+#include "requests/save_and_pipe.hpp"
 #include "requests/transfers.hpp"
 #include "screens/child_screen.hpp"
 #include "screens/header_box.hpp"
 #include "screens/notices.hpp"
 #include "screens/prompts.hpp"
+#include "text/sjis.hpp"
 
 namespace tavrin {
 
@@ -85,7 +88,51 @@ Outcome ish(const CommandContext& c) {
 Outcome user_command(const CommandContext& c, int which) {
   const ArticleRecord* r = record_of(c);
   if (!r || (which == 0 ? c.run.config.user1 : c.run.config.user2).empty()) return {};
-  return ran(c, run_user_command(setup_for(c, *r), which));
+  return ran(c, run_user_command(setup_for(c, *r), c.run.reader_of(*r), *r, which));
+}
+
+// A notice on the key-help line: the row's 80 cells, cut at a character boundary.
+std::string notice_line(std::string text) {
+  text = std::string(cut_sjis(text, kColumns));
+  text.append(kColumns - text.size(), ' ');
+  return text;
+}
+
+// The name offered is the record's; a file that is there is replaced only after a yes.
+Outcome save(const CommandContext& c) {
+  const ArticleRecord* r = record_of(c);
+  if (!r) return {};
+  const std::optional<std::string> typed =
+      ask_text(c.run.screen, c.run.console, kSaveQuestion, c.redraw, save_name(*r));
+  if (!typed || typed->empty()) return {.acted = true};
+  const WriterSetup setup = setup_for(c, *r);
+  const std::string path = typed_path(*typed, setup.codeset);
+  SavedRecord saved = save_record(setup, c.run.reader_of(*r), *r, path, Existing::keep);
+  if (saved.result == WholeWrite::existed) {
+    if (!ask_yes(c.run, c.redraw, " " + *typed + std::string(kOverwriteQuestion))) {
+      return {.acted = true};
+    }
+    saved = save_record(setup, c.run.reader_of(*r), *r, path, Existing::replace);
+  }
+  if (saved.result == WholeWrite::written) {
+    return {.acted = true, .notice = notice_line(" " + *typed + std::string(kSavedNotice))};
+  }
+  return {.acted = true,
+          .notice = notice_line(std::string(kNotSavedNotice) +
+                                c.run.console.sjis_from_terminal(saved.failure.text()))};
+}
+
+// What the command wrote stays until a key, unless it could not be run at all, which the
+// key-help line says.
+Outcome pipe(const CommandContext& c) {
+  const ArticleRecord* r = record_of(c);
+  if (!r) return {};
+  const std::optional<std::string> typed =
+      ask_text(c.run.screen, c.run.console, kPipeQuestion, c.redraw);
+  if (!typed || typed->empty()) return {.acted = true};
+  const ChildRun child = pipe_record(setup_for(c, *r), c.run.reader_of(*r), *r, *typed);
+  if (start_error(child.outcome) == 0) wait_after_child(c.run, c.redraw);
+  return ran(c, child);
 }
 
 }  // namespace
@@ -155,5 +202,21 @@ const CommandRow kUserCommand2{
     false,
     Redraw::page,
     [](const CommandContext& c) { return user_command(c, 1); }};
+
+const CommandRow kSaveRecord{
+    "save",
+    {"save the article to a file",
+     /* 記事をファイルに保存する */ "\x8BL\x8E\x96\x82\xF0\x83t\x83@\x83"
+                                    "C\x83\x8B\x82\xC9\x95\xDB\x91\xB6\x82\xB7\x82\xE9"},
+    false,
+    Redraw::nothing,
+    &save};
+const CommandRow kPipeRecord{"pipe",
+                             {"give the article to a command",
+                              /* 記事をコマンドに渡す */ "\x8BL\x8E\x96\x82\xF0\x83R\x83}"
+                                                         "\x83\x93\x83h\x82\xC9\x93n\x82\xB7"},
+                             false,
+                             Redraw::page,
+                             &pipe};
 
 }  // namespace tavrin

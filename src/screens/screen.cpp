@@ -44,19 +44,23 @@ void run_screen(Screen& screen, RunContext& run, std::string notice) {
       continue;
     }
     if (const CommandRow* row = command_for(screen.keys(), key)) {
-      if (!(row->refused_on_telegrams && screen.on_telegram())) {
-        Outcome outcome = row->handler({run, screen, screen.entry(), redraw});
-        if (outcome.leave) return;
-        // The screen opened by the command may have met a size change.
-        const bool moved = outcome.show >= 0 ? screen.show(outcome.show) : screen.lay_out();
-        if (moved || outcome.redraw || (outcome.acted && row->after == Redraw::page)) {
-          screen.draw_page();
-        }
-        notice = std::move(outcome.notice);
-      }
+      Outcome outcome = carry_out(*row, run, screen, key, redraw);
+      if (outcome.leave) return;
+      // The screen opened by the command may have met a size change.
+      const bool moved = outcome.show >= 0 ? screen.show(outcome.show) : screen.lay_out();
+      if (moved || outcome.redraw) screen.draw_page();
+      notice = std::move(outcome.notice);
     }
     flush_keyboard(run.console);
   }
+}
+
+Outcome carry_out(const CommandRow& row, RunContext& run, Screen& screen, int key,
+                  const RedrawScreen& redraw) {
+  if (row.refused_on_telegrams && screen.on_telegram()) return {};
+  Outcome outcome = row.handler({run, screen, screen.entry(), redraw, key});
+  if (outcome.acted && row.after == Redraw::page) outcome.redraw = true;
+  return outcome;
 }
 
 }  // namespace tavrin

@@ -48,8 +48,17 @@ class Screen {
   virtual Outcome find(SearchDirection, bool) { return {}; }
 };
 
+// The lines the mouse wheel moves a list or a text by.
+inline constexpr int kWheelLines = 3;
+
 // Runs the screen until a command leaves it; a notice stands on the key-help line until the
 // first key.
 void run_screen(Screen& screen, RunContext& run, std::string notice = {});
+
+// A row that a key asked for on the screen: its handler on the screen's entry, unless that is
+// a telegram record, which the row may refuse (nothing happens then). The page is to be drawn
+// again when the row acted and draws it after it.
+Outcome carry_out(const CommandRow& row, RunContext& run, Screen& screen, int key,
+                  const RedrawScreen& redraw);
 
 }  // namespace tavrin

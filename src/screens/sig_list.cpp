@@ -157,8 +157,8 @@ const CommandRow kCopySigList{
     Redraw::nothing,
     &copy_sig_list};
 
-// / works without being named on the key-help line; so do the keys the old program did not
-// have.
+// / and the mouse work without being named on the key-help line; so do the keys the old
+// program did not have.
 const KeyBinding kSigListKeys[] = {
     {kKeyTab, kLeave, kBackToTitles},
     {kKeyEsc, kLeave, kBackToTitles},
@@ -174,6 +174,9 @@ const KeyBinding kSigListKeys[] = {
     {kKeyRight, kBarPageDown},
     {kKeyRollUp, kBarPageDown},
     {kKeyCtrlL, kRedrawScreen},
+    {kKeyWheelUp, kListWheelUp},
+    {kKeyWheelDown, kListWheelDown},
+    {kKeyClick, kListClick},
     {'?', kHelp},
 };
 

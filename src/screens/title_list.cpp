@@ -246,8 +246,8 @@ const CommandRow kThreads{
     Redraw::nothing,
     &threads};
 
-// SPACE, I, the two HOME/CLR keys and the cursor keys work without being named on the
-// key-help line; so do the keys the old program did not have.
+// SPACE, I, S, |, the two HOME/CLR keys, the cursor keys and the mouse work without being
+// named on the key-help line; so do / and the keys the old program did not have.
 const KeyBinding kTitleListKeys[] = {
     {kKeyTab, kSigList},
     {kKeyReturn, kView},
@@ -259,6 +259,8 @@ const KeyBinding kTitleListKeys[] = {
     {'I', kIsh},
     {'M', kMail},
     {'R', kResponse},
+    {'S', kSaveRecord},
+    {'|', kPipeRecord},
     {kKeyHomeClr, kUserCommand1},
     {kKeyShiftHomeClr, kUserCommand2},
     {kKeyUp, kBarUp},
@@ -271,6 +273,9 @@ const KeyBinding kTitleListKeys[] = {
     {'C', kCatchUp},
     {'J', kNextUnread},
     {'T', kThreads},
+    {kKeyWheelUp, kListWheelUp},
+    {kKeyWheelDown, kListWheelDown},
+    {kKeyClick, kListClick},
     {'/',
      kSearch,
      {"search the records' names, titles and texts", /* 記事の名前・題名・本文を検索する */

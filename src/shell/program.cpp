@@ -190,6 +190,7 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   run.paths = make_run_paths(run.config, run.names);
   const std::uint8_t tab = run.config.tab_width;
   console.set_ambiguous_width(run.config.ambiguous_width);
+  console.set_mouse(run.config.mouse);
   draw_banner(run.screen, run.names, tab);
   run.screen_taken = true;
   console.present(run.screen);

@@ -24,7 +24,7 @@ static std::string taro(int n) {
 static auto fields(const Config& c) {
   return std::tie(c.editor, c.editor_set, c.l_opt, c.up_dir, c.ex_dir, c.id_dir, c.tmp_path,
                   c.sig_list_path, c.bin_dir, c.handle, c.user1, c.user2, c.tab_width, c.teleg,
-                  c.res_open, c.edit_order_old, c.ambiguous_width, c.marks);
+                  c.res_open, c.edit_order_old, c.ambiguous_width, c.mouse, c.marks);
 }
 
 static bool operator==(const Config& a, const Config& b) {
@@ -45,7 +45,7 @@ static void PrintTo(const Config& c, std::ostream* os) {
       << " user2=" << ::testing::PrintToString(c.user2) << " tab=" << int{c.tab_width}
       << " teleg=" << c.teleg << " res_open=" << c.res_open << " editor_set=" << c.editor_set
       << " edit_order_old=" << c.edit_order_old << " ambiguous=" << c.ambiguous_width
-      << " marks=" << c.marks << "}";
+      << " mouse=" << c.mouse << " marks=" << c.marks << "}";
 }
 
 namespace {
@@ -258,6 +258,11 @@ TEST(ReadConfig, EdgeCases) {
        [](Config& c) { c.ambiguous_width = 2; }},
       {"AMBIGUOUS= other than 1 or 2 asks the terminal",
        dos_lines({"AMBIGUOUS=3", "AMBIGUOUS=", "AMBIGUOUS=0", "AMBIGUOUS"}), [](Config&) {}},
+      {"MOUSE=ON", dos_lines({"MOUSE=ON"}), [](Config& c) { c.mouse = true; }},
+      {"a later MOUSE=OFF turns it off again", dos_lines({"MOUSE=ON", "MOUSE=OFF"}),
+       [](Config&) {}},
+      {"MOUSE= in lower case or without ON leaves it off",
+       dos_lines({"MOUSE=on", "MOUSE=", "MOUSE", "mouse=ON", "MOUSE=YES"}), [](Config&) {}},
       {"long UP_DIR, EDITOR and USER= kept whole",
        dos_lines({"UP_DIR=" + a73, "EDITOR=" + a73, "USER=" + std::string(75, 'c')}),
        [a73](Config& c) {

@@ -22,6 +22,8 @@ class DecoderPort final : public ConsolePort {
   int columns() const override { return 80; }
   void present(const TextScreen&) override {}
   void set_ambiguous_width(int) override {}
+  void set_mouse(bool) override {}
+  std::string codeset() const override { return "UTF-8"; }
   void write_stream(TextScreen&, std::string_view) override {}
   void write_stream_control(std::string_view) override {}
   void write_error(std::string_view) override {}
@@ -40,6 +42,7 @@ class DecoderPort final : public ConsolePort {
   void restore_user_modes() override {}
   void hand_over_to_child(const TextScreen&) override {}
   void take_back_from_child(TextScreen&) override {}
+  void show_after_child(std::string_view) override {}
   void finish(const TextScreen&) override {}
 
  private:
@@ -183,6 +186,49 @@ TEST(KeyDecoder, TerminalSequencesGiveTheOldKeyCodes) {
     EXPECT_EQ(decode(c.bytes), c.keys);
     EXPECT_EQ(decode_byte_by_byte(c.bytes), c.keys);
   }
+}
+
+// The mouse as xterm reports it with modes 1000 and 1006: CSI < button ; column ; row, M on a
+// press and m on a release; the old form CSI M and three bytes of 32 + each number.
+TEST(KeyDecoder, MouseReportsGiveTheWheelAndTheClickedRow) {
+  const Case cases[] = {
+      {"\x1b[<64;10;5M", {kKeyWheelUp}},
+      {"\x1b[<65;10;5M", {kKeyWheelDown}},
+      {"\x1b[<0;10;5M", {click_on_row(4)}},
+      {"\x1b[<0;1;1M", {click_on_row(0)}},
+      {"\x1b[<0;300;256M", {click_on_row(255)}},
+      // Shift, Alt and Ctrl change nothing.
+      {"\x1b[<68;1;1M\x1b[<81;1;1M", {kKeyWheelUp, kKeyWheelDown}},
+      {"\x1b[<16;3;7M", {click_on_row(6)}},
+      // Releases, drags, the middle and right buttons and the wheel sideways are nothing.
+      {"\x1b[<0;10;5m", {}},
+      {"\x1b[<32;10;6M", {}},
+      {"\x1b[<1;10;5M\x1b[<2;10;5M", {}},
+      {"\x1b[<66;10;5M\x1b[<67;10;5M", {}},
+      // A row past the grid's largest, and reports that are no reports.
+      {"\x1b[<0;1;257M", {}},
+      {"\x1b[<0;1;0M", {}},
+      {"\x1b[<0;10M", {}},
+      {"\x1b[<0;;5M", {}},
+      {"\x1b[<0;1;5;7M", {}},
+      {"\x1b[<0;10;5Mq", {click_on_row(4), 'q'}},
+      // The old form: a press on row 5, the wheel down, a release (button 3).
+      {"\x1b[M *%", {click_on_row(4)}},
+      {"\x1b[Ma!!", {kKeyWheelDown}},
+      {"\x1b[M#*%x", {'x'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    EXPECT_EQ(decode(c.bytes), c.keys);
+    EXPECT_EQ(decode_byte_by_byte(c.bytes), c.keys);
+  }
+  // A report cut off by the pause is dropped with its bytes.
+  KeyDecoder decoder;
+  decoder.feed("\x1b[M ");
+  EXPECT_TRUE(decoder.pending());
+  decoder.timeout();
+  decoder.feed("x");
+  EXPECT_EQ(keys_of(decoder), std::vector<int>{'x'});
 }
 
 TEST(KeyDecoder, WaitsForTheRestOfASequence) {

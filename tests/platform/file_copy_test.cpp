@@ -94,5 +94,40 @@ TEST(CopyToFile, AFailureLeavesTheFileAsItWasAndSaysSo) {
   EXPECT_EQ(entries, 2) << "a temporary file left behind";
 }
 
+// The bytes of a saved record, written by the same rules: whole, a planted link not followed,
+// and with Existing::keep nothing that stands under the name replaced, a link included.
+TEST(WriteFileWhole, KeepsWhatIsThereAndFollowsNoPlantedLink) {
+  TempDir dir;
+  FileFailure failure;
+  EXPECT_EQ(write_file_whole(dir.file("new.txt"), "text\n", Existing::keep, failure),
+            WholeWrite::written);
+  EXPECT_EQ(read_file(dir.file("new.txt")), "text\n");
+  EXPECT_EQ(write_file_whole(dir.file("new.txt"), "other\n", Existing::keep, failure),
+            WholeWrite::existed);
+  EXPECT_EQ(read_file(dir.file("new.txt")), "text\n");
+  EXPECT_EQ(write_file_whole(dir.file("new.txt"), "other\n", Existing::replace, failure),
+            WholeWrite::written);
+  EXPECT_EQ(read_file(dir.file("new.txt")), "other\n");
+
+  write_file(dir.file("rc.sh"), "echo precious\n");
+  fs::create_symlink(dir.file("rc.sh"), dir.file("link.txt"));
+  EXPECT_EQ(write_file_whole(dir.file("link.txt"), "x", Existing::keep, failure),
+            WholeWrite::existed);
+  fs::permissions(dir.path(), fs::perms::all);
+  EXPECT_EQ(write_file_whole(dir.file("link.txt"), "x", Existing::replace, failure),
+            WholeWrite::failed);
+  EXPECT_NE(failure.reason.find("symbolic link"), std::string::npos) << failure.text();
+  EXPECT_EQ(read_file(dir.file("rc.sh")), "echo precious\n");
+
+  for (const std::string& path : {dir.prefix(), dir.file("."), dir.file("..")}) {
+    EXPECT_EQ(write_file_whole(path, "x", Existing::replace, failure), WholeWrite::failed);
+    EXPECT_EQ(failure.error, EISDIR) << path;
+  }
+  int entries = 0;
+  for ([[maybe_unused]] const fs::directory_entry& e : fs::directory_iterator(dir.path()))
+    ++entries;
+  EXPECT_EQ(entries, 3) << "a temporary file left behind";
+}
+
 }  // namespace
 }  // namespace tavrin

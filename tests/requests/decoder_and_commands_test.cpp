@@ -87,10 +87,10 @@ TEST(RunUserCommand, TheChosenLineThroughTheShell) {
   RequestFixture f;
   f.config.user1 = "echo one > '" + f.dir.file("out1") + "'";
   f.config.user2 = "for w in two three; do echo $w; done > '" + f.dir.file("out2") + "'";
-  run_user_command(f.setup(), 1);
+  run_user_command(f.setup(), *f.log, f.record(0), 1);
   EXPECT_FALSE(file_exists(f.dir.file("out1")));
   EXPECT_EQ(read_file(f.dir.file("out2")), "two\nthree\n");
-  run_user_command(f.setup(), 0);
+  run_user_command(f.setup(), *f.log, f.record(0), 0);
   EXPECT_EQ(read_file(f.dir.file("out1")), "one\n");
   ASSERT_EQ(f.console.hand_overs().size(), 2u);
   EXPECT_EQ(f.console.hand_overs()[0].console_y, 2);
@@ -102,7 +102,7 @@ TEST(RunUserCommand, AStopSignalMeanwhileEndsTheRunWithTheTerminalTakenBack) {
   f.config.user1 = "kill -TERM $PPID";
   install_run_signals();
   try {
-    run_user_command(f.setup(), 0);
+    run_user_command(f.setup(), *f.log, f.record(0), 0);
     ADD_FAILURE() << "the run went on";
   } catch (const RunInterrupted& interrupted) {
     EXPECT_EQ(interrupted.signal_number, SIGTERM);

@@ -105,9 +105,10 @@ TEST(ChildNotice, TheDecoderAndTheUsersCommands) {
 
   f.config.user1 = "nosuch-command -l";
   f.config.user2 = "true";
-  EXPECT_EQ(reads(run_user_command(f.setup(), 0)), "USER= nosuch-command が見つかりません");
+  EXPECT_EQ(reads(run_user_command(f.setup(), *f.log, f.record(0), 0)),
+            "USER= nosuch-command が見つかりません");
   const HeadlessConsole console;
-  EXPECT_EQ(child_notice(run_user_command(f.setup(), 1), console), "")
+  EXPECT_EQ(child_notice(run_user_command(f.setup(), *f.log, f.record(0), 1), console), "")
       << "a command that ran says nothing";
 }
 

@@ -7,6 +7,7 @@
 
 #include "console/headless_console.hpp"
 #include "console/keys.hpp"
+#include "screens/article_viewer.hpp"
 #include "screens/screen_fixture.hpp"
 
 namespace tavrin {
@@ -219,6 +220,68 @@ TEST(TitleListLoop, BarMovesAndPagesTurn) {
     EXPECT_EQ(row_codes(f, 1), codes_of(format_title_line(index[c.first_record])));
     EXPECT_EQ(bar_row(f), c.bar);
     EXPECT_EQ(r.console.flushes(), static_cast<int>(c.keys.size()));
+  }
+}
+
+// The mouse: the wheel moves the list three lines as far as its ends, the bar staying on its
+// record while the page shows it; a click moves the bar to a row that holds a record.
+TEST(TitleListLoop, TheWheelScrollsAndAClickMovesTheBar) {
+  struct Case {
+    const char* what;
+    int count;
+    std::vector<int> keys;
+    int first_record;  // on row 1
+    int bar;           // screen row of the bar
+  };
+  const int up = kKeyWheelUp;
+  const int down = kKeyWheelDown;
+  const Case cases[] = {
+      {"the bar's record scrolled off: the bar on the first row", 30, {down}, 3, 1},
+      {"the bar's record still on the page",
+       30,
+       {kKeyDown, kKeyDown, kKeyDown, kKeyDown, down},
+       3,
+       2},
+      {"down as far as the last record at the foot", 30, {down, down, down}, 7, 1},
+      {"up again, the bar with its record", 30, {down, up}, 0, 4},
+      {"up at the top", 30, {up}, 0, 1},
+      {"a list of one page does not move", 10, {down}, 0, 1},
+      {"up from a later page: the bar on the last row it can be", 30, {kKeyRight, up}, 20, 4},
+      {"a click on a record's row", 30, {click_on_row(5)}, 0, 5},
+      {"on a later page", 30, {kKeyRight, click_on_row(3)}, 23, 3},
+      {"on the banner, the key-help line, below the list",
+       10,
+       {click_on_row(0), click_on_row(24), click_on_row(11)},
+       0,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopResult r;
+    ArticleIndex index = index_of(c.count);
+    run_loop(r, index, c.keys);
+    const TextScreen& f = r.console.last_frame();
+    EXPECT_EQ(row_codes(f, 1), codes_of(format_title_line(index[c.first_record])));
+    EXPECT_EQ(bar_row(f), c.bar);
+  }
+}
+
+// A click on the bar's own row asks what Return asks: the viewer, unless the record is a
+// telegram, which refuses it.
+TEST(TitleListLoop, ASecondClickOnTheRowActsAsReturn) {
+  for (bool telegram : {false, true}) {
+    SCOPED_TRACE(telegram ? "a telegram" : "an article");
+    LoopResult r;
+    ArticleIndex index = index_of(10);
+    if (telegram) index.records[4].sig = std::string(kTelegramMarker);
+    std::vector<int> keys = {click_on_row(5), click_on_row(5)};
+    if (!telegram) keys.push_back(kKeyReturn);  // out of the viewer
+    run_loop(r, index, keys);
+    int viewer_frames = 0;
+    for (const TextScreen& frame : r.console.frame_history())
+      viewer_frames += row_codes(frame, 24) == codes_of(kViewerHelpLine);
+    EXPECT_EQ(viewer_frames > 0, !telegram);
+    EXPECT_EQ(bar_row(r.console.last_frame()), 5);
   }
 }
 

@@ -48,6 +48,7 @@ WriterRun::WriterRun() {
   dir.write_config(lines);
   options_ = options_for(dir, log_names);
   options_.environment = {stand_ins.path_entry(), std::string(kUtcClock)};
+  options_.environment.insert(options_.environment.end(), environment.begin(), environment.end());
   if (started == 0) started = std::time(nullptr);
   session = std::make_unique<TerminalSession>(options_);
   if (!session->pump_until(title_list_back)) {

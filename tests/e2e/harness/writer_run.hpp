@@ -70,6 +70,8 @@ class WriterRun {
 
   RunDirectory dir;
   StandIns stand_ins{dir};
+  // More NAME=value entries for the program's environment, set before start().
+  std::vector<std::string> environment;
   std::unique_ptr<TerminalSession> session;
   // When the first run began: no time stamp is older.
   std::time_t started = 0;

@@ -1,0 +1,224 @@
+// S, | and the user commands' placeholders on the terminal: the record saved into a file under
+// the name offered or one typed, a file that is there kept without a yes, a write that fails
+// said on the key-help line with the file as it was; a command given the record on its
+// standard input with the terminal, its output standing until a key; %f and %n in USER=.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "harness/browse_checks.hpp"
+#include "harness/fault_shim.hpp"
+#include "harness/prompt_checks.hpp"
+#include "harness/screen_checks.hpp"
+#include "harness/screen_snapshot.hpp"
+#include "harness/writer_run.hpp"
+
+namespace tavrin::e2e {
+namespace {
+
+using Key = Emulator::Key;
+
+const std::string kSeparator = std::string(79, '-');
+// The worked example's first record as S and | give it in a UTF-8 locale.
+const std::string kFirstRecord =
+    kSeparator + "\nSIG:[ PROGRAM                  ]   NUM:  123  DATE:95/03/14  TIME:21:05:33\n" +
+    "ID:ABC1234   TITLE:Hello world\n" + kSeparator + "\nFirst line of the article.\n";
+constexpr std::string_view kSaveQuestion = "   保存するファイル名を入力してください。";
+constexpr std::string_view kPipeQuestion = "   記事を渡すコマンドを入力してください。";
+constexpr std::string_view kPressAKey = "-- 何かキーを押すと戻ります --";
+
+// The key-help line, the bottom row, begins with the text.
+std::function<bool(const Emulator&)> bottom_row(std::string_view utf8) {
+  return [utf8](const Emulator& s) { return static_cast<bool>(text_at(s, s.rows() - 1, 0, utf8)); };
+}
+
+bool prompt_asks(const Emulator& s, std::string_view question) {
+  return static_cast<bool>(text_at(s, 11, 12, question));
+}
+
+// The prompt's field holds the text, the cursor after it.
+::testing::AssertionResult field_holds(const Emulator& s, std::string_view utf8) {
+  if (auto field = text_at(s, 12, 12, " >" + std::string(utf8) + " "); !field) return field;
+  const int column = 14 + old_screen_cells(utf8);
+  if (!s.cursor_visible() || s.cursor().row != 12 || s.cursor().column != column) {
+    return ::testing::AssertionFailure() << "the cursor is not at row 12 column " << column;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// S, the prompt with the name offered, then the keys given and Return.
+::testing::AssertionResult save(WriterRun& run, std::string_view offered,
+                                const std::function<void()>& edit = {}) {
+  run.session->type(U'S');
+  const Emulator& s = run.screen();
+  if (!run.session->pump_until([](const Emulator& e) { return prompt_asks(e, kSaveQuestion); })) {
+    return ::testing::AssertionFailure() << "no prompt\n" << shown(s);
+  }
+  if (auto field = field_holds(s, offered); !field) return field;
+  if (edit) edit();
+  run.session->press(Key::Enter);
+  return ::testing::AssertionSuccess();
+}
+
+TEST(Save, SOffersTheRecordsNameAndWritesItInTheLocalesCodeset) {
+  WriterRun run;
+  ASSERT_TRUE(run.start({}));
+  const Emulator& s = run.screen();
+  std::vector<std::string> before;
+  for (int row = 0; row < 24; ++row)
+    before.push_back(s.row_text(row));
+  ASSERT_TRUE(save(run, "PROGRAM-123.txt"));
+  ASSERT_TRUE(run.session->pump_until(bottom_row(" PROGRAM-123.txt に保存しました"))) << shown(s);
+  EXPECT_EQ(run.read("PROGRAM-123.txt"), kFirstRecord);
+  for (int row = 0; row < 24; ++row)
+    EXPECT_EQ(s.row_text(row), before[static_cast<std::size_t>(row)]) << "row " << row;
+  // The notice stands until the next key; the key acts as ever.
+  run.session->press(Key::Down);
+  EXPECT_TRUE(text_at(s, 24, 0, " [RET]:読む"));
+  EXPECT_TRUE(attr_over(s, 2, 0, 80, attr::kMagentaReverse));
+  EXPECT_TRUE(run.leave());
+  EXPECT_EQ(run.read("PROGRAM-123.txt"), kFirstRecord) << "the file outlives the run";
+}
+
+TEST(Save, AFileThatIsThereIsReplacedOnlyAfterAYes) {
+  WriterRun run;
+  run.dir.write("PROGRAM-123.txt", "the user's notes\n");
+  ASSERT_TRUE(run.start({}));
+  const Emulator& s = run.screen();
+  const auto question = bottom_row(" PROGRAM-123.txt は既にあります。上書きしますか？ [Y]:はい");
+  ASSERT_TRUE(save(run, "PROGRAM-123.txt"));
+  ASSERT_TRUE(run.session->pump_until(question)) << shown(s);
+  run.session->type(U'n');
+  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
+  EXPECT_EQ(run.read("PROGRAM-123.txt"), "the user's notes\n");
+
+  ASSERT_TRUE(save(run, "PROGRAM-123.txt"));
+  ASSERT_TRUE(run.session->pump_until(question)) << shown(s);
+  run.session->type(U'y');
+  ASSERT_TRUE(run.session->pump_until(bottom_row(" PROGRAM-123.txt に保存しました"))) << shown(s);
+  EXPECT_EQ(run.read("PROGRAM-123.txt"), kFirstRecord);
+  run.session->press(Key::Escape);
+  EXPECT_TRUE(run.leave());
+}
+
+TEST(Save, ANameTypedInTheViewerEndingInSjisGetsTheLogsBytes) {
+  WriterRun run;
+  ASSERT_TRUE(run.start({}));
+  run.session->press(Key::Down);
+  run.session->press(Key::Enter);
+  ASSERT_TRUE(viewer_back(run.screen()));
+  ASSERT_TRUE(save(run, "MAIL-45.txt", [&] {
+    for (int i = 0; i < 3; ++i)
+      run.session->press(Key::Backspace);
+    type_text(*run.session, "sjis");
+  }));
+  const Emulator& s = run.screen();
+  ASSERT_TRUE(run.session->pump_until(bottom_row(" MAIL-45.sjis に保存しました"))) << shown(s);
+  EXPECT_EQ(run.read("MAIL-45.sjis"),
+            kSeparator + "\r\nSIG:[ ** MAIL **               ]   NUM:   45  DATE:95/03/15  " +
+                "TIME:08:10:00\r\nID:XYZ9876   TITLE:Meeting\r\n" + kSeparator +
+                "\r\nText of the mail.\r\n");
+  run.session->press(Key::Escape);
+  EXPECT_TRUE(run.leave());
+}
+
+TEST(Save, AWriteThatFailsIsSaidAndLeavesTheFileAsItWas) {
+  WriterRun run;
+  if (fault_shim_built()) {
+    // The disk fills after 100 bytes of the new file.
+    run.environment = with_faults("write:PROGRAM-123.txt:ENOSPC:100");
+  }
+  run.dir.write("PROGRAM-123.txt", "the user's notes\n");
+  ASSERT_TRUE(run.start({}));
+  const Emulator& s = run.screen();
+  if (fault_shim_built()) {
+    ASSERT_TRUE(save(run, "PROGRAM-123.txt"));
+    ASSERT_TRUE(run.session->pump_until(bottom_row(" PROGRAM-123.txt は既にあります。")));
+    run.session->type(U'Y');
+    ASSERT_TRUE(run.session->pump_until(
+        bottom_row(" 保存できませんでした: ./PROGRAM-123.txt: No space left on device")))
+        << shown(s);
+    EXPECT_EQ(run.read("PROGRAM-123.txt"), "the user's notes\n");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(run.dir.path()))
+      entries += e.path().filename().string().starts_with(".PROGRAM-123.txt");
+    EXPECT_EQ(entries, 0) << "the hidden file left behind";
+  }
+  // A directory that is not there.
+  ASSERT_TRUE(save(run, "PROGRAM-123.txt", [&] {
+    for (int i = 0; i < 15; ++i)
+      run.session->press(Key::Backspace);
+    type_text(*run.session, "nowhere/a.txt");
+  }));
+  ASSERT_TRUE(run.session->pump_until(
+      bottom_row(" 保存できませんでした: nowhere/: No such file or directory")))
+      << shown(s);
+  run.session->press(Key::Down);  // the run goes on
+  EXPECT_TRUE(attr_over(s, 2, 0, 80, attr::kMagentaReverse));
+  EXPECT_TRUE(run.leave());
+}
+
+TEST(Pipe, TheCommandReadsTheRecordWithTheTerminalAndItsOutputStandsUntilAKey) {
+  WriterRun run;
+  run.stand_ins.add("keep", "cat >\"$d/input\"\necho kept the record\n");
+  ASSERT_TRUE(run.start({}));
+  const ScreenSnapshot before = snapshot(run.screen());
+  const Emulator& s = run.screen();
+  run.session->type(U'|');
+  ASSERT_TRUE(run.session->pump_until([](const Emulator& e) {
+    return prompt_asks(e, kPipeQuestion);
+  })) << shown(s);
+  type_text(*run.session, "keep -n 'two words'");
+  run.session->press(Key::Enter);
+  ASSERT_TRUE(run.stand_ins.wait_runs("keep", 1));
+  ASSERT_TRUE(run.session->pump_until(bottom_row(kPressAKey))) << shown(s);
+  // The command's output began on row 2 of the cleared screen; the line for the key moved
+  // it up a row.
+  EXPECT_TRUE(text_at(s, 1, 0, "kept the record")) << shown(s);
+  const StandInRun keep = run.stand_ins.runs("keep").front();
+  EXPECT_EQ(keep.arguments, (std::vector<std::string>{"-n", "two words"}));
+  EXPECT_EQ(keep.note("input"), kFirstRecord);
+
+  run.session->type(U'x');
+  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
+  EXPECT_TRUE(same_screen(before, s));
+  run.session->press(Key::Down);  // x did nothing more than end the wait
+  EXPECT_TRUE(attr_over(s, 2, 0, 80, attr::kMagentaReverse));
+  EXPECT_TRUE(run.leave());
+}
+
+TEST(Pipe, ACommandThatIsNotThereIsNamedOnTheKeyHelpLine) {
+  WriterRun run;
+  ASSERT_TRUE(run.start({}));
+  run.session->press(Key::Enter);
+  run.session->type(U'|');
+  ASSERT_TRUE(
+      run.session->pump_until([](const Emulator& e) { return prompt_asks(e, kPipeQuestion); }));
+  type_text(*run.session, "no-such-pager");
+  run.session->press(Key::Enter);
+  const Emulator& s = run.screen();
+  ASSERT_TRUE(run.session->pump_until(bottom_row(" | no-such-pager が見つかりません"))) << shown(s);
+  EXPECT_TRUE(viewer_title(s, worked::title_row(0)));
+  run.session->press(Key::Escape);
+  EXPECT_TRUE(run.leave());
+}
+
+TEST(UserCommand, PercentFAndPercentNGiveTheRecordsTextAndNumber) {
+  WriterRun run;
+  run.stand_ins.add("seen");
+  ASSERT_TRUE(run.start({"USER=seen %f %n"}));
+  run.session->press(Key::Down);
+  run.session->press(Key::Down);
+  ASSERT_TRUE(
+      run.child_and_back([&] { run.session->press(Key::Home); }, "seen", 1, title_list_back));
+  const StandInRun seen = run.stand_ins.runs("seen").front();
+  // The work file as the decoder is given it, the number without its column's blanks.
+  EXPECT_EQ(seen.arguments, (std::vector<std::string>{run.quote_argument(), "124"}));
+  ASSERT_EQ(seen.files.size(), 2u);
+  EXPECT_EQ(seen.files[0], "Text.\n");
+  EXPECT_TRUE(run.leave());
+}
+
+}  // namespace
+}  // namespace tavrin::e2e
