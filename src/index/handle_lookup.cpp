@@ -149,8 +149,7 @@ void resolve_handles(ArticleIndex& index, const std::string& id_file_path, Vecto
     }
     if (piece.at_end) break;
   }
-  if (file && file->read_failed())
-    fatal_error(kFatalFileNotOpened, FileFailure{file->path(), file->read_error(), {}});
+  if (file && file->read_failed()) fatal_error(kFatalFileNotOpened, file->failure());
 
   for (int i = 0; i < index.article_count; ++i) {
     ArticleRecord& record = index.records[static_cast<std::size_t>(i)];

@@ -160,7 +160,9 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
                     run.index, std::ref(progress));
   // A log that fails part of the way (a failing disk) would show a list that silently ends.
   if (run.log->read_failed()) {
-    fatal_error(kFatalLogNotOpened, FileFailure{run.names.log_path, run.log->read_error(), {}});
+    FileFailure failed = run.log->failure();
+    failed.path = run.names.log_path;
+    fatal_error(kFatalLogNotOpened, failed);
   }
   // A SIG list cut short by a full disk would offer some of the SIGs without a word.
   if (!sig_list->close()) {
