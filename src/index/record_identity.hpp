@@ -14,11 +14,11 @@ namespace tavrin {
 // the next, so the number alone tells nothing. The fields hold the log's bytes as they stand
 // (the number with its leading blanks).
 struct RecordIdentity {
-  std::string sig;
-  std::string num;
-  std::string date;
-  std::string time;
-  std::string sender_id;
+  decltype(ArticleRecord::sig) sig;
+  decltype(ArticleRecord::num) num;
+  decltype(ArticleRecord::date) date;
+  decltype(ArticleRecord::time) time;
+  decltype(ArticleRecord::sender_id) sender_id;
 
   friend bool operator==(const RecordIdentity&, const RecordIdentity&) = default;
 };

@@ -132,10 +132,11 @@ OldParse old_parse(const std::string& raw, bool teleg) {
     r.num = column(*data, 0, 5);
     r.date = column(*data, 7, 8);
     r.time = column(*data, 16, 8);
-    r.sender_id = column(*data, 25, 8);
-    if (std::size_t text = r.sender_id.find_first_not_of(' '); text != std::string::npos) {
-      r.sender_id = r.sender_id.substr(0, r.sender_id.find(' ', text));
+    std::string sender = column(*data, 25, 8);
+    if (std::size_t text = sender.find_first_not_of(' '); text != std::string::npos) {
+      sender = sender.substr(0, sender.find(' ', text));
     }
+    r.sender_id = sender;
     r.handle = r.sender_id;
     r.extra = wide ? column(*data, 35, 7) : "";
     r.title = column(*data, wide ? 43 : 35, std::string::npos);
