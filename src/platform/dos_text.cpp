@@ -235,8 +235,9 @@ std::optional<bool> DosTextReader::fill_mapped() {
   }
   check_stop();
   if (file_size <= buffer_offset_ + static_cast<std::int64_t>(size_)) return false;
-  // The bytes not delivered yet are shown again at the start of the next stretch.
-  if (size_ - next_ > window_->capacity() / 2) return leave_window(from);
+  // The bytes not delivered yet are shown again at the start of the next stretch, which then
+  // reaches past this one's end as long as they are less than half of it.
+  if (size_ - next_ >= window_->capacity() / 2) return leave_window(from);
   const auto page = static_cast<std::int64_t>(page_size());
   const std::int64_t start = from / page * page;
   if (!window_->map(fd_, start)) return leave_window(from);
