@@ -152,7 +152,8 @@ void parse_and_check(const ScratchDir& dir, std::string_view log_bytes, std::str
   for (int i = 0; i < index->article_count; ++i) {
     const ArticleRecord& r = (*index)[i];
     check_fields(r);
-    check(r.handle == expected_handle(r.sender_id, id_file), "handle not as the ID file says");
+    check(r.handle == expected_handle(r.sender_id.str(), id_file),
+          "handle not as the ID file says");
     // Only telegrams have no place in the log; a SIG may have the telegram marker's name.
     if (r.line_no == 0) {
       check(teleg, "a telegram with TELEG=NO");
