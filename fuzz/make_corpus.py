@@ -206,6 +206,16 @@ def command_line_seeds():
         yield name, b"\0".join(arguments)
 
 
+# Read marks seed: a state file as a run writes it, one torn in a line, one of another program.
+def read_marks_seeds():
+    heading = (b"# tavrin read marks: SIG, number, date, time and sender ID of each record read, a TAB"
+               b" between them (Shift-JIS bytes; \\xHH for a control byte or a backslash)\n")
+    line = b"PROGRAM\t  123\t95/03/14\t21:05:33\tABC1234\n"
+    yield "written", heading + line + sjis("アニメ") + b"\t   45\t95/03/15\t08:10:00\tXYZ\\x5C9\n"
+    yield "torn", heading + line + b"PROGRAM\t  124\t95/03"
+    yield "foreign", b"[Marks]\nlast=3\n"
+
+
 def main():
     for target, seeds in [("log_parser", log_seeds), ("config", config_seeds),
                           ("key_decoder", key_seeds), ("text_screen", screen_seeds),
@@ -213,7 +223,7 @@ def main():
                           ("transfer_names", transfer_seeds), ("header_box", header_box_seeds),
                           ("sig_list", sig_list_seeds), ("append_file", append_seeds),
                           ("request_texts", request_texts_seeds), ("search", search_seeds),
-                          ("command_line", command_line_seeds)]:
+                          ("command_line", command_line_seeds), ("read_marks", read_marks_seeds)]:
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)
         for name, data in seeds():

@@ -1,5 +1,7 @@
 #include "common/banner.hpp"
 
+#include "common/run_context.hpp"
+
 #include "console/colours.hpp"
 #include "console/console_modes.hpp"
 #include "platform/file_names.hpp"
@@ -18,6 +20,17 @@ void draw_banner(TextScreen& screen, const DerivedNames& names, std::uint8_t tab
   screen.attr = colour::kBannerName;
   // The old names had 12 bytes and no directory; a Linux path would cover the title.
   put_text(screen, cut_sjis(last_component(names.log_display_name), kBannerNameCells), tab_width);
+}
+
+void draw_banner(const RunContext& run) {
+  draw_banner(run.screen, run.names, run.tab());
+  if (run.shown_sig.empty()) return;
+  // "SIG:" and the name in the blanks after the title, up to the row's last cell but one.
+  std::string note = "SIG:";
+  note += run.shown_sig;
+  locate(run.screen, kBannerNoteColumn, 0);
+  run.screen.attr = colour::kBannerName;
+  put_text(run.screen, cut_sjis(note, kColumns - 1 - kBannerNoteColumn), run.tab());
 }
 
 }  // namespace tavrin

@@ -14,9 +14,16 @@ inline constexpr std::string_view kBannerText =
 
 // The cells between column 0 and the title, where the log file name goes.
 inline constexpr std::size_t kBannerNameCells = 17;
+// Where the SIG shown alone is named: a blank after the title.
+inline constexpr int kBannerNoteColumn = 52;
 
 // Clears the screen and draws row 0: the banner in cyan reverse, the log file name over its
 // leading blanks in yellow reverse. Leaves the key line and the cursor hidden.
 void draw_banner(TextScreen& screen, const DerivedNames& names, std::uint8_t tab_width);
+
+struct RunContext;
+// The banner as the screens draw it: that, and the SIG after the title while the title list
+// shows the records of one SIG alone.
+void draw_banner(const RunContext& run);
 
 }  // namespace tavrin

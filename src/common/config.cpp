@@ -93,6 +93,11 @@ void apply_config_line(Config& config, std::string_view line, std::string_view s
       (line[10] == '1' || line[10] == '2')) {
     config.ambiguous_width = line[10] - '0';
   }
+  if (prefix_match(line, "MARKS=")) {
+    const std::string_view v = value_at(line, 6);
+    if (prefix_match(v, "OFF")) config.marks = false;
+    if (prefix_match(v, "ON")) config.marks = true;
+  }
 }
 
 std::string_view setting_with_control_bytes(const Config& config) {

@@ -33,6 +33,8 @@ struct Config {
   // AMBIGUOUS=1 or AMBIGUOUS=2: the columns the terminal gives the glyphs of ambiguous
   // width; 0 asks the terminal.
   int ambiguous_width = 0;
+  // MARKS=OFF: nothing is kept of what was read, and the screens are as the old program's.
+  bool marks = true;
 };
 
 inline constexpr std::size_t kLOptCapacity = 4;

@@ -7,6 +7,7 @@
 #include "common/editor_choice.hpp"
 #include "common/line_buffer.hpp"
 #include "common/names.hpp"
+#include "common/read_marks.hpp"
 #include "common/run_paths.hpp"
 #include "console/console_port.hpp"
 #include "console/text_screen.hpp"
@@ -39,6 +40,13 @@ struct RunContext {
   std::string search_text = {};
   // The editor the writers start, chosen at start.
   EditorChoice editor = {};
+  // What was read, kept across runs; none with MARKS=OFF.
+  ReadMarks* marks = nullptr;
+  // The locale's language is Japanese: the help is given in Japanese, else in English.
+  bool japanese = false;
+  // The SIG whose records alone the title list shows, which the banner names; empty while it
+  // shows every record.
+  std::string shown_sig = {};
 
   std::uint8_t tab() const { return config.tab_width; }
 };

@@ -83,6 +83,10 @@ class ConsolePort {
   // Takes the terminal back from the child: the program's modes again, and the next frame
   // draws the whole grid, since the child may have left anything on the terminal.
   virtual void take_back_from_child(TextScreen& screen) = 0;
+  // Something else wrote over the terminal (a message of the system, a program in the
+  // background): the program's modes are set again and the next frame draws the whole grid.
+  // A console that keeps no picture of a terminal has nothing to do.
+  virtual void repaint() {}
   // Shows a message on the cleared terminal instead of the screen, while the terminal is too
   // small for it; the next frame draws the screen whole again.
   virtual void show_alone(std::string_view sjis) = 0;

@@ -55,6 +55,7 @@ class HeadlessConsole final : public ConsolePort {
   void restore_user_modes() override { ++restores_; }
   void hand_over_to_child(const TextScreen& screen) override;
   void take_back_from_child(TextScreen& screen) override;
+  void repaint() override { ++repaints_; }
   void finish(const TextScreen& screen) override;
   void show_alone(std::string_view sjis) override { alone_.emplace_back(sjis); }
 
@@ -74,6 +75,8 @@ class HeadlessConsole final : public ConsolePort {
   // The grid as each child program was given the terminal, in order.
   const std::vector<TextScreen>& hand_overs() const { return hand_overs_; }
   int take_backs() const { return take_backs_; }
+  // How often the whole terminal was to be drawn again.
+  int repaints() const { return repaints_; }
   // Whether a child has the terminal now.
   bool lent_to_child() const { return lent_; }
   // What show_alone() showed, in order.
@@ -107,6 +110,7 @@ class HeadlessConsole final : public ConsolePort {
   std::vector<TextScreen> hand_overs_;
   std::vector<Pause> pauses_;
   int take_backs_ = 0;
+  int repaints_ = 0;
   int ambiguous_width_ = -1;  // not set
   bool lent_ = false;
   int frames_ = 0;

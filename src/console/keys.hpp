@@ -24,6 +24,7 @@ inline constexpr int kKeyEsc = 0x1B;
 inline constexpr int kKeyBs = 0x08;
 inline constexpr int kKeyTab = 0x09;
 inline constexpr int kKeySpace = 0x20;
+inline constexpr int kKeyCtrlL = 0x0C;
 // Not a key of the old keyboard: the terminal changed size (or came back after a stop), and
 // the screen is to be laid out again and drawn whole.
 inline constexpr int kKeyResize = 0x200;

@@ -352,6 +352,13 @@ void TerminalConsole::take_back_from_child(TextScreen&) {
   s.stream_colours_sent = false;
 }
 
+// The modes a program that wrote over the screen may have changed, as after a child.
+void TerminalConsole::repaint() {
+  State& s = *state_;
+  write_out(after_child());
+  s.renderer.redraw_all();
+}
+
 void TerminalConsole::finish(const TextScreen& screen) {
   State& s = *state_;
   s.settle_question();

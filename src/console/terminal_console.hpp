@@ -31,6 +31,7 @@ class TerminalConsole final : public ConsolePort {
   void restore_user_modes() override;
   void hand_over_to_child(const TextScreen& screen) override;
   void take_back_from_child(TextScreen& screen) override;
+  void repaint() override;
   void finish(const TextScreen& screen) override;
   void show_alone(std::string_view sjis) override;
 

@@ -14,17 +14,18 @@ namespace tavrin {
 // the next, so the number alone tells nothing. The fields hold the log's bytes as they stand
 // (the number with its leading blanks).
 struct RecordIdentity {
-  decltype(ArticleRecord::sig) sig;
-  decltype(ArticleRecord::num) num;
-  decltype(ArticleRecord::date) date;
-  decltype(ArticleRecord::time) time;
-  decltype(ArticleRecord::sender_id) sender_id;
+  std::string sig;
+  std::string num;
+  std::string date;
+  std::string time;
+  std::string sender_id;
 
   friend bool operator==(const RecordIdentity&, const RecordIdentity&) = default;
 };
 
 inline RecordIdentity identity_of(const ArticleRecord& record) {
-  return {record.sig, record.num, record.date, record.time, record.sender_id};
+  return {record.sig.str(), record.num.str(), record.date.str(), record.time.str(),
+          record.sender_id.str()};
 }
 
 struct RecordIdentityHash {

@@ -1,7 +1,6 @@
 #include "platform/file_copy.hpp"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 
 #include "platform/directory.hpp"
 #include "platform/file_names.hpp"
+#include "platform/replace_file.hpp"
 #include "platform/write_all.hpp"
 
 namespace tavrin {
@@ -35,22 +35,6 @@ bool copy_bytes(int from, int to, int& error, bool& read_failed) {
     }
     at += n;
   }
-}
-
-std::string hidden_name(const std::string& name) {
-  unsigned char random[4] = {};
-  if (::getrandom(random, sizeof random, GRND_NONBLOCK) != sizeof random) {
-    const auto pid = static_cast<unsigned>(::getpid());
-    for (std::size_t i = 0; i < sizeof random; ++i)
-      random[i] = static_cast<unsigned char>(pid >> (8 * i));
-  }
-  std::string out = "." + name + ".";
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (unsigned char b : random) {
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
-  }
-  return out;
 }
 
 }  // namespace
@@ -78,36 +62,15 @@ bool copy_to_file(int from_fd, const std::string& path, FileFailure& failure) {
     return false;
   }
 
-  const std::string temporary = hidden_name(name);
-  const int fd = ::openat(dir->fd(), temporary.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    failure = {dir->path_of(temporary), errno, {}};
-    return false;
-  }
-  // A copy made again keeps the permissions the user gave the one before.
-  if (exists && S_ISREG(old.st_mode) && old.st_uid == ::geteuid()) {
-    ::fchmod(fd, old.st_mode & 07777);
-  }
-  bool ok = copy_bytes(from_fd, fd, error, read_failed);
-  if (ok && ::fsync(fd) != 0) {
-    error = errno;
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    error = errno;
-    ok = false;
-  }
-  if (ok && ::renameat(dir->fd(), temporary.c_str(), dir->fd(), name.c_str()) != 0) {
-    error = errno;
-    ok = false;
-  }
-  if (!ok) {
-    ::unlinkat(dir->fd(), temporary.c_str(), 0);
-    // The file it was to replace is as it was.
-    failure = {shown, error, read_failed ? "the file to copy could not be read" : ""};
-  }
-  return ok;
+  // A failure leaves the file it was to replace as it was.
+  return replace_file(
+      *dir, name, 0666,
+      [&](int fd, FileFailure& why) {
+        if (copy_bytes(from_fd, fd, error, read_failed)) return true;
+        why = {{}, error, read_failed ? "the file to copy could not be read" : ""};
+        return false;
+      },
+      failure);
 }
 
 }  // namespace tavrin

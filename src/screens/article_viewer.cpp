@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "console/colours.hpp"
 #include "console/keys.hpp"
 #include "screens/article_lines.hpp"
+#include "screens/notices.hpp"
 #include "screens/record_commands.hpp"
+#include "screens/record_marks.hpp"
 #include "screens/screen.hpp"
 #include "screens/screen_commands.hpp"
 #include "screens/search.hpp"
@@ -20,7 +23,8 @@ namespace {
 // The viewer's own state while it runs.
 class Viewer final : public Screen {
  public:
-  Viewer(RunContext& run, int record) : run_(run), idx_(record) {}
+  Viewer(RunContext& run, int record, std::span<const int> order)
+      : run_(run), idx_(record), order_(order) {}
 
   int shown() const { return idx_; }
 
@@ -32,9 +36,12 @@ class Viewer final : public Screen {
   TextAttr text_colour() const override { return colour::kArticleText; }
   TextAttr help_colour() const override { return colour::kViewerHelp; }
 
-  void load() {
+  // The record's first page; shown, it counts as read.
+  void show_record(int record) {
+    idx_ = record;
     count_ = load_article_lines(run_.log, run_.index[idx_], run_.tab(), run_.lines);
     top_ = 0;
+    mark_record(run_, idx_, true);
   }
 
   void draw_page() override {
@@ -73,8 +80,9 @@ class Viewer final : public Screen {
       from = {found_->line, found_->column + (forward ? 1 : 0)};
     }
     std::optional<TextPlace> place =
-        find_place(run_, idx_, count_, from, run_.search_text, direction);
+        find_place(run_, idx_, count_, from, run_.search_text, direction, order_);
     if (!place) return {.redraw = true, .notice = not_found_notice(run_.search_text)};
+    if (place->record != idx_) mark_record(run_, place->record, true);
     idx_ = place->record;
     count_ = place->lines;
     top_ = place->line;
@@ -100,9 +108,8 @@ class Viewer final : public Screen {
   bool page_back() {
     if (top_ != 0) {
       top_ = std::max(0, top_ - page_lines());
-    } else if (idx_ > 0) {
-      --idx_;
-      load();
+    } else if (const int at = position(); at > 0) {
+      show_record(record_at(at - 1));
     } else {
       return false;
     }
@@ -111,17 +118,47 @@ class Viewer final : public Screen {
   bool page_on() {
     if (top_ + page_lines() < count_) {
       top_ += page_lines();
-    } else if (idx_ < run_.index.article_count - 1) {
-      ++idx_;
-      load();
+    } else if (const int at = position(); at + 1 < records()) {
+      show_record(record_at(at + 1));
     } else {
       return false;
     }
     return moved();
   }
+  // A page on and, at the article's end, the next unread record; without marks, the next
+  // record. Nothing changes at the last unread record, which the notice says.
+  Outcome page_or_unread() {
+    if (!marks_on(run_) || top_ + page_lines() < count_) {
+      return {.acted = page_on(), .notice = marks_notice(run_)};
+    }
+    const std::optional<NextUnread> next = next_unread(
+        records(), position(), [&](int at) { return record_read(run_, record_at(at)); });
+    if (!next) return {.notice = help_line_notice(kLastUnread)};
+    show_record(record_at(next->position));
+    moved();
+    const std::string trouble = marks_notice(run_);
+    return {.acted = true,
+            .notice = !trouble.empty() ? trouble
+                      : next->wrapped  ? help_line_notice(kUnreadFromTheTop)
+                                       : std::string()};
+  }
 
  private:
   int page_lines() const { return run_.screen.rows - 3; }
+  // The records the viewer steps through, in the order of the list it was opened from.
+  int records() const {
+    return order_.empty() ? run_.index.article_count : static_cast<int>(order_.size());
+  }
+  int record_at(int position) const {
+    return order_.empty() ? position : order_[static_cast<std::size_t>(position)];
+  }
+  int position() const {
+    if (order_.empty()) return idx_;
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+      if (order_[i] == idx_) return static_cast<int>(i);
+    }
+    return -1;
+  }
   bool moved() {
     found_.reset();
     return true;
@@ -129,6 +166,7 @@ class Viewer final : public Screen {
 
   RunContext& run_;
   int idx_;
+  std::span<const int> order_;  // empty: every record in the log's order
   int count_ = 0;
   int top_ = 0;
   // The match of the last search, from which n and N go on; forgotten when the page moves.
@@ -139,7 +177,11 @@ class Viewer final : public Screen {
 
 template <bool (Viewer::*Move)()>
 Outcome move(const CommandContext& c) {
-  return {.acted = (c.state_of<Viewer>().*Move)()};
+  return {.acted = (c.state_of<Viewer>().*Move)(), .notice = marks_notice(c.run)};
+}
+
+Outcome page_or_unread(const CommandContext& c) {
+  return c.state_of<Viewer>().page_or_unread();
 }
 
 const CommandRow kScrollUp{"scroll_up",
@@ -171,6 +213,17 @@ const CommandRow kPageOn{
     Redraw::page,
     &move<&Viewer::page_on>};
 
+const CommandRow kPageOrUnread{
+    "page_or_unread",
+    {"the page after; at the article's end, the next unread record",
+     /* 次のページ。記事の終わりでは次の未読の記事 */
+     "\x8E\x9F\x82\xCC\x83y\x81[\x83W\x81"
+     "B\x8BL\x8E\x96\x82\xCC\x8FI\x82\xED\x82\xE8\x82\xC5\x82\xCD\x8E\x9F\x82\xCC\x96\xA2"
+     "\x93\xC7\x82\xCC\x8BL\x8E\x96"},
+    false,
+    Redraw::page,
+    &page_or_unread};
+
 const KeyBinding kViewerKeys[] = {
     {kKeyReturn, kLeave, kBackToTitles},
     {kKeyEsc, kLeave, kBackToTitles},
@@ -181,7 +234,10 @@ const KeyBinding kViewerKeys[] = {
     {kKeyUp, kScrollUp},
     {kKeyDown, kScrollDown},
     {kKeyLeft, kPageBack},
+    {kKeyRollDown, kPageBack},
     {kKeyRight, kPageOn},
+    {kKeyRollUp, kPageOn},
+    {kKeySpace, kPageOrUnread},
     {'/',
      kSearch,
      {"search this text and the records after it", /* この本文と後の記事を検索する */
@@ -189,6 +245,7 @@ const KeyBinding kViewerKeys[] = {
       "\x95\xB6\x82\xC6\x8C\xE3\x82\xCC\x8BL\x8E\x96\x82\xF0\x8C\x9F\x8D\xF5\x82\xB7\x82\xE9"}},
     {'n', kSearchNext},
     {'N', kSearchPrevious},
+    {kKeyCtrlL, kRedrawScreen},
     {'?', kHelp},
 };
 
@@ -213,10 +270,10 @@ void draw_article_page(TextScreen& screen, const LineBuffer& lines, int top, int
   }
 }
 
-int view_article(RunContext& run, int record) {
-  Viewer viewer(run, record);
-  viewer.load();
-  run_screen(viewer, run);
+int view_article(RunContext& run, int record, std::span<const int> order) {
+  Viewer viewer(run, record, order);
+  viewer.show_record(record);
+  run_screen(viewer, run, marks_notice(run));
   return viewer.shown();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "common/line_buffer.hpp"
@@ -21,7 +22,8 @@ void draw_article_page(TextScreen& screen, const LineBuffer& lines, int top, int
 // The viewer's keys.
 KeyMap viewer_keys();
 
-// The viewer from RET in the title list; the record on display when it was left.
-int view_article(RunContext& run, int record);
+// The viewer from RET in the title list, stepping through the records in the list's order
+// (empty: every record in the log's order); the record on display when it was left.
+int view_article(RunContext& run, int record, std::span<const int> order = {});
 
 }  // namespace tavrin

@@ -23,7 +23,7 @@ ChildOutcome on_child_screen(RunContext& run, const std::function<ChildOutcome()
   run.console.take_back_from_child(screen);
   fkey_line_off(screen);
   cursor_off(screen);
-  draw_banner(screen, run.names, run.tab());
+  draw_banner(run);
   return outcome;
 }
 

@@ -67,7 +67,7 @@ std::string key_name(int key) {
   }
   if (key >= 0x21 && key < 0x7F) return std::string(1, static_cast<char>(key));
   if (key >= 0x01 && key <= 0x1A) {
-    name = "Ctrl+";
+    name = "Ctrl-";
     name += static_cast<char>('A' + key - 1);
     return name;
   }

@@ -74,7 +74,7 @@ using KeyMap = std::span<const KeyBinding>;
 const CommandRow* command_for(KeyMap keys, int key);
 
 // The name of a key as the help screen and the manual page give it ("Return", "Up", "R",
-// "PgDn", "F1", "Ctrl+A"); every code has one.
+// "PgDn", "F1", "Ctrl-L"); every code has one.
 std::string key_name(int key);
 
 // One line of a screen's help: its keys for one command, and what the command does there.

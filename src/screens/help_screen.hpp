@@ -12,10 +12,10 @@ inline constexpr std::string_view kHelpFooter =
     "\x81"
     "B";
 
-// The keys of a screen and what each does there, from its key map, over rows 1 to R - 2 in
-// the screen's text colour, with the footer on the key-help line in its help colour; any key
-// returns, and the screen draws itself again. A size change meanwhile draws the screen and
-// the help again.
+// The keys of a screen and what each does there, from its key map, in the locale's language
+// (Japanese, else English), over rows 1 to R - 2 in the screen's text colour, with the footer on
+// the key-help line in its help colour; any key returns, and the screen draws itself again. A size
+// change meanwhile draws the screen and the help again.
 void show_help(RunContext& run, KeyMap keys, TextAttr text_colour, TextAttr help_colour,
                const RedrawScreen& redraw);
 

@@ -1,5 +1,6 @@
 #include "screens/list_screen.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "console/keys.hpp"
@@ -33,7 +34,7 @@ void ListScreen::draw_page() {
   screen.attr = text_colour();
   int i = 0;
   for (; i < page_rows && bar_.top + i < count(); ++i) {
-    draw_entry(screen, i + 1, bar_.top + i);
+    draw_entry(screen, i + 1, entry_at(bar_.top + i));
   }
   for (; i < page_rows; ++i) {
     locate(screen, 0, i + 1);
@@ -60,16 +61,34 @@ bool ListScreen::lay_out() {
 }
 
 bool ListScreen::show(int entry) {
+  const int position = position_of(entry);
+  if (position < 0) return false;
   const int top = bar_.top;
-  put_bar_on(bar_, entry, list_page_rows(run_.screen));
+  put_bar_on(bar_, position, list_page_rows(run_.screen));
   return bar_.top != top;
+}
+
+int ListScreen::entry_on_row(int row) const {
+  const int position = bar_.top + row - 1;
+  if (row < 1 || row > list_page_rows(run_.screen) || position >= count()) return -1;
+  return entry_at(position);
+}
+
+void ListScreen::keep_bar_on(int entry) {
+  const int position = std::max(position_of(entry), 0);
+  if (bar_.top <= position && position < bar_.top + list_page_rows(run_.screen)) {
+    bar_.cursor = position - bar_.top;
+    return;
+  }
+  bar_.cursor = std::min(bar_.cursor, position);
+  bar_.top = position - bar_.cursor;
 }
 
 Outcome ListScreen::move_bar_by(int key) {
   const ListBar before = bar_;
   const BarMove move = move_bar(bar_, key, count(), list_page_rows(run_.screen));
   if (move.restore_row && count() > 0) {
-    restore_colours(run_.screen, before.cursor + 1, before.current());
+    restore_colours(run_.screen, before.cursor + 1, entry_at(before.current()));
   }
   return {.redraw = move.redraw};
 }

@@ -11,12 +11,18 @@ namespace tavrin {
 
 // A screen of entries under a bar (the title list, the SIG list): the screen gives its
 // entries, their colours and its key-help line; the bar, the paging and the page's layout
-// after a size change are this class's.
+// after a size change are this class's. The bar and the page count positions in the list;
+// entry_at says which entry stands at a position, for a list that shows its entries in an
+// order of its own.
 class ListScreen : public Screen {
  public:
   explicit ListScreen(RunContext& run) : run_(run) {}
 
   virtual int count() const = 0;
+  // The entry at a position of the list, 0 to count() - 1, and the position of an entry (-1
+  // for one the list does not show). The one place where rows become entries.
+  virtual int entry_at(int position) const { return position; }
+  virtual int position_of(int entry) const { return entry; }
   // The entry's text on the row, in its normal colours.
   virtual void draw_entry(TextScreen& screen, int row, int entry) const = 0;
   // The entry's normal colours back on its row, the text unchanged.
@@ -25,7 +31,11 @@ class ListScreen : public Screen {
   virtual TextAttr bar_colour(int entry) const = 0;
   virtual std::string_view help_line() const = 0;
 
-  int entry() const override { return count() > 0 ? bar_.current() : -1; }
+  int entry() const override { return count() > 0 ? entry_at(bar_.current()) : -1; }
+  // The bar's position in the list.
+  int position() const { return bar_.current(); }
+  // The entry shown on a row of the screen; -1 for a row without one.
+  int entry_on_row(int row) const;
   void draw_page() override;
   void draw_status(std::string_view notice) override;
   bool lay_out() override;
@@ -34,6 +44,9 @@ class ListScreen : public Screen {
   // The bar moved by a bar key (kKeyUp, kKeyDown, kKeyLeft, kKeyRight): the row it left gets
   // its colours back, and the page is drawn again when it shows other entries.
   Outcome move_bar_by(int key);
+  // The entries changed order or number: the bar stays on the entry (or goes to the first),
+  // on the page as it stands where that shows the entry, else on the row it stood on.
+  void keep_bar_on(int entry);
 
  protected:
   RunContext& run_;

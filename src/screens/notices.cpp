@@ -100,13 +100,17 @@ class EditedNotice {
 
 }  // namespace
 
+std::string help_line_notice(std::string_view text) {
+  std::string notice(cut_sjis(text, kWidth));
+  notice.append(kWidth - notice.size(), ' ');
+  return notice;
+}
+
 std::string being_edited_line(std::string_view file_name) {
   std::string line = " ";
   line += file_name;
   line += kBeingEditedNotice;
-  line = std::string(cut_sjis(line, kColumns));
-  line.append(kColumns - line.size(), ' ');
-  return line;
+  return help_line_notice(line);
 }
 
 bool wait_while_edited(RunContext& run, const RedrawScreen& redraw, std::string_view file_name,
@@ -115,8 +119,7 @@ bool wait_while_edited(RunContext& run, const RedrawScreen& redraw, std::string_
   ConsolePort& console = run.console;
   // The name comes from the log's name, which the terminal typed.
   EditedNotice notice(screen, being_edited_line(console.sjis_from_terminal(file_name)));
-  const RedrawScreen under =
-      redraw ? redraw : RedrawScreen([&run] { draw_banner(run.screen, run.names, run.tab()); });
+  const RedrawScreen under = redraw ? redraw : RedrawScreen([&run] { draw_banner(run); });
   for (;;) {
     console.present(screen);
     if (console.wait_for_input(kLockPollMs) &&
@@ -151,8 +154,7 @@ std::string child_notice(const ChildRun& run, const ConsolePort& console) {
   std::string notice = head + std::string(cut_sjis(program, room)) + ' ';
   notice += reason;
   notice += stays;
-  notice = std::string(cut_sjis(notice, kWidth));
-  notice.append(kWidth - notice.size(), ' ');
+  notice = help_line_notice(notice);
   return notice;
 }
 

@@ -12,6 +12,10 @@
 
 namespace tavrin {
 
+// A notice as the key-help line shows it: cut to the row's 80 cells at a character boundary
+// and filled with blanks.
+std::string help_line_notice(std::string_view text);
+
 // The key-help line's notice for a child that could not be run, the program named with the
 // setting that named it and the reason ("EDITOR vz.com が見つかりません"), and what stays
 // appended; empty when the child ran. Shift-JIS, cut to the screen's width.

@@ -6,6 +6,7 @@
 #include "console/console_modes.hpp"
 #include "console/keys.hpp"
 #include "screens/modal_wait.hpp"
+#include "screens/notices.hpp"
 #include "text/prefix_match.hpp"
 #include "text/sjis.hpp"
 
@@ -96,6 +97,20 @@ std::optional<std::string> ask_file_name(TextScreen& screen, ConsolePort& consol
 std::optional<std::string> ask_text(TextScreen& screen, ConsolePort& console,
                                     std::string_view title_row, const RedrawScreen& redraw) {
   return ask_in_box(screen, console, title_row, redraw, {kColumns, true});
+}
+
+bool ask_yes(TextScreen& screen, ConsolePort& console, std::string_view question, TextAttr colour,
+             const RedrawScreen& redraw) {
+  const auto draw = [&] {
+    locate(screen, 0, screen.rows - 1);
+    screen.attr = colour;
+    put_text(screen, help_line_notice(question), 0);
+  };
+  draw();
+  int key = kKeyResize;
+  while (key == kKeyResize)
+    key = modal_key(screen, console, redraw, draw);
+  return key == 'Y' || key == 'y';
 }
 
 }  // namespace tavrin

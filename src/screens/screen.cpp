@@ -7,18 +7,17 @@
 
 namespace tavrin {
 
-void run_screen(Screen& screen, RunContext& run) {
+void run_screen(Screen& screen, RunContext& run, std::string notice) {
   // Also called by a box over this screen, or from a screen opened from it, after the size
   // changed there: the screen is laid out for the new page before it is drawn.
   const RedrawScreen redraw = [&] {
     screen.lay_out();
-    draw_banner(run.screen, run.names, run.tab());
+    draw_banner(run);
     screen.draw_page();
     screen.draw_status({});
   };
 
   screen.draw_page();
-  std::string notice;
   for (;;) {
     screen.draw_status(notice);
     notice.clear();

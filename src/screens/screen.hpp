@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "common/run_context.hpp"
@@ -44,7 +45,8 @@ class Screen {
   virtual Outcome find(SearchDirection, bool) { return {}; }
 };
 
-// Runs the screen until a command leaves it.
-void run_screen(Screen& screen, RunContext& run);
+// Runs the screen until a command leaves it; a notice stands on the key-help line until the
+// first key.
+void run_screen(Screen& screen, RunContext& run, std::string notice = {});
 
 }  // namespace tavrin

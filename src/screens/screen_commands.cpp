@@ -21,6 +21,13 @@ Outcome help(const CommandContext& c) {
   return {.acted = true};
 }
 
+// Whatever another program wrote over the terminal goes: every cell is sent again.
+Outcome redraw_screen(const CommandContext& c) {
+  c.run.console.repaint();
+  c.redraw();
+  return {};
+}
+
 // A new text is asked for and kept for n and N on every screen; the screen looks for it.
 Outcome search(const CommandContext& c) {
   std::optional<std::string> text =
@@ -56,6 +63,13 @@ const CommandRow kHelp{
     false,
     Redraw::page,
     &help};
+const CommandRow kRedrawScreen{
+    "redraw",
+    {"draw the whole screen again",
+     /* 画面全体を描き直す */ "\x89\xE6\x96\xCA\x91S\x91\xCC\x82\xF0\x95`\x82\xAB\x92\xBC\x82\xB7"},
+    false,
+    Redraw::nothing,
+    &redraw_screen};
 const CommandRow kSearch{
     "search",
     {"search for a text",

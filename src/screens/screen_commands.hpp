@@ -4,17 +4,16 @@
 
 namespace tavrin {
 
-// The rows that every screen may bind: leaving it, its help, and the search of the screens
-// that have one (Screen::find).
+// The rows that every screen may bind: leaving it, its help, drawing it again, and the search
+// of the screens that have one (Screen::find).
 extern const CommandRow kLeave;
 extern const CommandRow kHelp;
+extern const CommandRow kRedrawScreen;
 extern const CommandRow kSearch;
 extern const CommandRow kSearchNext;
 extern const CommandRow kSearchPrevious;
 
-// What leaving does where it says more than the row: the end of the run, back to the list.
-inline constexpr HelpText kLeaveTavrin{
-    "leave TAVRIN", /* TAVRINを終了する */ "TAVRIN\x82\xF0\x8FI\x97\xB9\x82\xB7\x82\xE9"};
+// What leaving does where it says more than the row: back to the list.
 inline constexpr HelpText kBackToTitles{"back to the title list", /* タイトル一覧に戻る */
                                         "\x83^\x83"
                                         "C\x83g\x83\x8B\x88\xEA\x97\x97\x82\xC9\x96\xDF\x82\xE9"};

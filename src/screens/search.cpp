@@ -9,6 +9,7 @@
 #include "index/article_text.hpp"
 #include "platform/byte_search.hpp"
 #include "screens/article_lines.hpp"
+#include "screens/notices.hpp"
 #include "text/sjis.hpp"
 
 namespace tavrin {
@@ -58,18 +59,41 @@ bool record_fields_hold(const ArticleRecord& r, std::string_view needle) {
   return false;
 }
 
-int next_record(int record, int count, SearchDirection direction) {
-  return direction == SearchDirection::forward ? (record + 1) % count
-                                               : (record + count - 1) % count;
+int next_position(int position, int count, SearchDirection direction) {
+  return direction == SearchDirection::forward ? (position + 1) % count
+                                               : (position + count - 1) % count;
 }
+
+// The records of an order by their positions in it.
+class Positions {
+ public:
+  Positions(const ArticleIndex& index, RecordOrder order)
+      : order_(order),
+        count_(order.empty() ? index.article_count : static_cast<int>(order.size())) {}
+  int count() const { return count_; }
+  int record(int position) const {
+    return order_.empty() ? position : order_[static_cast<std::size_t>(position)];
+  }
+  // The record's position; one that the order does not hold stands just before the first
+  // (forward) or just after the last, so that a search from it goes through them all.
+  int of(int record, SearchDirection direction) const {
+    if (order_.empty()) return record;
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+      if (order_[i] == record) return static_cast<int>(i);
+    }
+    return direction == SearchDirection::forward ? count_ - 1 : 0;
+  }
+
+ private:
+  RecordOrder order_;
+  int count_;
+};
 
 // A notice on the key-help line: its text and the text searched for, cut to the row.
 std::string search_notice(std::string_view what, std::string_view needle) {
   std::string notice(what);
   notice += needle;
-  notice = std::string(cut_sjis(notice, kColumns));
-  notice.append(kColumns - notice.size(), ' ');
-  return notice;
+  return help_line_notice(notice);
 }
 
 // What a line's bytes must hold for its cells to hold the text: its longest piece without a
@@ -270,13 +294,15 @@ std::optional<TextPlace> scan_article(RunContext& run, int record, std::string_v
 }  // namespace
 
 std::optional<int> find_record(RunContext& run, int current, std::string_view needle,
-                               SearchDirection direction) {
-  const int count = run.index.article_count;
+                               SearchDirection direction, RecordOrder order) {
+  const Positions positions(run.index, order);
+  const int count = positions.count();
   if (needle.empty() || count == 0) return std::nullopt;
-  int record = current;
+  int position = positions.of(current, direction);
   std::string bytes;
   for (int tried = 0; tried < count; ++tried) {
-    record = next_record(record, count, direction);
+    position = next_position(position, count, direction);
+    const int record = positions.record(position);
     if (record_fields_hold(run.index[record], needle)) return record;
     if (scan_article(run, record, needle, SearchDirection::forward, 0, LineBuffer::kLines, bytes)) {
       return record;
@@ -286,8 +312,10 @@ std::optional<int> find_record(RunContext& run, int current, std::string_view ne
 }
 
 std::optional<TextPlace> find_place(RunContext& run, int record, int count, TextSpot from,
-                                    std::string_view needle, SearchDirection direction) {
-  const int records = run.index.article_count;
+                                    std::string_view needle, SearchDirection direction,
+                                    RecordOrder order) {
+  const Positions positions(run.index, order);
+  const int records = positions.count();
   if (needle.empty() || records == 0) return std::nullopt;
   const bool forward = direction == SearchDirection::forward;
   const auto in_shown = [&](std::optional<TextPlace> here, bool wrapped) {
@@ -303,14 +331,16 @@ std::optional<TextPlace> find_place(RunContext& run, int record, int count, Text
     return here;
   }
   // The shown text stays in the line buffer until another record's holds the text.
-  int other = record;
+  const int shown_at = positions.of(record, direction);
+  int other = shown_at;
   std::string bytes;
   for (int tried = 1; tried < records; ++tried) {
-    other = next_record(other, records, direction);
+    other = next_position(other, records, direction);
+    const int there_record = positions.record(other);
     if (std::optional<TextPlace> there =
-            scan_article(run, other, needle, direction, 0, LineBuffer::kLines, bytes)) {
-      there->lines = load_article_lines(run.log, run.index[other], run.tab(), run.lines);
-      there->wrapped = forward ? other < record : other > record;
+            scan_article(run, there_record, needle, direction, 0, LineBuffer::kLines, bytes)) {
+      there->lines = load_article_lines(run.log, run.index[there_record], run.tab(), run.lines);
+      there->wrapped = forward ? other < shown_at : other > shown_at;
       return there;
     }
   }

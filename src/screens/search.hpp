@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,11 +55,15 @@ std::string wrapped_notice(std::string_view needle, SearchDirection direction);
 std::optional<TextPlace> find_in_lines(const LineBuffer& lines, int count, TextSpot from,
                                        std::string_view needle, SearchDirection direction);
 
+// The records a search goes through, in the order the list shows them; empty for every record
+// in the log's order.
+using RecordOrder = std::span<const int>;
+
 // The title list's search: the next record after current (before it, backward), wrapping at
 // the end, whose SIG name, handle, sender ID, title or text holds the text. Each record's
 // text is read from the log at most once; the line buffer is used to read it.
 std::optional<int> find_record(RunContext& run, int current, std::string_view needle,
-                               SearchDirection direction);
+                               SearchDirection direction, RecordOrder order = {});
 
 // The viewer's search: from `from` in the record shown (its text in run.lines, count lines)
 // to its end, then the records after it, wrapping past the last, and back to the shown
@@ -67,6 +72,7 @@ std::optional<int> find_record(RunContext& run, int current, std::string_view ne
 // line comes before the next line. On a find in another record the line buffer holds that
 // record's text.
 std::optional<TextPlace> find_place(RunContext& run, int record, int count, TextSpot from,
-                                    std::string_view needle, SearchDirection direction);
+                                    std::string_view needle, SearchDirection direction,
+                                    RecordOrder order = {});
 
 }  // namespace tavrin

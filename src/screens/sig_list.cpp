@@ -53,9 +53,31 @@ class SigList final : public ListScreen {
     return sig_entry_name(run_.lines, entries_, entry());
   }
 
+  // The SIG whose records alone the title list is to show, once L chose one.
+  std::optional<std::string> chosen;
+
  private:
   const SigEntries& entries_;
 };
+
+// " の記事はありません。", after the SIG's name.
+constexpr std::string_view kNoRecordsOfSig =
+    " \x82\xCC\x8BL\x8E\x96\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B";
+
+// Back to the title list of that SIG's records, if the log holds any.
+Outcome one_sig(const CommandContext& c) {
+  SigList& list = c.state_of<SigList>();
+  std::optional<std::string> sig = list.sig_name();
+  if (!sig) return {};
+  const ArticleIndex& index = c.run.index;
+  bool any = false;
+  for (int r = 0; r < index.article_count && !any; ++r)
+    any = index[r].sig == *sig;
+  if (!any) return {.notice = help_line_notice(" " + *sig + std::string(kNoRecordsOfSig))};
+  list.chosen = std::move(sig);
+  return {.leave = true};
+}
 
 Outcome new_topic(const CommandContext& c) {
   const std::optional<std::string> sig = c.state_of<SigList>().sig_name();
@@ -102,6 +124,14 @@ const CommandRow kUpload{
     false,
     Redraw::page,
     &upload};
+const CommandRow kOneSig{
+    "one_sig",
+    {"the title list of the SIG's records alone",
+     /* そのSIGの記事だけの一覧を出す */ "\x82\xBB\x82\xCCSIG\x82\xCC\x8BL\x8E\x96\x82\xBE\x82"
+                                         "\xAF\x82\xCC\x88\xEA\x97\x97\x82\xF0\x8Fo\x82\xB7"},
+    false,
+    Redraw::nothing,
+    &one_sig};
 const CommandRow kCopySigList{
     "copy_sig_list",
     {"copy the SIG list into the current directory",
@@ -112,18 +142,23 @@ const CommandRow kCopySigList{
     Redraw::nothing,
     &copy_sig_list};
 
-// / works without being named on the key-help line.
+// / works without being named on the key-help line; so do the keys the old program did not
+// have.
 const KeyBinding kSigListKeys[] = {
     {kKeyTab, kLeave, kBackToTitles},
     {kKeyEsc, kLeave, kBackToTitles},
     {kKeyReturn, kNewTopic},
     {'E', kNewTopic},
     {'U', kUpload},
+    {'L', kOneSig},
     {'/', kCopySigList},
     {kKeyUp, kBarUp},
     {kKeyDown, kBarDown},
     {kKeyLeft, kBarPageUp},
+    {kKeyRollDown, kBarPageUp},
     {kKeyRight, kBarPageDown},
+    {kKeyRollUp, kBarPageDown},
+    {kKeyCtrlL, kRedrawScreen},
     {'?', kHelp},
 };
 
@@ -158,7 +193,7 @@ std::string sig_entry_name(const LineBuffer& lines, const SigEntries& entries, i
   return sig_name_of(lines.line(entry).substr(0, length));
 }
 
-void sig_list_screen(RunContext& run) {
+std::optional<std::string> sig_list_screen(RunContext& run) {
   FileFailure failure;
   std::optional<DosTextReader> file = run.work_files.open_file(kSigListFileName, failure);
   std::optional<SigEntries> entries;
@@ -174,11 +209,12 @@ void sig_list_screen(RunContext& run) {
     draw();
     while (modal_key(screen, run.console, {}, draw) == kKeyResize) {
     }
-    draw_banner(screen, run.names, run.tab());
+    draw_banner(run);
     entries = SigEntries{};
   }
   SigList list(run, *entries);
   run_screen(list, run);
+  return std::move(list.chosen);
 }
 
 }  // namespace tavrin

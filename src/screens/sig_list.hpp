@@ -40,7 +40,8 @@ std::string sig_entry_name(const LineBuffer& lines, const SigEntries& entries, i
 // The SIG list's keys.
 KeyMap sig_list_keys();
 
-// The screen, from TAB in the title list to TAB or ESC.
-void sig_list_screen(RunContext& run);
+// The screen, from TAB in the title list to TAB or ESC, or to L, which gives the SIG whose
+// records alone the title list is to show.
+std::optional<std::string> sig_list_screen(RunContext& run);
 
 }  // namespace tavrin

@@ -8,15 +8,17 @@ namespace tavrin {
 namespace {
 
 constexpr int kTitleWidth = 42;
+constexpr std::string_view kReplyIndent = "  ";
 
 }  // namespace
 
-std::string format_title_line(const ArticleRecord& r) {
+std::string format_title_line(const ArticleRecord& r, TitleMarks marks) {
   std::string_view date = r.date;
   std::string line;
   line.reserve(kColumns);
   line += field_left(r.sig, 10);
-  line += " }";
+  line += marks.read ? kReadMark : ' ';
+  line += '}';
   line += field_right(r.num, 5);
   line += ' ';
   line += field_right(date.size() > 3 ? date.substr(3) : std::string_view{}, 5);
@@ -25,7 +27,13 @@ std::string format_title_line(const ArticleRecord& r) {
   line += "h ";
   line += field_left(r.handle, 8);
   line += ' ';
-  line += field_left(r.title, kTitleWidth);
+  if (marks.reply) {
+    std::string indented(kReplyIndent);
+    indented += r.title;
+    line += field_left(indented, kTitleWidth);
+  } else {
+    line += field_left(r.title, kTitleWidth);
+  }
   line += ' ';
   return line;
 }
@@ -53,10 +61,10 @@ TextAttr bar_colour(RecordKind kind) {
 }
 
 void draw_title_line(TextScreen& screen, int row, const ArticleRecord& record,
-                     std::uint8_t tab_width) {
+                     std::uint8_t tab_width, TitleMarks marks) {
   screen.attr = normal_colour(record_kind(record));
   locate(screen, 0, row);
-  put_text(screen, format_title_line(record), tab_width);
+  put_text(screen, format_title_line(record, marks), tab_width);
   restore_title_colours(screen, row, record);
 }
 

@@ -8,8 +8,19 @@
 
 namespace tavrin {
 
+// How the title list sets a record apart from the line of the old screen, which a record
+// without either shows.
+struct TitleMarks {
+  bool read = false;   // a mark in the blank before the brace
+  bool reply = false;  // in thread order, under the first record of its thread: the title
+                       // stands two cells in
+};
+
+// The read mark, in the blank column before the brace.
+inline constexpr char kReadMark = '*';
+
 // The title line: "%-10.10s }%5.5s %5.5s.%2.2sh %-8.8s %-42.42s ", 80 bytes.
-std::string format_title_line(const ArticleRecord& record);
+std::string format_title_line(const ArticleRecord& record, TitleMarks marks = {});
 
 // A record kind's colour in the title list, and its bar's.
 TextAttr normal_colour(RecordKind kind);
@@ -17,7 +28,7 @@ TextAttr bar_colour(RecordKind kind);
 
 // The record's title line on a row, in its colours.
 void draw_title_line(TextScreen& screen, int row, const ArticleRecord& record,
-                     std::uint8_t tab_width);
+                     std::uint8_t tab_width, TitleMarks marks = {});
 // The record's colours back on its row, the text unchanged.
 void restore_title_colours(TextScreen& screen, int row, const ArticleRecord& record);
 

@@ -1,12 +1,20 @@
 #include "screens/title_list.hpp"
 
 #include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
+#include "common/banner.hpp"
 #include "console/colours.hpp"
 #include "console/keys.hpp"
+#include "index/threads.hpp"
 #include "screens/article_viewer.hpp"
 #include "screens/list_screen.hpp"
+#include "screens/notices.hpp"
+#include "screens/prompts.hpp"
 #include "screens/record_commands.hpp"
+#include "screens/record_marks.hpp"
 #include "screens/screen_commands.hpp"
 #include "screens/search.hpp"
 #include "screens/sig_list.hpp"
@@ -30,13 +38,32 @@ void show_empty_index(ArticleIndex& index) {
 
 namespace {
 
+// " 一覧の記事をすべて既読にしますか？  [Y]:はい/[他のキー]:いいえ"
+constexpr std::string_view kCatchUpQuestion =
+    " \x88\xEA\x97\x97\x82\xCC\x8BL\x8E\x96\x82\xF0\x82\xB7\x82\xD7\x82\xC4\x8A\xF9\x93\xC7\x82"
+    "\xC9\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H  [Y]:\x82\xCD\x82\xA2/[\x91\xBC\x82\xCC\x83L\x81["
+    "]:\x82\xA2\x82\xA2\x82\xA6";
+
+// The records as the list shows them: every record, or those of the SIG the banner names,
+// in the log's order or in thread order.
 class TitleList final : public ListScreen {
  public:
-  explicit TitleList(RunContext& run) : ListScreen(run) {}
+  explicit TitleList(RunContext& run) : ListScreen(run) { arrange(); }
 
-  int count() const override { return run_.index.article_count; }
+  int count() const override { return static_cast<int>(shown_.size()); }
+  int entry_at(int position) const override { return shown_[static_cast<std::size_t>(position)]; }
+  int position_of(int record) const override {
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+      if (shown_[i] == record) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  // The records shown, in their order: the order the viewer steps through.
+  std::span<const int> order() const { return shown_; }
+
   void draw_entry(TextScreen& screen, int row, int entry) const override {
-    draw_title_line(screen, row, run_.index[entry], run_.tab());
+    const TitleMarks marks{record_read(run_, entry), reply_[static_cast<std::size_t>(entry)] != 0};
+    draw_title_line(screen, row, run_.index[entry], run_.tab(), marks);
   }
   void restore_colours(TextScreen& screen, int row, int entry) const override {
     restore_title_colours(screen, row, run_.index[entry]);
@@ -55,25 +82,109 @@ class TitleList final : public ListScreen {
   // The bar goes to the record found, turning the page as needed; nothing found leaves it
   // where it was and says so until the next key.
   Outcome find(SearchDirection direction, bool) override {
-    const int from = entry();
-    if (std::optional<int> found = find_record(run_, from, run_.search_text, direction)) {
-      const bool wrapped = direction == SearchDirection::forward ? *found <= from : *found >= from;
+    const int from = position();
+    if (std::optional<int> found =
+            find_record(run_, entry(), run_.search_text, direction, order())) {
+      const int at = position_of(*found);
+      const bool wrapped = direction == SearchDirection::forward ? at <= from : at >= from;
       return {.redraw = true,
               .show = *found,
               .notice = wrapped ? wrapped_notice(run_.search_text, direction) : std::string()};
     }
     return {.notice = not_found_notice(run_.search_text)};
   }
+
+  // The records of one SIG alone, or all of them again (an empty name); the bar stays on its
+  // record where the list still shows it.
+  void show_sig(std::string sig) {
+    const int current = entry();
+    run_.shown_sig = std::move(sig);
+    draw_banner(run_);
+    rearrange(current);
+  }
+  bool one_sig() const { return !run_.shown_sig.empty(); }
+
+  void toggle_threads() {
+    threads_ = !threads_;
+    rearrange(entry());
+  }
+
+ private:
+  void arrange() {
+    std::vector<int> records;
+    for (int r = 0; r < run_.index.article_count; ++r) {
+      if (run_.shown_sig.empty() || run_.index[r].sig == run_.shown_sig) records.push_back(r);
+    }
+    reply_.assign(static_cast<std::size_t>(run_.index.article_count), 0);
+    if (!threads_) {
+      shown_ = std::move(records);
+      return;
+    }
+    shown_.clear();
+    for (const ThreadPlace& place : thread_order(run_.index, records)) {
+      shown_.push_back(place.record);
+      reply_[static_cast<std::size_t>(place.record)] = place.reply ? 1 : 0;
+    }
+  }
+  void rearrange(int current) {
+    arrange();
+    keep_bar_on(current);
+  }
+
+  std::vector<int> shown_;
+  std::vector<char> reply_;  // by record: it stands under the first record of its thread
+  bool threads_ = false;
 };
 
 Outcome view(const CommandContext& c) {
   if (c.entry < 0) return {};
-  return {.acted = true, .show = view_article(c.run, c.entry)};
+  return {.acted = true, .show = view_article(c.run, c.entry, c.state_of<TitleList>().order())};
 }
 
 Outcome sig_list(const CommandContext& c) {
-  sig_list_screen(c.run);
+  if (std::optional<std::string> sig = sig_list_screen(c.run)) {
+    c.state_of<TitleList>().show_sig(std::move(*sig));
+  }
   return {.acted = true};
+}
+
+// In the list of one SIG, back to every record; else the end of the run.
+Outcome leave_or_all(const CommandContext& c) {
+  TitleList& list = c.state_of<TitleList>();
+  if (!list.one_sig()) return {.leave = true};
+  list.show_sig({});
+  return {.redraw = true};
+}
+
+Outcome toggle_mark(const CommandContext& c) {
+  if (!marks_on(c.run) || c.entry < 0) return {};
+  mark_record(c.run, c.entry, !record_read(c.run, c.entry));
+  return {.redraw = true, .notice = marks_notice(c.run)};
+}
+
+Outcome catch_up(const CommandContext& c) {
+  if (!marks_on(c.run) || c.entry < 0) return {};
+  if (!ask_yes(c.run.screen, c.run.console, kCatchUpQuestion, colour::kTitleListHelp, c.redraw)) {
+    return {};
+  }
+  mark_all_read(c.run, c.state_of<TitleList>().order());
+  return {.redraw = true, .notice = marks_notice(c.run)};
+}
+
+Outcome next_unread_record(const CommandContext& c) {
+  if (!marks_on(c.run) || c.entry < 0) return {};
+  const TitleList& list = c.state_of<TitleList>();
+  const std::optional<NextUnread> next = next_unread(
+      list.count(), list.position(), [&](int at) { return record_read(c.run, list.entry_at(at)); });
+  if (!next) return {.notice = help_line_notice(kNoOtherUnread)};
+  return {.redraw = true,
+          .show = list.entry_at(next->position),
+          .notice = next->wrapped ? help_line_notice(kUnreadFromTheTop) : std::string()};
+}
+
+Outcome threads(const CommandContext& c) {
+  c.state_of<TitleList>().toggle_threads();
+  return {.redraw = true};
 }
 
 const CommandRow kView{
@@ -89,13 +200,57 @@ const CommandRow kSigList{
     false,
     Redraw::page,
     &sig_list};
+const CommandRow kLeaveOrAll{
+    "leave_or_all",
+    {"leave TAVRIN; in the list of one SIG, back to every record",
+     /* TAVRINを終了する。SIG一つの一覧では全体の一覧に戻る */
+     "TAVRIN\x82\xF0\x8FI\x97\xB9\x82\xB7\x82\xE9\x81"
+     "BSIG\x88\xEA\x82\xC2\x82\xCC\x88\xEA\x97\x97\x82\xC5\x82\xCD\x91S\x91\xCC\x82\xCC\x88\xEA"
+     "\x97\x97\x82\xC9\x96\xDF\x82\xE9"},
+    false,
+    Redraw::nothing,
+    &leave_or_all};
+const CommandRow kToggleMark{
+    "toggle_mark",
+    {"mark the record read, or unread again",
+     /* 既読の印をつける・外す */ "\x8A\xF9\x93\xC7\x82\xCC\x88\xF3\x82\xF0\x82\xC2\x82\xAF\x82"
+                                  "\xE9\x81"
+                                  "E\x8AO\x82\xB7"},
+    false,
+    Redraw::nothing,
+    &toggle_mark};
+const CommandRow kCatchUp{
+    "catch_up",
+    {"mark every record of the list read, after a question",
+     /* 一覧の記事をすべて既読にする */ "\x88\xEA\x97\x97\x82\xCC\x8BL\x8E\x96\x82\xF0\x82\xB7\x82"
+                                        "\xD7\x82\xC4\x8A\xF9\x93\xC7\x82\xC9\x82\xB7\x82\xE9"},
+    false,
+    Redraw::nothing,
+    &catch_up};
+const CommandRow kNextUnread{
+    "next_unread",
+    {"the bar to the next unread record",
+     /* 次の未読の記事へ */ "\x8E\x9F\x82\xCC\x96\xA2\x93\xC7\x82\xCC\x8BL\x8E\x96\x82\xD6"},
+    false,
+    Redraw::nothing,
+    &next_unread_record};
+const CommandRow kThreads{
+    "threads",
+    {"thread order or the log's order",
+     /* スレッド順とログの順を切り替える */
+     "\x83X\x83\x8C\x83"
+     "b\x83h\x8F\x87\x82\xC6\x83\x8D\x83O\x82\xCC\x8F\x87\x82\xF0\x90\xD8\x82\xE8\x91\xD6\x82\xA6"
+     "\x82\xE9"},
+    false,
+    Redraw::nothing,
+    &threads};
 
 // SPACE, I, the two HOME/CLR keys and the cursor keys work without being named on the
-// key-help line; so does /.
+// key-help line; so do the keys the old program did not have.
 const KeyBinding kTitleListKeys[] = {
     {kKeyTab, kSigList},
     {kKeyReturn, kView},
-    {kKeyEsc, kLeave, kLeaveTavrin},
+    {kKeyEsc, kLeaveOrAll},
     {kKeySpace, kHeaderBox},
     {'B', kBmail},
     {'D', kDownload},
@@ -108,7 +263,13 @@ const KeyBinding kTitleListKeys[] = {
     {kKeyUp, kBarUp},
     {kKeyDown, kBarDown},
     {kKeyLeft, kBarPageUp},
+    {kKeyRollDown, kBarPageUp},
     {kKeyRight, kBarPageDown},
+    {kKeyRollUp, kBarPageDown},
+    {'X', kToggleMark},
+    {'C', kCatchUp},
+    {'J', kNextUnread},
+    {'T', kThreads},
     {'/',
      kSearch,
      {"search the records' names, titles and texts", /* 記事の名前・題名・本文を検索する */
@@ -117,6 +278,7 @@ const KeyBinding kTitleListKeys[] = {
       "E\x96{\x95\xB6\x82\xF0\x8C\x9F\x8D\xF5\x82\xB7\x82\xE9"}},
     {'n', kSearchNext},
     {'N', kSearchPrevious},
+    {kKeyCtrlL, kRedrawScreen},
     {'?', kHelp},
 };
 
@@ -128,7 +290,11 @@ KeyMap title_list_keys() {
 
 void title_list_loop(RunContext& run) {
   TitleList list(run);
-  run_screen(list, run);
+  // The marks of the records' logs are read now: a state file that cannot be read says so
+  // on the first key-help line.
+  for (int record = 0; record < run.index.article_count; ++record)
+    record_read(run, record);
+  run_screen(list, run, marks_notice(run));
 }
 
 }  // namespace tavrin

@@ -10,6 +10,7 @@
 #include "common/editor_choice.hpp"
 #include "common/line_buffer.hpp"
 #include "common/names.hpp"
+#include "common/read_marks.hpp"
 #include "common/run_context.hpp"
 #include "common/run_paths.hpp"
 #include "console/colours.hpp"
@@ -45,7 +46,8 @@ struct RunState {
   std::optional<DosTextReader> log;
   std::optional<WorkDirectory> work_directory;
   LineBuffer lines;
-  bool config_read = false;  // the driver may hold settings from it
+  std::optional<ReadMarks> marks;  // none with MARKS=OFF
+  bool config_read = false;        // the driver may hold settings from it
   bool screen_taken = false;
   int status = kExitSuccess;
 };
@@ -182,6 +184,9 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   context.editor = choose_editor(
       run.config, [](const char* name) { return std::getenv(name); },
       [](std::string_view name) { return find_on_path(name).has_value(); });
+  context.japanese = environment.japanese;
+  if (run.config.marks) run.marks.emplace(environment.state_directory);
+  context.marks = run.marks ? &*run.marks : nullptr;
   title_list_loop(context);
   run.status = kExitSuccess;
   return Ending::farewell;
@@ -213,6 +218,14 @@ void end_run(RunState& run, ConsolePort& console, DriverPort& driver, Ending end
   }
   if (ending != Ending::quietly) console.finish(run.screen);
   if (show_fatal) write_fatal_message(console, run.names, fatal);
+  // Marks a write could not take are tried once more; still not written, they are lost, and
+  // that is said.
+  if (run.marks && !run.marks->unsaved().empty()) {
+    run.marks->save();
+    if (const std::vector<FileFailure> lost = run.marks->unsaved(); !lost.empty()) {
+      write_unsaved_marks(console, lost);
+    }
+  }
 }
 
 }  // namespace
@@ -250,6 +263,24 @@ std::string installed_config_path(std::string_view executable_path, std::string_
   path += sysconfdir;
   path += kName;
   return path;
+}
+
+std::string state_directory_of(const char* xdg_state_home, const char* home) {
+  if (xdg_state_home != nullptr && xdg_state_home[0] == '/') {
+    return std::string(xdg_state_home) + "/tavrin";
+  }
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/state/tavrin";
+  return {};
+}
+
+bool japanese_locale(const char* lc_all, const char* lc_messages, const char* lang) {
+  for (const char* value : {lc_all, lc_messages, lang}) {
+    if (value == nullptr || value[0] == '\0') continue;
+    const std::string_view name(value);
+    return name.starts_with("ja_") || name == "ja" || name.starts_with("ja.") ||
+           name.starts_with("ja@");
+  }
+  return false;
 }
 
 int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort& driver) {
@@ -301,6 +332,10 @@ int run_program(int argc, char** argv) {
   }
   environment.installed_config = installed_config_path(environment.executable_path, TAVRIN_BINDIR,
                                                        TAVRIN_SYSCONFDIR, TAVRIN_CONFIGURED_CONFIG);
+  environment.state_directory =
+      state_directory_of(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  environment.japanese =
+      japanese_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
   TerminalConsole console;
   AbsentDriver driver;
   return run(environment, console, driver);

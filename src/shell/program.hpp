@@ -18,7 +18,19 @@ struct ProgramEnvironment {
   // neither is known, and the configuration that an installation put in place.
   std::string user_config_directory;
   std::string installed_config;
+  // Where the read marks are kept ($XDG_STATE_HOME/tavrin, else ~/.local/state/tavrin),
+  // empty when neither is known.
+  std::string state_directory;
+  // The locale's language is Japanese (LC_ALL, LC_MESSAGES, LANG, the first one set).
+  bool japanese = false;
 };
+
+// The state directory from the values of XDG_STATE_HOME and HOME (null when not set): a
+// relative XDG_STATE_HOME counts as not set.
+std::string state_directory_of(const char* xdg_state_home, const char* home);
+// Whether the locale of messages, from the values of LC_ALL, LC_MESSAGES and LANG, is
+// Japanese: the first that is set and not empty names it.
+bool japanese_locale(const char* lc_all, const char* lc_messages, const char* lang);
 
 // The exit statuses: the run left with ESC, --help, --version; an error that ended the run
 // (a fatal error, no configuration, no terminal to draw on); a wrong command line. A run

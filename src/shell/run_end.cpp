@@ -41,6 +41,13 @@ void clear_for_fatal_message(TextScreen& screen) {
   sync_cursor(screen);
 }
 
+void write_unsaved_marks(ConsolePort& console, const std::vector<FileFailure>& failures) {
+  for (const FileFailure& failure : failures) {
+    console.write_error("tavrin: " + console.sjis_from_terminal(failure.text()) +
+                        " (the read marks of this run are not kept)\n");
+  }
+}
+
 void write_fatal_message(ConsolePort& console, const DerivedNames& names, const FatalError& error) {
   std::string message;
   switch (error.code) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/names.hpp"
 #include "common/run_paths.hpp"
 #include "console/console_port.hpp"
 #include "console/text_screen.hpp"
 #include "platform/fatal_error.hpp"
+#include "platform/file_failure.hpp"
 
 namespace tavrin {
 
@@ -28,6 +30,10 @@ void clear_for_fatal_message(TextScreen& screen);
 // The coded message of a fatal error in its colours, then what failed and why on a line of
 // its own; on standard error, once the terminal is given back.
 void write_fatal_message(ConsolePort& console, const DerivedNames& names, const FatalError& error);
+
+// Each state file that could not take the run's read marks, and why, on standard error once
+// the terminal is given back.
+void write_unsaved_marks(ConsolePort& console, const std::vector<FileFailure>& failures);
 
 // A cleared screen and the shell's cursor on row 1, after a stop signal.
 void show_interrupted(TextScreen& screen, ConsolePort& console);

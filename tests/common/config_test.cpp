@@ -24,7 +24,7 @@ static std::string taro(int n) {
 static auto fields(const Config& c) {
   return std::tie(c.editor, c.editor_set, c.l_opt, c.up_dir, c.ex_dir, c.id_dir, c.tmp_path,
                   c.sig_list_path, c.bin_dir, c.handle, c.user1, c.user2, c.tab_width, c.teleg,
-                  c.res_open, c.edit_order_old, c.ambiguous_width);
+                  c.res_open, c.edit_order_old, c.ambiguous_width, c.marks);
 }
 
 static bool operator==(const Config& a, const Config& b) {
@@ -44,7 +44,8 @@ static void PrintTo(const Config& c, std::ostream* os) {
       << " user=" << ::testing::PrintToString(c.user1)
       << " user2=" << ::testing::PrintToString(c.user2) << " tab=" << int{c.tab_width}
       << " teleg=" << c.teleg << " res_open=" << c.res_open << " editor_set=" << c.editor_set
-      << " edit_order_old=" << c.edit_order_old << " ambiguous=" << c.ambiguous_width << "}";
+      << " edit_order_old=" << c.edit_order_old << " ambiguous=" << c.ambiguous_width
+      << " marks=" << c.marks << "}";
 }
 
 namespace {
@@ -271,6 +272,10 @@ TEST(ReadConfig, EdgeCases) {
          c.sig_list_path = std::string(72, 't') + "@TAVRIN@.SIG";
        }},
       {"driver lines change no setting", dos_lines({"BLUE_BACK=3", "CLICK=1"}), [](Config&) {}},
+      {"MARKS=OFF", dos_lines({"MARKS=OFF"}), [](Config& c) { c.marks = false; }},
+      {"the last MARKS= counts", dos_lines({"MARKS=OFF", "MARKS=ON"}), [](Config&) {}},
+      {"MARKS= of another value, or in lower case, changes nothing",
+       dos_lines({"MARKS=NO", "MARKS=", "marks=OFF", "MARKS OFF"}), [](Config&) {}},
   };
   for (const ConfigCase& c : cases) {
     SCOPED_TRACE(c.name);

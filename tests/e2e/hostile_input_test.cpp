@@ -125,8 +125,10 @@ std::string nul_log(RunDirectory& dir) {
 
 ::testing::AssertionResult nul_ends_the_text(TerminalSession& session) {
   const Emulator& s = session.screen();
-  if (!text_at(s, 1, 0, "NUL        }    1 06/01.12h Han      Visible")) {
-    return text_at(s, 1, 0, "NUL        }    1 06/01.12h Han      Visible");
+  // Cell 10 holds the read mark once the viewer showed the record.
+  for (const auto& [column, text] :
+       {std::pair{0, "NUL       "}, {11, "}    1 06/01.12h Han      Visible"}}) {
+    if (!text_at(s, 1, column, text)) return text_at(s, 1, column, text);
   }
   if (!blank_from(s, 1, kTitleColumn + 7)) return blank_from(s, 1, kTitleColumn + 7);
   return in_the_viewer(session, [](const Emulator& page) {

@@ -45,6 +45,8 @@ std::string long_log() {
 class Resize : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The screens as the old program drew them, read marks and all.
+    dir_.write_config({"MARKS=OFF"});
     dir_.write("LONG.LOG", long_log());
     session_ = std::make_unique<TerminalSession>(options_for(dir_, {"LONG.LOG"}));
     ASSERT_TRUE(session_->pump_until(shows_title_list)) << shown(session_->screen());

@@ -115,7 +115,9 @@ TEST_F(Search, QuestionMarkShowsTheKeysOfEachScreenAndAnyKeyReturns) {
   session_->type(U'?');
   const Emulator& s = screen();
   EXPECT_TRUE(text_at(s, 1, 0, "  Tab                     list the SIGs of the log")) << shown(s);
-  EXPECT_TRUE(text_at(s, 24, 0, " 何かキーを押すと戻ります。"));
+  // The title list's keys take two pages; any key but the paging ones returns.
+  EXPECT_TRUE(text_at(s, 24, 0, " [↓][→][PgDn][Space]:next page")) << shown(s);
+  EXPECT_TRUE(text_at(s, 24, 70, " 1/2"));
   EXPECT_TRUE(attr_over(s, 24, 0, 80, attr::kCyanReverse));
   session_->type(U'x');
   EXPECT_TRUE(shows_title_list(s));
@@ -124,6 +126,7 @@ TEST_F(Search, QuestionMarkShowsTheKeysOfEachScreenAndAnyKeyReturns) {
   session_->press(Key::Enter);
   session_->type(U'?');
   EXPECT_TRUE(text_at(s, 1, 0, "  Return, Esc             back to the title list")) << shown(s);
+  EXPECT_TRUE(text_at(s, 24, 0, " Press any key to go back."));
   EXPECT_TRUE(attr_over(s, 24, 0, 80, attr::kYellowReverse));
   session_->type(U'x');
   EXPECT_TRUE(shows_viewer(s));

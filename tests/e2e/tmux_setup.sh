@@ -14,6 +14,8 @@ fixtures=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-tmux-XXXXXX")
 sock="tavrin-$name-$$"
 export LANG=C.UTF-8
+# The read marks of the checks stay in the work directory.
+export XDG_STATE_HOME="$work/state"
 t() { tmux -L "$sock" -f /dev/null "$@"; }
 cleanup() { t kill-server >/dev/null 2>&1; rm -rf "$work"; }
 trap cleanup EXIT

@@ -36,6 +36,8 @@ const Shown kRecords[] = {
 class ViewerOnWorkedExample : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The screens as the old program drew them, read marks and all.
+    dir_.write_config({"MARKS=OFF"});
     dir_.copy_fixture("bbs0315.log");
     dir_.copy_fixture("BBS.ID");
     session_ = std::make_unique<TerminalSession>(options_for(dir_, {"bbs0315.log"}));

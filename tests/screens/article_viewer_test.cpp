@@ -308,7 +308,11 @@ TEST(ViewArticle, KeysScrollPageAndStepOnRecordsOfEachLength) {
       {"LEFT a page back", 3, then(times(9, R), {L}), 3, 176, 10},
       {"LEFT from a top under a page goes to line 0", 3, {D, D, D, L}, 3, 0, 4},
       {"LEFT at line 0 shows the first page of the record before", 3, {R, L, L}, 2, 0, 3},
-      {"keys the viewer has no use for", 3, {'x', kKeyTab, kKeySpace, 'B'}, 3, 0, 0},
+      {"PgDn as RIGHT", 3, {kKeyRollUp}, 3, 22, 1},
+      {"PgUp as LEFT", 3, {R, R, kKeyRollDown}, 3, 22, 3},
+      {"PgUp at line 0 as LEFT too", 1, {kKeyRollDown}, 0, 0, 1},
+      {"SPACE without marks: the page after, then the next record", 2, {kKeySpace}, 3, 0, 1},
+      {"keys the viewer has no use for", 3, {'x', kKeyTab, kKeyF1, 'B'}, 3, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

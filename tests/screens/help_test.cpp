@@ -101,7 +101,7 @@ TEST(Help, EveryKeyHasAName) {
   const Case cases[] = {
       {kKeyRollUp, "PgDn"}, {kKeyRollDown, "PgUp"}, {kKeyHelp, "End"},
       {kKeyF1, "F1"},       {kKeyF1 + 9, "F10"},    {kKeyShiftF1 + 1, "Shift+F2"},
-      {kKeyDel, "Delete"},  {kKeyBs, "Backspace"},  {0x01, "Ctrl+A"},
+      {kKeyDel, "Delete"},  {kKeyBs, "Backspace"},  {0x01, "Ctrl-A"},
       {'?', "?"},           {0xB1, "0xB1"},         {0x1FF, "0x1FF"},
   };
   for (const Case& c : cases)
@@ -115,17 +115,28 @@ std::string row_text(const TextScreen& screen, int y) {
   return row;
 }
 
-// On 8 rows the title list's keys take pages of 6 rows: the paging keys turn them, nothing is
-// cut, and any other key closes the help.
+// Twenty keys, each with a text of its own: four pages of 6 rows on 8 rows.
+const KeyBinding kTwentyKeys[] = {
+    {'A', kHelp, {"key A", "A"}}, {'B', kHelp, {"key B", "B"}}, {'C', kHelp, {"key C", "C"}},
+    {'D', kHelp, {"key D", "D"}}, {'E', kHelp, {"key E", "E"}}, {'F', kHelp, {"key F", "F"}},
+    {'G', kHelp, {"key G", "G"}}, {'H', kHelp, {"key H", "H"}}, {'I', kHelp, {"key I", "I"}},
+    {'J', kHelp, {"key J", "J"}}, {'K', kHelp, {"key K", "K"}}, {'L', kHelp, {"key L", "L"}},
+    {'M', kHelp, {"key M", "M"}}, {'N', kHelp, {"key N", "N"}}, {'O', kHelp, {"key O", "O"}},
+    {'P', kHelp, {"key P", "P"}}, {'Q', kHelp, {"key Q", "Q"}}, {'R', kHelp, {"key R", "R"}},
+    {'S', kHelp, {"key S", "S"}}, {'T', kHelp, {"key T", "T"}},
+};
+
+// On 8 rows the keys take pages of 6 rows: the paging keys turn them, nothing is cut, and
+// any other key closes the help.
 TEST(Help, ATerminalTooShortForTheKeysPagesThem) {
   ScreenFixture f("", 8);
-  const std::vector<HelpEntry> entries = help_entries(title_list_keys());
+  const std::vector<HelpEntry> entries = help_entries(kTwentyKeys);
   // Down, Space, PgDn and Right each a page on, Up and PgUp and Left back, then a letter.
   for (int key : {kKeyDown, kKeySpace, kKeyRollUp, kKeyRight, kKeyRight, kKeyUp, kKeyRollDown,
                   kKeyLeft, kKeyLeft, int{'x'}}) {
     f.console().type_key(key);
   }
-  show_help(f.run(), title_list_keys(), 0xE1, 0xA5, [] {});
+  show_help(f.run(), kTwentyKeys, 0xE1, 0xA5, [] {});
   const std::vector<TextScreen>& frames = f.console().frame_history();
   ASSERT_EQ(frames.size(), 10u) << "one frame before each key";
   std::string shown;
@@ -140,12 +151,51 @@ TEST(Help, ATerminalTooShortForTheKeysPagesThem) {
     EXPECT_NE(shown.find(std::string(entry.what.english)), std::string::npos) << entry.what.english;
   }
   EXPECT_NE(footers[0].find("1/4"), std::string::npos) << footers[0];
-  EXPECT_NE(footers[0].find("[PgDn][Space]:次のページ"), std::string::npos) << footers[0];
+  EXPECT_NE(footers[0].find("[PgDn][Space]:next page"), std::string::npos) << footers[0];
   EXPECT_NE(footers[3].find("4/4"), std::string::npos);
   EXPECT_EQ(row_text(frames[4], 1), row_text(frames[3], 1)) << "Right on the last page stays";
   EXPECT_EQ(row_text(frames[6], 1), row_text(frames[2], 1)) << "Up a page back";
   EXPECT_EQ(row_text(frames[7], 1), row_text(frames[1], 1)) << "PgUp a page back";
   EXPECT_EQ(row_text(frames[9], 1), row_text(frames[0], 1)) << "Left on the first page stays";
+}
+
+// In a Japanese locale the same keys, what they do in Japanese, and the footers in Japanese;
+// a text too long for its row is broken where a character ends.
+TEST(Help, InAJapaneseLocaleTheHelpIsJapanese) {
+  for (const int rows : {25, 8}) {
+    ScreenFixture f("", rows);
+    f.run().japanese = true;
+    f.console().type("x");
+    show_help(f.run(), rows == 25 ? viewer_keys() : KeyMap(kTwentyKeys), 0xE1, 0xC5, [] {});
+    const TextScreen& shown = f.console().last_frame();
+    const std::string first = testing::cp932_to_utf8(testing::screen_sjis(shown, 0, 1, 80));
+    const std::string footer = testing::cp932_to_utf8(testing::screen_sjis(shown, 0, rows - 1, 80));
+    if (rows == 25) {
+      EXPECT_EQ(first.substr(0, 13), "  Return, Esc") << first;
+      EXPECT_NE(first.find("タイトル一覧に戻る"), std::string::npos) << first;
+      EXPECT_EQ(footer.find(" 何かキーを押すと戻ります。"), 0u) << footer;
+    } else {
+      EXPECT_NE(footer.find("[PgDn][Space]:次のページ"), std::string::npos) << footer;
+    }
+  }
+  static const KeyBinding kLong[] = {
+      {'A',
+       kHelp,
+       {"-", /* 全角の文字だけで一行に収まらないほど長い説明文が次の行に続いていく */
+        "\x91S\x8Ap\x82\xCC\x95\xB6\x8E\x9A\x82\xBE\x82\xAF\x82\xC5\x88\xEA\x8Ds\x82\xC9\x8E\xFB"
+        "\x82\xDC\x82\xE7\x82\xC8\x82\xA2\x82\xD9\x82\xC7\x92\xB7\x82\xA2\x90\xE0\x96\xBE\x95\xB6"
+        "\x82\xAA\x8E\x9F\x82\xCC\x8Ds\x82\xC9\x91\xB1\x82\xA2\x82\xC4\x82\xA2\x82\xAD"}},
+  };
+  ScreenFixture f;
+  f.run().japanese = true;
+  f.console().type("x");
+  show_help(f.run(), kLong, 0xE1, 0xA5, [] {});
+  const TextScreen& shown = f.console().last_frame();
+  const std::string joined = testing::cp932_to_utf8(testing::screen_sjis(shown, 26, 1, 54)) +
+                             testing::cp932_to_utf8(testing::screen_sjis(shown, 26, 2, 54));
+  EXPECT_NE(joined.find("全角の文字だけで一行に収まらないほど長い説明文が次の行に続いていく"),
+            std::string::npos)
+      << joined;
 }
 
 TEST(Help, AnEntryTooLongForItsRowGoesOnBelowIt) {

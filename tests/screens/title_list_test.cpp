@@ -206,6 +206,10 @@ TEST(TitleListLoop, BarMovesAndPagesTurn) {
       {30, {kKeyRight, kKeyUp}, 22, 1},
       {46, {kKeyRight, kKeyLeft}, 0, 23},
       {300, {kKeyRight, kKeyRight, kKeyLeft, kKeyUp}, 23, 22},
+      // PgDn and PgUp page as RIGHT and LEFT.
+      {30, {kKeyRollUp}, 23, 1},
+      {30, {kKeyRollUp, kKeyRollUp}, 23, 7},
+      {46, {kKeyRollUp, kKeyRollDown}, 0, 23},
   };
   for (const Case& c : cases) {
     LoopResult r;

@@ -311,5 +311,60 @@ TEST(Program, EndOfInputEndsTheRunCleanlyAsAFailure) {
   EXPECT_EQ(f.driver.calls.size(), 2u);
 }
 
+// Marks that no write could take are named on standard error once the terminal is back.
+TEST(Program, ReadMarksThatCannotBeKeptAreNamedAtTheEnd) {
+  Fixture f;
+  testing::write_file(f.dir.file("BBS.LOG"), kWorkedLog);
+  testing::write_file(f.dir.file("blocked"), "a file where the state directory would be");
+  f.environment.state_directory = f.dir.file("blocked/tavrin");
+  for (int key : {kKeyReturn, kKeyEsc, kKeyEsc})
+    f.console.type_key(key);
+  EXPECT_EQ(f.run_on("BBS.LOG"), kExitSuccess);
+  EXPECT_NE(f.console.errors().find("tavrin: " + f.dir.file("blocked/tavrin")), std::string::npos)
+      << f.console.errors();
+  EXPECT_NE(f.console.errors().find("the read marks of this run are not kept"), std::string::npos);
+
+  // With MARKS=OFF nothing is kept, so nothing is missed.
+  Fixture off("MARKS=OFF\r\n");
+  testing::write_file(off.dir.file("BBS.LOG"), kWorkedLog);
+  off.environment.state_directory = off.dir.file("state");
+  for (int key : {kKeyReturn, kKeyEsc, kKeyEsc})
+    off.console.type_key(key);
+  EXPECT_EQ(off.run_on("BBS.LOG"), kExitSuccess);
+  EXPECT_EQ(off.console.errors(), "");
+  EXPECT_FALSE(std::filesystem::exists(off.dir.file("state")));
+}
+
+TEST(Program, TheStateDirectoryAndTheHelpsLanguageComeFromTheEnvironment) {
+  EXPECT_EQ(state_directory_of("/x/state", "/home/taro"), "/x/state/tavrin");
+  EXPECT_EQ(state_directory_of(nullptr, "/home/taro"), "/home/taro/.local/state/tavrin");
+  EXPECT_EQ(state_directory_of("relative", "/home/taro"), "/home/taro/.local/state/tavrin");
+  EXPECT_EQ(state_directory_of("", ""), "");
+  EXPECT_EQ(state_directory_of(nullptr, nullptr), "");
+
+  struct Case {
+    const char* lc_all;
+    const char* lc_messages;
+    const char* lang;
+    bool japanese;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "ja_JP.UTF-8", true},
+      {nullptr, nullptr, "ja_JP.eucJP", true},
+      {nullptr, nullptr, "ja", true},
+      {nullptr, nullptr, "C.UTF-8", false},
+      {nullptr, nullptr, "jam", false},
+      {nullptr, "ja_JP.SJIS", "C", true},
+      {"C", "ja_JP.UTF-8", "ja_JP.UTF-8", false},
+      {"", "", "ja_JP.UTF-8", true},
+      {nullptr, nullptr, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(japanese_locale(c.lc_all, c.lc_messages, c.lang), c.japanese)
+        << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_messages ? c.lc_messages : "-") << " "
+        << (c.lang ? c.lang : "-");
+  }
+}
+
 }  // namespace
 }  // namespace tavrin

@@ -13,6 +13,9 @@ RunDirectory::RunDirectory() {
   fs::copy_file(TAVRIN_BINARY, program(), fs::copy_options::overwrite_existing);
   fs::permissions(program(), fs::perms::owner_all, fs::perm_options::add);
   write_config({"; written for one end-to-end run"});
+  // XDG_STATE_HOME of the run (terminal_session.hpp): there from the start, so that only the
+  // read marks' own files come and go.
+  fs::create_directory(state_directory());
 }
 
 bool RunDirectory::exists(std::string_view name) const {

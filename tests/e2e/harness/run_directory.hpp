@@ -20,6 +20,11 @@ class RunDirectory {
   std::string path() const { return dir_.path().string(); }
   std::string file(std::string_view name) const { return dir_.file(name); }
   bool exists(std::string_view name) const;
+  // XDG_STATE_HOME of a run in this directory, and the state file of a log base name there.
+  std::string state_directory() const { return file("state"); }
+  std::string marks_file(std::string_view base_name) const {
+    return state_directory() + "/tavrin/" + std::string(base_name) + ".marks";
+  }
   // A work file of the run: in the run's own directory ("tavrin-XXXXXX", made in TMP_DIR,
   // which is the run directory unless the configuration says otherwise), or under its name
   // in the run directory itself. Empty when there is none.

@@ -17,8 +17,11 @@ std::string_view name_of(std::string_view entry) {
   return entry.substr(0, entry.find('='));
 }
 
-std::vector<std::string> child_environment(const std::vector<std::string>& changes) {
+std::vector<std::string> child_environment(const std::vector<std::string>& changes,
+                                           const std::string& working_directory) {
   std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
+  // The read marks of a run stay in its own directory, never in the user's.
+  if (!working_directory.empty()) env.push_back("XDG_STATE_HOME=" + working_directory + "/state");
   for (const std::string& change : changes) {
     std::erase_if(env, [&](const std::string& e) { return name_of(e) == name_of(change); });
     if (change.find('=') != std::string::npos) env.push_back(change);
@@ -65,7 +68,7 @@ TerminalSession::TerminalSession(const SessionOptions& options) : before_(user_m
   for (const std::string& argument : options.arguments)
     pty.argv.push_back(argument);
   pty.working_directory = options.working_directory;
-  pty.environment = child_environment(options.environment);
+  pty.environment = child_environment(options.environment, options.working_directory);
   pty.rows = options.reports_no_size ? 0 : options.rows;
   pty.columns = options.reports_no_size ? 0 : options.columns;
   process_ = std::make_unique<PtyProcess>(pty, before_);

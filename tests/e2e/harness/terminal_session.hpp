@@ -25,7 +25,8 @@ struct SessionOptions {
   // keeps its answers to itself, as a terminal that knows no such question.
   bool answers_cursor_reports = true;
   // NAME=value entries for the program's environment, in place of the defaults of the same
-  // name (TERM=xterm-256color, LANG=C.UTF-8, PATH); NAME alone removes that variable.
+  // name (TERM=xterm-256color, LANG=C.UTF-8, PATH, and XDG_STATE_HOME=working_directory/state
+  // where there is one); NAME alone removes that variable.
   std::vector<std::string> environment;
 };
 

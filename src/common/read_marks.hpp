@@ -1,0 +1,122 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "index/record_identity.hpp"
+#include "platform/directory.hpp"
+#include "platform/file_failure.hpp"
+
+namespace tavrin {
+
+// The state file of a log base name: "BASE.marks" in the state directory.
+std::string marks_file_name(std::string_view base_name);
+
+// The state file's text, one record read per line:
+//
+//   # tavrin read marks: SIG, number, date, time and sender ID of each record read, ...
+//   PROGRAM<TAB>  121<TAB>95/12/08<TAB>21:05:33<TAB>SLV20417
+//
+// The fields are the log's Shift-JIS bytes as they stand (the number with its blanks), a TAB
+// between them, a LF after the last. A byte below 0x20, 0x7F, a backslash, and a # that
+// would begin the line are written \xHH. The first line says what the file is; lines
+// beginning with # are comments, and empty lines are passed over.
+std::string format_marks(const std::vector<RecordIdentity>& records);
+
+// What a state file's bytes hold: its records in their order, or the first line that is
+// none (counted from 1). An empty file holds none; a file whose first line is not the
+// heading is not a state file.
+struct ParsedMarks {
+  std::vector<RecordIdentity> records;
+  int bad_line = 0;  // 0 when every line was understood
+};
+ParsedMarks parse_marks(std::string_view bytes);
+
+// What went wrong with a state file, told once on the screen.
+struct MarksTrouble {
+  enum class Kind {
+    unreadable,      // it could not be read: it is never written
+    not_understood,  // it is not a state file, or not all of one: it is never written
+    not_saved,       // the marks could not be written (a full disk); they are tried again
+    no_place,        // neither XDG_STATE_HOME nor HOME says where state files go
+  };
+  Kind kind = Kind::unreadable;
+  FileFailure failure;  // the file and why; for not_understood the line in reason
+  int line = 0;         // not_understood: the first line that is not a record
+};
+
+// The read marks of the run, kept across runs in one state file per log base name, so that
+// the logs of every day of one network share theirs. Each file is read the first time a mark
+// of its base name is asked for, and written after every change: merged, under a lock of a
+// lock file of its own beside it, with what other runs wrote to it since, then replaced whole
+// (a temporary file, flushed, renamed over it). A file that cannot be read or understood is
+// never written: the marks of its base name are kept for the run alone. A write that fails
+// leaves the file as it was and the changes waiting for the next write.
+class ReadMarks {
+ public:
+  // directory: where the state files are, made when the first is written; empty when there
+  // is no place for them.
+  explicit ReadMarks(std::string directory) : directory_(std::move(directory)) {}
+
+  bool is_read(std::string_view base_name, const RecordIdentity& record);
+  // False when the record was so already.
+  bool set_read(std::string_view base_name, const RecordIdentity& record, bool read);
+  // Writes what changed since the last write, file by file; false when some could not be
+  // written (the trouble is told).
+  bool save();
+  // Why the files whose changes wait could not be written (or are never written), one each;
+  // empty when none waits.
+  std::vector<FileFailure> unsaved() const;
+
+  // The next trouble not yet told; each is told once (a file that cannot be written again
+  // after it was is told again).
+  std::optional<MarksTrouble> take_trouble();
+
+  const std::string& directory() const { return directory_; }
+
+ private:
+  // When a file was last read or written: a file that is the same by all of these holds
+  // what it held then.
+  struct Stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    bool operator==(const Stamp&) const;
+  };
+  static Stamp stamp_of(const struct stat& st);
+  struct File {
+    std::string name;
+    bool refused = false;               // unreadable or not understood: never written
+    std::vector<RecordIdentity> lines;  // as the file holds them, in its order
+    std::unordered_set<RecordIdentity, RecordIdentityHash> on_file;
+    // This run's changes not yet written, the last one of a record counting, in their order.
+    std::vector<RecordIdentity> changed;
+    std::unordered_map<RecordIdentity, bool, RecordIdentityHash> change;
+    std::optional<Stamp> stamp;  // nothing: missing when last looked at
+    FileFailure failure;         // of the last write, which failed
+    bool failure_told = false;
+  };
+
+  File& file_of(std::string_view base_name);
+  // Reads the file again where it changed since; false when it cannot be read or understood
+  // (the file is then refused, and the trouble waits to be told).
+  bool refresh(File& file, const OpenDirectory& directory);
+  // The file is never written; the trouble waits to be told.
+  void refuse(File& file, MarksTrouble trouble);
+  bool write(File& file);
+
+  std::string directory_;
+  std::unordered_map<std::string, File> files_;
+  std::deque<MarksTrouble> troubles_;
+  bool no_place_told_ = false;
+};
+
+}  // namespace tavrin

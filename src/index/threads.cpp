@@ -1,0 +1,116 @@
+#include "index/threads.hpp"
+
+#include <string>
+#include <unordered_map>
+
+#include "text/sjis.hpp"
+
+namespace tavrin {
+
+namespace {
+
+// "　", the full-width blank.
+constexpr std::string_view kWideBlank = "\x81\x40";
+
+// The text at pos begins with one of the forms; pos is moved past it.
+bool take_any(std::string_view text, std::size_t& pos,
+              std::initializer_list<std::string_view> forms) {
+  for (std::string_view form : forms) {
+    if (text.substr(pos, form.size()) == form) {
+      pos += form.size();
+      return true;
+    }
+  }
+  return false;
+}
+
+void skip_blanks(std::string_view text, std::size_t& pos) {
+  while (take_any(text, pos, {" ", kWideBlank})) {
+  }
+}
+
+bool take_digits(std::string_view text, std::size_t& pos) {
+  const std::size_t start = pos;
+  while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9')
+    ++pos;
+  return pos > start;
+}
+
+// One prefix at pos: R and e (either case, either width), a count after ^ or in brackets if
+// there is one, and a colon (either width).
+bool take_reply_prefix(std::string_view text, std::size_t& pos) {
+  std::size_t at = pos;
+  // Ｒ ｒ, ｅ Ｅ
+  if (!take_any(text, at, {"R", "r", "\x82\x71", "\x82\x92"})) return false;
+  if (!take_any(text, at, {"e", "E", "\x82\x85", "\x82\x64"})) return false;
+  if (take_any(text, at, {"^"})) {
+    if (!take_digits(text, at)) return false;
+  } else if (take_any(text, at, {"["})) {
+    if (!take_digits(text, at) || !take_any(text, at, {"]"})) return false;
+  }
+  // ：
+  if (!take_any(text, at, {":", "\x81\x46"})) return false;
+  pos = at;
+  return true;
+}
+
+}  // namespace
+
+std::string_view title_without_replies(std::string_view title) {
+  std::size_t pos = 0;
+  skip_blanks(title, pos);
+  while (take_reply_prefix(title, pos))
+    skip_blanks(title, pos);
+  std::string_view rest = title.substr(pos);
+  // Blanks at the end, half-width or full-width; a full-width one only where it is a whole
+  // character, which the text read from its start tells.
+  for (;;) {
+    if (!rest.empty() && rest.back() == ' ') {
+      rest.remove_suffix(1);
+      continue;
+    }
+    if (rest.ends_with(kWideBlank)) {
+      std::size_t at = 0;
+      std::size_t last = 0;
+      while (at < rest.size()) {
+        last = at;
+        at += is_double_at(rest, at) ? 2 : 1;
+      }
+      if (rest.substr(last) == kWideBlank) {
+        rest.remove_suffix(2);
+        continue;
+      }
+    }
+    return rest;
+  }
+}
+
+std::vector<ThreadPlace> thread_order(const ArticleIndex& index, std::span<const int> records) {
+  // The threads in the order of their first records, each with its records in list order.
+  std::vector<std::vector<int>> threads;
+  std::unordered_map<std::string, std::size_t> thread_of;
+  for (int record : records) {
+    const ArticleRecord& r = index[record];
+    const std::string_view title = title_without_replies(r.title);
+    if (title.empty()) {
+      threads.push_back({record});
+      continue;
+    }
+    // A SIG name holds no line end.
+    std::string key = r.sig.str();
+    key += '\n';
+    key += title;
+    const auto [it, fresh] = thread_of.try_emplace(std::move(key), threads.size());
+    if (fresh) threads.emplace_back();
+    threads[it->second].push_back(record);
+  }
+  std::vector<ThreadPlace> order;
+  order.reserve(records.size());
+  for (const std::vector<int>& thread : threads) {
+    for (std::size_t i = 0; i < thread.size(); ++i)
+      order.push_back({thread[i], i > 0});
+  }
+  return order;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/run_context.hpp"
+
+namespace tavrin {
+
+// Whether read marks are kept (MARKS=OFF keeps none, and the keys for them do nothing).
+bool marks_on(const RunContext& run);
+// The log base name whose state file keeps a record's mark.
+std::string_view marks_base_name(const RunContext& run, int record);
+
+// Whether the record was read, in this run or another; false while marks are off.
+bool record_read(const RunContext& run, int record);
+// Marks the record read or not, and writes the marks at once; false when nothing changed.
+bool mark_record(RunContext& run, int record, bool read);
+// Marks every record read, with one write.
+void mark_all_read(RunContext& run, std::span<const int> records);
+
+// The next trouble of the read marks, on the key-help line until the next key; empty when
+// there is none.
+std::string marks_notice(RunContext& run);
+
+// The next entry after `from` (a position in a list of count) that is not read, going on from
+// the start past the end of the list; nothing when no other entry is unread.
+struct NextUnread {
+  int position = 0;
+  bool wrapped = false;  // found only from the start
+};
+std::optional<NextUnread> next_unread(int count, int from,
+                                      const std::function<bool(int position)>& read);
+
+// " 未読の記事はほかにありません。"
+inline constexpr std::string_view kNoOtherUnread =
+    " \x96\xA2\x93\xC7\x82\xCC\x8BL\x8E\x96\x82\xCD\x82\xD9\x82\xA9\x82\xC9\x82\xA0\x82\xE8\x82"
+    "\xDC\x82\xB9\x82\xF1\x81"
+    "B";
+// " 先頭に戻って次の未読の記事に移りました。"
+inline constexpr std::string_view kUnreadFromTheTop =
+    " \x90\xE6\x93\xAA\x82\xC9\x96\xDF\x82\xC1\x82\xC4\x8E\x9F\x82\xCC\x96\xA2\x93\xC7\x82\xCC"
+    "\x8BL\x8E\x96\x82\xC9\x88\xDA\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81"
+    "B";
+// " これが最後の未読の記事です。"
+inline constexpr std::string_view kLastUnread =
+    " \x82\xB1\x82\xEA\x82\xAA\x8D\xC5\x8C\xE3\x82\xCC\x96\xA2\x93\xC7\x82\xCC\x8BL\x8E\x96\x82"
+    "\xC5\x82\xB7\x81"
+    "B";
+
+}  // namespace tavrin

@@ -1,0 +1,240 @@
+#include "common/read_marks.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_support.hpp"
+
+namespace tavrin {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+RecordIdentity record(int n) {
+  return {"PROGRAM", "  " + std::to_string(100 + n), "95/03/14", "21:05:33", "ABC1234"};
+}
+
+constexpr std::string_view kHeading = "# tavrin read marks";
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+TEST(MarksFile, FieldsGoBetweenTabsAndAwkwardBytesAsEscapes) {
+  // "@@ 電報 @@", a mail, and a SIG name with every byte the line must not hold as it is.
+  const std::vector<RecordIdentity> records = {
+      {"@@ \x93"
+       "d\x95\xF1 @@",
+       "    1", "95/03/14", "21:05:33", "SLV20417"},
+      {"** MAIL **", "   45", "95/03/15", "08:10:00", "XYZ9876"},
+      {"#A\tB\\C\nD\rE\x7F", "", "", "", "\x1A"},
+  };
+  const std::string text = format_marks(records);
+  const std::vector<std::string> lines = lines_of(text);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].substr(0, kHeading.size()), kHeading);
+  EXPECT_EQ(lines[1],
+            "@@ \x93"
+            "d\x95\xF1 @@\t    1\t95/03/14\t21:05:33\tSLV20417");
+  EXPECT_EQ(lines[2], "** MAIL **\t   45\t95/03/15\t08:10:00\tXYZ9876");
+  EXPECT_EQ(lines[3], "\\x23A\\x09B\\x5CC\\x0AD\\x0DE\\x7F\t\t\t\t\\x1A");
+  const ParsedMarks parsed = parse_marks(text);
+  EXPECT_EQ(parsed.bad_line, 0);
+  EXPECT_EQ(parsed.records, records);
+}
+
+TEST(MarksFile, WhatIsNotAStateFileIsNamedByItsFirstBadLine) {
+  const std::string heading = std::string(kHeading) + "\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int bad_line;
+    std::size_t records;
+  };
+  const Case cases[] = {
+      {"empty", "", 0, 0},
+      {"the heading alone", heading, 0, 0},
+      {"comments, empty lines, CR LF", heading + "# a note\n\nA\tB\tC\tD\tE\r\n", 0, 1},
+      {"a last line without its line end", heading + "A\tB\tC\tD\tE", 0, 1},
+      {"another program's file", "[marks]\nA\tB\tC\tD\tE\n", 1, 0},
+      {"a torn last line", heading + "A\tB\tC\tD\tE\nA\tB\tC", 3, 0},
+      {"six fields", heading + "A\tB\tC\tD\tE\tF\n", 2, 0},
+      {"a backslash that is no escape", heading + "A\\y\tB\tC\tD\tE\n", 2, 0},
+      {"an escape cut short", heading + "A\tB\tC\tD\tE\\x4\n", 2, 0},
+      {"a raw control byte", heading + "A\x01\tB\tC\tD\tE\n", 2, 0},
+      {"binary",
+       std::string("\x7F"
+                   "ELF\x02\x01\x01\0\0",
+                   9),
+       1, 0},
+  };
+  for (const Case& c : cases) {
+    const ParsedMarks parsed = parse_marks(c.bytes);
+    EXPECT_EQ(parsed.bad_line, c.bad_line) << c.what;
+    if (c.bad_line == 0) {
+      EXPECT_EQ(parsed.records.size(), c.records) << c.what;
+    }
+  }
+}
+
+class Marks : public ::testing::Test {
+ protected:
+  std::string directory() const { return dir_.file("state/tavrin"); }
+  std::string state_file() const { return directory() + "/BBS.marks"; }
+
+  TempDir dir_;
+};
+
+TEST_F(Marks, AMarkLastsIntoTheNextRunAndTheDirectoryIsMadeForTheUserAlone) {
+  {
+    ReadMarks run(directory());
+    EXPECT_FALSE(run.is_read("BBS", record(1)));
+    EXPECT_TRUE(run.set_read("BBS", record(1), true));
+    EXPECT_FALSE(run.set_read("BBS", record(1), true)) << "read already";
+    EXPECT_TRUE(run.save());
+    EXPECT_TRUE(run.unsaved().empty());
+  }
+  struct stat st;
+  ASSERT_EQ(::stat(directory().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u);
+  ASSERT_EQ(::stat(state_file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u);
+  ReadMarks next(directory());
+  EXPECT_TRUE(next.is_read("BBS", record(1)));
+  EXPECT_FALSE(next.is_read("BBS", record(2)));
+  EXPECT_FALSE(next.is_read("NEWS", record(1))) << "another base name, another file";
+  EXPECT_FALSE(next.take_trouble());
+  // Nothing is left beside the state file but its lock file.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".BBS.marks.lock", "BBS.marks"}));
+}
+
+// Two runs at once: each writes its own marks into what the other wrote meanwhile; a mark
+// taken off by one stays off, one only the other made stays on.
+TEST_F(Marks, TwoRunsAtOnceKeepEachOthersMarks) {
+  ReadMarks first(directory());
+  ReadMarks second(directory());
+  EXPECT_FALSE(first.is_read("BBS", record(1)));
+  EXPECT_FALSE(second.is_read("BBS", record(2)));
+  first.set_read("BBS", record(1), true);
+  first.set_read("BBS", record(3), true);
+  ASSERT_TRUE(first.save());
+  second.set_read("BBS", record(2), true);
+  ASSERT_TRUE(second.save());
+  EXPECT_TRUE(second.is_read("BBS", record(1))) << "the other run's mark, read with the write";
+  first.set_read("BBS", record(3), false);
+  ASSERT_TRUE(first.save());
+
+  ReadMarks after(directory());
+  EXPECT_TRUE(after.is_read("BBS", record(1)));
+  EXPECT_TRUE(after.is_read("BBS", record(2)));
+  EXPECT_FALSE(after.is_read("BBS", record(3)));
+  const ParsedMarks parsed = parse_marks(read_file(state_file()));
+  EXPECT_EQ(parsed.records, (std::vector<RecordIdentity>{record(1), record(2)}));
+}
+
+// A file that is not a state file, or not all of one, is said once and never written; the
+// run's marks are kept for the run.
+TEST_F(Marks, AFileNotUnderstoodIsToldOnceAndNeverWritten) {
+  const std::string heading = std::string(kHeading) + "\n";
+  const std::vector<std::string> files = {
+      "[Marks]\nsomething=else\n",
+      heading + "PROGRAM\t  101\t95/03/14\t21:05:33\tABC1234\nPROGRAM\t  10",
+  };
+  for (const std::string& bytes : files) {
+    std::filesystem::create_directories(directory());
+    write_file(state_file(), bytes);
+    ReadMarks run(directory());
+    EXPECT_FALSE(run.is_read("BBS", record(1)));
+    const std::optional<MarksTrouble> trouble = run.take_trouble();
+    ASSERT_TRUE(trouble) << bytes;
+    EXPECT_EQ(trouble->kind, MarksTrouble::Kind::not_understood);
+    EXPECT_EQ(trouble->failure.path, state_file());
+    EXPECT_EQ(trouble->line, bytes[0] == '[' ? 1 : 3);
+    EXPECT_TRUE(run.set_read("BBS", record(2), true));
+    EXPECT_TRUE(run.save());
+    EXPECT_TRUE(run.is_read("BBS", record(2))) << "kept for the run";
+    EXPECT_FALSE(run.take_trouble()) << "told once";
+    EXPECT_EQ(read_file(state_file()), bytes);
+  }
+}
+
+TEST_F(Marks, AFileThatCannotBeReadIsToldOnceAndNeverWritten) {
+  std::filesystem::create_directories(state_file());  // a directory under the file's name
+  ReadMarks run(directory());
+  EXPECT_FALSE(run.is_read("BBS", record(1)));
+  const std::optional<MarksTrouble> trouble = run.take_trouble();
+  ASSERT_TRUE(trouble);
+  EXPECT_EQ(trouble->kind, MarksTrouble::Kind::unreadable);
+  run.set_read("BBS", record(1), true);
+  run.save();
+  EXPECT_TRUE(std::filesystem::is_directory(state_file()));
+  EXPECT_FALSE(run.take_trouble());
+}
+
+// A write that fails keeps the marks waiting and says so once; they go out with the next
+// write that can be made, and the marks of earlier runs are kept through it all.
+TEST_F(Marks, AWriteThatFailsLosesNoMark) {
+  {
+    ReadMarks earlier(directory());
+    earlier.set_read("BBS", record(1), true);
+    ASSERT_TRUE(earlier.save());
+  }
+  const std::string before = read_file(state_file());
+  ReadMarks run(directory());
+  EXPECT_TRUE(run.is_read("BBS", record(1)));
+  // The lock file cannot be opened: a directory stands under its name.
+  std::filesystem::remove(directory() + "/.BBS.marks.lock");
+  std::filesystem::create_directory(directory() + "/.BBS.marks.lock");
+  run.set_read("BBS", record(2), true);
+  EXPECT_FALSE(run.save());
+  std::optional<MarksTrouble> trouble = run.take_trouble();
+  ASSERT_TRUE(trouble);
+  EXPECT_EQ(trouble->kind, MarksTrouble::Kind::not_saved);
+  run.set_read("BBS", record(3), true);
+  EXPECT_FALSE(run.save());
+  EXPECT_FALSE(run.take_trouble()) << "told once";
+  ASSERT_EQ(run.unsaved().size(), 1u);
+  EXPECT_EQ(read_file(state_file()), before);
+
+  std::filesystem::remove(directory() + "/.BBS.marks.lock");
+  EXPECT_TRUE(run.save());
+  EXPECT_TRUE(run.unsaved().empty());
+  ReadMarks after(directory());
+  for (int n : {1, 2, 3})
+    EXPECT_TRUE(after.is_read("BBS", record(n))) << n;
+}
+
+TEST_F(Marks, WithoutAPlaceTheMarksLastForTheRunAndThatIsToldOnce) {
+  ReadMarks run("");
+  run.set_read("BBS", record(1), true);
+  EXPECT_FALSE(run.save());
+  EXPECT_TRUE(run.is_read("BBS", record(1)));
+  std::optional<MarksTrouble> trouble = run.take_trouble();
+  ASSERT_TRUE(trouble);
+  EXPECT_EQ(trouble->kind, MarksTrouble::Kind::no_place);
+  run.set_read("BBS", record(2), true);
+  run.save();
+  EXPECT_FALSE(run.take_trouble());
+  EXPECT_EQ(run.unsaved().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tavrin

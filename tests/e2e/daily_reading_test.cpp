@@ -1,0 +1,420 @@
+// Reading day after day in the terminal: read marks kept from one run to the next and between
+// runs at once, X, C and J, Space in the viewer on into the next unread record, thread order,
+// one SIG's records, PgUp and PgDn, Ctrl-L, and MARKS=OFF giving the old screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "harness/browse_checks.hpp"
+#include "harness/log_builder.hpp"
+#include "harness/program_texts.hpp"
+#include "harness/run_directory.hpp"
+#include "harness/screen_checks.hpp"
+#include "harness/screen_snapshot.hpp"
+#include "harness/terminal_session.hpp"
+#include "harness/title_list_checks.hpp"
+#include "support/test_support.hpp"
+
+namespace tavrin::e2e {
+namespace {
+
+using Key = Emulator::Key;
+
+std::vector<std::string> text_of(int lines, const std::string& word) {
+  std::vector<std::string> text;
+  for (int i = 0; i < lines; ++i)
+    text.push_back(word + " " + std::to_string(i));
+  return text;
+}
+
+struct Record {
+  const char* sig;
+  const char* num;
+  const char* time;
+  const char* title;
+};
+// In the log's order; the SIG list names EMPTY too, which holds no record. Record 0 has two
+// pages of text.
+const Record kRecords[] = {
+    {"PROGRAM", "  101", "10", "Pointers"},
+    {"PROGRAM", "  102", "11", "Makefiles"},
+    {"GAMES", "  201", "12", "Dragons"},
+    {"PROGRAM", "  103", "13", "Re: Pointers"},
+};
+const char* const kFirstLines[] = {"pointers 0", "make", "dragons", "answer"};
+
+std::string reading_log() {
+  return LogBuilder()
+      .sig("PROGRAM")
+      .record(kNarrowHeader, 101, "95/04/01", "10:00:00", "AAA0001", "Pointers",
+              text_of(30, "pointers"))
+      .record(kNarrowHeader, 102, "95/04/01", "11:00:00", "BBB0002", "Makefiles", {"make"})
+      .sig("GAMES")
+      .record(kNarrowHeader, 201, "95/04/01", "12:00:00", "CCC0003", "Dragons", {"dragons"})
+      .sig("PROGRAM")
+      .record(kNarrowHeader, 103, "95/04/01", "13:00:00", "DDD0004", "Re: Pointers", {"answer"})
+      .sig("EMPTY")
+      .bytes();
+}
+
+const char* const kSenders[] = {"AAA0001", "BBB0002", "CCC0003", "DDD0004"};
+
+// The record's row as the old screen draws it; read, with the mark before the brace; in
+// thread order under the first of its thread, its title two cells in.
+std::string row_of(int record, bool read = false, bool reply = false) {
+  const Record& r = kRecords[record];
+  std::string title = reply ? std::string("  ") + r.title : std::string(r.title);
+  std::string line = texts::title_line(r.sig, r.num, "95/04/01", r.time, kSenders[record], title);
+  if (read) line[10] = '*';
+  return line;
+}
+
+// The state file's line of a record.
+std::string mark_line(int record) {
+  const Record& r = kRecords[record];
+  return std::string(r.sig) + "\t" + r.num + "\t95/04/01\t" + r.time + ":00:00\t" +
+         kSenders[record] + "\n";
+}
+
+::testing::AssertionResult rows_are(const Emulator& s, const std::vector<std::string>& rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (auto r = text_at(s, static_cast<int>(i) + 1, 0, rows[i]); !r) {
+      return r << " (row " << i + 1 << ")\n" << shown(s);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The bar's row: the one row of the list in a reverse colour.
+int bar_row(const Emulator& s) {
+  for (int row = 1; row <= 23; ++row) {
+    if (s.cell(row, 40).reverse) return row;
+  }
+  return -1;
+}
+
+class DailyReading : public ::testing::Test {
+ protected:
+  DailyReading() { dir_.write("READ.LOG", reading_log()); }
+
+  // Started, once the title list stands; ready says when, for a key-help line with a notice.
+  std::unique_ptr<TerminalSession> start(
+      const std::function<bool(const Emulator&)>& ready = shows_title_list) {
+    auto session = std::make_unique<TerminalSession>(options_for(dir_, {"READ.LOG"}));
+    EXPECT_TRUE(session->pump_until(ready)) << shown(session->screen());
+    return session;
+  }
+  static void view_and_back(TerminalSession& session) {
+    session.press(Key::Enter);
+    EXPECT_TRUE(shows_viewer(session.screen())) << shown(session.screen());
+    session.press(Key::Escape);
+    EXPECT_TRUE(shows_title_list(session.screen())) << shown(session.screen());
+  }
+  static void leave(TerminalSession& session) {
+    session.press(Key::Escape);
+    const ExitStatus status = session.wait_exit();
+    EXPECT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 0);
+  }
+  std::string marks() const {
+    const std::string path = dir_.marks_file("READ");
+    return std::filesystem::exists(path) ? testing::read_file(path) : std::string("(none)");
+  }
+  static std::string help_row(const Emulator& s) { return s.row_text(24); }
+
+  RunDirectory dir_;
+};
+
+TEST_F(DailyReading, RecordsReadStayMarkedInTheNextRunAndXCAndJWorkOnThem) {
+  {
+    auto session = start();
+    // Never read: the old screen.
+    EXPECT_TRUE(rows_are(session->screen(), {row_of(0), row_of(1), row_of(2), row_of(3)}));
+    view_and_back(*session);
+    EXPECT_TRUE(text_at(session->screen(), 1, 0, row_of(0, true)));
+    session->press(Key::Down);
+    view_and_back(*session);
+    leave(*session);
+  }
+  const std::string file = marks();
+  EXPECT_TRUE(file.starts_with("# tavrin read marks")) << file;
+  EXPECT_NE(file.find("\n" + mark_line(0)), std::string::npos) << file;
+  EXPECT_NE(file.find("\n" + mark_line(1)), std::string::npos) << file;
+  EXPECT_EQ(file.find("GAMES"), std::string::npos) << file;
+
+  auto session = start();
+  const Emulator& s = session->screen();
+  EXPECT_TRUE(rows_are(s, {row_of(0, true), row_of(1, true), row_of(2), row_of(3)}));
+  EXPECT_TRUE(text_at(s, 24, 0, texts::kKeyHelp));
+  session->type(U'J');
+  EXPECT_EQ(bar_row(s), 3) << shown(s);
+  session->type(U'X');
+  EXPECT_TRUE(text_at(s, 3, 0, row_of(2, true)));
+  session->type(U'J');
+  EXPECT_EQ(bar_row(s), 4);
+  session->type(U'X');
+  session->type(U'J');
+  EXPECT_EQ(bar_row(s), 4) << "no other unread record: the bar stays";
+  EXPECT_TRUE(text_at(s, 24, 0, " 未読の記事はほかにありません。")) << help_row(s);
+  session->type(U'X');
+  EXPECT_TRUE(text_at(s, 4, 0, row_of(3))) << "X again: unread";
+
+  session->type(U'C');
+  EXPECT_TRUE(text_at(s, 24, 0, " 一覧の記事をすべて既読にしますか？")) << help_row(s);
+  EXPECT_TRUE(attr_over(s, 24, 0, 80, attr::kCyanReverse));
+  session->type(U'n');
+  EXPECT_TRUE(text_at(s, 24, 0, texts::kKeyHelp));
+  EXPECT_TRUE(text_at(s, 4, 0, row_of(3))) << "any key but Y is no";
+  session->type(U'C');
+  session->type(U'y');
+  EXPECT_TRUE(rows_are(s, {row_of(0, true), row_of(1, true), row_of(2, true), row_of(3, true)}));
+  leave(*session);
+  for (int r = 0; r < 4; ++r)
+    EXPECT_NE(marks().find("\n" + mark_line(r)), std::string::npos) << r << "\n" << marks();
+}
+
+// Space pages through the article, then goes on to the next unread record, over one read
+// before; at the last unread record it says so and stays.
+TEST_F(DailyReading, SpaceReadsThroughAnArticleIntoTheNextUnreadRecord) {
+  auto session = start();
+  const Emulator& s = session->screen();
+  session->press(Key::Down);
+  session->type(U'X');
+  session->press(Key::Up);
+  session->press(Key::Enter);
+  ASSERT_TRUE(shows_viewer(s)) << shown(s);
+  EXPECT_TRUE(text_at(s, 2, 0, "pointers 0"));
+  session->type(U' ');
+  EXPECT_TRUE(text_at(s, 2, 0, "pointers 22")) << shown(s);
+  session->type(U' ');
+  EXPECT_TRUE(text_at(s, 2, 0, "dragons")) << "record 1 was read: passed over\n" << shown(s);
+  session->type(U' ');
+  EXPECT_TRUE(text_at(s, 2, 0, "answer"));
+  session->type(U' ');
+  EXPECT_TRUE(text_at(s, 2, 0, "answer"));
+  EXPECT_TRUE(text_at(s, 24, 0, " これが最後の未読の記事です。")) << help_row(s);
+  session->press(Key::Escape);
+  ASSERT_TRUE(shows_title_list(s));
+  EXPECT_TRUE(rows_are(s, {row_of(0, true), row_of(1, true), row_of(2, true), row_of(3, true)}));
+  EXPECT_EQ(bar_row(s), 4);
+  leave(*session);
+}
+
+TEST_F(DailyReading, ThreadOrderKeepsTheBarAndOneSigsListGoesBackToEveryRecord) {
+  auto session = start();
+  const Emulator& s = session->screen();
+  for (int i = 0; i < 3; ++i)
+    session->press(Key::Down);
+  session->type(U'T');
+  EXPECT_TRUE(rows_are(s, {row_of(0), row_of(3, false, true), row_of(1), row_of(2)}));
+  EXPECT_EQ(bar_row(s), 2) << "on the reply still";
+  // The viewer steps through the order shown: after the reply comes record 1.
+  session->press(Key::Enter);
+  session->press(Key::Right);
+  EXPECT_TRUE(text_at(s, 2, 0, "make")) << shown(s);
+  session->press(Key::Escape);
+  EXPECT_EQ(bar_row(s), 3);
+  session->type(U'T');
+  EXPECT_TRUE(rows_are(s, {row_of(0), row_of(1, true), row_of(2), row_of(3, true)}));
+  EXPECT_EQ(bar_row(s), 2) << "on record 1 still";
+
+  session->press(Key::Tab);
+  ASSERT_TRUE(shows_sig_list(s)) << shown(s);
+  session->press(Key::Down);
+  session->press(Key::Down);
+  session->type(U'L');
+  EXPECT_TRUE(text_at(s, 24, 0, " EMPTY の記事はありません。")) << help_row(s);
+  EXPECT_TRUE(text_at(s, 3, 0, "\";EMPTY\"")) << "nothing else changes";
+  EXPECT_EQ(bar_row(s), 3);
+  session->press(Key::Up);
+  session->press(Key::Up);
+  session->type(U'L');
+  ASSERT_TRUE(shows_title_list(s)) << shown(s);
+  EXPECT_TRUE(text_at(s, 0, 52, "SIG:PROGRAM"));
+  EXPECT_TRUE(attr_over(s, 0, 52, 11, attr::kYellowReverse));
+  EXPECT_TRUE(rows_are(s, {row_of(0), row_of(1, true), row_of(3, true)}));
+  EXPECT_TRUE(blank_from(s, 4));
+  EXPECT_EQ(bar_row(s), 2);
+  session->press(Key::Down);
+  session->press(Key::Escape);
+  ASSERT_TRUE(shows_title_list(s)) << shown(s);
+  EXPECT_TRUE(banner_row(s, "READ.LOG"));
+  EXPECT_TRUE(blank_from(s, 0, 52));
+  EXPECT_TRUE(rows_are(s, {row_of(0), row_of(1, true), row_of(2), row_of(3, true)}));
+  EXPECT_EQ(bar_row(s), 4) << "on record 3 still";
+  leave(*session);
+}
+
+// Two runs at once, each marking its own records: every mark is kept.
+TEST_F(DailyReading, TwoRunsAtOnceKeepEachOthersMarks) {
+  auto first = start();
+  auto second = start();
+  view_and_back(*first);
+  second->press(Key::Down);
+  view_and_back(*second);
+  first->press(Key::Down);
+  first->press(Key::Down);
+  view_and_back(*first);
+  second->press(Key::Down);
+  second->press(Key::Down);
+  second->type(U'X');
+  leave(*first);
+  leave(*second);
+  for (int r = 0; r < 4; ++r)
+    EXPECT_NE(marks().find("\n" + mark_line(r)), std::string::npos) << r << "\n" << marks();
+  auto third = start();
+  EXPECT_TRUE(rows_are(third->screen(),
+                       {row_of(0, true), row_of(1, true), row_of(2, true), row_of(3, true)}));
+  leave(*third);
+}
+
+// PgDn and PgUp page as Right and Left do in the lists and the viewer; Ctrl-L draws back
+// whatever another program wrote over.
+class ReadingKeys : public ::testing::Test {
+ protected:
+  ReadingKeys() {
+    // Thirty SIGs without records, so that the SIG list has pages too.
+    LogBuilder log;
+    for (int i = 1; i <= 30; ++i)
+      log.sig("SIG" + std::to_string(i));
+    log.sig("LONG");
+    for (int i = 1; i <= 60; ++i) {
+      log.record(kNarrowHeader, i, "95/04/01", "10:00:00", "AAA0001", "Title " + std::to_string(i),
+                 text_of(i == 1 ? 50 : 1, "line"));
+    }
+    dir_.write("LONG.LOG", log.bytes());
+  }
+  // The screens after each key, from the start of a run; Return opens the viewer.
+  std::vector<ScreenSnapshot> after(const std::vector<Key>& keys) {
+    TerminalSession session(options_for(dir_, {"LONG.LOG"}));
+    EXPECT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
+    std::vector<ScreenSnapshot> shots;
+    for (Key key : keys) {
+      session.press(key);
+      shots.push_back(snapshot(session.screen()));
+    }
+    return shots;
+  }
+
+  RunDirectory dir_;
+};
+
+TEST_F(ReadingKeys, PgUpAndPgDnPageAsLeftAndRight) {
+  struct Case {
+    const char* what;
+    std::vector<Key> arrows;
+    std::vector<Key> pages;
+  };
+  const Case cases[] = {
+      {"the title list",
+       {Key::Right, Key::Right, Key::Left, Key::Right},
+       {Key::PageDown, Key::PageDown, Key::PageUp, Key::PageDown}},
+      {"the viewer",
+       {Key::Enter, Key::Right, Key::Left, Key::Left, Key::Right, Key::Right, Key::Right},
+       {Key::Enter, Key::PageDown, Key::PageUp, Key::PageUp, Key::PageDown, Key::PageDown,
+        Key::PageDown}},
+      {"the SIG list", {Key::Tab, Key::Right, Key::Left}, {Key::Tab, Key::PageDown, Key::PageUp}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<ScreenSnapshot> by_arrows = after(c.arrows);
+    const std::vector<ScreenSnapshot> by_pages = after(c.pages);
+    ASSERT_EQ(by_arrows.size(), by_pages.size());
+    for (std::size_t i = 0; i < by_arrows.size(); ++i) {
+      EXPECT_EQ(by_arrows[i].text, by_pages[i].text) << "after key " << i;
+      EXPECT_EQ(by_arrows[i].cells.size(), by_pages[i].cells.size());
+    }
+    EXPECT_NE(by_arrows[0].text, by_arrows[1].text) << "the key did something";
+  }
+}
+
+TEST_F(ReadingKeys, CtrlLDrawsBackWhatAnotherProgramWroteOver) {
+  TerminalSession session(options_for(dir_, {"LONG.LOG"}));
+  ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
+  const Emulator& s = session.screen();
+  for (Key open : {Key::Down, Key::Enter, Key::Escape, Key::Tab}) {
+    session.press(open);
+    const ScreenSnapshot before = snapshot(s);
+    // As if a program in the background had written over the terminal.
+    session.emulator().feed("\x1b[H\x1b[2J\x1b[5;5H\x1b[7mscribbled");
+    session.send_raw("\x0c");
+    EXPECT_TRUE(same_screen(before, s));
+  }
+}
+
+// A program that Home started left a child behind, which writes over the screen once the
+// title list is back; Ctrl-L draws the list again whole.
+TEST_F(ReadingKeys, CtrlLDrawsTheListBackAfterAChildWroteOverIt) {
+  // The child gives up once the run directory is gone, should the test stop before go.
+  dir_.write_config(
+      {"USER=(until [ -e go -o ! -e LONG.LOG ];do sleep .02;done;printf '\\033[2J#XX#')&"});
+  TerminalSession session(options_for(dir_, {"LONG.LOG"}));
+  ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
+  const Emulator& s = session.screen();
+  const ScreenSnapshot before = snapshot(s);
+  session.press(Key::Home);
+  ASSERT_TRUE(session.pump_until([&](const Emulator& e) { return same_screen(before, e); }))
+      << shown(s);
+  testing::write_file(dir_.file("go"), "");
+  ASSERT_TRUE(session.pump_until([](const Emulator& e) {
+    for (int row = 0; row < 25; ++row) {
+      if (e.row_text(row).find("#XX#") != std::string::npos) return true;
+    }
+    return false;
+  })) << shown(s);
+  session.send_raw("\x0c");
+  EXPECT_TRUE(same_screen(before, s));
+  session.press(Key::Down);
+  EXPECT_EQ(bar_row(s), 2) << "keys work on";
+}
+
+// With MARKS=OFF the title list stays the old screen cell for cell after a record was read,
+// X, C and J do nothing, Space in the viewer goes to the next record, and nothing is stored.
+TEST_F(DailyReading, MarksOffKeepsTheOldScreenAndStoresNothing) {
+  dir_.write_config({"MARKS=OFF"});
+  auto session = start();
+  const Emulator& s = session->screen();
+  session->press(Key::Down);
+  session->type(U'X');
+  session->press(Key::Up);
+  const ScreenSnapshot before = snapshot(s);
+  session->press(Key::Enter);
+  ASSERT_TRUE(shows_viewer(s));
+  session->type(U' ');
+  session->type(U' ');
+  EXPECT_TRUE(text_at(s, 2, 0, "make")) << "the next record, read or not\n" << shown(s);
+  session->press(Key::Left);
+  session->press(Key::Left);
+  session->press(Key::Escape);
+  EXPECT_TRUE(same_screen(before, s));
+  for (char32_t key : {U'X', U'C', U'y', U'J'}) {
+    session->type(key);
+    EXPECT_TRUE(same_screen(before, s)) << static_cast<char>(key);
+  }
+  EXPECT_TRUE(rows_are(s, {row_of(0), row_of(1), row_of(2), row_of(3)}));
+  leave(*session);
+  EXPECT_FALSE(std::filesystem::exists(dir_.state_directory() + "/tavrin"));
+}
+
+// A state file of another program is said once on the key-help line and left as it was; the
+// marks of the run are kept for the run.
+TEST_F(DailyReading, AStateFileNotUnderstoodIsToldOnceAndLeftAlone) {
+  std::filesystem::create_directories(dir_.state_directory() + "/tavrin");
+  const std::string foreign = "[Marks]\nlast=3\n";
+  testing::write_file(dir_.marks_file("READ"), foreign);
+  auto session = start([](const Emulator& e) { return e.row_text(1).starts_with("PROGRAM"); });
+  const Emulator& s = session->screen();
+  EXPECT_TRUE(text_at(s, 24, 0, " 既読の記録ではありません。書き換えずにおきます: READ.marks"))
+      << help_row(s);
+  view_and_back(*session);
+  EXPECT_TRUE(text_at(s, 1, 0, row_of(0, true)));
+  EXPECT_TRUE(text_at(s, 24, 0, texts::kKeyHelp)) << "told once";
+  leave(*session);
+  EXPECT_EQ(marks(), foreign);
+}
+
+}  // namespace
+}  // namespace tavrin::e2e
