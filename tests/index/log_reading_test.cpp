@@ -39,7 +39,9 @@ struct Way {
   const char* name;
   std::size_t window;
 };
-constexpr Way kWays[] = {{"Reads", 0}, {"WindowsOfABlock", kBlock}, {"WindowsOfTwoPages", 8192}};
+constexpr std::size_t kTwoPages = 8192;
+constexpr Way kWays[] = {
+    {"Reads", 0}, {"WindowsOfABlock", kBlock}, {"WindowsOfTwoPages", kTwoPages}};
 constexpr std::string_view kHeading = "-NUM-  -R.DATE- -R.TIME- -SENDER-";
 
 // ---- The old reading, a byte at a time over the raw bytes ----
@@ -372,9 +374,14 @@ std::vector<Input> block_sweeps() {
   }
   for (const auto& [name, bytes] : things) {
     if (name != "a record" && name != "a Ctrl-Z" && name != "a Ctrl-Z after a CR") continue;
-    for (std::size_t before = 1; before <= kScanBlock + 4; ++before) {
-      cases.push_back({name + " " + std::to_string(before) + " bytes before the reader's block end",
-                       filler_to(kBlock - before) + bytes + closing_records()});
+    // The end of the reader's first block, or of its first window of either size; the end of
+    // the first window of two pages also where the reading of a block has no end.
+    for (std::size_t end : {kBlock, kTwoPages}) {
+      for (std::size_t before = 1; before <= kScanBlock + 4; ++before) {
+        cases.push_back(
+            {name + " " + std::to_string(before) + " bytes before " + std::to_string(end),
+             filler_to(end - before) + bytes + closing_records()});
+      }
     }
   }
   return cases;
