@@ -5,7 +5,7 @@ with the goal and the machine's load beside it.
 
   python3 bench/figures.py BUILD_DIR SCRATCH_DIR [FIGURE...]   (bench/run calls it)
 
-FIGURE numbers (1, 2, 4-9) run only those figures. Every figure and its baseline run in
+FIGURE numbers (1-9) run only those figures. Every figure and its baseline run in
 turn, round after round, so that the load of the machine falls on both alike. The load is
 the one-minute load average before and after the figure, with the machine's processors.
 """
@@ -142,6 +142,31 @@ def first_frame_figures():
     return peaks
 
 
+def year_figures():
+    """One process over 365 logs of 1 MiB against one wc -l over the same files; its peak
+    memory against that of one evening, and what each record listed adds to it."""
+    year = os.path.join(SCRATCH, "year")
+    logs = sorted(name for name in os.listdir(year) if name.endswith(".LOG"))
+    wc = shutil.which("wc")
+    command = "python3 bench/figures.py %s %s 3" % (BUILD, SCRATCH)
+    tav, base, the_load = alternate(["until-text", "1", year, HELP_TEXT, ESC, "--", TAVRIN] + logs,
+                                    ["until-exit", "1", year, "--", wc, "-l"] + logs)
+    figure(3, "a year: %d logs of 1 MiB to the title list / wc -l" % len(logs), times(tav),
+           times(base), 1.0, "ms", command, the_load)
+    one = [process("until-text", "1", year, HELP_TEXT, ESC, "--", TAVRIN, logs[0])
+           for _ in range(3)]
+    year_peak, one_peak = max(r["peak_kib"] for r in tav), max(r["peak_kib"] for r in one)
+    figure(3, "   peak resident memory, a year / one evening", [year_peak], [one_peak], None,
+           "KiB", command, None)
+    listed = subprocess.run([TAVRIN, "--export=jsonl"] + logs, cwd=year, capture_output=True,
+                            check=True).stdout.count(b"\n")
+    one_listed = subprocess.run([TAVRIN, "--export=jsonl", logs[0]], cwd=year,
+                                capture_output=True, check=True).stdout.count(b"\n")
+    print("3.    %d records listed (%d in one evening): %.0f bytes of memory a record more"
+          % (listed, one_listed, (year_peak - one_peak) * 1024 / (listed - one_listed)),
+          flush=True)
+
+
 def search_figures():
     for log, shape in SHAPES:
         value, base, the_load, command = ingest("search", log, RUNS)
@@ -226,6 +251,8 @@ print("%d runs a figure, %d processors, %s" % (RUNS, CORES, os.uname().release),
 if wanted(1):
     parse_figures()
 peaks = first_frame_figures() if wanted(2) or wanted(8) else {}
+if wanted(3):
+    year_figures()
 if wanted(4):
     search_figures()
 if wanted(5):

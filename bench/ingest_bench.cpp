@@ -28,11 +28,14 @@
 #include <string>
 #include <vector>
 
+#include "common/names.hpp"
 #include "common/run_context.hpp"
+#include "common/run_logs.hpp"
 #include "console/headless_console.hpp"
 #include "index/article_text.hpp"
 #include "index/handle_lookup.hpp"
 #include "index/log_parser.hpp"
+#include "index/record_list.hpp"
 #include "screens/search.hpp"
 
 namespace {
@@ -130,25 +133,29 @@ tavrin::DosTextReader open_log(const std::string& log_name) {
 
 // The log parsed once, with what a search needs around it.
 struct SearchRun {
-  tavrin::DosTextReader log;
-  std::unique_ptr<tavrin::ArticleIndex> index;
   tavrin::TextScreen screen{25};
   tavrin::HeadlessConsole console;
   tavrin::Config config;
-  tavrin::DerivedNames names;
-  tavrin::RunPaths paths;
+  tavrin::RecordList index;
+  tavrin::RunLogs logs;
   std::unique_ptr<tavrin::LineBuffer> lines = std::make_unique<tavrin::LineBuffer>();
   std::optional<tavrin::WorkDirectory> work;
 
-  explicit SearchRun(const std::string& log_name)
-      : log(open_log(log_name)), index(parse_log(log_name, log)) {
+  explicit SearchRun(const std::string& log_name) {
+    tavrin::DosTextReader log = open_log(log_name);
+    std::vector<tavrin::ArticleIndex> indexes;
+    indexes.push_back(std::move(*parse_log(log_name, log)));
+    index = tavrin::RecordList(std::move(indexes));
+    logs = tavrin::RunLogs({tavrin::run_log_of(
+        config, tavrin::make_derived_names(log_name, input(""), "/tavrin"), log)});
+    logs.keep_reader(0, std::move(log));
     tavrin::FileFailure failure;
     work = tavrin::WorkDirectory::create(input(""), failure);
     if (!work) fail("no work directory in " + input(""));
   }
+  tavrin::DosTextReader& log() { return logs.reader(0); }
   tavrin::RunContext context() {
-    return tavrin::RunContext{screen, console, config, names,  paths,
-                              *work,  *index,  log,    *lines, {}};
+    return tavrin::RunContext{screen, console, config, logs, *work, index, *lines};
   }
 };
 
@@ -156,14 +163,15 @@ struct SearchRun {
 // position to its end marker, the end of the log or its 200th line.
 std::vector<std::pair<std::int64_t, std::int64_t>> shown_ranges(SearchRun& run) {
   std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
-  for (int i = 0; i < run.index->article_count; ++i) {
-    const tavrin::ArticleRecord& r = (*run.index)[i];
+  tavrin::DosTextReader& log = run.log();
+  for (int i = 0; i < run.index.article_count; ++i) {
+    const tavrin::ArticleRecord& r = run.index[i];
     if (tavrin::record_kind(r) == tavrin::RecordKind::telegram) continue;
-    tavrin::seek_article(run.log, r);
-    tavrin::ArticleText text(run.log);
-    std::int64_t end = run.log.tell();
+    tavrin::seek_article(log, r);
+    tavrin::ArticleText text(log);
+    std::int64_t end = log.tell();
     for (int line = 0; line < tavrin::LineBuffer::kLines && text.next_piece(); ++line)
-      end = run.log.tell();
+      end = log.tell();
     ranges.emplace_back(r.log_pos, end);
   }
   return ranges;

@@ -22,9 +22,13 @@ TINY.LOG    a log of 1 KiB, two records
 SCREENS.LOG 80 records of 30 text lines each, for the screens' frames and the work per key
 alone/      the logs again (hard links) without an ID file beside them
 small/      the four shapes again at 2 MiB, with as many records, for the growth of memory
+year/       a year of evenings: 365 logs of 1 MiB named by day (BBS0101.LOG ... BBS1231.LOG),
+            the present log's shape with 300 records each, the first 20 of every day the last
+            20 of the day before listed again; no ID file
 
 Everything is made from a fixed seed, so the inputs are the same on every run.
 """
+import datetime
 import os
 import random
 import sys
@@ -153,7 +157,7 @@ def sender(i):
     return "ABC%05d" % i
 
 
-def record_head(i):
+def record_head(i, number=None, date="95/03/14"):
     layout = LAYOUTS[i % len(LAYOUTS)]
     title = "記事の題名その%d です" % i
     out = []
@@ -162,11 +166,11 @@ def record_head(i):
     out.append(layout)
     if layout.endswith("  -TEXT-") and i % 7 == 0:
         out.append("  %3d  95/03/13 10:00:00 DEF5678  *passed over" % (i % 1000))
-    num = "%5d" % (i + 1)
+    num = "%5d" % (i + 1 if number is None else number)
     if layout == LAYOUTS[1]:
-        out.append("%s  95/03/14 21:05:33 %-8s  (extra) %s" % (num, sender(i), title))
+        out.append("%s  %s 21:05:33 %-8s  (extra) %s" % (num, date, sender(i), title))
     else:
-        out.append("%s  95/03/14 21:05:33 %-8s  %s" % (num, sender(i), title))
+        out.append("%s  %s 21:05:33 %-8s  %s" % (num, date, sender(i), title))
     return b"".join(encode(line) for line in out)
 
 
@@ -246,6 +250,30 @@ def write_ids(path, lines):
         f.write(b"".join(buf))
 
 
+YEAR_LOG_SIZE = 1 << 20
+YEAR_REPEATS = 20
+
+
+def write_year(out):
+    """365 evenings of 1995, each a log of the present shape; a day's first records are the
+    day before's last (same number, date, time and sender), as a host lists the newest
+    articles again. Every day numbers its records from 1: its date tells them apart."""
+    os.makedirs(out, exist_ok=True)
+    rnd = random.Random(7)
+    filler = [body_chunk(rnd, 1 << 20) for _ in range(3)]
+    day = datetime.date(1995, 1, 1)
+    for n in range(365):
+        def article(i, n=n):
+            d, k = (n - 1, RECORDS - YEAR_REPEATS + i) if n > 0 and i < YEAR_REPEATS else (n, i)
+            date = (datetime.date(1995, 1, 1) + datetime.timedelta(days=d)).strftime("%y/%m/%d")
+            # The SIG header line that the repeats and the day's own records come under.
+            sig = encode('";SIG%02d"' % (k // 25)) if n > 0 and i in (0, YEAR_REPEATS) else b""
+            return sig + record_head(k, date=date) + numbered_text(k, 20)
+        write_log(os.path.join(out, day.strftime("BBS%m%d.LOG")), YEAR_LOG_SIZE, RECORDS,
+                  article, filler)
+        day += datetime.timedelta(days=1)
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -270,6 +298,7 @@ def main():
         if os.path.exists(target):
             os.remove(target)
         os.link(os.path.join(out, name), target)
+    write_year(os.path.join(out, "year"))
 
 
 if __name__ == "__main__":

@@ -32,20 +32,28 @@ void check_line(const std::vector<std::string>& arguments) {
       "the same line read two ways");
   if (arguments.empty()) check(line.action == Action::usage, "no argument and no usage text");
   check((line.action == Action::wrong) == !line.error.empty(), "an error without its message");
-  check(line.action != Action::run || line.log_names.size() == 1, "not one log to read");
-  if (line.action != Action::run) return;
+  const bool reads_logs = line.action == Action::run || line.action == Action::exports;
+  check(reads_logs == !line.log_names.empty(), "logs to read only when running or exporting");
+  if (!reads_logs) return;
 
-  const std::string& name = line.log_names.front();
+  // Every name is an argument, in the order given, and no option unless after "--" (or "-").
+  std::size_t at = 0;
   bool after_double_dash = false;
-  bool given = false;
-  for (const std::string& a : arguments) {
-    if (a == name) given = true;
-    if (a == name && (after_double_dash || a == "-" || !a.starts_with("-"))) break;
-    if (a == "--") after_double_dash = true;
+  for (const std::string& name : line.log_names) {
+    bool given = false;
+    for (; at < arguments.size(); ++at) {
+      const std::string& a = arguments[at];
+      if (a == name && (after_double_dash || a == "-" || !a.starts_with("-"))) {
+        given = true;
+        ++at;
+        break;
+      }
+      if (a == "--") after_double_dash = true;
+    }
+    check(given, "a log name that was not an argument, or out of their order");
+    check(after_double_dash || name == "-" || !name.starts_with("-"),
+          "an option taken for a log name");
   }
-  check(given, "a log name that was not an argument");
-  check(after_double_dash || name == "-" || !name.starts_with("-"),
-        "an option taken for a log name");
 }
 
 }  // namespace

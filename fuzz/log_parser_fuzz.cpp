@@ -165,10 +165,9 @@ void parse_and_check(const ScratchDir& dir, std::string_view log_bytes, std::str
     last_line = r.line_no;
     check_placed(r, log, *reader);
   }
-  for (int i = index->article_count; i < ArticleIndex::kCapacity; ++i) {
-    const ArticleRecord& r = (*index)[i];
-    check(r.sig.empty() && r.title.empty() && r.log_pos == 0, "a slot past the count is filled");
-  }
+  check(index->records.size() == static_cast<std::size_t>(index->article_count),
+        "records kept beyond the count");
+  check(!index->cut || index->full(), "a log said to be cut whose index is not full");
 
   // The SIG list holds SIG header lines of the log, in its order, each once per appearance.
   const std::string sig_list = dir.read("FUZZ.SIG");

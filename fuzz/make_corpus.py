@@ -197,11 +197,27 @@ def search_seeds():
         sjis("アニメ") + b"\tNeedle")
 
 
+# Export seed: the log's name, the kind (0 mail, 1 telegram, else the SIG that follows), SIG,
+# NUM, date, time, sender ID, handle, title and extra, each after its length; then the text.
+def record_export_seeds():
+    def fields(log, kind, *f):
+        return bytes([len(log)]) + log + bytes([kind]) + b"".join(bytes([len(x)]) + x for x in f)
+    yield "article", fields(b"BBS0315.LOG", 2, b"PROGRAM", b"  124", b"95/03/16", b"12:00:00",
+                            b"ABC1234", sjis("太郎"), sjis("日本語の題名"), b"") + \
+        sjis("本文です") + b"\n\tTAB\n"
+    yield "controls_and_codes", fields(sjis("ログ.LOG"), 0, b"  3 ", b"95/03/16", b"1\x1b[2J",
+                                       b"AB\x00C", b"\x85\x86", b"\x7f\x81", b"(x)") + \
+        b"\x85\x86\x1b]0;x\x07\r\x81\n\xfc"
+    yield "telegram", fields(b"L", 1, b"", b"", b"", b"ID", b"", b"", b"") + b"hello"
+
+
 # Command lines seed: the arguments, each ended by a NUL.
 def command_line_seeds():
     lines = {"log": [b"BBS0315.LOG"], "options": [b"--help", b"--vers", b"--frobnicate=1"],
              "double_dash": [b"--", b"-x.log"], "short_and_names": [b"-x", b"A.LOG", b"B.LOG"],
-             "dash_alone": [b"-", b"--version"]}
+             "dash_alone": [b"-", b"--version"],
+             "export": [b"--export=jsonl", b"A.LOG", b"--", b"-B.LOG"],
+             "export_apart": [b"--exp", b"text", b"A.LOG", b"A.LOG"]}
     for name, arguments in lines.items():
         yield name, b"\0".join(arguments)
 
@@ -223,7 +239,8 @@ def main():
                           ("transfer_names", transfer_seeds), ("header_box", header_box_seeds),
                           ("sig_list", sig_list_seeds), ("append_file", append_seeds),
                           ("request_texts", request_texts_seeds), ("search", search_seeds),
-                          ("command_line", command_line_seeds), ("read_marks", read_marks_seeds)]:
+                          ("command_line", command_line_seeds), ("read_marks", read_marks_seeds),
+                          ("record_export", record_export_seeds)]:
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)
         for name, data in seeds():

@@ -10,15 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "common/article_lines.hpp"
 #include "common/config.hpp"
 #include "common/line_buffer.hpp"
 #include "common/names.hpp"
 #include "common/run_context.hpp"
+#include "common/run_logs.hpp"
 #include "common/run_paths.hpp"
 #include "console/headless_console.hpp"
 #include "fuzz_support.hpp"
 #include "index/log_parser.hpp"
-#include "screens/article_lines.hpp"
 #include "screens/search.hpp"
 #include "text/sjis.hpp"
 
@@ -68,7 +69,7 @@ bool slow_record_holds(RunContext& run, int record, std::string_view needle, Lin
        {r.sig.view(), r.handle.view(), r.sender_id.view(), r.title.view()}) {
     if (slow_find(field, needle)) return true;
   }
-  const int count = load_article_lines(run.log, r, run.tab(), lines);
+  const int count = load_article_lines(run.reader_of(r), r, run.tab(), lines);
   for (int line = 0; line < count; ++line) {
     if (slow_find(lines.line(line), needle)) return true;
   }
@@ -108,7 +109,8 @@ std::vector<RecordPlaces> slow_places(RunContext& run, std::string_view needle, 
   std::vector<RecordPlaces> all;
   for (int record = 0; record < run.index.article_count; ++record) {
     RecordPlaces r;
-    r.count = load_article_lines(run.log, run.index[record], run.tab(), lines);
+    r.count =
+        load_article_lines(run.reader_of(run.index[record]), run.index[record], run.tab(), lines);
     for (int line = 0; line < r.count; ++line) {
       const std::vector<std::string_view> hay = characters(lines.line(line));
       std::size_t offset = 0;
@@ -201,19 +203,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<DosTextReader> log = DosTextReader::open(dir.file("FUZZ.LOG"));
   check(log.has_value(), "the log does not open");
   log->use_vector_level(level);
-  auto index = std::make_unique<ArticleIndex>();
-  parse_capture_log(*log, ParseSettings{nullptr, dir.file("FUZZ.ID"), true}, *index);
-  if (index->article_count == 0) return 0;
+  std::vector<ArticleIndex> indexes(1);
+  parse_capture_log(*log, ParseSettings{nullptr, dir.file("FUZZ.ID"), true}, indexes[0]);
+  if (indexes[0].article_count == 0) return 0;
+  const RecordList list(std::move(indexes));
+  const RecordList* const index = &list;
 
   FileFailure failure;
   static std::optional<WorkDirectory> work = WorkDirectory::create(dir.file(""), failure);
   check(work.has_value(), "no work directory");
   TextScreen screen(25);
   HeadlessConsole console;
-  DerivedNames names;
-  RunPaths paths;
+  RunLogs logs({run_log_of(config, make_derived_names("FUZZ.LOG", dir.file(""), "/tavrin"), *log)});
+  logs.keep_reader(0, std::move(*log));
   auto lines = std::make_unique<LineBuffer>();
-  RunContext run{screen, console, config, names, paths, *work, *index, *log, *lines, {}};
+  RunContext run{screen, console, config, logs, *work, *index, *lines};
   auto reference_lines = std::make_unique<LineBuffer>();
   for (int current : {0, index->article_count / 2, index->article_count - 1}) {
     for (SearchDirection direction : {SearchDirection::forward, SearchDirection::backward}) {
@@ -239,7 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const TextSpot& from : spots) {
       for (SearchDirection direction : {SearchDirection::forward, SearchDirection::backward}) {
-        load_article_lines(*log, (*index)[record], config.tab_width, *lines);
+        load_article_lines(logs.reader(0), (*index)[record], config.tab_width, *lines);
         const std::optional<TextPlace> place =
             find_place(run, record, count, from, needle, direction);
         check(same_place(place, slow_find_place(all, record, from, direction)),

@@ -16,6 +16,13 @@ void draw_banner(TextScreen& screen, const DerivedNames& names, std::uint8_t tab
   locate(screen, 0, 0);
   screen.attr = colour::kBanner;
   put_text(screen, kBannerText, tab_width);
+  draw_banner_name(screen, names, tab_width);
+}
+
+void draw_banner_name(TextScreen& screen, const DerivedNames& names, std::uint8_t tab_width) {
+  locate(screen, 0, 0);
+  screen.attr = colour::kBanner;
+  put_text(screen, kBannerText.substr(0, kBannerNameCells + 1), tab_width);
   locate(screen, 1, 0);
   screen.attr = colour::kBannerName;
   // The old names had 12 bytes and no directory; a Linux path would cover the title.
@@ -23,7 +30,7 @@ void draw_banner(TextScreen& screen, const DerivedNames& names, std::uint8_t tab
 }
 
 void draw_banner(const RunContext& run) {
-  draw_banner(run.screen, run.names, run.tab());
+  draw_banner(run.screen, run.banner_names(), run.tab());
   if (run.shown_sig.empty()) return;
   // "SIG:" and the name in the blanks after the title, up to the row's last cell but one.
   std::string note = "SIG:";

@@ -20,6 +20,9 @@ inline constexpr int kBannerNoteColumn = 52;
 // Clears the screen and draws row 0: the banner in cyan reverse, the log file name over its
 // leading blanks in yellow reverse. Leaves the key line and the cursor hidden.
 void draw_banner(TextScreen& screen, const DerivedNames& names, std::uint8_t tab_width);
+// The log file name over the banner's leading blanks again, for another log; the rest of the
+// screen as it stands.
+void draw_banner_name(TextScreen& screen, const DerivedNames& names, std::uint8_t tab_width);
 
 struct RunContext;
 // The banner as the screens draw it: that, and the SIG after the title while the title list

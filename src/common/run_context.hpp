@@ -6,12 +6,11 @@
 #include "common/config.hpp"
 #include "common/editor_choice.hpp"
 #include "common/line_buffer.hpp"
-#include "common/names.hpp"
 #include "common/read_marks.hpp"
-#include "common/run_paths.hpp"
+#include "common/run_logs.hpp"
 #include "console/console_port.hpp"
 #include "console/text_screen.hpp"
-#include "index/article_index.hpp"
+#include "index/record_list.hpp"
 #include "platform/clock.hpp"
 #include "platform/dos_text.hpp"
 #include "platform/work_directory.hpp"
@@ -19,21 +18,19 @@
 namespace tavrin {
 
 // What the screens and the request writers work with, all of it owned by the run: one of each
-// for as long as the run lasts. Only the screen, the terminal, the log's read position and the
-// line buffer change once the title list is up.
+// for as long as the run lasts. Only the screen, the terminal, the logs' readers and the line
+// buffer change once the title list is up.
 struct RunContext {
   TextScreen& screen;
   ConsolePort& console;
   const Config& config;
-  const DerivedNames& names;
-  const RunPaths& paths;
+  // Every log the run reads, with its names, its files and its reader.
+  RunLogs& logs;
   // The run's own directory, in which the quote file is made and the SIG list file read.
   const WorkDirectory& work_files;
-  const ArticleIndex& index;
-  DosTextReader& log;
+  // The records of every log, as the title list shows them.
+  const RecordList& index;
   LineBuffer& lines;
-  // The log as the editor is given it: the name it was opened under, made absolute.
-  std::string log_path;
   // The date and time of the time stamps.
   std::function<LocalDateTime()> clock = read_local_clock;
   // The text last searched for, which n and N look for again on every screen.
@@ -48,7 +45,16 @@ struct RunContext {
   // shows every record.
   std::string shown_sig = {};
 
+  // The log the banner names: the one that holds the record under the bar or shown.
+  int banner_log = 0;
+
   std::uint8_t tab() const { return config.tab_width; }
+
+  // The log that holds the record: its names, its request files, its absolute path.
+  const RunLog& log_of(const ArticleRecord& record) const { return logs[record.log]; }
+  // The record's own log to read its text from, valid until another log's reader is asked for.
+  DosTextReader& reader_of(const ArticleRecord& record) { return logs.reader(record.log); }
+  const DerivedNames& banner_names() const { return logs[banner_log].names; }
 };
 
 }  // namespace tavrin

@@ -16,7 +16,7 @@ RecordKind record_kind(const ArticleRecord& record) {
 
 void ArticleIndex::append(ArticleRecord record) {
   if (full()) return;
-  records[static_cast<std::size_t>(article_count)] = std::move(record);
+  records.push_back(std::move(record));
   ++article_count;
 }
 

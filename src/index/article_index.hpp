@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "index/record_field.hpp"
 
@@ -25,6 +25,8 @@ struct ArticleRecord {
   // Raw offset where the text that the viewer shows ends (its end marker, the end of the log
   // or its 200th line), as the reading of the log found it; -1 when not known (a telegram).
   std::int64_t text_end = -1;
+  // Which of the run's logs holds the record: its place among the logs named, from 0.
+  int log = 0;
 };
 
 inline constexpr std::string_view kMailMarker = "** MAIL **";
@@ -38,12 +40,16 @@ enum class RecordKind { sig_article, mail, telegram };
 // The kind as readers tell it from the SIG name: "@@ 電報" a telegram, "** MAIL" a mail.
 RecordKind record_kind(const ArticleRecord& record);
 
+// The records of one log, in the order in which they stand in it.
 struct ArticleIndex {
+  // The records one log yields: the reading stops after the 300th.
   static constexpr int kCapacity = 300;
 
-  std::array<ArticleRecord, kCapacity> records{};
+  std::vector<ArticleRecord> records;
   int article_count = 0;
   bool sig_file_has_entries = false;
+  // The log holds a record beyond the last the index took.
+  bool cut = false;
 
   bool full() const { return article_count >= kCapacity; }
   // Writes slot article_count and counts it; does nothing once the index is full.

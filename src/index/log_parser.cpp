@@ -117,9 +117,11 @@ class LogLines {
 // record tell where that is, in the same pass.
 class OpenText {
  public:
-  bool open() const { return record_ != nullptr; }
-  void open_for(ArticleRecord& record) {
-    record_ = &record;
+  bool open() const { return index_ != nullptr; }
+  // Held by its place, which stays where the index's records move as it grows.
+  void open_for(ArticleIndex& index, std::size_t slot) {
+    index_ = &index;
+    slot_ = slot;
     lines_ = 0;
   }
   // The lines the text may still have.
@@ -139,8 +141,8 @@ class OpenText {
     }
   }
   void close(std::int64_t end) {
-    if (record_ != nullptr) record_->text_end = end;
-    record_ = nullptr;
+    if (index_ != nullptr) index_->records[slot_].text_end = end;
+    index_ = nullptr;
   }
   // The text goes on beyond where the reading of the log stopped: its lines are read on,
   // and the log is left where the reading stopped.
@@ -156,7 +158,8 @@ class OpenText {
   }
 
  private:
-  ArticleRecord* record_ = nullptr;
+  ArticleIndex* index_ = nullptr;
+  std::size_t slot_ = 0;
   std::int64_t lines_ = 0;
 };
 
@@ -177,6 +180,31 @@ class ProgressReport {
   const ParseProgress& progress_;
   std::uint64_t blocks_;
 };
+
+// The data line that a heading announces: the line after it, or in the narrow and wide layouts
+// the first after it whose column 34 is not "*"; nothing at the end of the log.
+std::optional<std::string_view> data_line_after(LogLines& lines, Layout layout) {
+  std::optional<std::string_view> data = lines.next();
+  if (layout == Layout::narrow || layout == Layout::wide) {
+    while (data && data->size() > 34 && (*data)[34] == '*')
+      data = lines.next();
+  }
+  return data;
+}
+
+// After the index is full: whether the log holds another record from where the reading
+// stopped, a heading of a record's layout with its data line after it. SIG header lines are
+// passed over like any other line.
+bool another_record_follows(LogLines& lines, bool teleg) {
+  for (;;) {
+    lines.pass_over(kHeadingBeginnings);
+    std::optional<std::string_view> line = lines.next_bytes();
+    if (!line) return false;
+    const Layout layout = layout_of(*line, teleg);
+    if (layout == Layout::none || layout == Layout::sig_header) continue;
+    return data_line_after(lines, layout).has_value();
+  }
+}
 
 }  // namespace
 
@@ -212,16 +240,16 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
         sig_list->write(*line);
         sig_list->write("\n");
       }
+      if (settings.sig_lines) {
+        settings.sig_lines->append(*line);
+        settings.sig_lines->push_back('\n');
+      }
       index.sig_file_has_entries = true;
       current_sig = sig_name_of(*line);
       continue;
     }
 
-    std::optional<std::string_view> data = lines.next();
-    if (layout == Layout::narrow || layout == Layout::wide) {
-      while (data && data->size() > 34 && (*data)[34] == '*')
-        data = lines.next();
-    }
+    std::optional<std::string_view> data = data_line_after(lines, layout);
     // A header with no data line after it yields nothing.
     if (!data) break;
 
@@ -243,16 +271,23 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
     }
     index.append(std::move(record));
     if (layout != Layout::telegram) {
-      ArticleRecord& added = index.records[static_cast<std::size_t>(index.article_count - 1)];
+      const auto slot = static_cast<std::size_t>(index.article_count - 1);
+      ArticleRecord& added = index.records[slot];
       if (lines.ended()) {
         added.text_end = added.log_pos;
       } else {
-        text.open_for(added);
+        text.open_for(index, slot);
       }
     }
   }
   // The last record's text, when the index filled before its end.
   text.finish(log);
+  if (index.full()) {
+    // The log is left where the reading stopped, as if it had not looked further.
+    const std::int64_t stopped = lines.position();
+    index.cut = another_record_follows(lines, settings.teleg);
+    log.seek(stopped);
+  }
 
   resolve_handles(index, settings.id_file_path, log.vector_level());
 }

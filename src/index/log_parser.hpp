@@ -21,11 +21,15 @@ struct ParseSettings {
   DosTextWriter* sig_list = nullptr;
   std::string id_file_path;  // optional
   bool teleg = true;         // telegram headers yield records
+  // Gets the SIG header lines appended, each with its newline, for its owner to write where
+  // they belong (none: not kept).
+  std::string* sig_lines = nullptr;
 };
 
 // Reads the capture log once from its first line, fills the index and writes the SIG header
 // lines to the SIG list file. The log is left open for the viewer and the writers, wherever reading
-// stopped.
+// stopped. When the index is full, the log is read on only as far as it takes to tell whether
+// another record follows (index.cut).
 void parse_capture_log(DosTextReader& log, const ParseSettings& settings, ArticleIndex& index,
                        const ParseProgress& progress = {});
 

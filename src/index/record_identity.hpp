@@ -28,17 +28,29 @@ inline RecordIdentity identity_of(const ArticleRecord& record) {
           record.sender_id.str()};
 }
 
+// The hash of the identity's fields, each hashed on its own so that ("AB", "C") and ("A", "BC")
+// differ.
+inline std::size_t identity_hash(std::string_view sig, std::string_view num, std::string_view date,
+                                 std::string_view time, std::string_view sender_id) noexcept {
+  std::size_t h = 0;
+  for (std::string_view field : {sig, num, date, time, sender_id})
+    h = (h ^ std::hash<std::string_view>{}(field)) * 0x100000001B3ull + field.size();
+  return h;
+}
+
 struct RecordIdentityHash {
   std::size_t operator()(const RecordIdentity& id) const noexcept {
-    std::size_t h = 0;
-    for (std::string_view field :
-         {std::string_view(id.sig), std::string_view(id.num), std::string_view(id.date),
-          std::string_view(id.time), std::string_view(id.sender_id)}) {
-      // Each field hashed on its own, so that ("AB", "C") and ("A", "BC") differ.
-      h = (h ^ std::hash<std::string_view>{}(field)) * 0x100000001B3ull + field.size();
-    }
-    return h;
+    return identity_hash(id.sig, id.num, id.date, id.time, id.sender_id);
   }
 };
+
+// The same as identity_of(record)'s hash and comparison, without copying the fields.
+inline std::size_t identity_hash_of(const ArticleRecord& r) noexcept {
+  return identity_hash(r.sig, r.num, r.date, r.time, r.sender_id);
+}
+inline bool same_identity(const ArticleRecord& a, const ArticleRecord& b) noexcept {
+  return a.sig == b.sig && a.num == b.num && a.date == b.date && a.time == b.time &&
+         a.sender_id == b.sender_id;
+}
 
 }  // namespace tavrin

@@ -85,7 +85,7 @@ std::string_view title_without_replies(std::string_view title) {
   }
 }
 
-std::vector<ThreadPlace> thread_order(const ArticleIndex& index, std::span<const int> records) {
+std::vector<ThreadPlace> thread_order(const RecordList& index, std::span<const int> records) {
   // The threads in the order of their first records, each with its records in list order.
   std::vector<std::vector<int>> threads;
   std::unordered_map<std::string, std::size_t> thread_of;

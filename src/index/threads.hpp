@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "index/article_index.hpp"
+#include "index/record_list.hpp"
 
 namespace tavrin {
 
@@ -24,6 +24,6 @@ struct ThreadPlace {
 // titles answer the same title stand together under the first of them, in the list's order;
 // each thread stands where its first record stood. A record whose title is nothing but
 // prefixes and blanks stands alone.
-std::vector<ThreadPlace> thread_order(const ArticleIndex& index, std::span<const int> records);
+std::vector<ThreadPlace> thread_order(const RecordList& index, std::span<const int> records);
 
 }  // namespace tavrin

@@ -407,6 +407,12 @@ std::int64_t DosTextReader::file_size() const {
   return static_cast<std::int64_t>(st.st_size);
 }
 
+FileIdentity DosTextReader::identity() const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return {};
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 std::optional<DosTextWriter> DosTextWriter::create(const std::string& path, int* error) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (error != nullptr) *error = fd < 0 ? errno : 0;

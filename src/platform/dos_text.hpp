@@ -39,6 +39,14 @@ struct PieceView {
   bool nothing() const { return at_end && text.empty(); }
 };
 
+// Which file a descriptor leads to, to tell whether a name opened again still names it.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 // Reads a file in the old system's text mode: CR LF is one newline, a lone CR stays a CR,
 // the first Ctrl-Z (0x1A) ends the file. Positions are raw byte offsets of the file.
 class DosTextReader {
@@ -112,6 +120,8 @@ class DosTextReader {
 
   // The size of the file now; -1 when it is not a regular file (a FIFO, a device).
   std::int64_t file_size() const;
+  // The file it reads; all zero when the system does not say.
+  FileIdentity identity() const;
   // How many times the reader has read a block from the file: it changes once per buffer.
   std::uint64_t blocks_read() const { return blocks_read_; }
 

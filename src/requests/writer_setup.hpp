@@ -36,15 +36,16 @@ struct ChildRun {
 using WaitWhileEdited =
     std::function<bool(std::string_view file_name, const std::function<bool()>& taken)>;
 
-// What the request writers are given of the run: the settings, the run's files and its own
-// directory for the work files, the log as the editor is given it (the name it was opened
-// under, made absolute), the editor chosen at start, the clock of the time stamps, the way to
-// lend the terminal to a child and the wait while another run's editor has a request file.
+// What the request writers are given of the run: the settings, the files of the log the
+// request is about (the one that holds the record, or the SIG) and the run's own directory for
+// the work files, that log as the editor is given it (the name it was opened under, made
+// absolute), the editor chosen at start, the clock of the time stamps, the way to lend the
+// terminal to a child and the wait while another run's editor has a request file.
 struct WriterSetup {
   const Config& config;
-  const RunPaths& paths;
+  const RunPaths& paths;  // the log's: its base name's request files
   const WorkDirectory& work_files;
-  const std::string& log_path;
+  const std::string& log_path;  // the log's absolute path
   const EditorChoice& editor;
   const std::function<LocalDateTime()>& clock;
   LendTerminal lend;

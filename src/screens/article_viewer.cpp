@@ -5,9 +5,9 @@
 #include <span>
 #include <string>
 
+#include "common/article_lines.hpp"
 #include "console/colours.hpp"
 #include "console/keys.hpp"
-#include "screens/article_lines.hpp"
 #include "screens/notices.hpp"
 #include "screens/record_commands.hpp"
 #include "screens/record_marks.hpp"
@@ -33,13 +33,15 @@ class Viewer final : public Screen {
   bool on_telegram() const override {
     return record_kind(run_.index[idx_]) == RecordKind::telegram;
   }
+  int entry_log() const override { return run_.index[idx_].log; }
   TextAttr text_colour() const override { return colour::kArticleText; }
   TextAttr help_colour() const override { return colour::kViewerHelp; }
 
   // The record's first page; shown, it counts as read.
   void show_record(int record) {
     idx_ = record;
-    count_ = load_article_lines(run_.log, run_.index[idx_], run_.tab(), run_.lines);
+    const ArticleRecord& shown = run_.index[idx_];
+    count_ = load_article_lines(run_.reader_of(shown), shown, run_.tab(), run_.lines);
     top_ = 0;
     mark_record(run_, idx_, true);
   }

@@ -27,12 +27,12 @@ ChildOutcome on_child_screen(RunContext& run, const std::function<ChildOutcome()
   return outcome;
 }
 
-WriterSetup writer_setup(RunContext& run, const RedrawScreen& redraw) {
+WriterSetup writer_setup(RunContext& run, const RunLog& log, const RedrawScreen& redraw) {
   return {
       run.config,
-      run.paths,
+      log.paths,
       run.work_files,
-      run.log_path,
+      log.absolute_path,
       run.editor,
       run.clock,
       [&run](const std::function<ChildOutcome()>& child) { return on_child_screen(run, child); },

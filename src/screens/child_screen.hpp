@@ -16,9 +16,10 @@ namespace tavrin {
 // rest.
 ChildOutcome on_child_screen(RunContext& run, const std::function<ChildOutcome()>& child);
 
-// What the writers get of the run: children run on the child screen, and the wait while
-// another run's editor has a request file stands on the key-help line, redraw drawing the
-// screen under it again after a size change.
-WriterSetup writer_setup(RunContext& run, const RedrawScreen& redraw = {});
+// What the writers get of the run for a request about one of its logs (the record's, or the
+// SIG's): that log's files, children run on the child screen, and the wait while another
+// run's editor has a request file stands on the key-help line, redraw drawing the screen under
+// it again after a size change.
+WriterSetup writer_setup(RunContext& run, const RunLog& log, const RedrawScreen& redraw = {});
 
 }  // namespace tavrin

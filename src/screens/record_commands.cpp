@@ -21,6 +21,11 @@ const ArticleRecord* record_of(const CommandContext& c) {
   return &c.run.index[c.entry];
 }
 
+// The writers' setup for a request about the record: its own log's files.
+WriterSetup setup_for(const CommandContext& c, const ArticleRecord& record) {
+  return writer_setup(c.run, c.run.log_of(record), c.redraw);
+}
+
 // A writer that ran a child, or was given up while another run's editor had its file: the
 // notice when the child could not be run.
 Outcome ran(const CommandContext& c, const std::optional<ChildRun>& child) {
@@ -36,21 +41,20 @@ Outcome header_box(const CommandContext& c) {
 Outcome response(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  return ran(c, compose_response(writer_setup(c.run, c.redraw), c.run.log, *r));
+  return ran(c, compose_response(setup_for(c, *r), c.run.reader_of(*r), *r));
 }
 
 Outcome mail(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  return ran(c,
-             compose_message(writer_setup(c.run, c.redraw), kMailMarker, r->sender_id, r->line_no));
+  return ran(c, compose_message(setup_for(c, *r), kMailMarker, r->sender_id, r->line_no));
 }
 
 Outcome bmail(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
   if (std::optional<std::string> typed = ask_file_name(c.run.screen, c.run.console, c.redraw)) {
-    request_bmail(writer_setup(c.run, c.redraw), r->sender_id, *typed);
+    request_bmail(setup_for(c, *r), r->sender_id, *typed);
   }
   return {.acted = true};
 }
@@ -58,13 +62,13 @@ Outcome bmail(const CommandContext& c) {
 Outcome new_message(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  return ran(c, compose_message(writer_setup(c.run, c.redraw), r->sig, r->sender_id, r->line_no));
+  return ran(c, compose_message(setup_for(c, *r), r->sig, r->sender_id, r->line_no));
 }
 
 Outcome download(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  std::optional<RequestLock> list = hold_transfer_list(writer_setup(c.run, c.redraw));
+  std::optional<RequestLock> list = hold_transfer_list(setup_for(c, *r));
   if (list) {
     show_written_notice(c.run.screen, c.run.console, [&] { request_download(*list, *r); });
   }
@@ -74,13 +78,14 @@ Outcome download(const CommandContext& c) {
 Outcome ish(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  return ran(c, extract_ish(writer_setup(c.run, c.redraw), c.run.log, *r));
+  return ran(c, extract_ish(setup_for(c, *r), c.run.reader_of(*r), *r));
 }
 
 // HOME/CLR and SHIFT+HOME/CLR do nothing while their command is empty.
 Outcome user_command(const CommandContext& c, int which) {
-  if (!record_of(c) || (which == 0 ? c.run.config.user1 : c.run.config.user2).empty()) return {};
-  return ran(c, run_user_command(writer_setup(c.run, c.redraw), which));
+  const ArticleRecord* r = record_of(c);
+  if (!r || (which == 0 ? c.run.config.user1 : c.run.config.user2).empty()) return {};
+  return ran(c, run_user_command(setup_for(c, *r), which));
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ bool marks_on(const RunContext& run) {
   return run.marks != nullptr;
 }
 
-std::string_view marks_base_name(const RunContext& run, int) {
-  return run.names.log_base_name;
+std::string_view marks_base_name(const RunContext& run, int record) {
+  return run.log_of(run.index[record]).names.log_base_name;
 }
 
 bool record_read(const RunContext& run, int record) {

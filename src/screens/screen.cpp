@@ -7,11 +7,25 @@
 
 namespace tavrin {
 
+namespace {
+
+// The banner names the log of the screen's entry: with several logs, the bar or a step of the
+// viewer may have gone to a record of another.
+void name_entry_log(Screen& screen, RunContext& run) {
+  const int log = screen.entry_log();
+  if (log < 0 || log == run.banner_log) return;
+  run.banner_log = log;
+  draw_banner_name(run.screen, run.banner_names(), run.tab());
+}
+
+}  // namespace
+
 void run_screen(Screen& screen, RunContext& run, std::string notice) {
   // Also called by a box over this screen, or from a screen opened from it, after the size
   // changed there: the screen is laid out for the new page before it is drawn.
   const RedrawScreen redraw = [&] {
     screen.lay_out();
+    name_entry_log(screen, run);
     draw_banner(run);
     screen.draw_page();
     screen.draw_status({});
@@ -19,6 +33,7 @@ void run_screen(Screen& screen, RunContext& run, std::string notice) {
 
   screen.draw_page();
   for (;;) {
+    name_entry_log(screen, run);
     screen.draw_status(notice);
     notice.clear();
     const int key = read_key(run.screen, run.console);

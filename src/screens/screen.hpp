@@ -23,6 +23,9 @@ class Screen {
   virtual int entry() const = 0;
   // Whether that entry is a telegram record, which refuses the rows that say so.
   virtual bool on_telegram() const { return false; }
+  // The log the banner names while the screen is up: the one that holds its entry; -1 for a
+  // screen that leaves the banner as it is.
+  virtual int entry_log() const { return -1; }
 
   // The rows between the banner and the key-help line.
   virtual void draw_page() = 0;

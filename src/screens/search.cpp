@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "common/article_lines.hpp"
 #include "console/text_screen.hpp"
 #include "index/article_text.hpp"
 #include "platform/byte_search.hpp"
-#include "screens/article_lines.hpp"
 #include "screens/notices.hpp"
 #include "text/sjis.hpp"
 
@@ -67,7 +67,7 @@ int next_position(int position, int count, SearchDirection direction) {
 // The records of an order by their positions in it.
 class Positions {
  public:
-  Positions(const ArticleIndex& index, RecordOrder order)
+  Positions(const RecordList& index, RecordOrder order)
       : order_(order),
         count_(order.empty() ? index.article_count : static_cast<int>(order.size())) {}
   int count() const { return count_; }
@@ -268,15 +268,16 @@ std::optional<TextPlace> scan_article(RunContext& run, int record, std::string_v
   };
   if (record_kind(r) == RecordKind::telegram) {
     LineBuffer lines;
-    const int count = load_article_lines(run.log, r, run.tab(), lines);
+    const int count = load_article_lines(run.reader_of(r), r, run.tab(), lines);
     for (int line = first; line < end && line < count; ++line) {
       if (consider(line, lines.line(line))) break;
     }
     return found;
   }
-  read_article_bytes(run.log, r, bytes);
+  DosTextReader& log = run.reader_of(r);
+  read_article_bytes(log, r, bytes);
   const LinesToLookAt lines(needle, run.tab());
-  PlacesToLookAt places(lines, bytes, run.log.vector_level());
+  PlacesToLookAt places(lines, bytes, log.vector_level());
   ArticlePieces pieces(bytes);
   char cells[LineBuffer::kWidth + 1];
   for (std::size_t from = 0;;) {
@@ -339,7 +340,8 @@ std::optional<TextPlace> find_place(RunContext& run, int record, int count, Text
     const int there_record = positions.record(other);
     if (std::optional<TextPlace> there =
             scan_article(run, there_record, needle, direction, 0, LineBuffer::kLines, bytes)) {
-      there->lines = load_article_lines(run.log, run.index[there_record], run.tab(), run.lines);
+      const ArticleRecord& found = run.index[there_record];
+      there->lines = load_article_lines(run.reader_of(found), found, run.tab(), run.lines);
       there->wrapped = forward ? other < shown_at : other > shown_at;
       return there;
     }

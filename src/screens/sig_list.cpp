@@ -46,6 +46,11 @@ class SigList final : public ListScreen {
   std::string_view help_line() const override { return kSigListHelpLine; }
   TextAttr help_colour() const override { return colour::kSigListHelp; }
   KeyMap keys() const override { return sig_list_keys(); }
+  int entry_log() const override { return entry() >= 0 ? log_of_entry() : -1; }
+
+  // The log the entry under the bar came from, whose files the commands use: the first log,
+  // on an empty list.
+  const RunLog& entry_run_log() const { return run_.logs[entry() >= 0 ? log_of_entry() : 0]; }
 
   // The SIG name of the entry under the bar; nothing on an empty list.
   std::optional<std::string> sig_name() const {
@@ -57,20 +62,29 @@ class SigList final : public ListScreen {
   std::optional<std::string> chosen;
 
  private:
+  int log_of_entry() const {
+    return run_.logs.log_of_sig_line(entries_.file_lines[static_cast<std::size_t>(entry())]);
+  }
+
   const SigEntries& entries_;
 };
+
+// The writers' setup for a request about the SIG under the bar: its log's files.
+WriterSetup setup_for_entry(const CommandContext& c) {
+  return writer_setup(c.run, c.state_of<SigList>().entry_run_log(), c.redraw);
+}
 
 // " の記事はありません。", after the SIG's name.
 constexpr std::string_view kNoRecordsOfSig =
     " \x82\xCC\x8BL\x8E\x96\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
     "B";
 
-// Back to the title list of that SIG's records, if the log holds any.
+// Back to the title list of that SIG's records, if the logs hold any.
 Outcome one_sig(const CommandContext& c) {
   SigList& list = c.state_of<SigList>();
   std::optional<std::string> sig = list.sig_name();
   if (!sig) return {};
-  const ArticleIndex& index = c.run.index;
+  const RecordList& index = c.run.index;
   bool any = false;
   for (int r = 0; r < index.article_count && !any; ++r)
     any = index[r].sig == *sig;
@@ -82,7 +96,7 @@ Outcome one_sig(const CommandContext& c) {
 Outcome new_topic(const CommandContext& c) {
   const std::optional<std::string> sig = c.state_of<SigList>().sig_name();
   if (!sig) return {};
-  const std::optional<ChildRun> child = compose_message(writer_setup(c.run, c.redraw), *sig, "", 1);
+  const std::optional<ChildRun> child = compose_message(setup_for_entry(c), *sig, "", 1);
   return {.acted = true, .notice = child ? child_notice(*child, c.run.console) : std::string()};
 }
 
@@ -91,7 +105,7 @@ Outcome upload(const CommandContext& c) {
   if (!sig) return {};
   const std::optional<std::string> typed = ask_file_name(c.run.screen, c.run.console, c.redraw);
   if (!typed) return {.acted = true};
-  const std::optional<ChildRun> child = request_upload(writer_setup(c.run, c.redraw), *sig, *typed);
+  const std::optional<ChildRun> child = request_upload(setup_for_entry(c), *sig, *typed);
   return {.acted = true, .notice = child ? child_notice(*child, c.run.console) : std::string()};
 }
 
@@ -102,7 +116,8 @@ Outcome copy_sig_list(const CommandContext& c) {
   FileFailure failure;
   const int from = c.run.work_files.open_descriptor(kSigListFileName, failure);
   if (from < 0) fatal_error(kFatalFileNotOpened, failure);
-  const bool copied = copy_to_file(from, c.run.paths.sig_list_copy, failure);
+  const bool copied =
+      copy_to_file(from, c.state_of<SigList>().entry_run_log().paths.sig_list_copy, failure);
   ::close(from);
   if (!copied) fatal_error(kFatalFileNotOpened, failure);
   return {};
@@ -166,7 +181,7 @@ const KeyBinding kSigListKeys[] = {
 
 SigEntries read_sig_entries(DosTextReader& file, LineBuffer& lines) {
   SigEntries entries;
-  while (entries.count < LineBuffer::kLines) {
+  for (int file_line = 0; entries.count < LineBuffer::kLines; ++file_line) {
     const TextPiece piece = file.read_piece(kSigListPiece);
     if (piece.at_end) break;
     const std::string_view line = piece_line(piece);
@@ -179,6 +194,7 @@ SigEntries read_sig_entries(DosTextReader& file, LineBuffer& lines) {
     std::memcpy(slot, line.data(), std::min(line.size(), LineBuffer::kWidth));
     slot[LineBuffer::kWidth] = '\0';
     entries.lengths[static_cast<std::size_t>(entries.count)] = line.size();
+    entries.file_lines[static_cast<std::size_t>(entries.count)] = file_line;
     ++entries.count;
   }
   return entries;

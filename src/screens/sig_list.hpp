@@ -26,10 +26,12 @@ inline constexpr std::string_view kSigListMissing =
 
 // The distinct lines of the SIG list file, in the order of their first appearance: a line
 // that is the start of an entry already listed is dropped. At most 200, each filled with
-// blanks to 80 bytes in the line buffer; the lengths as read are kept beside them.
+// blanks to 80 bytes in the line buffer; the lengths as read are kept beside them, and the
+// line of the file each was first read from, which tells the log it came from.
 struct SigEntries {
   int count = 0;
   std::array<std::size_t, LineBuffer::kLines> lengths{};
+  std::array<int, LineBuffer::kLines> file_lines{};
 };
 
 SigEntries read_sig_entries(DosTextReader& file, LineBuffer& lines);

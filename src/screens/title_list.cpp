@@ -78,6 +78,7 @@ class TitleList final : public ListScreen {
   bool on_telegram() const override {
     return entry() >= 0 && record_kind(run_.index[entry()]) == RecordKind::telegram;
   }
+  int entry_log() const override { return entry() >= 0 ? run_.index[entry()].log : -1; }
 
   // The bar goes to the record found, turning the page as needed; nothing found leaves it
   // where it was and says so until the next key.
@@ -288,13 +289,14 @@ KeyMap title_list_keys() {
   return kTitleListKeys;
 }
 
-void title_list_loop(RunContext& run) {
+void title_list_loop(RunContext& run, std::string first_notice) {
   TitleList list(run);
   // The marks of the records' logs are read now: a state file that cannot be read says so
-  // on the first key-help line.
+  // on the first key-help line, or after the notice of logs cut, on the next that tells the
+  // marks' troubles.
   for (int record = 0; record < run.index.article_count; ++record)
     record_read(run, record);
-  run_screen(list, run, marks_notice(run));
+  run_screen(list, run, first_notice.empty() ? marks_notice(run) : std::move(first_notice));
 }
 
 }  // namespace tavrin

@@ -22,7 +22,8 @@ void show_empty_index(ArticleIndex& index);
 // The title list's keys.
 KeyMap title_list_keys();
 
-// The main loop; returns when ESC is pressed.
-void title_list_loop(RunContext& run);
+// The main loop; returns when ESC is pressed. A notice given stands on the key-help line once
+// the list is first drawn, until the first key.
+void title_list_loop(RunContext& run, std::string first_notice = {});
 
 }  // namespace tavrin

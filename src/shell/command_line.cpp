@@ -2,16 +2,19 @@
 
 #include <getopt.h>
 
+#include <optional>
+
 namespace tavrin {
 
 namespace {
 
 // Above every byte, so that a value never reads as a short option.
-enum Option : int { kOptionHelp = 0x100, kOptionVersion };
+enum Option : int { kOptionHelp = 0x100, kOptionVersion, kOptionExport };
 
 constexpr option kLongOptions[] = {
     {"help", no_argument, nullptr, kOptionHelp},
     {"version", no_argument, nullptr, kOptionVersion},
+    {"export", required_argument, nullptr, kOptionExport},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -46,8 +49,11 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   // The messages are the program's own, written where the run writes its errors.
   opterr = 0;
   optind = 0;  // glibc: start afresh, as for a new argument vector
+  // The options that do not end the reading, by the last that gave them.
+  std::optional<ExportFormat> export_format;
   for (;;) {
-    const int c = getopt_long(argc, argv.data(), "", kLongOptions, nullptr);
+    // ':' first: a missing argument is told from an unknown option.
+    const int c = getopt_long(argc, argv.data(), ":", kLongOptions, nullptr);
     if (c == -1) break;
     switch (c) {
       case kOptionHelp: {
@@ -60,6 +66,20 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
         line.action = CommandLine::Action::version;
         return line;
       }
+      case kOptionExport: {
+        const std::string format = optarg;
+        if (format == "jsonl") {
+          export_format = ExportFormat::jsonl;
+        } else if (format == "text") {
+          export_format = ExportFormat::text;
+        } else {
+          return wrong("invalid argument '" + format +
+                       "' for '--export' (valid arguments: 'jsonl', 'text')");
+        }
+        break;
+      }
+      case ':':
+        return wrong("option '--" + long_name_of(optopt) + "' requires an argument");
       default: {
         const std::string given = argv[static_cast<std::size_t>(optind - 1)];
         if (optopt >= kOptionHelp) {
@@ -75,8 +95,13 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   line.action = CommandLine::Action::run;
   for (int i = optind; i < argc; ++i)
     line.log_names.emplace_back(argv[static_cast<std::size_t>(i)]);
+  if (export_format) {
+    if (line.log_names.empty()) return wrong("option '--export' needs a log to read");
+    line.action = CommandLine::Action::exports;
+    line.export_format = *export_format;
+    return line;
+  }
   if (line.log_names.empty()) return CommandLine{};
-  if (line.log_names.size() > 1) return wrong("extra operand '" + line.log_names[1] + "'");
   return line;
 }
 

@@ -22,20 +22,23 @@ inline constexpr std::string_view kUsage4 =
 
 // Ours: what the usual options print.
 inline constexpr std::string_view kHelp =
-    "Usage: tavrin [OPTION]... LOGFILE\n"
-    "Shows the articles, mails and telegrams of a Selvane capture log, and prepares replies\n"
-    "and transfer requests for the next connection.\n"
+    "Usage: tavrin [OPTION]... LOGFILE...\n"
+    "Shows the articles, mails and telegrams of Selvane capture logs in one list, and\n"
+    "prepares replies and transfer requests for the next connection.\n"
     "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and the licence and exit\n"
-    "  --         what follows is the log file name, even if it begins with '-'\n"
+    "  --export=FORMAT  write every record to standard output in UTF-8 and exit, without\n"
+    "                   the screen: jsonl (JSON Lines, one object a record) or text\n"
+    "  --help           show this text and exit\n"
+    "  --version        show the version and the licence and exit\n"
+    "  --               what follows are log file names, even if they begin with '-'\n"
     "\n"
     "The configuration is read from tavrin.cfg beside the program, else from\n"
     "$XDG_CONFIG_HOME/tavrin/tavrin.cfg (~/.config/tavrin/tavrin.cfg), else from the\n"
     "installed one, etc/tavrin.cfg of the installation (/etc/tavrin.cfg for /usr).\n"
     "The keys of each screen are in the manual page, tavrin(1).\n"
     "\n"
-    "Exit status: 0 when left with Esc, 1 after an error, 2 for a wrong command line.\n";
+    "Exit status: 0 when left with Esc or when exported, 1 after an error, 2 for a wrong\n"
+    "command line.\n";
 inline constexpr std::string_view kVersion =
     "tavrin 1.22\n"
     "Copyright (c) 2026 The TAVRIN authors\n"
@@ -106,12 +109,28 @@ inline constexpr std::string_view kFatalOther =
 inline constexpr std::string_view kLoadingMessage =
     " == LOG_FILE \x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x92\x86 == ";
 
+// Ours: the message of several logs, split around the count of those read so far and of
+// those named: " == LOG_FILE " and " 読み込み中 == ".
+inline constexpr std::string_view kLogsLoadingBefore = " == LOG_FILE ";
+inline constexpr std::string_view kLogsLoadingAfter =
+    " \x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x92\x86 == ";
+
+// Ours: a log held more records than are listed of it, after the log's name, on the key-help
+// line: ": 300 件で打ち切りました".
+inline constexpr std::string_view kCutNotice =
+    ": 300 \x8C\x8F\x82\xC5\x91\xC5\x82\xBF\x90\xD8\x82\xE8\x82\xDC\x82\xB5\x82\xBD";
+// And several did: the first one's name, " など ", how many did, " 個のログ", and the notice.
+inline constexpr std::string_view kCutLogsBefore = " \x82\xC8\x82\xC7 ";
+inline constexpr std::string_view kCutLogsAfter = " \x8C\xC2\x82\xCC\x83\x8D\x83O";
+
 inline constexpr std::string_view kFarewell = " == Bye-Bye!! == ";
 inline constexpr std::string_view kNameAndVersion = "[ TAVRIN.exe Ver.1.22 ]";
 
 // Ours: why a log yields nothing, after the message of fatal error 4.
 inline constexpr std::string_view kNothingInLog =
     "no article, mail, telegram or SIG header line in it";
+inline constexpr std::string_view kNothingInLogs =
+    "no article, mail, telegram or SIG header line in any of the logs";
 
 // Ours: the old program always had its screen; on Linux it may have none to draw on.
 inline constexpr std::string_view kNotATerminal =

@@ -1,6 +1,10 @@
 #include "shell/program.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -16,13 +20,14 @@
 #include "console/colours.hpp"
 #include "console/console_modes.hpp"
 #include "console/terminal_console.hpp"
-#include "index/log_parser.hpp"
+#include "index/record_list.hpp"
 #include "platform/child_process.hpp"
 #include "platform/exit_handlers.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/file_names.hpp"
 #include "platform/signals.hpp"
 #include "platform/work_directory.hpp"
+#include "screens/notices.hpp"
 #include "screens/title_list.hpp"
 #include "shell/command_line.hpp"
 #include "shell/loading.hpp"
@@ -39,11 +44,13 @@ struct RunState {
   InputModes modes;
   ExitHandlers handlers;
   Config config;
+  // The first log's names; a fatal error's message names the log it is about.
   DerivedNames names;
   // Until the configuration is read, the work files have their default names.
   RunPaths paths = make_run_paths(Config{}, DerivedNames{});
-  ArticleIndex index;
-  std::optional<DosTextReader> log;
+  // Every log, and the records of them all.
+  RunLogs logs;
+  RecordList index;
   std::optional<WorkDirectory> work_directory;
   LineBuffer lines;
   std::optional<ReadMarks> marks;  // none with MARKS=OFF
@@ -97,11 +104,56 @@ bool read_first_config(RunState& run, ConsolePort& console, DriverPort& driver,
   return false;
 }
 
+// The names of the logs named, each in the terminal's codeset as typed and in Shift-JIS as
+// shown.
+std::vector<DerivedNames> names_of_logs(const std::vector<std::string>& arguments,
+                                        const ProgramEnvironment& environment,
+                                        const ConsolePort& console) {
+  std::vector<DerivedNames> names;
+  for (const std::string& argument : arguments) {
+    names.push_back(
+        make_derived_names(argument, environment.current_directory, environment.executable_path));
+    // The name arrives in the terminal's codeset; the file is still opened by its own bytes.
+    names.back().log_display_name = console.sjis_from_terminal(names.back().log_file_name);
+  }
+  return names;
+}
+
+// Reads the logs; a fatal error's message then names the log that failed.
+LoadedLogs read_logs_naming_failure(RunState& run, DosTextReader first,
+                                    const std::vector<DerivedNames>& names, DosTextWriter* sig_list,
+                                    const LoadingDisplay* display) {
+  int failed = 0;
+  try {
+    return read_logs(std::move(first), names, run.config, sig_list, display, failed);
+  } catch (const FatalError&) {
+    run.names = names[static_cast<std::size_t>(failed)];
+    throw;
+  }
+}
+
+// The records of every log with their handles, as one list; fatal error 4 when the logs hold
+// neither a record nor a SIG header line.
+RecordList list_of_logs(LoadedLogs& loaded, const std::vector<DerivedNames>& names) {
+  std::vector<std::string> id_files;
+  for (const RunLog& log : loaded.logs)
+    id_files.push_back(log.paths.id_file);
+  resolve_handles_of_logs(loaded.indexes, id_files);
+  RecordList list(std::move(loaded.indexes));
+  if (list.article_count == 0 && !list.sig_file_has_entries()) {
+    if (names.size() == 1) {
+      fatal_error(kFatalNothingFound,
+                  FileFailure{names[0].log_path, 0, std::string(messages::kNothingInLog)});
+    }
+    fatal_error(kFatalNothingFound, std::string(messages::kNothingInLogs));
+  }
+  return list;
+}
+
 // The run from the argument to ESC in the title list; a fatal error or a stop signal leaves
 // it by an exception.
 Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
-                 const ProgramEnvironment& environment) {
-  const CommandLine command_line = parse_command_line(environment.arguments);
+                 const ProgramEnvironment& environment, const CommandLine& command_line) {
   switch (command_line.action) {
     case CommandLine::Action::usage:
       write_usage(console);
@@ -119,12 +171,12 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
       console.write_stream(run.screen, messages::kVersion);
       return Ending::quietly;
     case CommandLine::Action::run:
+    case CommandLine::Action::exports:
       break;
   }
-  run.names = make_derived_names(command_line.log_names.front(), environment.current_directory,
-                                 environment.executable_path);
-  // The name arrives in the terminal's codeset; the file is still opened by its own bytes.
-  run.names.log_display_name = console.sjis_from_terminal(run.names.log_file_name);
+  const std::vector<DerivedNames> names =
+      names_of_logs(command_line.log_names, environment, console);
+  run.names = names.front();
   run.status = kExitFailure;  // until the run gets to its title list
   if (!read_first_config(run, console, driver, environment)) return Ending::quietly;
   run.config_read = true;
@@ -141,7 +193,7 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   draw_banner(run.screen, run.names, tab);
   run.screen_taken = true;
   console.present(run.screen);
-  run.log = open_capture_log(run.names);
+  DosTextReader first = open_capture_log(run.names);
   // The work files live in a directory of the run's own or nowhere: fixed names in a TMP_DIR
   // that others can write could be someone else's files.
   FileFailure failure;
@@ -151,43 +203,41 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   set_work_files_for_signals(run.work_directory->fd(), std::string(kTmpFileName),
                              std::string(kSigListFileName), run.work_directory->parent_fd(),
                              run.work_directory->name());
-  draw_loading_message(run.screen, tab);
+  if (names.size() > 1) {
+    draw_logs_loading_message(run.screen, tab, 0, static_cast<int>(names.size()));
+  } else {
+    draw_loading_message(run.screen, tab);
+  }
   console.present(run.screen);
   std::optional<DosTextWriter> sig_list =
       run.work_directory->create_file(kSigListFileName, failure);
   if (!sig_list) fatal_error(kFatalFileNotOpened, failure);
-  LoadingProgress progress(run.screen, console, tab, run.log->file_size(),
-                           LoadingProgress::Clock::now());
-  parse_capture_log(*run.log, ParseSettings{&*sig_list, run.paths.id_file, run.config.teleg},
-                    run.index, std::ref(progress));
-  // A log that fails part of the way (a failing disk) would show a list that silently ends.
-  if (run.log->read_failed()) {
-    FileFailure failed = run.log->failure();
-    failed.path = run.names.log_path;
-    fatal_error(kFatalLogNotOpened, failed);
-  }
+  const LoadingDisplay display{run.screen, console, tab};
+  LoadedLogs loaded = read_logs_naming_failure(run, std::move(first), names, &*sig_list, &display);
   // A SIG list cut short by a full disk would offer some of the SIGs without a word.
   if (!sig_list->close()) {
     fatal_error(kFatalFileNotOpened, FileFailure{run.paths.sig_list, sig_list->error(), {}});
   }
-  if (run.index.article_count == 0 && !run.index.sig_file_has_entries) {
-    fatal_error(kFatalNothingFound,
-                FileFailure{run.names.log_path, 0, std::string(messages::kNothingInLog)});
+  const std::string cut_notice = cut_logs_notice(loaded.indexes, loaded.logs);
+  for (RunLog& log : loaded.logs)
+    place_work_files(log.paths, run.work_directory->path());
+  run.index = list_of_logs(loaded, names);
+  if (run.index.article_count == 0) {
+    show_empty_index(run.index.log_index(0));
+    run.index.count();
   }
-  if (run.index.article_count == 0) show_empty_index(run.index);
+  run.logs = RunLogs(std::move(loaded.logs));
+  if (loaded.kept_reader) run.logs.keep_reader(0, std::move(*loaded.kept_reader));
 
-  RunContext context{run.screen, console,
-                     run.config, run.names,
-                     run.paths,  *run.work_directory,
-                     run.index,  *run.log,
-                     run.lines,  make_log_path(run.names.start_directory, run.log->path())};
+  RunContext context{run.screen,          console,   run.config, run.logs,
+                     *run.work_directory, run.index, run.lines};
   context.editor = choose_editor(
       run.config, [](const char* name) { return std::getenv(name); },
       [](std::string_view name) { return find_on_path(name).has_value(); });
   context.japanese = environment.japanese;
   if (run.config.marks) run.marks.emplace(environment.state_directory);
   context.marks = run.marks ? &*run.marks : nullptr;
-  title_list_loop(context);
+  title_list_loop(context, cut_notice.empty() ? std::string() : help_line_notice(" " + cut_notice));
   run.status = kExitSuccess;
   return Ending::farewell;
 }
@@ -211,7 +261,7 @@ void end_run(RunState& run, ConsolePort& console, DriverPort& driver, Ending end
     case Ending::quietly:
       break;
   }
-  run.log.reset();
+  run.logs = RunLogs{};
   if (run.config_read) {
     driver_set_back(driver, 0);
     driver_set_click(driver, 0);
@@ -265,6 +315,40 @@ std::string installed_config_path(std::string_view executable_path, std::string_
   return path;
 }
 
+int export_logs(const ProgramEnvironment& environment, ConsolePort& console,
+                const CommandLine& command_line) {
+  const std::vector<DerivedNames> names =
+      names_of_logs(command_line.log_names, environment, console);
+  // The settings that shape the records and their text (ID_DIR, TAB=, TELEG=), where a
+  // configuration is found; the defaults where none is. Nothing is set in the driver.
+  Config config;
+  AbsentDriver no_driver;
+  for (const std::string& path : config_candidates(environment, names[0].config_file_name)) {
+    if (read_config(config, path, names[0].start_directory, no_driver)) break;
+  }
+  int failed = 0;
+  try {
+    LoadedLogs loaded =
+        read_logs(open_capture_log(names[0]), names, config, nullptr, nullptr, failed);
+    const std::string cut_notice = cut_logs_notice(loaded.indexes, loaded.logs);
+    const RecordList list = list_of_logs(loaded, names);
+    RunLogs logs(std::move(loaded.logs));
+    if (loaded.kept_reader) logs.keep_reader(0, std::move(*loaded.kept_reader));
+    if (!export_records(list, logs, config.tab_width, command_line.export_format, STDOUT_FILENO)) {
+      const int error = errno;
+      console.write_error(
+          "tavrin: standard output: " + console.sjis_from_terminal(std::strerror(error)) + "\n");
+      return kExitFailure;
+    }
+    // Said after the records, where it is seen.
+    if (!cut_notice.empty()) console.write_error("tavrin: " + cut_notice + "\n");
+  } catch (const FatalError& error) {
+    write_fatal_message(console, names[static_cast<std::size_t>(failed)], error);
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
 std::string state_directory_of(const char* xdg_state_home, const char* home) {
   if (xdg_state_home != nullptr && xdg_state_home[0] == '/') {
     return std::string(xdg_state_home) + "/tavrin";
@@ -284,6 +368,11 @@ bool japanese_locale(const char* lc_all, const char* lc_messages, const char* la
 }
 
 int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort& driver) {
+  const CommandLine command_line = parse_command_line(environment.arguments);
+  // Needs no terminal: it is not taken, nor are the run's signals.
+  if (command_line.action == CommandLine::Action::exports) {
+    return export_logs(environment, console, command_line);
+  }
   install_run_signals();
   RunState run;
   read_console_state(run.screen, console);
@@ -300,7 +389,7 @@ int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort&
   Ending ending = Ending::quietly;
   FatalError fatal{0};
   try {
-    ending = whole_run(run, console, driver, environment);
+    ending = whole_run(run, console, driver, environment, command_line);
   } catch (FatalError& error) {
     ending = Ending::fatal;
     fatal = std::move(error);

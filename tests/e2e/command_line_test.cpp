@@ -72,7 +72,7 @@ void dash_log(const RunDirectory& dir) {
   fs::rename(dir.file("bbs0315.log"), dir.file("-x.log"));
 }
 
-const std::string kHelpFirstLine = "Usage: tavrin [OPTION]... LOGFILE\n";
+const std::string kHelpFirstLine = "Usage: tavrin [OPTION]... LOGFILE...\n";
 
 const LineCase kCases[] = {
     {"none", {}, no_files, false, 2, usage_error, "", true, false},
@@ -137,12 +137,21 @@ const LineCase kCases[] = {
      "LOG-file:",
      false,
      false},
-    {"second_name",
-     {"a.log", "b.log"},
+    {"second_log_missing",
+     {"bbs0315.log", "nosuch.log"},
+     [](const RunDirectory& dir) { dir.copy_fixture("bbs0315.log"); },
+     false,
+     1,
+     log_fails("NOSUCH.LOG", "NOSUCH.LOG", "No such file or directory"),
+     "LOG-file:",
+     false,
+     false},
+    {"export_of_no_known_format",
+     {"--export=xml", "bbs0315.log"},
      no_files,
      false,
      2,
-     wrong("extra operand 'b.log'"),
+     wrong("invalid argument 'xml' for '--export' (valid arguments: 'jsonl', 'text')"),
      "",
      true,
      false},

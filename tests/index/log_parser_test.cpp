@@ -520,6 +520,42 @@ TEST(ParseCaptureLog, The301stRecordIsNotIndexed) {
   EXPECT_EQ(parsed.stopped_at, parsed[299].log_pos);
 }
 
+TEST(ParseCaptureLog, AFullIndexSaysWhetherTheLogHeldAnotherRecord) {
+  struct Case {
+    const char* name;
+    std::string log;
+    bool teleg;
+    bool cut;
+  };
+  const std::string full = many_records(300, 0);
+  const Case cases[] = {
+      {"exactly 300", full, true, false},
+      {"300 and SIG header lines after them", full + dos_lines({"\";GAMES\"", "text"}), true,
+       false},
+      {"a 301st", many_records(301, 0), true, true},
+      {"a 301st after a SIG header line", many_records(301, 300), true, true},
+      {"a heading at the end without its data line", full + dos_lines({str(kMail)}), true, false},
+      {"a heading whose lines all pass over",
+       full + dos_lines({str(kNarrow), "  301  95/03/13 10:00:00 DEF5678  *passed"}), true, false},
+      {"a telegram", full + dos_lines({str(kTelegram), data_line("  301", "hi")}), true, true},
+      {"a telegram with TELEG=NO", full + dos_lines({str(kTelegram), data_line("  301", "hi")}),
+       false, false},
+      {"fewer than 300 never are", many_records(299, 0), true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Options options;
+    options.teleg = c.teleg;
+    const Parsed parsed = parse_bytes(c.log, options);
+    EXPECT_EQ(parsed.index->cut, c.cut);
+    // Looking further leaves nothing of what it saw in the index or the SIG list.
+    EXPECT_EQ(parsed.sig_list, "\";PROGRAM\"\r\n");
+    if (parsed.count() == 300) {
+      EXPECT_EQ(parsed.stopped_at, parsed[299].log_pos);
+    }
+  }
+}
+
 TEST(ParseCaptureLog, GoesOnWithoutASigListFile) {
   TempDir dir;
   write_file(dir.file("BBS.LOG"),

@@ -86,11 +86,12 @@ TEST(Threads, RepliesStandUnderTheFirstOfTheirThreadInTheListsOrder) {
   index.append(titled("PROGRAM", "Re:"));             // 5: nothing left, alone
   index.append(titled("PROGRAM", "Re: "));            // 6: alone too
   index.append(titled("PROGRAM", "Pointers"));        // 7
+  const RecordList list({index});
   const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7};
   const std::vector<ThreadPlace> want = {
       {0, false}, {3, true}, {7, true}, {1, false}, {4, true}, {2, false}, {5, false}, {6, false},
   };
-  const std::vector<ThreadPlace> got = thread_order(index, all);
+  const std::vector<ThreadPlace> got = thread_order(list, all);
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(got[i].record, want[i].record) << i;
@@ -98,7 +99,7 @@ TEST(Threads, RepliesStandUnderTheFirstOfTheirThreadInTheListsOrder) {
   }
   // Of the records a list shows, the first of a thread there heads it.
   const std::vector<int> some = {4, 7, 3};
-  const std::vector<ThreadPlace> shown = thread_order(index, some);
+  const std::vector<ThreadPlace> shown = thread_order(list, some);
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0].record, 4);
   EXPECT_FALSE(shown[0].reply);

@@ -141,7 +141,24 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
       _tavrin tavrin "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
       printf "%s\n" "${COMPREPLY[@]}" | sort | paste -sd " "' "$source/completion/tavrin" "$@")
   }
-  check "completion: options" "-- --help --version" "$(complete_words tavrin --)"
+  check "completion: options" "-- --export= --help --version" "$(complete_words tavrin --)"
+  # A line as typed, split into words as readline splits it: at blanks and after "=".
+  complete_line() {
+    (cd "$work/complete" && bash --norc --noprofile -c '
+      . /usr/share/bash-completion/bash_completion
+      . "$0"
+      COMP_LINE="$1"; COMP_POINT=${#COMP_LINE}
+      read -ra COMP_WORDS <<< "${COMP_LINE//=/ = }"
+      [[ $COMP_LINE == *[\ =] ]] && COMP_WORDS+=("")
+      COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+      _tavrin tavrin "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" 2>/dev/null
+      printf "%s\n" "${COMPREPLY[@]}" | sort | paste -sd " "' "$source/completion/tavrin" "$1")
+  }
+  check "completion: the export's formats" "jsonl text" "$(complete_line 'tavrin --export=')"
+  check "completion: a format begun" "jsonl" "$(complete_line 'tavrin --export=j')"
+  check "completion: a format as the next word" "jsonl text" "$(complete_line 'tavrin --export ')"
+  check "completion: a second log" "-d.log A.LOG b.log c.Log sub" \
+    "$(complete_words tavrin A.LOG '')"
   check "completion: --v" "--version" "$(complete_words tavrin --v)"
   check "completion: logs of any case and directories" "-d.log A.LOG b.log c.Log sub" \
     "$(complete_words tavrin '')"

@@ -62,7 +62,7 @@ TEST(ExtractIsh, TheArticleTextAloneGoesToTheDecoder) {
                                  "'\n");
     std::filesystem::permissions(bin + "/ish", std::filesystem::perms::owner_all);
     SearchPath path(bin + ":/usr/bin:/bin");
-    write_quote_file(*f.log, (*f.index)[1], *f.work);  // an older quote is replaced
+    write_quote_file(*f.log, f.record(0), *f.work);  // an older quote is replaced
     extract_ish(f.setup(), *f.log, f.record(c.slot));
     EXPECT_EQ(read_file(f.dir.file("ish-args")), bin + "/ish\n" + f.quote_file() + "\n");
     EXPECT_EQ(read_file(f.dir.file("ish-saw")), c.text);

@@ -54,17 +54,21 @@ RequestFixture::RequestFixture(const std::string& log_bytes) {
 
 RunContext& RequestFixture::context() {
   if (!context_) {
-    paths = make_run_paths(config, names);
-    place_work_files(paths, work->path());
-    context_.reset(new RunContext{screen, console, config, names, paths, *work, *index, *log,
-                                  *lines, log_path(), [] { return kFriday; }});
+    RunLog run_log = run_log_of(config, names, *log);
+    place_work_files(run_log.paths, work->path());
+    paths = run_log.paths;
+    logs = RunLogs({run_log});
+    list = std::make_unique<RecordList>(std::vector<ArticleIndex>{*index});
+    context_.reset(new RunContext{screen, console, config, logs, *work, *list, *lines,
+                                  [] { return kFriday; }});
     context_->editor = EditorChoice{config.editor, "EDITOR"};
   }
   return *context_;
 }
 
 WriterSetup RequestFixture::setup(const RedrawScreen& redraw) {
-  return writer_setup(context(), redraw);
+  RunContext& run = context();
+  return writer_setup(run, logs[0], redraw);
 }
 
 void RequestFixture::name_editor(const std::string& name) {

@@ -65,6 +65,9 @@ struct RequestFixture {
   TextScreen screen{25};
   HeadlessConsole console{25};
   std::unique_ptr<LineBuffer> lines = std::make_unique<LineBuffer>();
+  // The log and the list as the context holds them, made with it.
+  RunLogs logs;
+  std::unique_ptr<RecordList> list;
 
  private:
   std::unique_ptr<RunContext> context_;

@@ -1,5 +1,5 @@
 #include "screens/article_viewer.hpp"
-#include "screens/article_lines.hpp"
+#include "common/article_lines.hpp"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +183,7 @@ TEST(LoadArticleLines, FillsTheLinesAsTheViewerShowsThem) {
     LineBuffer& lines = f.lines();
     for (int k = 0; k < LineBuffer::kLines; ++k)
       std::memset(lines.data(k), '#', LineBuffer::kWidth + 1);
-    ASSERT_EQ(load_article_lines(f.run().log, record, c.tab, lines), c.count);
+    ASSERT_EQ(load_article_lines(f.run().logs.reader(0), record, c.tab, lines), c.count);
     for (std::size_t k = 0; k < c.lines.size(); ++k) {
       std::string want = c.lines[k];
       want.resize(LineBuffer::kWidth, ' ');
@@ -199,7 +199,7 @@ TEST(LoadArticleLines, ATelegramIsTwoBlankLinesAndItsBannerWithoutReadingTheLog)
   ArticleRecord telegram;
   telegram.sig = std::string(kTelegramMarker);
   telegram.log_pos = -1;  // no position: a seek would fail
-  ASSERT_EQ(load_article_lines(f.run().log, telegram, 4, f.lines()), 3);
+  ASSERT_EQ(load_article_lines(f.run().logs.reader(0), telegram, 4, f.lines()), 3);
   EXPECT_EQ(f.lines().line(0), repeat(' ', 80));
   EXPECT_EQ(f.lines().line(1), repeat(' ', 80));
   // "                     ☆  　電　　報　　で　　す　　！  　☆                     "
@@ -215,7 +215,7 @@ TEST(LoadArticleLines, APositionTheLogRefusesIsFatalError2) {
   record.sig = "PROGRAM";
   record.log_pos = -1;
   try {
-    load_article_lines(f.run().log, record, 4, f.lines());
+    load_article_lines(f.run().logs.reader(0), record, 4, f.lines());
     FAIL() << "no fatal error";
   } catch (const FatalError& error) {
     EXPECT_EQ(error.code, kFatalArticleNotFound);

@@ -9,6 +9,7 @@
 #include "common/line_buffer.hpp"
 #include "common/names.hpp"
 #include "common/run_context.hpp"
+#include "common/run_logs.hpp"
 #include "common/run_paths.hpp"
 #include "console/headless_console.hpp"
 #include "index/article_index.hpp"
@@ -24,12 +25,18 @@ class ScreenFixture {
  public:
   explicit ScreenFixture(const std::string& log_bytes = "", int rows = 25);
 
-  RunContext& run() { return *context_; }
+  // The run, its list numbered afresh from the log's index as it stands.
+  RunContext& run() {
+    list_.count();
+    return *context_;
+  }
   HeadlessConsole& console() { return console_; }
-  ArticleIndex& index() { return *index_; }
+  // The one log's index.
+  ArticleIndex& index() { return list_.log_index(0); }
   TextScreen& screen() { return screen_; }
   Config& config() { return config_; }
-  RunPaths& paths() { return paths_; }
+  // The log's files, as the run holds them.
+  RunPaths& paths() { return logs_[0].paths; }
   LineBuffer& lines() { return *lines_; }
   const testing::TempDir& dir() const { return dir_; }
   // The run's own directory of work files, inside dir().
@@ -46,10 +53,8 @@ class ScreenFixture {
   TextScreen screen_;
   HeadlessConsole console_;
   Config config_;
-  DerivedNames names_;
-  RunPaths paths_;
-  std::unique_ptr<ArticleIndex> index_ = std::make_unique<ArticleIndex>();
-  std::optional<DosTextReader> log_;
+  RunLogs logs_;
+  RecordList list_{std::vector<ArticleIndex>(1)};
   std::unique_ptr<LineBuffer> lines_ = std::make_unique<LineBuffer>();
   std::unique_ptr<RunContext> context_;
 };

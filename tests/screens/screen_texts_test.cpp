@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "screens/article_lines.hpp"
+#include "common/article_lines.hpp"
 #include "screens/article_viewer.hpp"
 #include "screens/sig_list.hpp"
 #include "screens/title_list.hpp"

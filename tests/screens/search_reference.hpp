@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
+#include "common/article_lines.hpp"
 #include "common/line_buffer.hpp"
 #include "common/run_context.hpp"
-#include "screens/article_lines.hpp"
 #include "screens/search.hpp"
 
 namespace tavrin::reference {
@@ -36,7 +36,8 @@ inline std::optional<std::size_t> last_place(std::string_view line, std::string_
 // the last line and its last place (backward).
 inline std::optional<TextPlace> in_text(RunContext& run, int record, std::string_view needle,
                                         SearchDirection direction, LineBuffer& scratch) {
-  const int count = load_article_lines(run.log, run.index[record], run.tab(), scratch);
+  const int count =
+      load_article_lines(run.reader_of(run.index[record]), run.index[record], run.tab(), scratch);
   const bool forward = direction == SearchDirection::forward;
   std::optional<TextPlace> found;
   for (int line = 0; line < count; ++line) {
@@ -94,7 +95,8 @@ inline std::optional<TextPlace> find_place(RunContext& run, int record, int coun
   for (int tried = 1; tried < records; ++tried) {
     other = next_record(other, records, direction);
     if (std::optional<TextPlace> there = in_text(run, other, needle, direction, scratch)) {
-      there->lines = load_article_lines(run.log, run.index[other], run.tab(), run.lines);
+      there->lines = load_article_lines(run.reader_of(run.index[other]), run.index[other],
+                                        run.tab(), run.lines);
       there->wrapped = forward ? other < record : other > record;
       return there;
     }

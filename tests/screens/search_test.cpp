@@ -8,10 +8,10 @@
 #include <tuple>
 #include <vector>
 
+#include "common/article_lines.hpp"
 #include "console/colours.hpp"
 #include "console/keys.hpp"
 #include "platform/piece_scan.hpp"
-#include "screens/article_lines.hpp"
 #include "screens/article_viewer.hpp"
 #include "screens/grid_checks.hpp"
 #include "screens/screen_fixture.hpp"
@@ -157,7 +157,7 @@ TEST(FindPlace, TheShownTextFromTheLineGivenThenTheRecordsAfterIt) {
   f.parse();
   RunContext& run = f.run();
   // Record 2 shown: its lines are the long line's two pieces and "last line".
-  ASSERT_EQ(load_article_lines(run.log, run.index[2], 4, run.lines), 3);
+  ASSERT_EQ(load_article_lines(run.logs.reader(0), run.index[2], 4, run.lines), 3);
   std::optional<TextPlace> place =
       find_place(run, 2, 3, {1, 0}, "splitword", SearchDirection::forward);
   ASSERT_TRUE(place);
@@ -196,7 +196,7 @@ TEST(FindPlace, MatchesInTheSameLineFirstAndAroundToTheStart) {
                       .bytes());
   f.parse();
   RunContext& run = f.run();
-  const int count = load_article_lines(run.log, run.index[0], 4, run.lines);
+  const int count = load_article_lines(run.logs.reader(0), run.index[0], 4, run.lines);
   ASSERT_EQ(count, 2);
   const auto at = [&](TextSpot from, SearchDirection direction) {
     std::optional<TextPlace> p = find_place(run, 0, count, from, "AB", direction);
@@ -226,7 +226,7 @@ TEST(FindPlace, ATextWithBlanksInAnotherRecordsExpandedTabs) {
                       .bytes());
   f.parse();
   RunContext& run = f.run();
-  const int count = load_article_lines(run.log, run.index[0], 4, run.lines);
+  const int count = load_article_lines(run.logs.reader(0), run.index[0], 4, run.lines);
   std::optional<TextPlace> place =
       find_place(run, 0, count, {0, 0}, "ab  cd", SearchDirection::forward);
   ASSERT_TRUE(place);
@@ -328,7 +328,7 @@ TEST_P(SearchLevel, FindsWhatLookingAtEveryLineFinds) {
     ScreenFixture f(random_search_log(random));
     f.parse();
     RunContext& run = f.run();
-    run.log.use_vector_level(GetParam());
+    run.logs.reader(0).use_vector_level(GetParam());
     const int records = f.index().article_count;
     for (std::uint8_t tab : {std::uint8_t{0}, std::uint8_t{4}, std::uint8_t{8}}) {
       f.config().tab_width = tab;
@@ -344,7 +344,8 @@ TEST_P(SearchLevel, FindsWhatLookingAtEveryLineFinds) {
           }
           // From a line of a shown record, as the viewer asks.
           const int record = static_cast<int>(random() % records);
-          const int count = load_article_lines(run.log, run.index[record], tab, run.lines);
+          const int count = load_article_lines(run.reader_of(run.index[record]), run.index[record],
+                                               tab, run.lines);
           const TextSpot from{count == 0 ? 0 : static_cast<int>(random() % count) - 1,
                               random() % 3 == 0 ? std::size_t{0} : random() % 40};
           const LineBuffer shown = run.lines;

@@ -185,7 +185,7 @@ TEST(SigListScreen, AMissingFileShowsTheMessageThenAnEmptyList) {
   EXPECT_TRUE(attrs_are(message, 8, 5, static_cast<int>(kSigListMissing.size()), 0x41));
 
   TextScreen banner(25);
-  draw_banner(banner, f.run().names, 4);
+  draw_banner(banner, f.run().banner_names(), 4);
   for (std::size_t i = 1; i < frames.size(); ++i) {
     const TextScreen& frame = frames[i];
     EXPECT_EQ(row_codes(frame, 0), row_codes(banner, 0));

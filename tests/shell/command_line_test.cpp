@@ -41,9 +41,19 @@ TEST(CommandLine, IsReadAsGetoptLongReadsIt) {
       {{"./-x.log"}, Action::run, {"./-x.log"}, ""},
       {{"-"}, Action::run, {"-"}, ""},
       {{"--"}, Action::usage, {}, ""},
-      // One log at a time, for now.
-      {{"A.LOG", "B.LOG"}, Action::wrong, {}, "extra operand 'B.LOG'"},
-      {{"A.LOG", "--", "-B.LOG"}, Action::wrong, {}, "extra operand '-B.LOG'"},
+      // Several logs, in the order given.
+      {{"A.LOG", "B.LOG", "C.LOG"}, Action::run, {"A.LOG", "B.LOG", "C.LOG"}, ""},
+      {{"A.LOG", "--", "-B.LOG"}, Action::run, {"A.LOG", "-B.LOG"}, ""},
+      // The export, given either way, wherever it stands.
+      {{"--export=jsonl", "A.LOG", "B.LOG"}, Action::exports, {"A.LOG", "B.LOG"}, ""},
+      {{"A.LOG", "--export", "text"}, Action::exports, {"A.LOG"}, ""},
+      {{"--export=xml", "A.LOG"},
+       Action::wrong,
+       {},
+       "invalid argument 'xml' for '--export' (valid arguments: 'jsonl', 'text')"},
+      {{"A.LOG", "--export"}, Action::wrong, {}, "option '--export' requires an argument"},
+      {{"--export=jsonl"}, Action::wrong, {}, "option '--export' needs a log to read"},
+      {{"--export=jsonl", "--help"}, Action::help, {}, ""},
   };
   for (const LineCase& c : cases) {
     std::string line;
@@ -55,6 +65,12 @@ TEST(CommandLine, IsReadAsGetoptLongReadsIt) {
     EXPECT_EQ(got.log_names, c.logs);
     EXPECT_EQ(got.error, c.error);
   }
+}
+
+TEST(CommandLine, TheExportFormatIsTheLastGiven) {
+  EXPECT_EQ(parse_command_line({"--export=text", "A.LOG"}).export_format, ExportFormat::text);
+  EXPECT_EQ(parse_command_line({"--export=text", "--export=jsonl", "A.LOG"}).export_format,
+            ExportFormat::jsonl);
 }
 
 TEST(InstalledConfig, StandsInThePrefixOfTheProgramsBin) {

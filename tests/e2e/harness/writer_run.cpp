@@ -38,10 +38,15 @@ WriterRun::WriterRun() {
 
 ::testing::AssertionResult WriterRun::start(const std::vector<std::string>& config,
                                             std::string_view log_name) {
+  return start_logs(config, {std::string(log_name)});
+}
+
+::testing::AssertionResult WriterRun::start_logs(const std::vector<std::string>& config,
+                                                 const std::vector<std::string>& log_names) {
   std::vector<std::string> lines{std::string(kEditorSetting)};
   lines.insert(lines.end(), config.begin(), config.end());
   dir.write_config(lines);
-  options_ = options_for(dir, {std::string(log_name)});
+  options_ = options_for(dir, log_names);
   options_.environment = {stand_ins.path_entry(), std::string(kUtcClock)};
   if (started == 0) started = std::time(nullptr);
   session = std::make_unique<TerminalSession>(options_);

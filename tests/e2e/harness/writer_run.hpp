@@ -43,6 +43,9 @@ class WriterRun {
   // the title list.
   ::testing::AssertionResult start(const std::vector<std::string>& config,
                                    std::string_view log_name = "bbs0315.log");
+  // The same with several logs, named in this order.
+  ::testing::AssertionResult start_logs(const std::vector<std::string>& config,
+                                        const std::vector<std::string>& log_names);
 
   // Runs key(), waits until the stand-in program has been run `runs` times in all and the
   // screen shows `back` again, quiet.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/line_buffer.hpp"
@@ -25,5 +26,9 @@ void expand_article_line(std::string_view line, std::uint8_t tab_width, char* ce
 // or 200 lines; a telegram's lines are two blank lines and its banner. The count of lines.
 int load_article_lines(DosTextReader& log, const ArticleRecord& record, std::uint8_t tab_width,
                        LineBuffer& lines);
+
+// The record's text as the viewer shows it, in Shift-JIS: its lines (load_article_lines) one
+// after another, each without the blanks that fill it out to 80 cells and with a '\n' after it.
+std::string viewer_text(DosTextReader& log, const ArticleRecord& record, std::uint8_t tab_width);
 
 }  // namespace tavrin

@@ -1,7 +1,8 @@
-#include "screens/article_lines.hpp"
+#include "common/article_lines.hpp"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "index/article_text.hpp"
 
@@ -56,6 +57,19 @@ int load_article_lines(DosTextReader& log, const ArticleRecord& record, std::uin
     expand_article_line(*line, tab_width, lines.data(k));
   }
   return k;
+}
+
+std::string viewer_text(DosTextReader& log, const ArticleRecord& record, std::uint8_t tab_width) {
+  auto lines = std::make_unique<LineBuffer>();
+  const int count = load_article_lines(log, record, tab_width, *lines);
+  std::string text;
+  for (int k = 0; k < count; ++k) {
+    std::string_view line = lines->line(k);
+    line = line.substr(0, line.find_last_not_of(' ') + 1);
+    text += line;
+    text += '\n';
+  }
+  return text;
 }
 
 }  // namespace tavrin

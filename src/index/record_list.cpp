@@ -1,0 +1,154 @@
+#include "index/record_list.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <unordered_map>
+
+#include "index/handle_lookup.hpp"
+#include "index/record_identity.hpp"
+
+namespace tavrin {
+
+namespace {
+
+// A record by its log and its place in the log's index, in 32 bits.
+constexpr unsigned kSlotBits = 9;
+static_assert(ArticleIndex::kCapacity <= (1 << kSlotBits));
+
+// The identities of the records listed so far, as places in the logs' indexes: open
+// addressing over 64-bit cells, the upper half the identity's hash, the lower the place plus
+// one (0: an empty cell). Sixteen bytes a record at most, for as long as the list is made.
+class ListedRecords {
+ public:
+  ListedRecords(const std::vector<ArticleIndex>& logs, std::size_t records)
+      : logs_(logs), cells_(std::bit_ceil(std::max<std::size_t>(2 * records, 16))) {}
+
+  bool holds(const ArticleRecord& record, std::size_t hash) const {
+    for (std::size_t at = first_cell(hash);; at = next_cell(at)) {
+      const std::uint64_t cell = cells_[at];
+      if (cell == 0) return false;
+      if ((cell >> 32) == high_half(hash) && same_identity(record_at(cell), record)) return true;
+    }
+  }
+
+  void add(int log, int slot, std::size_t hash) {
+    const std::uint64_t place =
+        (static_cast<std::uint64_t>(log) << kSlotBits) | static_cast<std::uint64_t>(slot);
+    std::size_t at = first_cell(hash);
+    while (cells_[at] != 0)
+      at = next_cell(at);
+    cells_[at] = (high_half(hash) << 32) | (place + 1);
+  }
+
+ private:
+  static std::uint64_t high_half(std::size_t hash) {
+    return static_cast<std::uint64_t>(hash) >> 32;
+  }
+  std::size_t first_cell(std::size_t hash) const {
+    // The lower half picks the cell, the upper one tells the records in it apart.
+    return static_cast<std::size_t>(hash * 0x9E3779B97F4A7C15ull) & (cells_.size() - 1);
+  }
+  std::size_t next_cell(std::size_t at) const { return (at + 1) & (cells_.size() - 1); }
+  const ArticleRecord& record_at(std::uint64_t cell) const {
+    const std::uint64_t place = (cell & 0xFFFFFFFFu) - 1;
+    return logs_[static_cast<std::size_t>(place >> kSlotBits)]
+        .records[static_cast<std::size_t>(place & ((1u << kSlotBits) - 1))];
+  }
+
+  const std::vector<ArticleIndex>& logs_;
+  std::vector<std::uint64_t> cells_;
+};
+
+}  // namespace
+
+RecordList::RecordList(std::vector<ArticleIndex> logs) : logs_(std::move(logs)) {
+  std::size_t records = 0;
+  for (const ArticleIndex& index : logs_)
+    records += index.records.size();
+  ListedRecords listed(logs_, records);
+  std::vector<std::size_t> hashes;
+  for (std::size_t log = 0; log < logs_.size(); ++log) {
+    std::vector<ArticleRecord>& own = logs_[log].records;
+    hashes.clear();
+    for (const ArticleRecord& record : own)
+      hashes.push_back(identity_hash_of(record));
+    // Looked up before any of the log's own records is added: its repeats stay.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < own.size(); ++i) {
+      if (log > 0 && listed.holds(own[i], hashes[i])) continue;
+      if (kept != i) {
+        own[kept] = std::move(own[i]);
+        hashes[kept] = hashes[i];
+      }
+      ++kept;
+    }
+    // Not shrunk: the slots past the records were never written, so they take no memory, and
+    // moving every record again took as long as the rest of making the list of a year of logs.
+    own.resize(kept);
+    logs_[log].article_count = static_cast<int>(kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+      own[i].log = static_cast<int>(log);
+      listed.add(static_cast<int>(log), static_cast<int>(i), hashes[i]);
+    }
+  }
+  count();
+}
+
+void RecordList::count() {
+  starts_.clear();
+  article_count = 0;
+  for (const ArticleIndex& index : logs_) {
+    starts_.push_back(article_count);
+    article_count += index.article_count;
+  }
+}
+
+const ArticleRecord& RecordList::operator[](int i) const {
+  std::size_t log = 0;
+  if (logs_.size() > 1) {
+    log = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), i) -
+                                   starts_.begin() - 1);
+  }
+  return logs_[log][i - starts_[log]];
+}
+
+bool RecordList::sig_file_has_entries() const {
+  return std::any_of(logs_.begin(), logs_.end(),
+                     [](const ArticleIndex& index) { return index.sig_file_has_entries; });
+}
+
+void resolve_handles_of_logs(std::vector<ArticleIndex>& logs,
+                             const std::vector<std::string>& id_files) {
+  // The logs of one base name share their ID file: it is read once for the senders of all of
+  // them, each sender looked up once.
+  std::vector<bool> done(logs.size(), false);
+  for (std::size_t first = 0; first < logs.size(); ++first) {
+    if (done[first]) continue;
+    const std::string& id_file = id_files[first];
+    std::unordered_map<std::string, std::string> handles;
+    ArticleIndex senders;
+    for (std::size_t log = first; log < logs.size(); ++log) {
+      if (done[log] || id_files[log] != id_file) continue;
+      for (const ArticleRecord& record : logs[log].records) {
+        if (handles.try_emplace(record.sender_id.str()).second) {
+          ArticleRecord sender;
+          sender.sender_id = record.sender_id;
+          senders.records.push_back(std::move(sender));
+        }
+      }
+    }
+    senders.article_count = static_cast<int>(senders.records.size());
+    resolve_handles(senders, id_file);
+    for (ArticleRecord& sender : senders.records)
+      handles[sender.sender_id.str()] = sender.handle.str();
+    for (std::size_t log = first; log < logs.size(); ++log) {
+      if (done[log] || id_files[log] != id_file) continue;
+      done[log] = true;
+      for (ArticleRecord& record : logs[log].records)
+        record.handle = handles[record.sender_id.str()];
+    }
+  }
+}
+
+}  // namespace tavrin
