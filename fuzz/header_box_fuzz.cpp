@@ -50,9 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t& s : sizes)
     s = in.byte() % 64;
   ArticleRecord r;
-  std::string* fields[] = {&r.sig, &r.num, &r.date, &r.time, &r.sender_id, &r.extra, &r.title};
-  for (int i = 0; i < 7; ++i)
-    *fields[i] = std::string(in.bytes(sizes[i]));
+  // A field holds no more than the log's columns give it: the rest of its bytes are cut.
+  r.sig = in.bytes(sizes[0]);
+  r.num = in.bytes(sizes[1]);
+  r.date = in.bytes(sizes[2]);
+  r.time = in.bytes(sizes[3]);
+  r.sender_id = in.bytes(sizes[4]);
+  r.extra = in.bytes(sizes[5]);
+  r.title = in.bytes(sizes[6]);
 
   const std::array<std::string, 4> rows = header_box_rows(r);
   for (const std::string& row : rows) {

@@ -152,7 +152,8 @@ void parse_and_check(const ScratchDir& dir, std::string_view log_bytes, std::str
   for (int i = 0; i < index->article_count; ++i) {
     const ArticleRecord& r = (*index)[i];
     check_fields(r);
-    check(r.handle == expected_handle(r.sender_id, id_file), "handle not as the ID file says");
+    check(r.handle == expected_handle(r.sender_id.str(), id_file),
+          "handle not as the ID file says");
     // Only telegrams have no place in the log; a SIG may have the telegram marker's name.
     if (r.line_no == 0) {
       check(teleg, "a telegram with TELEG=NO");
@@ -183,19 +184,23 @@ void parse_and_check(const ScratchDir& dir, std::string_view log_bytes, std::str
   }
   check(any == index->sig_file_has_entries, "SIG list and its flag disagree");
 
-  // Every other set of instructions gives the same index and SIG list.
-  for (VectorLevel level : {VectorLevel::portable, VectorLevel::sse2, VectorLevel::avx2}) {
-    if (!vector_level_runs(level) || level == best_vector_level()) continue;
-    std::optional<DosTextReader> again = DosTextReader::open(dir.file("FUZZ.LOG"));
-    check(again.has_value(), "the log does not open");
-    again->use_vector_level(level);
-    auto other = std::make_unique<ArticleIndex>();
-    parse_capture_log(*again, settings, *other);
-    check(other->article_count == index->article_count, "the scans find different records");
-    for (int i = 0; i < index->article_count; ++i) {
-      check(fields_of((*other)[i]) == fields_of((*index)[i]), "the scans read a record apart");
+  // Every other set of instructions, and the log mapped in windows of two pages rather than
+  // read, give the same index and SIG list.
+  for (std::size_t window : {std::size_t{0}, std::size_t{8192}}) {
+    for (VectorLevel level : {VectorLevel::portable, VectorLevel::sse2, VectorLevel::avx2}) {
+      if (!vector_level_runs(level) || (window == 0 && level == best_vector_level())) continue;
+      std::optional<DosTextReader> again = DosTextReader::open(dir.file("FUZZ.LOG"));
+      check(again.has_value(), "the log does not open");
+      again->use_vector_level(level);
+      again->use_windows(window);
+      auto other = std::make_unique<ArticleIndex>();
+      parse_capture_log(*again, settings, *other);
+      check(other->article_count == index->article_count, "the scans find different records");
+      for (int i = 0; i < index->article_count; ++i) {
+        check(fields_of((*other)[i]) == fields_of((*index)[i]), "the scans read a record apart");
+      }
+      check(dir.read("FUZZ.SIG") == sig_list, "the scans write different SIG lists");
     }
-    check(dir.read("FUZZ.SIG") == sig_list, "the scans write different SIG lists");
   }
 }
 

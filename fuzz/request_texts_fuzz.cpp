@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_script(message_script(r.sig, r.sender_id), tail);
   check_script(message_script(kMailMarker, r.sender_id), tail);
 
-  for (const std::string& field : {r.sig, r.num, r.sender_id, r.title}) {
+  for (std::string_view field : {r.sig.view(), r.num.view(), r.sender_id.view(), r.title.view()}) {
     check(ends_whole(host_text(field)), "a field of a request that ends in half a character");
   }
   const std::string path = complete_file_path(typed, config.bin_dir);

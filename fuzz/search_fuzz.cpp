@@ -65,8 +65,9 @@ std::optional<std::size_t> slow_find(std::string_view haystack, std::string_view
 
 bool slow_record_holds(RunContext& run, int record, std::string_view needle, LineBuffer& lines) {
   const ArticleRecord& r = run.index[record];
-  for (const std::string* field : {&r.sig, &r.handle, &r.sender_id, &r.title}) {
-    if (slow_find(*field, needle)) return true;
+  for (std::string_view field :
+       {r.sig.view(), r.handle.view(), r.sender_id.view(), r.title.view()}) {
+    if (slow_find(field, needle)) return true;
   }
   const int count = load_article_lines(run.reader_of(r), r, run.tab(), lines);
   for (int line = 0; line < count; ++line) {

@@ -5,19 +5,21 @@
 #include <string_view>
 #include <vector>
 
+#include "index/record_field.hpp"
+
 namespace tavrin {
 
 // One article, mail or telegram found in the capture log. Text fields hold the log's
-// Shift-JIS bytes as they stand.
+// Shift-JIS bytes as they stand, each within the columns the log gives it.
 struct ArticleRecord {
-  std::string sig;           // SIG name, the mail marker or the telegram marker
-  std::string num;           // columns 0-4, leading blanks kept
-  std::string date;          // YY/MM/DD
-  std::string time;          // HH:MM:SS
-  std::string sender_id;     // columns 25-32, cut at the first blank after a non-blank
-  std::string handle;        // from the ID file, else the sender ID
-  std::string title;         // the whole title the data line carries; screens show 42 bytes
-  std::string extra;         // the wide layout's 7-byte column, empty in every other record
+  RecordField<25> sig;       // SIG name (the 25 bytes it is cut to), the mail or telegram marker
+  RecordField<5> num;        // columns 0-4, leading blanks kept
+  RecordField<8> date;       // YY/MM/DD
+  RecordField<8> time;       // HH:MM:SS
+  RecordField<8> sender_id;  // columns 25-32, cut at the first blank after a non-blank
+  RecordField<8> handle;     // from the ID file, else the sender ID
+  RecordField<45> title;     // the whole title a data line of 80 bytes carries; screens show 42
+  RecordField<7> extra;      // the wide layout's 7-byte column, empty in every other record
   std::int64_t log_pos = 0;  // raw offset just after the data line: where the text begins
   std::int64_t line_no = 0;  // the data line's number in the log, from 1
   // Raw offset where the text that the viewer shows ends (its end marker, the end of the log

@@ -94,7 +94,7 @@ void resolve_handles(ArticleIndex& index, const std::string& id_file_path, Vecto
   std::unordered_map<std::string, Lookup> lookups;
   std::set<std::size_t> id_lengths;
   for (int i = 0; i < index.article_count; ++i) {
-    const std::string& id = index[i].sender_id;
+    const std::string id = index[i].sender_id.str();
     if (id.empty()) continue;  // an empty ID would begin every line
     lookups.try_emplace(id);
     id_lengths.insert(id.size());
@@ -149,15 +149,16 @@ void resolve_handles(ArticleIndex& index, const std::string& id_file_path, Vecto
     }
     if (piece.at_end) break;
   }
-  if (file && file->read_failed())
-    fatal_error(kFatalFileNotOpened, FileFailure{file->path(), file->read_error(), {}});
+  if (file && file->read_failed()) fatal_error(kFatalFileNotOpened, file->failure());
 
   for (int i = 0; i < index.article_count; ++i) {
     ArticleRecord& record = index.records[static_cast<std::size_t>(i)];
-    auto it = lookups.find(record.sender_id);
-    record.handle = it != lookups.end() && it->second.match != Lookup::Match::none
-                        ? it->second.handle
-                        : record.sender_id;
+    auto it = lookups.find(record.sender_id.str());
+    if (it != lookups.end() && it->second.match != Lookup::Match::none) {
+      record.handle = it->second.handle;
+    } else {
+      record.handle = record.sender_id;
+    }
   }
 }
 

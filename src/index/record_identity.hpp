@@ -24,7 +24,8 @@ struct RecordIdentity {
 };
 
 inline RecordIdentity identity_of(const ArticleRecord& record) {
-  return {record.sig, record.num, record.date, record.time, record.sender_id};
+  return {record.sig.str(), record.num.str(), record.date.str(), record.time.str(),
+          record.sender_id.str()};
 }
 
 // The hash of the identity's fields, each hashed on its own so that ("AB", "C") and ("A", "BC")

@@ -131,7 +131,7 @@ void resolve_handles_of_logs(std::vector<ArticleIndex>& logs,
     for (std::size_t log = first; log < logs.size(); ++log) {
       if (done[log] || id_files[log] != id_file) continue;
       for (const ArticleRecord& record : logs[log].records) {
-        if (handles.try_emplace(record.sender_id).second) {
+        if (handles.try_emplace(record.sender_id.str()).second) {
           ArticleRecord sender;
           sender.sender_id = record.sender_id;
           senders.records.push_back(std::move(sender));
@@ -141,12 +141,12 @@ void resolve_handles_of_logs(std::vector<ArticleIndex>& logs,
     senders.article_count = static_cast<int>(senders.records.size());
     resolve_handles(senders, id_file);
     for (ArticleRecord& sender : senders.records)
-      handles[sender.sender_id] = std::move(sender.handle);
+      handles[sender.sender_id.str()] = sender.handle.str();
     for (std::size_t log = first; log < logs.size(); ++log) {
       if (done[log] || id_files[log] != id_file) continue;
       done[log] = true;
       for (ArticleRecord& record : logs[log].records)
-        record.handle = handles[record.sender_id];
+        record.handle = handles[record.sender_id.str()];
     }
   }
 }

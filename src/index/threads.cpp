@@ -97,7 +97,7 @@ std::vector<ThreadPlace> thread_order(const RecordList& index, std::span<const i
       continue;
     }
     // A SIG name holds no line end.
-    std::string key = r.sig;
+    std::string key = r.sig.str();
     key += '\n';
     key += title;
     const auto [it, fresh] = thread_of.try_emplace(std::move(key), threads.size());

@@ -113,6 +113,8 @@ DosTextReader::DosTextReader(DosTextReader&& other) noexcept
       path_(std::move(other.path_)),
       buffer_(std::move(other.buffer_)),
       capacity_(std::exchange(other.capacity_, 0)),
+      window_(std::move(other.window_)),
+      data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
       next_(std::exchange(other.next_, 0)),
       text_end_(std::exchange(other.text_end_, 0)),
@@ -122,8 +124,14 @@ DosTextReader::DosTextReader(DosTextReader&& other) noexcept
       blocks_read_(other.blocks_read_),
       block_(other.block_),
       read_error_(other.read_error_),
+      cut_(other.cut_),
       regular_(other.regular_),
-      level_(other.level_) {}
+      may_map_(other.may_map_),
+      window_bytes_(other.window_bytes_),
+      map_at_least_(other.map_at_least_),
+      level_(other.level_) {
+  other.window_.reset();
+}
 
 DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
   if (this != &other) {
@@ -132,6 +140,9 @@ DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
     path_ = std::move(other.path_);
     buffer_ = std::move(other.buffer_);
     capacity_ = std::exchange(other.capacity_, 0);
+    window_ = std::move(other.window_);
+    other.window_.reset();
+    data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     next_ = std::exchange(other.next_, 0);
     text_end_ = std::exchange(other.text_end_, 0);
@@ -141,7 +152,11 @@ DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
     blocks_read_ = other.blocks_read_;
     block_ = other.block_;
     read_error_ = other.read_error_;
+    cut_ = other.cut_;
     regular_ = other.regular_;
+    may_map_ = other.may_map_;
+    window_bytes_ = other.window_bytes_;
+    map_at_least_ = other.map_at_least_;
     level_ = other.level_;
   }
   return *this;
@@ -153,6 +168,9 @@ DosTextReader::~DosTextReader() {
 
 bool DosTextReader::fill() {
   if (ctrl_z_) return false;
+  if (may_map_) {
+    if (const std::optional<bool> got = fill_mapped()) return *got;
+  }
   if (next_ > 0) {
     std::memmove(buffer_.get(), buffer_.get() + next_, size_ - next_);
     buffer_offset_ += static_cast<std::int64_t>(next_);
@@ -167,6 +185,7 @@ bool DosTextReader::fill() {
     buffer_ = std::move(larger);
     capacity_ = capacity;
   }
+  data_ = buffer_.get();
   ssize_t got;
   do {
     // A regular file's read never waits: between blocks the stop flag is enough.
@@ -188,12 +207,95 @@ bool DosTextReader::fill() {
   return got > 0;
 }
 
+void DosTextReader::use_windows(std::size_t window_bytes) {
+  window_bytes_ = window_bytes;
+  map_at_least_ = 0;
+  may_map_ = regular_ && window_bytes > 0 && !window_ && tell() == 0 && size_ == 0;
+}
+
+std::optional<bool> DosTextReader::fill_mapped() {
+  const std::int64_t from = tell();
+  struct stat st;
+  // A page that faulted holds zeros: another program cut the file shorter under the window,
+  // and what was delivered since the last window is not the file's.
+  if (window_ && window_->faulted()) return cut_short(from);
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return leave_window(from);
+  // The file as it is now: a log may grow while it is read. Only the bytes before its size
+  // are shown, so that no page past its end is touched unless another program cuts it.
+  const auto file_size = static_cast<std::int64_t>(st.st_size);
+  // Cut shorter than the window showed it: the last page shows zeros past the new end without
+  // a fault.
+  if (window_ && file_size < buffer_offset_ + static_cast<std::int64_t>(size_)) {
+    return cut_short(from);
+  }
+  if (!window_) {
+    if (file_size - from < map_at_least_) return leave_window(from);
+    window_ = MappedWindow::reserve(std::max(window_bytes_, 2 * page_size()));
+    if (!window_) return leave_window(from);
+  }
+  check_stop();
+  if (file_size <= buffer_offset_ + static_cast<std::int64_t>(size_)) return false;
+  // The bytes not delivered yet are shown again at the start of the next stretch, which then
+  // reaches past this one's end as long as they are less than half of it.
+  if (size_ - next_ >= window_->capacity() / 2) return leave_window(from);
+  const auto page = static_cast<std::int64_t>(page_size());
+  const std::int64_t start = from / page * page;
+  if (!window_->map(fd_, start)) return leave_window(from);
+  const std::int64_t checked = buffer_offset_ + static_cast<std::int64_t>(checked_);
+  buffer_offset_ = start;
+  data_ = window_->data();
+  next_ = static_cast<std::size_t>(from - start);
+  size_ = static_cast<std::size_t>(
+      std::min(file_size - start, static_cast<std::int64_t>(window_->capacity())));
+  checked_ = checked > start ? static_cast<std::size_t>(checked - start) : 0;
+  text_end_ = size_;
+  ++blocks_read_;
+  return true;
+}
+
+std::optional<bool> DosTextReader::leave_window(std::int64_t from) {
+  may_map_ = false;
+  if (!window_) return std::nullopt;  // nothing was mapped: the reading goes on as it was
+  window_.reset();
+  data_ = buffer_.get();
+  buffer_offset_ = from;
+  size_ = 0;
+  next_ = 0;
+  checked_ = 0;
+  text_end_ = 0;
+  if (::lseek(fd_, static_cast<off_t>(from), SEEK_SET) < 0) {
+    if (read_error_ == 0) read_error_ = errno;
+    return false;
+  }
+  return std::nullopt;
+}
+
+bool DosTextReader::cut_short(std::int64_t from) {
+  cut_ = true;
+  may_map_ = false;
+  window_.reset();
+  data_ = buffer_.get();
+  buffer_offset_ = from;
+  size_ = 0;
+  next_ = 0;
+  checked_ = 0;
+  text_end_ = 0;
+  return false;
+}
+
+FileFailure DosTextReader::failure() const {
+  if (read_error_ != 0) return FileFailure{path_, read_error_, {}};
+  if (read_failed())
+    return FileFailure{path_, 0, "cut shorter by another program while it was read"};
+  return FileFailure{path_, 0, {}};
+}
+
 void DosTextReader::find_text_end(std::size_t upto) {
   upto = std::min(upto, size_);
   if (ctrl_z_ || checked_ >= upto) return;
-  if (const void* z = std::memchr(buffer_.get() + checked_, kCtrlZ, upto - checked_)) {
+  if (const void* z = std::memchr(data_ + checked_, kCtrlZ, upto - checked_)) {
     ctrl_z_ = true;
-    text_end_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.get());
+    text_end_ = static_cast<std::size_t>(static_cast<const char*>(z) - data_);
     checked_ = text_end_;
   } else {
     checked_ = upto;
@@ -202,7 +304,7 @@ void DosTextReader::find_text_end(std::size_t upto) {
 
 std::int64_t DosTextReader::pass_over_unmarked(std::size_t max_bytes, const PieceMarks& marks,
                                                std::int64_t limit) {
-  const char* base = buffer_.get();
+  const char* base = data_;
   const PieceScan scan =
       scan_unmarked_pieces(level_, base + next_, base + text_end_, max_bytes, marks, limit);
   if (scan.ctrl_z != nullptr) {
@@ -216,7 +318,7 @@ std::int64_t DosTextReader::pass_over_unmarked(std::size_t max_bytes, const Piec
 
 PieceView DosTextReader::take(std::size_t raw_bytes, std::size_t text_bytes, bool newline,
                               bool at_end) {
-  PieceView piece{{buffer_.get() + next_, text_bytes}, newline, at_end};
+  PieceView piece{{data_ + next_, text_bytes}, newline, at_end};
   next_ += raw_bytes;
   return piece;
 }
@@ -227,7 +329,7 @@ PieceView DosTextReader::take(std::size_t raw_bytes, std::size_t text_bytes, boo
 PieceView DosTextReader::read_piece_view(std::size_t max_bytes) {
   for (;;) {
     find_text_end(next_ + max_bytes + 1);
-    const char* p = buffer_.get() + next_;
+    const char* p = data_ + next_;
     const std::size_t ahead = text_end_ - next_;
     const void* lf = ahead == 0 ? nullptr : std::memchr(p, '\n', std::min(ahead, max_bytes + 1));
     if (lf != nullptr) {
@@ -240,9 +342,11 @@ PieceView DosTextReader::read_piece_view(std::size_t max_bytes) {
       return take(max_bytes, max_bytes, false, false);
     }
     if (!fill()) {
+      // What is left: the same bytes, unless the reading failed and dropped them.
+      const std::size_t left = text_end_ - next_;
       // A CR as the last byte of a full piece is delivered with it, and the piece is whole.
-      if (ahead == max_bytes) return take(max_bytes, max_bytes, false, false);
-      return take(ahead, ahead, false, true);
+      if (left == max_bytes) return take(max_bytes, max_bytes, false, false);
+      return take(left, left, false, true);
     }
   }
 }
@@ -283,6 +387,10 @@ bool DosTextReader::seek(std::int64_t raw_offset, int* error) {
     if (error != nullptr) *error = raw_offset < 0 ? EINVAL : errno;
     return false;
   }
+  // The file is read from here on as it is now: a page shown before may have changed.
+  may_map_ = false;
+  window_.reset();
+  data_ = buffer_.get();
   size_ = 0;
   next_ = 0;
   text_end_ = 0;

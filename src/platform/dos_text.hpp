@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_failure.hpp"
 #include "platform/line_scan.hpp"
+#include "platform/mapped_window.hpp"
 #include "platform/piece_scan.hpp"
 
 namespace tavrin {
@@ -79,9 +81,8 @@ class DosTextReader {
   std::int64_t pass_over_pieces(std::size_t max_bytes, Stop stop) {
     find_text_end(size_);
     std::int64_t pieces = 0;
-    const char* start = buffer_.get() + next_;
-    const char* stopped =
-        pass_whole_pieces(start, buffer_.get() + text_end_, max_bytes, stop, pieces);
+    const char* start = data_ + next_;
+    const char* stopped = pass_whole_pieces(start, data_ + text_end_, max_bytes, stop, pieces);
     next_ += static_cast<std::size_t>(stopped - start);
     return pieces;
   }
@@ -91,6 +92,15 @@ class DosTextReader {
   // found in the same pass.
   std::int64_t pass_over_unmarked(std::size_t max_bytes, const PieceMarks& marks,
                                   std::int64_t limit = kNoPieceLimit);
+
+  // How a regular file is taken in from its start: shown a window of window_bytes at a time
+  // (rounded up to whole pages, at least two), the page cache's pages mapped in place of
+  // copying them, or read a block at a time (0). By default a file longer than a block is
+  // mapped in windows of 1 MiB; a window size given maps any regular file, so that tests can
+  // put window ends in a small one. A seek reads the file from then on.
+  void use_windows(std::size_t window_bytes);
+  // Whether the bytes the reader holds are shown through a window onto the file.
+  bool mapped() const { return window_.has_value(); }
 
   // The instructions that the scans use: the processor's best unless a test says otherwise.
   void use_vector_level(VectorLevel level) { level_ = level; }
@@ -118,17 +128,33 @@ class DosTextReader {
   // The name under which the file was found on disk.
   const std::string& path() const { return path_; }
 
-  // A read failed (an I/O error): the text ended there, not at the file's end.
-  bool read_failed() const { return read_error_ != 0; }
-  // The system's error of the first read that failed, 0 while none has.
+  // A read failed (an I/O error), or another program cut the file shorter while it was
+  // mapped: the text ended there, not at the file's end, and what was delivered last may
+  // not be the file's.
+  bool read_failed() const {
+    return read_error_ != 0 || cut_ || (window_.has_value() && window_->faulted());
+  }
+  // The system's error of the first read that failed, 0 while none has (nor for a cut file).
   int read_error() const { return read_error_; }
+  // Why the reading failed, for the error message: the path and the system's error or what
+  // else happened.
+  FileFailure failure() const;
 
  private:
   DosTextReader(int fd, std::string path, bool regular)
-      : fd_(fd), path_(std::move(path)), regular_(regular) {}
+      : fd_(fd), path_(std::move(path)), regular_(regular), may_map_(regular) {}
   // Keeps the bytes not yet delivered and reads one more block after them. False when
   // nothing more came: the end of the file, a Ctrl-Z already in the buffer, an error.
   bool fill();
+  // The same by mapping the next stretch of a regular file; nothing when the file is to be
+  // read from here on instead (its offset is then at tell()).
+  std::optional<bool> fill_mapped();
+  // Reading takes over from the mapping at the raw offset `from`; nothing, or false when the
+  // file cannot be read from there.
+  std::optional<bool> leave_window(std::int64_t from);
+  // The window faulted: the file is now shorter than what was shown of it. Ends the reading
+  // (false), which has failed.
+  bool cut_short(std::int64_t from);
   // Looks for the Ctrl-Z that ends the text in the buffer's bytes up to `upto`, as far as
   // no scan has looked already.
   void find_text_end(std::size_t upto);
@@ -138,16 +164,24 @@ class DosTextReader {
   std::string path_;
   std::unique_ptr<char[]> buffer_;  // not cleared: only the bytes read are looked at
   std::size_t capacity_ = 0;
-  std::size_t size_ = 0;            // bytes of buffer_ that hold the file
-  std::size_t next_ = 0;            // index into buffer_ of the next raw byte
-  std::size_t text_end_ = 0;        // the first Ctrl-Z in buffer_, else size_
+  // A long regular file is shown through a window onto it while it is read from the start;
+  // after a seek, or once the file cannot be mapped, it is read into buffer_.
+  std::optional<MappedWindow> window_;
+  const char* data_ = nullptr;      // the bytes: window_'s or buffer_'s
+  std::size_t size_ = 0;            // bytes of data_ that hold the file
+  std::size_t next_ = 0;            // index into data_ of the next raw byte
+  std::size_t text_end_ = 0;        // the first Ctrl-Z in data_, else size_
   bool ctrl_z_ = false;             // text_end_ is a Ctrl-Z: the text ends there until a seek
-  std::size_t checked_ = 0;         // buffer_ holds no Ctrl-Z before this, unless at text_end_
-  std::int64_t buffer_offset_ = 0;  // file offset of buffer_[0]
+  std::size_t checked_ = 0;         // data_ holds no Ctrl-Z before this, unless at text_end_
+  std::int64_t buffer_offset_ = 0;  // file offset of data_[0]
   std::uint64_t blocks_read_ = 0;
   std::size_t block_ = 128 * 1024;  // bytes the next read asks for
   int read_error_ = 0;
+  bool cut_ = false;      // the file was cut shorter under the window
   bool regular_ = false;  // a regular file: its reads never wait
+  bool may_map_ = false;  // the next stretch may be mapped rather than read
+  std::size_t window_bytes_ = 1024 * 1024;
+  std::int64_t map_at_least_ = 128 * 1024;  // bytes left in the file for a window to be made
   VectorLevel level_ = best_vector_level();
 };
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/mapped_window.hpp"
 #include "platform/write_all.hpp"
 
 namespace tavrin {
@@ -58,7 +59,8 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handlers need lock-fre
 constexpr int kStopSignals[] = {SIGHUP,  SIGINT,  SIGTERM,   SIGPIPE, SIGALRM, SIGUSR1,
                                 SIGUSR2, SIGPROF, SIGVTALRM, SIGIO,   SIGPWR,  SIGSTKFLT};
 // Those whose default dumps core: the process dies, but gives the terminal back first.
-constexpr int kCrashSignals[] = {SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+// SIGBUS is one of them too, unless a window onto a file faulted (on_bus_signal).
+constexpr int kCrashSignals[] = {SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,
                                  SIGFPE,  SIGSEGV, SIGXCPU, SIGSYS};
 
 // A sequence into a slot of kSequenceCapacity bytes, cut to it, closed with a NUL.
@@ -135,6 +137,17 @@ void on_crash_signal(int sig) {
   // is delivered once it is no longer blocked.
   ::signal(sig, SIG_DFL);
   ::raise(sig);
+}
+
+// A fault in a window onto a file that another program cut shorter is mended there, and the
+// reading goes on; any other is a crash.
+void on_bus_signal(int sig, siginfo_t* info, void*) {
+  const int saved_errno = errno;
+  if (mend_window_fault(info)) {
+    errno = saved_errno;
+    return;
+  }
+  on_crash_signal(sig);
 }
 
 void on_suspend_signal(int, siginfo_t* info, void*) {
@@ -238,6 +251,7 @@ void install_run_signals() {
     handle_info(sig, on_stop_signal);
   for (int sig : kCrashSignals)
     handle(sig, on_crash_signal);
+  handle_info(SIGBUS, on_bus_signal);
   // A write past the file-size limit (ulimit -f) must fail, so that an append is taken back,
   // rather than kill the run with half a script in the file.
   handle(SIGXFSZ, SIG_IGN);

@@ -43,8 +43,9 @@ std::string quote_separator() {
 std::string quote_header(const ArticleRecord& record) {
   return quote_separator() +
          printf_text("SIG:[ %-24.24s ]   NUM:%5s  DATE:%8s  TIME:%8s\nID:%-8s  TITLE:%-s\n",
-                     record.sig.c_str(), record.num.c_str(), record.date.c_str(),
-                     record.time.c_str(), record.sender_id.c_str(), record.title.c_str()) +
+                     record.sig.str().c_str(), record.num.str().c_str(), record.date.str().c_str(),
+                     record.time.str().c_str(), record.sender_id.str().c_str(),
+                     record.title.str().c_str()) +
          quote_separator();
 }
 

@@ -67,9 +67,14 @@ void read_one_log(std::optional<DosTextReader> opened, const DerivedNames& names
     out.failure = failure;
     return;
   }
+  // Logs read at once on several cores are read rather than mapped: every mapping changes the
+  // process's page tables, which each core that runs one of its threads then waits for (a
+  // year of logs took twice as long mapped as read).
+  opened->use_windows(0);
   parse_capture_log(*opened, ParseSettings{nullptr, {}, config.teleg, &out.sig_lines}, out.index);
   if (opened->read_failed()) {
-    out.failure = FileFailure{names.log_path, opened->read_error(), {}};
+    out.failure = opened->failure();
+    out.failure->path = names.log_path;
     return;
   }
   out.log = run_log_of(config, names, *opened);
@@ -192,7 +197,9 @@ LoadedLogs read_logs(DosTextReader first, const std::vector<DerivedNames>& names
   parse_capture_log(first, ParseSettings{sig_list, {}, config.teleg}, loaded.indexes[0], progress);
   // A log that fails part of the way (a failing disk) would show a list that silently ends.
   if (first.read_failed()) {
-    fatal_error(kFatalLogNotOpened, FileFailure{names[0].log_path, first.read_error(), {}});
+    FileFailure failure = first.failure();
+    failure.path = names[0].log_path;
+    fatal_error(kFatalLogNotOpened, failure);
   }
   loaded.logs.push_back(run_log_of(config, names[0], first));
   loaded.kept_reader = std::move(first);

@@ -579,6 +579,24 @@ TEST(FailingCall, AFileReplacedWhileTheTextGoesInGetsItAgain) {
   EXPECT_TRUE(leaves_with_bye(*run.session, run.dir));
 }
 
+// A log that another program cuts shorter while the run reads it through a window mapped onto
+// it (the fault library cuts it just after the first window is made): the pages past its new
+// end fault, and the run ends with the log's message and what happened, not with a crash.
+TEST(FailingCall, ALogCutShorterWhileItIsReadEndsTheRunWithItsMessage) {
+  if (!fault_shim_built()) GTEST_SKIP() << "no fault library in the sanitizer build";
+  FaultRun run;
+  std::string log = fault_log();
+  while (log.size() < 512 * 1024)
+    log += "a line of host output after the records, long enough to fill the log\r\n";
+  run.dir.write("FAULT.LOG", log);
+  run.dir.write_config({"EDITOR scribe"});
+  SessionOptions options = options_for(run.dir, {"fault.log"});
+  options.environment = with_faults("mmap:FAULT.LOG:cut:1000");
+  run.session = std::make_unique<TerminalSession>(options);
+  EXPECT_TRUE(ended_with_fatal(*run.session, run.dir, texts::log_not_opened("FAULT.LOG"),
+                               "/FAULT.LOG: cut shorter by another program while it was read"));
+}
+
 // A terminal that takes no more bytes for a moment (a child left it non-blocking): every
 // third write finds it full, and no frame loses a byte.
 TEST(FailingCall, ATerminalThatIsFullForAMomentGetsEveryFrameWhole) {

@@ -3,13 +3,15 @@
 // would make them fail, or have the file swapped under them first.
 //
 // Rules, ';' between them: CALL:MATCH:WHAT[:ARGUMENT]
-//   CALL      write, pwrite, ftruncate, fdatasync or mkdirat
+//   CALL      write, pwrite, ftruncate, fdatasync, mkdirat or mmap
 //   MATCH     a text that the file's path holds (as /proc/self/fd tells it), or for mkdirat the
 //             path it is given
 //   WHAT      ENOSPC, EIO or EAGAIN: the call fails with it. For write and pwrite ARGUMENT is
 //             how many bytes go out first (the call that crosses it is cut short there); for
 //             EAGAIN every ARGUMENT-th call fails instead (every call without one).
 //             swap: once, before the call, the file ARGUMENT is renamed over the file's path.
+//             cut: once, after a mapping of the file is made, the file is cut to ARGUMENT
+//             bytes, as another program may cut it while it is mapped.
 // The rules are read when the library is loaded, and taken out of the environment with
 // LD_PRELOAD, so that the run's child programs are left alone.
 #include <dlfcn.h>
@@ -18,6 +20,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -27,7 +30,7 @@ namespace {
 constexpr int kMaxRules = 8;
 constexpr std::size_t kText = 256;
 
-enum class Call { write, pwrite, ftruncate, fdatasync, mkdirat, none };
+enum class Call { write, pwrite, ftruncate, fdatasync, mkdirat, mmap, none };
 
 struct Rule {
   Call call = Call::none;
@@ -35,8 +38,9 @@ struct Rule {
   int error = 0;      // 0: swap
   long argument = 0;  // bytes first, every n-th call, or nothing
   char source[kText] = {};
-  long passed = 0;  // bytes that went out, or calls seen
-  bool swapped = false;
+  long passed = 0;       // bytes that went out, or calls seen
+  bool swapped = false;  // the swap, or the cut, is made
+  bool cut = false;      // cut the file to argument bytes
 };
 
 Rule g_rules[kMaxRules];
@@ -48,6 +52,7 @@ Call call_named(const char* name) {
   if (strcmp(name, "ftruncate") == 0) return Call::ftruncate;
   if (strcmp(name, "fdatasync") == 0) return Call::fdatasync;
   if (strcmp(name, "mkdirat") == 0) return Call::mkdirat;
+  if (strcmp(name, "mmap") == 0) return Call::mmap;
   return Call::none;
 }
 
@@ -83,8 +88,9 @@ __attribute__((constructor)) void read_rules() {
       r.call = call_named(fields[0]);
       copy_text(r.match, fields[1]);
       r.error = error_named(fields[2]);
-      if (n == 4 && r.error == 0) copy_text(r.source, fields[3]);
-      if (n == 4 && r.error != 0) r.argument = strtol(fields[3], nullptr, 10);
+      r.cut = strcmp(fields[2], "cut") == 0;
+      if (n == 4 && r.error == 0 && !r.cut) copy_text(r.source, fields[3]);
+      if (n == 4 && (r.error != 0 || r.cut)) r.argument = strtol(fields[3], nullptr, 10);
     }
   }
   unsetenv("TAVRIN_FAULTS");
@@ -210,6 +216,28 @@ int mkdirat(int dirfd, const char* path, mode_t mode) {
     return -1;
   }
   return next(dirfd, path, mode);
+}
+
+static void* shim_mmap(void* address, size_t length, int protection, int flags, int fd,
+                       off_t offset) {
+  static auto next = real<void* (*)(void*, size_t, int, int, int, off_t)>("mmap64");
+  void* mapped = next(address, length, protection, flags, fd, offset);
+  if (mapped == MAP_FAILED || fd < 0) return mapped;
+  char path[kText];
+  Rule* r = rule_for_fd(Call::mmap, fd, path);
+  if (r != nullptr && r->cut && !r->swapped) {
+    r->swapped = true;
+    truncate(path, static_cast<off_t>(r->argument));
+  }
+  return mapped;
+}
+
+void* mmap(void* address, size_t length, int protection, int flags, int fd, off_t offset) {
+  return shim_mmap(address, length, protection, flags, fd, offset);
+}
+
+void* mmap64(void* address, size_t length, int protection, int flags, int fd, off_t offset) {
+  return shim_mmap(address, length, protection, flags, fd, offset);
 }
 
 }  // extern "C"

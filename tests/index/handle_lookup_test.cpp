@@ -37,7 +37,7 @@ std::vector<std::string> handles_for(const std::vector<std::string>& sender_ids,
   resolve_handles(*index, dir.file("BBS.ID"), level);
   std::vector<std::string> handles;
   for (int i = 0; i < index->article_count; ++i)
-    handles.push_back((*index)[i].handle);
+    handles.push_back((*index)[i].handle.str());
   return handles;
 }
 

@@ -344,7 +344,7 @@ TEST(ParseCaptureLog, LineKinds) {
     std::vector<Seen> seen;
     for (int i = 0; i < parsed.count(); ++i) {
       const ArticleRecord& r = parsed[i];
-      seen.push_back({r.sig, r.num, r.title, r.extra, r.line_no});
+      seen.push_back({r.sig.str(), r.num.str(), r.title.str(), r.extra.str(), r.line_no});
       if (record_kind(r) == RecordKind::telegram) {
         EXPECT_EQ(r.log_pos, 0);
       }

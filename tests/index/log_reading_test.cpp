@@ -5,6 +5,7 @@
 // a line, a mark or a Ctrl-Z meets the end of a block of the scan or of the reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -31,6 +32,16 @@ using testing::write_file;
 constexpr std::size_t kBlock = 128 * 1024;
 // The scan takes this many bytes at a time.
 constexpr std::size_t kScanBlock = 64;
+// How the reader takes the file in: read a block at a time, or mapped a window at a time,
+// windows of a block (whose first ends where the first block read ends) or of two pages (a
+// window's end every few kilobytes, wherever the window before left the reading).
+struct Way {
+  const char* name;
+  std::size_t window;
+};
+constexpr std::size_t kTwoPages = 8192;
+constexpr Way kWays[] = {
+    {"Reads", 0}, {"WindowsOfABlock", kBlock}, {"WindowsOfTwoPages", kTwoPages}};
 constexpr std::string_view kHeading = "-NUM-  -R.DATE- -R.TIME- -SENDER-";
 
 // ---- The old reading, a byte at a time over the raw bytes ----
@@ -123,10 +134,11 @@ OldParse old_parse(const std::string& raw, bool teleg) {
     r.num = column(*data, 0, 5);
     r.date = column(*data, 7, 8);
     r.time = column(*data, 16, 8);
-    r.sender_id = column(*data, 25, 8);
-    if (std::size_t text = r.sender_id.find_first_not_of(' '); text != std::string::npos) {
-      r.sender_id = r.sender_id.substr(0, r.sender_id.find(' ', text));
+    std::string sender = column(*data, 25, 8);
+    if (std::size_t text = sender.find_first_not_of(' '); text != std::string::npos) {
+      sender = sender.substr(0, sender.find(' ', text));
     }
+    r.sender_id = sender;
     r.handle = r.sender_id;
     r.extra = wide ? column(*data, 35, 7) : "";
     r.title = column(*data, wide ? 43 : 35, std::string::npos);
@@ -362,9 +374,14 @@ std::vector<Input> block_sweeps() {
   }
   for (const auto& [name, bytes] : things) {
     if (name != "a record" && name != "a Ctrl-Z" && name != "a Ctrl-Z after a CR") continue;
-    for (std::size_t before = 1; before <= kScanBlock + 4; ++before) {
-      cases.push_back({name + " " + std::to_string(before) + " bytes before the reader's block end",
-                       filler_to(kBlock - before) + bytes + closing_records()});
+    // The end of the reader's first block, or of its first window of either size; the end of
+    // the first window of two pages also where the reading of a block has no end.
+    for (std::size_t end : {kBlock, kTwoPages}) {
+      for (std::size_t before = 1; before <= kScanBlock + 4; ++before) {
+        cases.push_back(
+            {name + " " + std::to_string(before) + " bytes before " + std::to_string(end),
+             filler_to(end - before) + bytes + closing_records()});
+      }
     }
   }
   return cases;
@@ -419,6 +436,7 @@ struct Passing {
   const PieceMarks* marks = nullptr;
   VectorLevel level = VectorLevel::portable;
   std::uint32_t limits = 0;  // seeds the limits; 0: none
+  std::size_t window = 0;    // the reader's windows onto the file; 0: read
 
   bool stops_at(std::string_view text) const {
     if (marks != nullptr) return marks->mark(text);
@@ -438,6 +456,7 @@ std::int64_t compare_reading(const std::string& path, const std::vector<OldPiece
     return 0;
   }
   reader->use_vector_level(passing.level);
+  reader->use_windows(passing.window);
   std::mt19937 random(passing.limits);
   std::size_t next = 0;
   std::int64_t passed_total = 0;
@@ -523,29 +542,38 @@ TEST(LogReading, PiecesAndPositionsAsTheOldReadingGaveThem) {
     SCOPED_TRACE(input.name);
     write_file(dir.file("BBS.LOG"), input.raw);
     for (std::size_t max_bytes : piece_sizes(input, 1)) {
-      SCOPED_TRACE(max_bytes);
-      compare_reading(dir.file("BBS.LOG"), old_pieces(input.raw, max_bytes), max_bytes, Passing{});
+      for (const Way& way : kWays) {
+        SCOPED_TRACE(std::to_string(max_bytes) + ", " + way.name);
+        Passing passing;
+        passing.window = way.window;
+        compare_reading(dir.file("BBS.LOG"), old_pieces(input.raw, max_bytes), max_bytes, passing);
+      }
     }
   }
 }
 
-// The scans of each set of instructions, each forced on the reader.
-class ScanLevel : public ::testing::TestWithParam<VectorLevel> {
+// The scans of each set of instructions, each forced on the reader, and each way of taking the
+// file in.
+class ScanLevel : public ::testing::TestWithParam<std::tuple<VectorLevel, Way>> {
  protected:
   void SetUp() override {
-    if (!vector_level_runs(GetParam())) GTEST_SKIP() << "this processor lacks it";
+    if (!vector_level_runs(level())) GTEST_SKIP() << "this processor lacks it";
   }
+  VectorLevel level() const { return std::get<0>(GetParam()); }
+  std::size_t window() const { return std::get<1>(GetParam()).window; }
   // The portable scan, there for other processors and slow, reads the smaller inputs alone.
   bool reads(const Input& input) const {
-    return GetParam() != VectorLevel::portable || !is_big(input);
+    return level() != VectorLevel::portable || !is_big(input);
   }
 };
 
 INSTANTIATE_TEST_SUITE_P(LogReading, ScanLevel,
-                         ::testing::Values(VectorLevel::portable, VectorLevel::sse2,
-                                           VectorLevel::avx2),
-                         [](const ::testing::TestParamInfo<VectorLevel>& level) {
-                           return level_name(level.param);
+                         ::testing::Combine(::testing::Values(VectorLevel::portable,
+                                                              VectorLevel::sse2, VectorLevel::avx2),
+                                            ::testing::ValuesIn(kWays)),
+                         [](const ::testing::TestParamInfo<std::tuple<VectorLevel, Way>>& param) {
+                           return level_name(std::get<0>(param.param)) +
+                                  std::get<1>(param.param).name;
                          });
 
 TEST_P(ScanLevel, MarkedPiecesStopTheScan) {
@@ -561,7 +589,7 @@ TEST_P(ScanLevel, MarkedPiecesStopTheScan) {
       const std::vector<OldPiece> expected = old_pieces(input.raw, max_bytes);
       for (std::size_t m = 0; m < marks.size(); ++m) {
         compare_reading(dir.file("BBS.LOG"), expected, max_bytes,
-                        Passing{marks[m], GetParam(), static_cast<std::uint32_t>(m * 7)});
+                        Passing{marks[m], level(), static_cast<std::uint32_t>(m * 7), window()});
       }
     }
   }
@@ -593,7 +621,8 @@ TEST_P(ScanLevel, RecordsLineNumbersTextEndsAndSigListAsTheOldParse) {
       const OldParse expected = old_parse(input.raw, teleg);
       std::optional<DosTextReader> log = DosTextReader::open(dir.file("BBS.LOG"));
       ASSERT_TRUE(log.has_value());
-      log->use_vector_level(GetParam());
+      log->use_vector_level(level());
+      log->use_windows(window());
       ArticleIndex index;
       std::optional<DosTextWriter> sig_list = DosTextWriter::create(dir.file("@TAVRIN@.SIG"));
       parse_capture_log(*log, ParseSettings{&*sig_list, dir.file("BBS.ID"), teleg}, index);
@@ -613,18 +642,30 @@ TEST(LogReading, ProgressIsToldOnceForEachBlock) {
   TempDir dir;
   const std::string raw = filler_to(5 * kBlock + 100) + closing_records();
   write_file(dir.file("BBS.LOG"), raw);
-  std::optional<DosTextReader> log = DosTextReader::open(dir.file("BBS.LOG"));
-  ASSERT_TRUE(log.has_value());
-  std::vector<std::int64_t> told;
-  ArticleIndex index;
-  parse_capture_log(*log, ParseSettings{nullptr, dir.file("BBS.ID"), true}, index,
-                    [&told](std::int64_t position) { told.push_back(position); });
-  EXPECT_EQ(index.article_count, 2);
-  // Six blocks hold the log; each is told once, with a position inside what has been read.
-  ASSERT_EQ(told.size(), 6u);
-  for (std::size_t i = 0; i < told.size(); ++i) {
-    EXPECT_GT(told[i], static_cast<std::int64_t>(i * kBlock) - 100);
-    EXPECT_LE(told[i], static_cast<std::int64_t>((i + 1) * kBlock));
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.name);
+    std::optional<DosTextReader> log = DosTextReader::open(dir.file("BBS.LOG"));
+    ASSERT_TRUE(log.has_value());
+    log->use_windows(way.window);
+    std::vector<std::int64_t> told;
+    ArticleIndex index;
+    parse_capture_log(*log, ParseSettings{nullptr, dir.file("BBS.ID"), true}, index,
+                      [&told](std::int64_t position) { told.push_back(position); });
+    EXPECT_EQ(index.article_count, 2);
+    if (way.window == 0) {
+      // Six blocks hold the log; each is told once, with a position inside what has been read.
+      ASSERT_EQ(told.size(), 6u);
+      for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_GT(told[i], static_cast<std::int64_t>(i * kBlock) - 100);
+        EXPECT_LE(told[i], static_cast<std::int64_t>((i + 1) * kBlock));
+      }
+    } else {
+      // A window begins on the page where the one before left the reading.
+      EXPECT_GE(told.size(), raw.size() / way.window);
+      EXPECT_LE(told.size(), raw.size() / (way.window - 4096) + 1);
+      EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+      EXPECT_LE(told.back(), static_cast<std::int64_t>(raw.size()));
+    }
   }
 }
 

@@ -36,7 +36,7 @@ ArticleIndex log_of(std::vector<ArticleRecord> records) {
 std::vector<std::string> listed(const RecordList& list) {
   std::vector<std::string> out;
   for (int i = 0; i < list.article_count; ++i)
-    out.push_back(std::to_string(list[i].log) + ":" + list[i].title);
+    out.push_back(std::to_string(list[i].log) + ":" + list[i].title.str());
   return out;
 }
 
@@ -135,7 +135,7 @@ TEST(ResolveHandlesOfLogs, EachLogFromTheIdFileOfItsBaseNameReadOnce) {
   const auto handles = [&](int log) {
     std::vector<std::string> out;
     for (const ArticleRecord& r : logs[static_cast<std::size_t>(log)].records)
-      out.push_back(r.handle);
+      out.push_back(r.handle.str());
     return out;
   };
   EXPECT_EQ(handles(0), (std::vector<std::string>{"TARO", "HANAKO"}));

@@ -52,7 +52,7 @@ TEST_F(SampleLog, HoldsEveryKindOfRecord) {
     const ArticleRecord& r = (*index_)[i];
     ++kinds[record_kind(r)];
     if (!r.extra.empty()) ++wide;
-    if (record_kind(r) == RecordKind::sig_article) sigs.insert(r.sig);
+    if (record_kind(r) == RecordKind::sig_article) sigs.insert(r.sig.str());
     if (record_kind(r) == RecordKind::telegram) {
       EXPECT_EQ(r.log_pos, 0);
     } else {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -289,6 +290,59 @@ TEST(DosTextReader, OffsetsBeyondFourGigabytes) {
   EXPECT_EQ(reader.read_piece(80).bytes, "cd\n");
   ASSERT_TRUE(reader.seek(far + 4));
   EXPECT_EQ(reader.read_piece(80).bytes, "cd\n");
+}
+
+// A log may change while it is read through a window onto it: another program goes on
+// writing it, or cuts it shorter. A cut under the bytes shown is a failed reading (the window
+// shows zeros there, and a page past the new end faults), never a crash; the file as it is
+// afterwards is read as any file is.
+TEST(DosTextReader, AFileChangedWhileMappedIsReadOrFailsTheReading) {
+  std::string raw;
+  for (int i = 0; raw.size() < 40000; ++i)
+    raw += "line " + std::to_string(100000 + i) + "\r\n";
+  struct Case {
+    const char* name;
+    std::int64_t new_size;  // -1: grown by a copy of itself
+    bool fails;
+  };
+  const Case cases[] = {
+      {"cut to nothing", 0, true},
+      {"cut inside the page being read", 3000, true},
+      {"cut inside the window's last page", 6000, true},
+      {"cut on a page of the window", 4096, true},
+      {"cut past the window", 20000, false},
+      {"grown", -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("f.txt"), raw);
+    DosTextReader reader = open_or_die(dir.file("f.txt"));
+    reader.use_windows(8192);  // two pages
+    std::vector<Piece> pieces;
+    while (reader.tell() < 2000) {
+      TextPiece piece = reader.read_piece(80);
+      pieces.push_back({piece.bytes, piece.at_end});
+    }
+    ASSERT_TRUE(reader.mapped());
+    if (c.new_size >= 0) {
+      ASSERT_EQ(::truncate(dir.file("f.txt").c_str(), c.new_size), 0);
+    } else {
+      std::ofstream(dir.file("f.txt"), std::ios::binary | std::ios::app) << raw;
+    }
+    for (const Piece& p : read_all(reader, 80))
+      pieces.push_back(p);
+    EXPECT_EQ(reader.read_failed(), c.fails);
+    if (c.fails) {
+      EXPECT_EQ(reader.failure().error, 0);
+      EXPECT_EQ(reader.failure().text(),
+                dir.file("f.txt") + ": cut shorter by another program while it was read");
+    } else {
+      DosTextReader again = open_or_die(dir.file("f.txt"));
+      again.use_windows(0);
+      EXPECT_EQ(pieces, read_all(again, 80));
+    }
+  }
 }
 
 TEST(DosTextReader, OpensThroughTheCaseInsensitiveLookup) {

@@ -46,12 +46,12 @@ TEST(HostText, TheScriptsAndRequestLinesCarryTheTextsSo) {
   record.num = "  124";
   record.title = "GAME.LZH\rDL\tX";
   record.extra = "(extra)";
-  record.sender_id = "ABC\r12\t34";
+  record.sender_id = "AB\r12\t34";
   const ScriptHead response = reply_script(record);
   EXPECT_EQ(response.text, ";PROG RAM\nR\n  124\n\x17Re:GAME.LZH DL X\n\n\n\n");
-  record.extra.clear();
+  record.extra = "";
   record.sig = "** MAIL **";
-  EXPECT_EQ(reply_script(record).text, "M\nW\nABC1234\nY\nN\nRe:GAME.LZH DL X\n\n\n\n");
+  EXPECT_EQ(reply_script(record).text, "M\nW\nAB1234\nY\nN\nRe:GAME.LZH DL X\n\n\n\n");
   EXPECT_EQ(message_script("** MAIL **", "XY\tZ\r").text, "M\nW\nXYZ\nY\nN\n[    ]\n\n\n\n");
   EXPECT_EQ(message_script("GA\rMES", "").text, ";GA MES\nW\n[    ]\n\n\n\n");
   EXPECT_EQ(download_request_line("PRO\tG", "  124", "A\rB\t.LZH"), "DL\tPRO G   124,AB.LZH\n");

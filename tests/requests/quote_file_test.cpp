@@ -75,14 +75,14 @@ TEST(QuoteHeader, FieldsInTheirWidths) {
   EXPECT_EQ(quote_header(record),
             kSeparator + "\n" + first + "\nID:ABC1234   TITLE:Hello world\n" + kSeparator + "\n");
 
-  // The SIG name is cut at 24 bytes, the rest never.
-  record.sig = std::string(30, 'S');
-  record.num = "1234567";
-  record.sender_id = "ABCDEFGHIJ";
+  // The SIG name is cut at 24 bytes, the rest never: each field at its widest is whole.
+  record.sig = std::string(25, 'S');
+  record.num = "12345";
+  record.sender_id = "ABCDEFGH";
   record.title = std::string(45, 'T');
   EXPECT_EQ(quote_header(record),
             kSeparator + "\nSIG:[ " + std::string(24, 'S') +
-                " ]   NUM:1234567  DATE:95/03/14  TIME:21:05:33\nID:ABCDEFGHIJ  TITLE:" +
+                " ]   NUM:12345  DATE:95/03/14  TIME:21:05:33\nID:ABCDEFGH  TITLE:" +
                 std::string(45, 'T') + "\n" + kSeparator + "\n");
 }
 

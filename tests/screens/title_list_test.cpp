@@ -16,8 +16,9 @@ namespace {
 ArticleRecord article(std::string sig, int n) {
   ArticleRecord r;
   r.sig = std::move(sig);
-  r.num = std::to_string(100 + n);
-  if (r.num.size() < 5) r.num.insert(0, 5 - r.num.size(), ' ');
+  std::string num = std::to_string(100 + n);
+  if (num.size() < 5) num.insert(0, 5 - num.size(), ' ');
+  r.num = num;
   r.date = "95/03/14";
   r.time = "21:05:33";
   r.sender_id = "ABC1234";
