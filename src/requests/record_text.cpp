@@ -64,7 +64,7 @@ std::string save_name(const ArticleRecord& record) {
   // A name beginning with a dot would be hidden, and "." or ".." no file's name.
   name.erase(0, name.find_first_not_of('.'));
   std::string digits;
-  for (char c : record.num) {
+  for (char c : record.num.view()) {
     if (c >= '0' && c <= '9') digits += c;
   }
   if (!name.empty() && !digits.empty()) name += '-';

@@ -53,33 +53,37 @@ TEST(ShellTextOf, EachPlaceholderBecomesAReferenceQuotedForWhereItStands) {
 }
 
 // The values come from the log: a SIG name, a number and a sender ID that hold what a shell
-// would run, split or expand. Through the real /bin/sh each arrives as the one word it is,
-// whatever quotes the setting puts around its placeholder, and nothing of it runs.
+// would run, split or expand, within the widths of the log's columns. The setting itself names
+// the file P that the SIG name's commands would make if they ran. Through the real /bin/sh each
+// value arrives as the one word it is, whatever quotes the setting puts around its placeholder,
+// and nothing of it runs.
 TEST(UserCommandPlaceholders, HostileValuesReachTheCommandAsTheyAreAndNeverRun) {
   RequestFixture f;
   const std::string pwned = f.dir.file("pwned");
   ArticleRecord& record = f.index->records[0];
-  record.sig = "$(touch " + pwned + ")' \"`touch " + pwned + "`\";*";
+  const std::string sig = "$(>$P)' \"`>$P`\";*";
+  record.sig = sig;
   record.num = "  123";
-  record.sender_id = "a'b\"c\\ ${x}\x1b";
-  const std::string sig = "$(touch " + pwned + ")' \"`touch " + pwned + "`\";*";
-  const std::string id = "a'b\"c\\ ${x}\xE2\x90\x9B";  // ESC as its stand-in, ␛
+  record.sender_id = "'\"\\$x;*\x1b";
+  const std::string id = "'\"\\$x;*\xE2\x90\x9B";  // ESC as its stand-in, ␛
+  ASSERT_EQ(record.sig.view(), sig);
   const std::string out = f.dir.file("out");
+  const std::string p = "P=" + pwned + "; ";
   struct Case {
     const char* name;
     std::string setting;
     std::string printed;
   };
   const Case cases[] = {
-      {"outside quotes", "printf '[%%s]\\n' %s %n %i >" + out,
+      {"outside quotes", p + "printf '[%%s]\\n' %s %n %i >" + out,
        "[" + sig + "]\n[123]\n[" + id + "]\n"},
-      {"in double quotes", "printf '[%%s]\\n' \"%s and %i\" >" + out,
+      {"in double quotes", p + "printf '[%%s]\\n' \"%s and %i\" >" + out,
        "[" + sig + " and " + id + "]\n"},
-      {"in single quotes", "printf '[%%s]\\n' 'sig %s, no. %n' >" + out,
+      {"in single quotes", p + "printf '[%%s]\\n' 'sig %s, no. %n' >" + out,
        "[sig " + sig + ", no. 123]\n"},
-      {"in a command substitution", "printf '[%%s]\\n' \"$(printf '%%s' %i)\" >" + out,
+      {"in a command substitution", p + "printf '[%%s]\\n' \"$(printf '%%s' %i)\" >" + out,
        "[" + id + "]\n"},
-      {"beside text", "printf '[%%s]\\n' x%sx >" + out, "[x" + sig + "x]\n"},
+      {"beside text", p + "printf '[%%s]\\n' x%sx >" + out, "[x" + sig + "x]\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
