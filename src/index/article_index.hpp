@@ -20,13 +20,14 @@ struct ArticleRecord {
   RecordField<8> handle;     // from the ID file, else the sender ID
   RecordField<45> title;     // the whole title a data line of 80 bytes carries; screens show 42
   RecordField<7> extra;      // the wide layout's 7-byte column, empty in every other record
+  // Which of the run's logs holds the record: its place among the logs named, from 0. Kept
+  // beside the fields, in the room their odd sizes leave before the offsets.
+  int log = 0;
   std::int64_t log_pos = 0;  // raw offset just after the data line: where the text begins
   std::int64_t line_no = 0;  // the data line's number in the log, from 1
   // Raw offset where the text that the viewer shows ends (its end marker, the end of the log
   // or its 200th line), as the reading of the log found it; -1 when not known (a telegram).
   std::int64_t text_end = -1;
-  // Which of the run's logs holds the record: its place among the logs named, from 0.
-  int log = 0;
 };
 
 inline constexpr std::string_view kMailMarker = "** MAIL **";

@@ -1,5 +1,6 @@
 #include "shell/loading.hpp"
 
+#include <malloc.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -77,6 +78,10 @@ void read_one_log(std::optional<DosTextReader> opened, const DerivedNames& names
     out.failure->path = names.log_path;
     return;
   }
+  // The records moved into a block of their size here, on the reading thread: the room
+  // reserved for the most a log yields is then taken again by this thread's next log rather
+  // than held for the whole run by each of a year of logs.
+  out.index.records.shrink_to_fit();
   out.log = run_log_of(config, names, *opened);
   out.log.sig_lines =
       static_cast<int>(std::count(out.sig_lines.begin(), out.sig_lines.end(), '\n'));
@@ -153,6 +158,12 @@ LoadedLogs read_several_logs(DosTextReader first, const std::vector<DerivedNames
   }
   for (std::thread& thread : threads)
     thread.join();
+#ifdef __GLIBC__
+  // What the threads freed (their read buffers, the room their logs' records were read into)
+  // stays resident in their heaps, below the records kept; it is given back before the list
+  // is made beside the records.
+  malloc_trim(0);
+#endif
 
   check_stop();
   LoadedLogs loaded;
