@@ -5,6 +5,8 @@
 // marks); and the notice of a log cut at 300 records.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "harness/browse_checks.hpp"
 #include "harness/log_builder.hpp"
 #include "harness/prompt_checks.hpp"
@@ -223,6 +225,22 @@ TEST_F(SeveralLogs, EachRecordReadIsMarkedInTheStateFileOfItsOwnLogsBaseName) {
   EXPECT_EQ(bbs.find(day_two), std::string::npos) << bbs;
   EXPECT_NE(net.find(day_two), std::string::npos) << net;
   EXPECT_EQ(net.find(day_one), std::string::npos) << net;
+}
+
+// The marks of every base name are read before the list is first shown: a state file not
+// understood is told at once, whichever log's it is (here the second's, after one the first
+// base name's logs share).
+TEST_F(SeveralLogs, TheStateFileOfALaterLogsBaseNameIsReadBeforeTheListIsShown) {
+  std::filesystem::create_directories(run_.dir.state_directory() + "/tavrin");
+  const std::string foreign = "[Marks]\nlast=3\n";
+  testing::write_file(run_.dir.marks_file("NET"), foreign);
+  write_logs(run_.dir);
+  const std::string notice = " 既読の記録ではありません。書き換えずにおきます: NET.marks";
+  ASSERT_TRUE(run_.start_logs({}, kLogs, [&](const Emulator& s) {
+    return s.row_text(1).starts_with("PROGRAM") && text_at(s, 24, 0, notice);
+  }));
+  EXPECT_TRUE(run_.leave());
+  EXPECT_EQ(testing::read_file(run_.dir.marks_file("NET")), foreign);
 }
 
 TEST_F(SeveralLogs, TheSigListHoldsEveryLogsSigsEachWithItsLogsFiles) {

@@ -42,7 +42,8 @@ WriterRun::WriterRun() {
 }
 
 ::testing::AssertionResult WriterRun::start_logs(const std::vector<std::string>& config,
-                                                 const std::vector<std::string>& log_names) {
+                                                 const std::vector<std::string>& log_names,
+                                                 const std::function<bool(const Emulator&)>& up) {
   std::vector<std::string> lines{std::string(kEditorSetting)};
   lines.insert(lines.end(), config.begin(), config.end());
   dir.write_config(lines);
@@ -51,7 +52,7 @@ WriterRun::WriterRun() {
   options_.environment.insert(options_.environment.end(), environment.begin(), environment.end());
   if (started == 0) started = std::time(nullptr);
   session = std::make_unique<TerminalSession>(options_);
-  if (!session->pump_until(title_list_back)) {
+  if (!session->pump_until(up ? up : title_list_back)) {
     return ::testing::AssertionFailure() << "no title list\n" << shown(session->screen());
   }
   return ::testing::AssertionSuccess();

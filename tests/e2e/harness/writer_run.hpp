@@ -43,9 +43,11 @@ class WriterRun {
   // the title list.
   ::testing::AssertionResult start(const std::vector<std::string>& config,
                                    std::string_view log_name = "bbs0315.log");
-  // The same with several logs, named in this order.
+  // The same with several logs, named in this order; `up` tells the first screen waited for
+  // (the title list with its key-help line unless given).
   ::testing::AssertionResult start_logs(const std::vector<std::string>& config,
-                                        const std::vector<std::string>& log_names);
+                                        const std::vector<std::string>& log_names,
+                                        const std::function<bool(const Emulator&)>& up = {});
 
   // Runs key(), waits until the stand-in program has been run `runs` times in all and the
   // screen shows `back` again, quiet.
