@@ -253,9 +253,8 @@ std::optional<bool> DosTextReader::fill_mapped() {
   return true;
 }
 
-std::optional<bool> DosTextReader::leave_window(std::int64_t from) {
+void DosTextReader::drop_window(std::int64_t from) {
   may_map_ = false;
-  if (!window_) return std::nullopt;  // nothing was mapped: the reading goes on as it was
   window_.reset();
   data_ = buffer_.get();
   buffer_offset_ = from;
@@ -263,6 +262,12 @@ std::optional<bool> DosTextReader::leave_window(std::int64_t from) {
   next_ = 0;
   checked_ = 0;
   text_end_ = 0;
+}
+
+std::optional<bool> DosTextReader::leave_window(std::int64_t from) {
+  may_map_ = false;
+  if (!window_) return std::nullopt;  // nothing was mapped: the reading goes on as it was
+  drop_window(from);
   if (::lseek(fd_, static_cast<off_t>(from), SEEK_SET) < 0) {
     if (read_error_ == 0) read_error_ = errno;
     return false;
@@ -272,14 +277,7 @@ std::optional<bool> DosTextReader::leave_window(std::int64_t from) {
 
 bool DosTextReader::cut_short(std::int64_t from) {
   cut_ = true;
-  may_map_ = false;
-  window_.reset();
-  data_ = buffer_.get();
-  buffer_offset_ = from;
-  size_ = 0;
-  next_ = 0;
-  checked_ = 0;
-  text_end_ = 0;
+  drop_window(from);
   return false;
 }
 

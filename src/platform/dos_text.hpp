@@ -149,6 +149,8 @@ class DosTextReader {
   // The same by mapping the next stretch of a regular file; nothing when the file is to be
   // read from here on instead (its offset is then at tell()).
   std::optional<bool> fill_mapped();
+  // Lets the window go and empties the buffer, which then stands at the raw offset `from`.
+  void drop_window(std::int64_t from);
   // Reading takes over from the mapping at the raw offset `from`; nothing, or false when the
   // file cannot be read from there.
   std::optional<bool> leave_window(std::int64_t from);
