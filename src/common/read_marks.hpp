@@ -65,6 +65,9 @@ class ReadMarks {
   // is no place for them.
   explicit ReadMarks(std::string directory) : directory_(std::move(directory)) {}
 
+  // Reads the state file of a base name now, if it has not been read yet, so that a trouble
+  // with it is there to be told before any mark of it is asked for.
+  void load(std::string_view base_name) { file_of(base_name); }
   bool is_read(std::string_view base_name, const RecordIdentity& record);
   // False when the record was so already.
   bool set_read(std::string_view base_name, const RecordIdentity& record, bool read);

@@ -299,13 +299,13 @@ void title_list_loop(RunContext& run, std::string first_notice) {
   // The marks of the records' logs are read now: a state file that cannot be read says so
   // on the first key-help line, or after the notice of logs cut, on the next that tells the
   // marks' troubles.
-  // A log's file serves every record of its base name, so one record of each log is enough
-  // (looking up every record of a year of logs took as long as making their list).
-  int first = 0;
-  for (int log = 0; log < run.index.log_count(); ++log) {
-    const int count = run.index.log_index(log).article_count;
-    if (count > 0) record_read(run, first);
-    first += count;
+  // One state file serves every record of a base name: each is read once, not looked up
+  // record by record (which took as long as making the list of a year of logs).
+  if (marks_on(run)) {
+    for (int log = 0; log < run.index.log_count(); ++log) {
+      if (run.index.log_index(log).article_count > 0)
+        run.marks->load(run.logs[log].names.log_base_name);
+    }
   }
   run_screen(list, run, first_notice.empty() ? marks_notice(run) : std::move(first_notice));
 }
