@@ -19,7 +19,9 @@
 #include "common/run_paths.hpp"
 #include "console/colours.hpp"
 #include "console/console_modes.hpp"
+#include "console/stream_codeset.hpp"
 #include "console/terminal_console.hpp"
+#include "index/record_identity.hpp"
 #include "index/record_list.hpp"
 #include "platform/child_process.hpp"
 #include "platform/exit_handlers.hpp"
@@ -335,7 +337,25 @@ int export_logs(const ProgramEnvironment& environment, ConsolePort& console,
     const RecordList list = list_of_logs(loaded, names);
     RunLogs logs(std::move(loaded.logs));
     if (loaded.kept_reader) logs.keep_reader(0, std::move(*loaded.kept_reader));
-    if (!export_records(list, logs, config.tab_width, command_line.export_format, STDOUT_FILENO)) {
+    ExportSettings settings;
+    settings.style.format = command_line.export_format;
+    settings.tab_width = config.tab_width;
+    settings.codeset = console.codeset();
+    // JSON is UTF-8; a terminal of another codeset gets it in ASCII, every other character
+    // escaped, so that none of its bytes reaches that terminal as a control.
+    settings.style.ascii_json =
+        ::isatty(STDOUT_FILENO) == 1 && codeset_kind(settings.codeset) != CodesetKind::unicode;
+    // The logs as they were named, not as they were opened.
+    for (const std::string& argument : command_line.log_names)
+      settings.log_names.push_back(console.sjis_from_terminal(argument));
+    std::optional<ReadMarks> marks;
+    if (config.marks) {
+      marks.emplace(environment.state_directory);
+      settings.read = [&](const ArticleRecord& record) {
+        return marks->is_read(logs[record.log].names.log_base_name, identity_of(record));
+      };
+    }
+    if (!export_records(list, logs, settings, STDOUT_FILENO)) {
       const int error = errno;
       console.write_error(
           "tavrin: standard output: " + console.sjis_from_terminal(std::strerror(error)) + "\n");

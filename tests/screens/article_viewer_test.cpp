@@ -223,7 +223,7 @@ TEST(LoadArticleLines, APositionTheLogRefusesIsFatalError2) {
 }
 
 // Four records: one without text, one of 3 lines, one of exactly a page on 25 rows (22
-// lines), and one of 230 lines of which 200 are shown.
+// lines), and one of 230 lines.
 std::string viewer_log() {
   LogText log;
   log.sig("PROGRAM");
@@ -240,7 +240,7 @@ std::string viewer_log() {
 }
 
 const char* const kArticleNames[] = {"", "short", "exact", "long"};
-const int kArticleLines[] = {0, 3, 22, 200};
+const int kArticleLines[] = {0, 3, 22, 230};
 
 // The page of a record from line top, as rows 2 to R - 2 show it.
 ::testing::AssertionResult shows_page(const TextScreen& frame, int record, int top) {
@@ -303,8 +303,10 @@ TEST(ViewArticle, KeysScrollPageAndStepOnRecordsOfEachLength) {
       {"LEFT one line down goes to the first line", 2, {D, L}, 2, 0, 2},
       {"RIGHT turns a page of a long article", 3, {R}, 3, 22, 1},
       {"nine pages", 3, times(9, R), 3, 198, 9},
-      {"RIGHT on the last page of the last record", 3, times(11, R), 3, 198, 9},
-      {"DOWN stops with the last line on the second-lowest row", 3, times(185, D), 3, 179, 179},
+      {"past line 200: every line is shown", 3, times(10, R), 3, 220, 10},
+      {"RIGHT on the last page of the last record", 3, times(12, R), 3, 220, 10},
+      {"DOWN stops with the last line on the second-lowest row", 3, times(215, D), 3, 209, 209},
+      {"UP from past line 200", 3, then(times(10, R), times(30, U)), 3, 190, 40},
       {"LEFT a page back", 3, then(times(9, R), {L}), 3, 176, 10},
       {"LEFT from a top under a page goes to line 0", 3, {D, D, D, L}, 3, 0, 4},
       {"LEFT at line 0 shows the first page of the record before", 3, {R, L, L}, 2, 0, 3},
@@ -332,7 +334,7 @@ TEST(ViewArticle, KeysScrollPageAndStepOnRecordsOfEachLength) {
     EXPECT_TRUE(attrs_are(frame, 0, 1, 10, 0x89));
     EXPECT_TRUE(attrs_are(frame, 10, 1, 2, 0xC9));
     EXPECT_TRUE(attrs_are(frame, 12, 1, 68, 0x89));
-    EXPECT_TRUE(row_shows(frame, 24, kViewerHelpLine));
+    EXPECT_TRUE(row_shows(frame, 24, viewer_help_line(c.top, kArticleLines[c.idx], 22)));
     EXPECT_TRUE(attrs_are(frame, 0, 24, 80, 0xC5));
     EXPECT_EQ(page_changes(f.console().frame_history()), c.changes);
     EXPECT_EQ(f.console().flushes(), static_cast<int>(c.keys.size()));
@@ -433,7 +435,7 @@ TEST(TitleListLoop, RetOnATelegramOpensNoViewer) {
     EXPECT_EQ(frames[i].codes, frames[0].codes) << "after key " << i;
   // RET on the article below it does open the viewer.
   EXPECT_TRUE(row_shows(frames[8], 2, "text after"));
-  EXPECT_TRUE(row_shows(frames[8], 24, kViewerHelpLine));
+  EXPECT_TRUE(row_shows(frames[8], 24, viewer_help_line(0, 1, 22)));
 }
 
 }  // namespace

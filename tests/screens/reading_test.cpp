@@ -250,7 +250,7 @@ TEST_F(Reading, AStateFileNotUnderstoodIsToldAtStartAndLeftAlone) {
   const std::string notice = testing::cp932_to_utf8(row(f[0], 24));
   EXPECT_EQ(notice.find(" 既読の記録ではありません。書き換えずにおきます: "), 0u) << notice;
   EXPECT_NE(notice.find("BBS.marks"), std::string::npos) << notice;
-  EXPECT_TRUE(row_shows(f[1], 24, kViewerHelpLine));
+  EXPECT_TRUE(shows_viewer_help(f[1], 24));
   EXPECT_EQ(row(f[2], 1), read(0)) << "marked for the run";
   EXPECT_TRUE(row_shows(f[2], 24, kTitleHelpLine));
   EXPECT_EQ(testing::read_file(f_.dir().file("state/BBS.marks")), foreign);
