@@ -299,6 +299,42 @@ auto fields(const std::optional<TextPlace>& p) {
            : std::make_tuple(-1, std::int64_t{0}, std::size_t{0}, false);
 }
 
+// An article longer than the stretch the search reads at a time, a line of it longer still
+// across the stretch's end: every place in it is found where the viewer shows it, the lines
+// counted on across the stretches.
+TEST(FindPlace, AnArticleOfSeveralStretches) {
+  std::vector<std::string> text;
+  for (int k = 0; k < 12000; ++k)
+    text.push_back(k == 7000 ? "needle early" : "line " + std::to_string(k) + std::string(60, '.'));
+  // About 860 KB so far, a line each; the line runs past 1 MiB from the text's start, in
+  // pieces of 80 bytes and an empty one after them.
+  std::string long_line(300000, 'L');
+  long_line.replace(200000, 6, "needle");
+  text.push_back(long_line);
+  text.push_back("needle after");
+  ScreenFixture f(LogText()
+                      .sig("PROGRAM")
+                      .record(kNarrowHeading, 1, "AAA00001", "long", text)
+                      .record(kNarrowHeading, 2, "BBB00002", "Two", {"short"})
+                      .bytes());
+  f.parse();
+  RunContext& run = f.run();
+  const std::int64_t long_first = 12000;  // the long line's first piece
+  const auto found = [&](TextSpot from, SearchDirection direction) {
+    const std::optional<TextPlace> fast = find_place(run, 0, from, "NEEDLE", direction);
+    EXPECT_EQ(fields(fast), fields(reference::find_place(run, 0, from, "NEEDLE", direction)))
+        << from.line << " " << from.column;
+    return fast ? std::make_pair(fast->line, fast->column) : std::make_pair(std::int64_t{-1}, 0ul);
+  };
+  constexpr auto fwd = SearchDirection::forward;
+  EXPECT_EQ(found({0, 0}, fwd), std::make_pair(std::int64_t{7000}, 0ul));
+  EXPECT_EQ(found({7000, 1}, fwd), std::make_pair(long_first + 200000 / 80, 0ul));
+  EXPECT_EQ(found({long_first + 2501, 0}, fwd), std::make_pair(long_first + 3751, 0ul));
+  EXPECT_EQ(found({long_first + 3750, 0}, SearchDirection::backward),
+            std::make_pair(long_first + 2500, 0ul));
+  EXPECT_EQ(find_record(run, 1, "needle AFTER", fwd), 0);
+}
+
 class SearchLevel : public ::testing::TestWithParam<VectorLevel> {
  protected:
   void SetUp() override {
