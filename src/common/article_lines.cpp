@@ -13,7 +13,7 @@ constexpr int kWidth = static_cast<int>(LineBuffer::kWidth);
 
 void fill_line(char* cells, std::string_view text) {
   std::memset(cells, ' ', LineBuffer::kWidth);
-  std::memcpy(cells, text.data(), std::min(text.size(), LineBuffer::kWidth));
+  if (!text.empty()) std::memcpy(cells, text.data(), std::min(text.size(), LineBuffer::kWidth));
   cells[LineBuffer::kWidth] = '\0';
 }
 
