@@ -3,7 +3,8 @@
 // holds it in its SIG name, handle, sender ID or title, or in a line of its text as the viewer
 // shows it (read here the viewer's way and looked through line by line, position by position);
 // the viewer goes on from a place in a line, to the next place in the same line first; with
-// every set of instructions the scans of the log and of its articles can use.
+// every set of instructions the scans of the log and of its articles can use. The viewer's own
+// reading of a record's lines, counted at once and read back in any order, gives the same lines.
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -254,6 +255,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(same_place(place, slow_find_place(all, record, from, direction)),
               "find_place differs from the slow search");
       }
+    }
+  }
+  // The viewer's lines, counted when it opens a record and read as they are shown, from the
+  // last back to the first, are the walk's.
+  for (int record : {0, index->article_count - 1}) {
+    const std::vector<std::string> want = text_lines(run, record);
+    ShownArticle shown;
+    shown.open(logs.reader(0), (*index)[record]);
+    check(shown.count() == static_cast<std::int64_t>(want.size()),
+          "the viewer counts other lines than the walk gives");
+    for (std::int64_t k = shown.count() - 1; k >= 0; k -= 1 + shown.count() / 9) {
+      check(shown.line(logs.reader(0), k, config.tab_width, *lines) ==
+                want[static_cast<std::size_t>(k)],
+            "the viewer shows another line than the walk gives");
     }
   }
   return 0;
