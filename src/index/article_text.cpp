@@ -90,7 +90,9 @@ bool ArticleStretches::next(std::string& bytes, std::int64_t& first_line) {
   const auto size = static_cast<std::size_t>(
       std::min<std::int64_t>(end_ - at_, static_cast<std::int64_t>(stretch_)));
   read_article_bytes(log_, at_, size, bytes);
-  if (bytes.empty()) return false;  // the log is shorter now than the index found it
+  // The log is shorter now than the index found it: the text ends where the log does.
+  if (bytes.size() < size) end_ = at_ + static_cast<std::int64_t>(bytes.size());
+  if (bytes.empty()) return false;
   if (at_ + static_cast<std::int64_t>(bytes.size()) < end_) {
     // Cut after the last newline; in a line longer than the stretch, after a whole number of
     // pieces that leaves the byte after the cut in the stretch, so that a CR there is never

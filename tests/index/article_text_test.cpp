@@ -234,5 +234,24 @@ TEST(ArticleStretches, GiveThePiecesOfTheWholeTextWithTheirLines) {
   }
 }
 
+// The log cut shorter than the index found the text: the stretches end where the log does.
+TEST(ArticleStretches, EndWhereALogCutShorterEnds) {
+  TempDir dir;
+  write_file(dir.file("A.LOG"), "head\r\n" + std::string(1000, 'x'));
+  std::optional<DosTextReader> log = DosTextReader::open(dir.file("A.LOG"));
+  ASSERT_TRUE(log);
+  ArticleRecord record;
+  record.log_pos = 6;
+  record.text_end = 100000;
+  ArticleStretches stretches(*log, record, ArticleStretches::kLeastStretch);
+  std::string bytes;
+  std::string joined;
+  std::int64_t first = 0;
+  for (int n = 0; n < 100 && stretches.next(bytes, first); ++n)
+    joined += bytes;
+  EXPECT_EQ(joined, std::string(1000, 'x'));
+  EXPECT_FALSE(stretches.next(bytes, first));
+}
+
 }  // namespace
 }  // namespace tavrin
