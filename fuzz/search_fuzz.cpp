@@ -22,6 +22,7 @@
 #include "fuzz_support.hpp"
 #include "index/log_parser.hpp"
 #include "screens/search.hpp"
+#include "screens/search_reference.hpp"
 #include "text/sjis.hpp"
 
 namespace tavrin::fuzz {
@@ -64,24 +65,13 @@ std::optional<std::size_t> slow_find(std::string_view haystack, std::string_view
   return std::nullopt;
 }
 
-// Every line of the record's text as the viewer shows it.
-std::vector<std::string> text_lines(RunContext& run, int record) {
-  std::vector<std::string> lines;
-  each_article_line(run.reader_of(run.index[record]), run.index[record], run.tab(),
-                    [&](std::string_view cells) {
-                      lines.emplace_back(cells);
-                      return true;
-                    });
-  return lines;
-}
-
 bool slow_record_holds(RunContext& run, int record, std::string_view needle) {
   const ArticleRecord& r = run.index[record];
   for (std::string_view field :
        {r.sig.view(), r.handle.view(), r.sender_id.view(), r.title.view()}) {
     if (slow_find(field, needle)) return true;
   }
-  for (const std::string& line : text_lines(run, record)) {
+  for (const std::string& line : reference::text_lines(run, record)) {
     if (slow_find(line, needle)) return true;
   }
   return false;
@@ -120,7 +110,7 @@ std::vector<RecordPlaces> slow_places(RunContext& run, std::string_view needle) 
   std::vector<RecordPlaces> all;
   for (int record = 0; record < run.index.article_count; ++record) {
     RecordPlaces r;
-    const std::vector<std::string> lines = text_lines(run, record);
+    const std::vector<std::string> lines = reference::text_lines(run, record);
     r.count = static_cast<std::int64_t>(lines.size());
     for (std::int64_t line = 0; line < r.count; ++line) {
       const std::vector<std::string_view> hay = characters(lines[static_cast<std::size_t>(line)]);
@@ -260,7 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The viewer's lines, counted when it opens a record and read as they are shown, from the
   // last back to the first, are the walk's.
   for (int record : {0, index->article_count - 1}) {
-    const std::vector<std::string> want = text_lines(run, record);
+    const std::vector<std::string> want = reference::text_lines(run, record);
     ShownArticle shown;
     shown.open(logs.reader(0), (*index)[record]);
     check(shown.count() == static_cast<std::int64_t>(want.size()),

@@ -27,19 +27,34 @@ std::string long_log() {
   return log.bytes();
 }
 
-TEST(LongArticle, EveryLineIsShownFoundAndItsPlaceSaid) {
-  RunDirectory dir;
-  dir.write_config({"MARKS=OFF"});
-  dir.write("BBS.LOG", long_log());
-  TerminalSession session(options_for(dir, {"bbs.log"}));
-  ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
+// The title list of long_log(), without read marks: the screens of old.
+class LongArticle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.write_config({"MARKS=OFF"});
+    dir_.write("BBS.LOG", long_log());
+    session_ = std::make_unique<TerminalSession>(options_for(dir_, {"bbs.log"}));
+    ASSERT_TRUE(session_->pump_until(shows_title_list)) << shown(session_->screen());
+  }
+
+  RunDirectory dir_;
+  std::unique_ptr<TerminalSession> session_;
+};
+
+TEST_F(LongArticle, EveryLineIsShownFoundAndItsPlaceSaid) {
+  TerminalSession& session = *session_;
   const auto search = [&] {
     session.type(U'/');
     for (char32_t c : std::u32string_view(U"deep needle"))
       session.type(c);
     session.press(Key::Enter);
   };
-  const auto right = [&] { session.press(Key::Right); };
+  const auto press = [&](Key key, int times = 1) {
+    return [&session, key, times] {
+      for (int i = 0; i < times; ++i)
+        session.press(key);
+    };
+  };
   struct Step {
     const char* what;
     std::function<void()> keys;
@@ -47,24 +62,14 @@ TEST(LongArticle, EveryLineIsShownFoundAndItsPlaceSaid) {
     const char* position;
   };
   const Step steps[] = {
-      {"the viewer opened", [&] { session.press(Key::Enter); }, "line 0", "1-22/450 4%"},
-      {"a line down", [&] { session.press(Key::Down); }, "line 1", "2-23/450 5%"},
-      {"thirteen pages on: past the 200th line",
-       [&] {
-         for (int i = 0; i < 13; ++i)
-           right();
-       },
-       "line 287", "288-309/450 68%"},
+      {"the viewer opened", press(Key::Enter), "line 0", "1-22/450 4%"},
+      {"a line down", press(Key::Down), "line 1", "2-23/450 5%"},
+      {"thirteen pages on: past the 200th line", press(Key::Right, 13), "line 287",
+       "288-309/450 68%"},
       {"/ finds the text in line 300", search, "deep needle here", "301-322/450 71%"},
-      {"the last page",
-       [&] {
-         for (int i = 0; i < 6; ++i)
-           right();
-       },
-       "line 432", "END"},
-      {"the record after, a page alone", right, "next text", "END"},
-      {"back to the long one's first page", [&] { session.press(Key::Left); }, "line 0",
-       "1-22/450 4%"},
+      {"the last page", press(Key::Right, 6), "line 432", "END"},
+      {"the record after, a page alone", press(Key::Right), "next text", "END"},
+      {"back to the long one's first page", press(Key::Left), "line 0", "1-22/450 4%"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -75,20 +80,15 @@ TEST(LongArticle, EveryLineIsShownFoundAndItsPlaceSaid) {
     EXPECT_TRUE(viewer_position(s, step.position)) << shown(s);
   }
   // Twenty pages on, the last line of all, and blank rows under it.
-  for (int i = 0; i < 20; ++i)
-    right();
+  press(Key::Right, 20)();
   EXPECT_TRUE(text_at(session.screen(), 11, 0, "line 449")) << shown(session.screen());
   EXPECT_TRUE(blank_from(session.screen(), 12));
 }
 
 // The first page of a record of 23 lines and more needs the room of the help's last entry; a
 // record that ends on its first page keeps it.
-TEST(LongArticle, TheHelpKeepsItsEntriesWhereThePositionFits) {
-  RunDirectory dir;
-  dir.write_config({"MARKS=OFF"});
-  dir.write("BBS.LOG", long_log());
-  TerminalSession session(options_for(dir, {"bbs.log"}));
-  ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
+TEST_F(LongArticle, TheHelpKeepsItsEntriesWhereThePositionFits) {
+  TerminalSession& session = *session_;
   session.press(Key::Down);
   session.press(Key::Enter);
   const Emulator& s = session.screen();
