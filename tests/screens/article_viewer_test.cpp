@@ -169,7 +169,7 @@ std::vector<LoadCase> load_cases() {
     std::snprintf(line, sizeof line, "line %03d", i);
     first_200.emplace_back(line);
   }
-  cases.push_back({"200 lines at most", long_text, 4, 200, first_200});
+  cases.push_back({"the buffer's 200 lines at most", long_text, 4, 200, first_200});
   return cases;
 }
 
