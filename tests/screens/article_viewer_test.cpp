@@ -278,6 +278,40 @@ std::vector<int> then(std::vector<int> keys, const std::vector<int>& more) {
   return keys;
 }
 
+// The position at the key-help row's right end, and the help's entries before it that leave
+// it the room: whole, from the row's first column.
+TEST(ViewerHelpLine, ThePositionAndAsManyEntriesAsLeaveItRoom) {
+  // "[↑][↓][←][→]:Scroll/[RET]:Ret.Title/[R]:Response"
+  const std::string three =
+      "[\x81\xAA][\x81\xAB][\x81\xA9][\x81\xA8]:Scroll/[RET]:Ret.Title/[R]:Response";
+  const std::string four = three + "/[M]:Mail";
+  const std::string five = four + "/[D]:Down-Load";
+  const auto row = [](const std::string& help, const std::string& position) {
+    return help + std::string(80 - help.size() - position.size(), ' ') + position;
+  };
+  struct Case {
+    std::int64_t top, count;
+    int page;
+    std::string want;
+  };
+  const Case cases[] = {
+      {0, 0, 22, row(five, "END")},
+      {0, 22, 22, row(five, "END")},
+      {1, 22, 22, row(five, "END")},
+      {0, 23, 22, row(four, "1-22/23 95%")},
+      {11, 68, 20, row(four, "12-31/68 45%")},
+      {1000, 4000, 22, row(four, "1001-1022/4000 25%")},
+      {1234567, 4000000, 22, row(three, "1234568-1234589/4000000 30%")},
+      {3999978, 4000000, 22, row(five, "END")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.top << " of " << c.count);
+    const std::string line = viewer_help_line(c.top, c.count, c.page);
+    EXPECT_EQ(line.size(), 80u);
+    EXPECT_EQ(line, c.want);
+  }
+}
+
 TEST(ViewArticle, KeysScrollPageAndStepOnRecordsOfEachLength) {
   struct Case {
     const char* what;
