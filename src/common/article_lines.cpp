@@ -73,16 +73,6 @@ std::string_view without_fill(std::string_view cells) {
   return cells.substr(0, cells.find_last_not_of(' ') + 1);
 }
 
-std::string viewer_text(DosTextReader& log, const ArticleRecord& record, std::uint8_t tab_width) {
-  std::string text;
-  each_article_line(log, record, tab_width, [&](std::string_view cells) {
-    text += without_fill(cells);
-    text += '\n';
-    return true;
-  });
-  return text;
-}
-
 void ShownArticle::open(DosTextReader& log, const ArticleRecord& record) {
   telegram_ = record_kind(record) == RecordKind::telegram;
   first_ = -1;

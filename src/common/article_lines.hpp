@@ -39,10 +39,6 @@ void each_article_line(DosTextReader& log, const ArticleRecord& record, std::uin
 // A line as the export and the user's files take it: without the blanks that fill it out.
 std::string_view without_fill(std::string_view cells);
 
-// The record's text as the viewer shows it, in Shift-JIS: its lines one after another, each
-// without the blanks that fill it out to 80 cells and with a '\n' after it.
-std::string viewer_text(DosTextReader& log, const ArticleRecord& record, std::uint8_t tab_width);
-
 // The text of the record the viewer shows, however long: its lines are counted when it is
 // opened, and read from the log into the line buffer as they are asked for, the buffer's
 // worth around the one asked for. Where some lines begin is noted, so that a line is found
