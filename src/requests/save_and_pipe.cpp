@@ -1,6 +1,7 @@
 #include "requests/save_and_pipe.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -34,6 +35,20 @@ std::string typed_path(std::string_view typed, std::string_view codeset) {
   return path;
 }
 
+SaveTarget save_target(std::string_view typed, std::string_view offered, std::string_view codeset) {
+  SaveTarget target{typed_path(typed, codeset), std::string(typed)};
+  struct stat st;
+  if (!target.path.ends_with('/') &&
+      (::stat(target.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+    return target;
+  }
+  if (!target.path.ends_with('/')) target.path += '/';
+  if (!target.shown.ends_with('/')) target.shown += '/';
+  target.path += text_in_codeset(offered, 0, codeset);
+  target.shown += offered;
+  return target;
+}
+
 SavedRecord save_record(const WriterSetup& setup, DosTextReader& log, const ArticleRecord& record,
                         const std::string& path, Existing existing) {
   const std::string sjis = record_sjis(log, record);
@@ -44,7 +59,7 @@ SavedRecord save_record(const WriterSetup& setup, DosTextReader& log, const Arti
     bytes = text_in_codeset(sjis, setup.config.tab_width, setup.codeset);
   }
   SavedRecord saved;
-  saved.result = write_file_whole(path, bytes, existing, saved.failure);
+  saved.result = write_file_whole(path, bytes, existing, saved.failure, 0600);
   return saved;
 }
 

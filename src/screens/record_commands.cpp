@@ -98,24 +98,34 @@ std::string notice_line(std::string text) {
   return text;
 }
 
-// The name offered is the record's; a file that is there is replaced only after a yes.
+// The name offered is the record's, also in a directory typed; a file that is there is
+// replaced or added to only after Y or A.
 Outcome save(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
+  const std::string offered = save_name(*r);
   const std::optional<std::string> typed =
-      ask_text(c.run.screen, c.run.console, kSaveQuestion, c.redraw, save_name(*r));
+      ask_text(c.run.screen, c.run.console, kSaveQuestion, c.redraw, offered);
   if (!typed || typed->empty()) return {.acted = true};
   const WriterSetup setup = setup_for(c, *r);
-  const std::string path = typed_path(*typed, setup.codeset);
-  SavedRecord saved = save_record(setup, c.run.reader_of(*r), *r, path, Existing::keep);
+  const SaveTarget target = save_target(*typed, offered, setup.codeset);
+  SavedRecord saved = save_record(setup, c.run.reader_of(*r), *r, target.path, Existing::keep);
+  bool appended = false;
   if (saved.result == WholeWrite::existed) {
-    if (!ask_yes(c.run, c.redraw, " " + *typed + std::string(kOverwriteQuestion))) {
+    const int key = ask_key(c.run, c.redraw, " " + target.shown + std::string(kOverwriteQuestion));
+    if (key == 'Y' || key == 'y') {
+      saved = save_record(setup, c.run.reader_of(*r), *r, target.path, Existing::replace);
+    } else if (key == 'A' || key == 'a') {
+      saved = save_record(setup, c.run.reader_of(*r), *r, target.path, Existing::append);
+      appended = true;
+    } else {
       return {.acted = true};
     }
-    saved = save_record(setup, c.run.reader_of(*r), *r, path, Existing::replace);
   }
   if (saved.result == WholeWrite::written) {
-    return {.acted = true, .notice = notice_line(" " + *typed + std::string(kSavedNotice))};
+    return {.acted = true,
+            .notice = notice_line(" " + target.shown +
+                                  std::string(appended ? kAppendedNotice : kSavedNotice))};
   }
   return {.acted = true,
           .notice = notice_line(std::string(kNotSavedNotice) +
