@@ -24,6 +24,12 @@ struct SaveTarget {
 };
 SaveTarget save_target(std::string_view typed, std::string_view offered, std::string_view codeset);
 
+// Tab in S's prompt: what goes on from the file name typed before the point (Shift-JIS) to
+// the longest start that all the names there beginning so share: the whole of the one name
+// that does, with "/" after a directory's. Empty when none does, or none goes further. Names
+// without a Shift-JIS form are passed over.
+std::string complete_file_name(std::string_view before, std::string_view codeset);
+
 // What S came to: the file written, one there already (not replaced with Existing::keep), or
 // the failure, the file as it was.
 struct SavedRecord {

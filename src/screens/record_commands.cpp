@@ -56,7 +56,8 @@ Outcome mail(const CommandContext& c) {
 Outcome bmail(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  if (std::optional<std::string> typed = ask_file_name(c.run.screen, c.run.console, c.redraw)) {
+  if (std::optional<std::string> typed =
+          ask_file_name(c.run.screen, c.run.console, c.redraw, c.run.history)) {
     request_bmail(setup_for(c, *r), r->sender_id, *typed);
   }
   return {.acted = true};
@@ -104,10 +105,14 @@ Outcome save(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
   const std::string offered = save_name(*r);
-  const std::optional<std::string> typed =
-      ask_text(c.run.screen, c.run.console, kSaveQuestion, c.redraw, offered);
-  if (!typed || typed->empty()) return {.acted = true};
   const WriterSetup setup = setup_for(c, *r);
+  const auto complete = [&](std::string_view before) {
+    return complete_file_name(before, setup.codeset);
+  };
+  const std::optional<std::string> typed =
+      ask_text(c.run.screen, c.run.console, kSaveQuestion, c.redraw, offered,
+               {c.run.history, kSavePrompt, complete, true});
+  if (!typed || typed->empty()) return {.acted = true};
   const SaveTarget target = save_target(*typed, offered, setup.codeset);
   SavedRecord saved = save_record(setup, c.run.reader_of(*r), *r, target.path, Existing::keep);
   bool appended = false;
@@ -138,7 +143,8 @@ Outcome pipe(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
   const std::optional<std::string> typed =
-      ask_text(c.run.screen, c.run.console, kPipeQuestion, c.redraw);
+      ask_text(c.run.screen, c.run.console, kPipeQuestion, c.redraw, {},
+               {.history = c.run.history, .prompt = kPipePrompt});
   if (!typed || typed->empty()) return {.acted = true};
   const ChildRun child = pipe_record(setup_for(c, *r), c.run.reader_of(*r), *r, *typed);
   if (start_error(child.outcome) == 0) wait_after_child(c.run, c.redraw);
