@@ -143,6 +143,47 @@ TEST(Save, ADirectoryTypedTakesTheRecordUnderTheNameOffered) {
   EXPECT_TRUE(run.leave());
 }
 
+// The name offered stands selected (reversed) until a key; Tab completes the names of files
+// there; Up gives back a name saved before.
+TEST(Save, TheNameOfferedIsSelectedAndTabCompletesFileNames) {
+  WriterRun run;
+  std::filesystem::create_directory(run.dir.file("saved"));
+  run.dir.write("saved/notes-2027.txt", "");
+  run.dir.write("saved/notes-2028.txt", "");
+  ASSERT_TRUE(run.start({}));
+  const Emulator& s = run.screen();
+  ASSERT_TRUE(save(run, "PROGRAM-123.txt", [&] {
+    EXPECT_TRUE(attr_over(s, 12, 14, 15, attr::kWhite | 0x04)) << "not shown selected";
+    run.session->press(Key::End);  // ends the selection, the name stays
+    EXPECT_TRUE(field_holds(s, "PROGRAM-123.txt")) << shown(s);
+    EXPECT_TRUE(attr_over(s, 12, 14, 15, attr::kWhite));
+    run.session->send_raw("\x15");  // Ctrl-U
+    type_text(*run.session, "sa");
+    run.session->press(Key::Tab);
+    EXPECT_TRUE(field_holds(s, "saved/")) << shown(s);
+    type_text(*run.session, "n");
+    run.session->press(Key::Tab);
+    EXPECT_TRUE(field_holds(s, "saved/notes-202")) << shown(s);
+    run.session->press(Key::Tab);  // two names go on from it
+    EXPECT_TRUE(field_holds(s, "saved/notes-202")) << shown(s);
+    type_text(*run.session, "9.txt");
+  }));
+  ASSERT_TRUE(run.session->pump_until(bottom_row(" saved/notes-2029.txt に保存しました")))
+      << shown(s);
+  EXPECT_EQ(run.read("saved/notes-2029.txt"), kFirstRecord);
+  run.session->press(Key::Down);
+  run.session->type(U'S');
+  ASSERT_TRUE(
+      run.session->pump_until([](const Emulator& e) { return prompt_asks(e, kSaveQuestion); }));
+  ASSERT_TRUE(field_holds(s, "MAIL-45.txt")) << shown(s);
+  run.session->press(Key::Up);
+  EXPECT_TRUE(field_holds(s, "saved/notes-2029.txt")) << shown(s);
+  EXPECT_TRUE(attr_over(s, 12, 14, 20, attr::kWhite)) << "an entry recalled is not selected";
+  run.session->press(Key::Escape);
+  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
+  EXPECT_TRUE(run.leave());
+}
+
 TEST(Save, ANameTypedInTheViewerEndingInSjisGetsTheLogsBytes) {
   WriterRun run;
   ASSERT_TRUE(run.start({}));
