@@ -154,15 +154,8 @@ void PromptHistory::read_file() {
     return;
   }
   keep_the_last(entries);
-  for (auto& [prompt, text] : entries) {
-    auto it = std::find_if(prompts_.begin(), prompts_.end(),
-                           [&](const auto& p) { return p.first == prompt; });
-    if (it == prompts_.end()) {
-      prompts_.emplace_back(prompt, std::vector<std::string>{});
-      it = prompts_.end() - 1;
-    }
-    it->second.push_back(std::move(text));
-  }
+  for (auto& entry : entries)
+    kept_of(entry.first).push_back(std::move(entry.second));
 }
 
 bool PromptHistory::write_file() {
