@@ -184,6 +184,37 @@ TEST(FileNamePrompt, UpAndDownRecallTheEntriesOfThePromptAcrossRuns) {
   EXPECT_TRUE(run.leave());
 }
 
+// Where the history cannot be written (a file stands where its directory goes), the prompts
+// work as ever, and the end of the run says on standard error what was not kept.
+TEST(FileNamePrompt, AHistoryThatCannotBeWrittenIsSaidAtTheEnd) {
+  WriterRun run;
+  std::filesystem::create_directories(run.dir.state_directory());
+  run.dir.write("state/tavrin", "a file in the way\n");
+  ASSERT_TRUE(run.start({"MARKS=OFF"}));
+  run.session->type(U'B');
+  type_text(*run.session, "kept.lzh");
+  run.session->press(Key::Enter);
+  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(run.screen());
+  run.session->type(U'B');
+  run.session->press(Key::Up);  // recalled all the same, from the run's own entries
+  ASSERT_TRUE(prompt_shows(run.screen(), "kept.lzh", 22)) << shown(run.screen());
+  run.session->press(Key::Escape);
+  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(run.screen());
+  EXPECT_TRUE(run.leave());
+  // The line wraps on the terminal: the rows one after the other hold it.
+  std::string rows;
+  for (int row = 0; row < run.screen().rows(); ++row) {
+    std::string text = run.screen().row_text(row);
+    text.resize(80, ' ');
+    rows += text;
+  }
+  EXPECT_NE(rows.find("state/tavrin/: Not a directory (what was typed at the prompts in this run "
+                      "is not kept)"),
+            std::string::npos)
+      << shown(run.screen());
+  EXPECT_EQ(testing::read_file(run.dir.file("state/tavrin")), "a file in the way\n");
+}
+
 // The field holds the lead byte; the request line, cut at a character boundary, leaves it out.
 TEST(FileNamePrompt, FortyNineBytesFillTheFieldAndALeadByteAloneTakesTheLast) {
   WriterRun run;
