@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <optional>
 
 #include "common/config.hpp"
 #include "common/editor_choice.hpp"
@@ -38,25 +37,26 @@ std::string typed_path(std::string_view typed, std::string_view codeset) {
   return path;
 }
 
-std::string complete_file_name(std::string_view before, std::string_view codeset) {
+Completion complete_file_name(std::string_view before, std::string_view codeset) {
   const std::string_view base = last_component(before);
   const std::string directory = typed_path(directory_part(before), codeset);
   const std::string start = text_in_codeset(base, 0, codeset);
-  std::optional<std::string> shared;
+  Completion completion;
   for (const std::string& name : names_beginning(directory, start)) {
-    const std::string sjis = sjis_from_terminal_text(name, codeset);
+    std::string sjis = sjis_from_terminal_text(name, codeset);
     if (text_in_codeset(sjis, 0, codeset) != name || !sjis.starts_with(base)) continue;
-    if (!shared) {
-      shared = sjis;
-      continue;
-    }
-    std::size_t n = 0;
-    while (n < shared->size() && n < sjis.size() && (*shared)[n] == sjis[n])
-      ++n;
-    shared->resize(cut_sjis(*shared, n).size());
+    completion.names.push_back(std::move(sjis));
   }
-  if (!shared || shared->size() <= base.size()) return {};
-  return shared->substr(base.size());
+  if (completion.names.empty()) return completion;
+  std::string_view shared = completion.names.front();
+  for (const std::string& name : completion.names) {
+    std::size_t n = 0;
+    while (n < shared.size() && n < name.size() && shared[n] == name[n])
+      ++n;
+    shared = cut_sjis(shared, n);
+  }
+  if (shared.size() > base.size()) completion.rest = std::string(shared.substr(base.size()));
+  return completion;
 }
 
 SaveTarget save_target(std::string_view typed, std::string_view offered, std::string_view codeset) {

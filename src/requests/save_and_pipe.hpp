@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "index/article_index.hpp"
 #include "platform/dos_text.hpp"
@@ -24,11 +25,16 @@ struct SaveTarget {
 };
 SaveTarget save_target(std::string_view typed, std::string_view offered, std::string_view codeset);
 
-// Tab in S's prompt: what goes on from the file name typed before the point (Shift-JIS) to
-// the longest start that all the names there beginning so share: the whole of the one name
-// that does, with "/" after a directory's. Empty when none does, or none goes further. Names
-// without a Shift-JIS form are passed over.
-std::string complete_file_name(std::string_view before, std::string_view codeset);
+// Tab in S's prompt, given the file name typed before the point (Shift-JIS): rest, what goes
+// on from it to the longest start that all the names there beginning so share (the whole of
+// the one name that does, with "/" after a directory's; empty when none goes further), and
+// names, those names themselves, without their directory, in the order of their bytes in the
+// locale. Names without a Shift-JIS form are passed over.
+struct Completion {
+  std::string rest;
+  std::vector<std::string> names;
+};
+Completion complete_file_name(std::string_view before, std::string_view codeset);
 
 // What S came to: the file written, one there already (not replaced with Existing::keep), or
 // the failure, the file as it was.

@@ -79,11 +79,21 @@ bool line_input(TextScreen& screen, ConsolePort& console, int x, const int& y, i
       aids.history != nullptr ? aids.history->entries(aids.prompt) : std::vector<std::string>{};
   std::size_t at = recalled.size();
   std::string typed;
+  // The names Tab found, on the key-help line over what it held.
+  std::vector<std::uint16_t> under_names;
+  int names_row = -1;
   for (;;) {
     screen.attr = colour::kPromptField;
     field.draw(screen, y, colour::kPromptSelection);
     const int key = modal_key(screen, console, redraw, draw_over);
-    if (key == kKeyResize) continue;
+    if (key == kKeyResize) {
+      names_row = -1;  // the screen was drawn again without them
+      continue;
+    }
+    if (names_row >= 0) {
+      restore_rect(screen, 0, names_row, kColumns, 1, under_names);
+      names_row = -1;
+    }
     if (key == kKeyUp || key == kKeyDown) {
       if (key == kKeyUp && at > 0) {
         if (at == recalled.size()) typed = field.text();
@@ -95,10 +105,23 @@ bool line_input(TextScreen& screen, ConsolePort& console, int x, const int& y, i
       continue;
     }
     if (key == kKeyTab) {
-      if (aids.complete) {
-        FieldEdit& edit = field.edit();
-        edit.selected = false;
-        insert_in_field(edit, aids.complete(std::string_view(edit.text).substr(0, edit.p)));
+      if (!aids.complete) continue;
+      FieldEdit& edit = field.edit();
+      edit.selected = false;
+      const Completion found = aids.complete(std::string_view(edit.text).substr(0, edit.p));
+      if (!found.rest.empty()) {
+        insert_in_field(edit, found.rest);
+      } else if (found.names.size() > 1) {
+        std::string line;
+        for (const std::string& name : found.names)
+          line += " " + name + " ";
+        names_row = screen.rows - 1;
+        save_rect(screen, 0, names_row, kColumns, 1, under_names);
+        const TextAttr attr = screen.attr;
+        screen.attr = colour::kWrittenNotice;
+        locate(screen, 0, names_row);
+        put_text(screen, help_line_notice(line), 0);
+        screen.attr = attr;
       }
       continue;
     }

@@ -9,6 +9,7 @@
 #include "console/console_port.hpp"
 #include "console/line_input.hpp"
 #include "console/text_screen.hpp"
+#include "requests/save_and_pipe.hpp"
 #include "screens/command.hpp"
 
 namespace tavrin {
@@ -21,12 +22,14 @@ inline constexpr std::string_view kPipePrompt = "pipe";
 
 // What a prompt adds to the field's editing: the history that keeps its entries, under the
 // prompt's name (Up and Down put the earlier ones in the field, Down after the last one the
-// text being typed again); Tab's completion, the bytes to put in at the point given the text
-// before it (none: Tab does nothing); and the initial text selected, so that typing replaces it.
+// text being typed again); Tab's completion given the text before the point (none: Tab does
+// nothing), whose rest goes in at the point, or, when there is none and several names go on,
+// the names are shown on the key-help line until the next key; and the initial text
+// selected, so that typing replaces it.
 struct PromptAids {
   PromptHistory* history = nullptr;
   std::string_view prompt = {};
-  std::function<std::string(std::string_view before)> complete = {};
+  std::function<Completion(std::string_view before)> complete = {};
   bool select_initial = false;
 };
 

@@ -164,9 +164,12 @@ TEST(Save, TheNameOfferedIsSelectedAndTabCompletesFileNames) {
     type_text(*run.session, "n");
     run.session->press(Key::Tab);
     EXPECT_TRUE(field_holds(s, "saved/notes-202")) << shown(s);
-    run.session->press(Key::Tab);  // two names go on from it
+    const std::string key_help = s.row_text(24);
+    run.session->press(Key::Tab);  // two names go on from it: they are shown
     EXPECT_TRUE(field_holds(s, "saved/notes-202")) << shown(s);
+    EXPECT_TRUE(text_at(s, 24, 0, " notes-2027.txt  notes-2028.txt ")) << shown(s);
     type_text(*run.session, "9.txt");
+    EXPECT_EQ(s.row_text(24), key_help) << "the names outlived the next key";
   }));
   ASSERT_TRUE(run.session->pump_until(bottom_row(" saved/notes-2029.txt に保存しました")))
       << shown(s);

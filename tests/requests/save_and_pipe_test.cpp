@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "request_fixture.hpp"
 #include "requests/quote_file.hpp"
@@ -137,7 +138,7 @@ TEST(SaveTarget, ADirectoryTypedTakesTheNameOffered) {
 }
 
 // Tab: the rest of the one name that goes on from what was typed, or what all such names
-// share; a directory's with "/".
+// share, a directory's with "/"; and the names themselves.
 TEST(CompleteFileName, TheRestOfTheNamesThatGoOnFromTheText) {
   testing::TempDir dir;
   for (const char* name :
@@ -146,27 +147,32 @@ TEST(CompleteFileName, TheRestOfTheNamesThatGoOnFromTheText) {
   fs::create_directory(dir.file("saved"));
   write_file(dir.file("saved/old.txt"), "");
   const std::string d = dir.prefix();
+  const std::string kiji = "\x8BL\x8E\x96.txt";  // 記事.txt
+  const std::string kiroku = "\x8BL\x98^.txt";   // 記録.txt
   struct Case {
     std::string before;  // Shift-JIS
     std::string rest;
+    std::vector<std::string> names;
   };
   const Case cases[] = {
-      {d + "no", "tes-202"},
-      {d + "notes-202", ""},  // two go on: nothing more they share
-      {d + "m", "ail.txt"},
-      {d + "sa", "ved/"},
-      {d + "saved/", "old.txt"},
-      {d + "x", ""},
-      {d + ".h", "idden.txt"},  // hidden names only when asked for
-      {d + "\x8BL", ""},        // "記": 記事 and 記録 share no whole character more
-      {d + "\x8BL\x8E\x96", ".txt"},
-      {d + "nowhere/a", ""},
+      {d + "no", "tes-202", {"notes-2027.txt", "notes-2028.txt"}},
+      {d + "notes-202", "", {"notes-2027.txt", "notes-2028.txt"}},  // nothing more shared
+      {d + "m", "ail.txt", {"mail.txt"}},
+      {d + "sa", "ved/", {"saved/"}},
+      {d + "saved/", "old.txt", {"old.txt"}},
+      {d + "x", "", {}},
+      {d + ".h", "idden.txt", {".hidden.txt"}},  // hidden names only when asked for
+      {d + "\x8BL", "", {kiji, kiroku}},         // "記": no whole character more is shared
+      {d + "\x8BL\x8E\x96", ".txt", {kiji}},
+      {d + "nowhere/a", "", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);
-    EXPECT_EQ(complete_file_name(c.before, "UTF-8"), c.rest);
+    const Completion found = complete_file_name(c.before, "UTF-8");
+    EXPECT_EQ(found.rest, c.rest);
+    EXPECT_EQ(found.names, c.names);
   }
-  EXPECT_EQ(complete_file_name(d + "ma", "EUC-JP"), "il.txt");
+  EXPECT_EQ(complete_file_name(d + "ma", "EUC-JP").rest, "il.txt");
 }
 
 TEST(SaveRecord, TheHeaderAndTextInTheLocalesCodesetOrAsTheLogHoldsThem) {
