@@ -208,8 +208,8 @@ TEST(Save, ANameTypedInTheViewerEndingInSjisGetsTheLogsBytes) {
   EXPECT_TRUE(run.leave());
 }
 
-// On a full disk the file is as it was, also where the name is the user's own link: the file
-// it leads to is never emptied or cut.
+// On a full disk the file is as it was, replaced or added to, also where the name is the
+// user's own link: the file it leads to is never emptied or cut.
 TEST(Save, AWriteThatFailsIsSaidAndLeavesTheFileAsItWas) {
   WriterRun run;
   if (fault_shim_built()) {
@@ -223,20 +223,24 @@ TEST(Save, AWriteThatFailsIsSaidAndLeavesTheFileAsItWas) {
   const Emulator& s = run.screen();
   struct Case {
     const char* typed;  // none: the name offered
+    char32_t key;       // the answer to the question
     const char* file;   // what holds the notes
     const char* notes;
   };
-  const Case cases[] = {{nullptr, "PROGRAM-123.txt", "the user's notes\n"},
-                        {"save.txt", "target.txt", "the target's notes\n"}};
+  // The disk fills once for each file, during the first write to it: an addition cut short.
+  const Case cases[] = {{nullptr, U'A', "PROGRAM-123.txt", "the user's notes\n"},
+                        {nullptr, U'Y', "PROGRAM-123.txt", "the user's notes\n"},
+                        {"save.txt", U'A', "target.txt", "the target's notes\n"},
+                        {"save.txt", U'Y', "target.txt", "the target's notes\n"}};
   for (const Case& c :
        fault_shim_built() ? std::span<const Case>(cases) : std::span<const Case>()) {
     const std::string name = c.typed != nullptr ? c.typed : "PROGRAM-123.txt";
-    SCOPED_TRACE(name);
+    SCOPED_TRACE(name + " " + static_cast<char>(c.key));
     ASSERT_TRUE(save(run, "PROGRAM-123.txt", [&] {
       if (c.typed != nullptr) type_text(*run.session, c.typed);
     }));
     ASSERT_TRUE(run.session->pump_until(bottom_row(" " + name + " は既にあります。")));
-    run.session->type(U'Y');
+    run.session->type(c.key);
     ASSERT_TRUE(run.session->pump_until(
         bottom_row(" 保存できませんでした: ./" + name + ": No space left on device")))
         << shown(s);
