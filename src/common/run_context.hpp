@@ -45,6 +45,10 @@ struct RunContext {
   // shows every record.
   std::string shown_sig = {};
 
+  // The most records a log yields (MAX_RECORDS=) while a log held more, which the banner
+  // keeps saying; 0 while every log's records are listed.
+  int records_cut_at = 0;
+
   // The log the banner names: the one that holds the record under the bar or shown.
   int banner_log = 0;
 

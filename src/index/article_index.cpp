@@ -16,9 +16,6 @@ RecordKind record_kind(const ArticleRecord& record) {
 
 void ArticleIndex::append(ArticleRecord record) {
   if (full()) return;
-  // Room for the most a log yields at once: the vector never grows by copying, which left
-  // the blocks it grew out of behind as holes in the reading threads' heaps.
-  if (records.capacity() == 0) records.reserve(kCapacity);
   records.push_back(std::move(record));
   ++article_count;
 }

@@ -43,16 +43,15 @@ RecordKind record_kind(const ArticleRecord& record);
 
 // The records of one log, in the order in which they stand in it.
 struct ArticleIndex {
-  // The records one log yields: the reading stops after the 300th.
-  static constexpr int kCapacity = 300;
-
   std::vector<ArticleRecord> records;
   int article_count = 0;
+  // The most records the log may yield (MAX_RECORDS=): 0 takes every record it holds.
+  int limit = 0;
   bool sig_file_has_entries = false;
   // The log holds a record beyond the last the index took.
   bool cut = false;
 
-  bool full() const { return article_count >= kCapacity; }
+  bool full() const { return limit > 0 && article_count >= limit; }
   // Writes slot article_count and counts it; does nothing once the index is full.
   void append(ArticleRecord record);
   const ArticleRecord& operator[](int i) const { return records[static_cast<std::size_t>(i)]; }

@@ -216,6 +216,7 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
   ProgressReport progress(log, progress_callback);
 
   OpenText text;
+  index.limit = settings.max_records;
 
   while (!index.full()) {
     if (text.open()) {

@@ -307,6 +307,8 @@ void title_list_loop(RunContext& run, std::string first_notice) {
         run.marks->load(run.logs[log].names.log_base_name);
     }
   }
+  // The banner of the loading message did not yet say that a log was cut.
+  if (run.records_cut_at > 0) draw_banner(run);
   run_screen(list, run, first_notice.empty() ? marks_notice(run) : std::move(first_notice));
 }
 

@@ -236,6 +236,7 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
       run.config, [](const char* name) { return std::getenv(name); },
       [](std::string_view name) { return find_on_path(name).has_value(); });
   context.japanese = environment.japanese;
+  if (!cut_notice.empty()) context.records_cut_at = run.config.max_records;
   if (run.config.marks) run.marks.emplace(environment.state_directory);
   context.marks = run.marks ? &*run.marks : nullptr;
   title_list_loop(context, cut_notice.empty() ? std::string() : help_line_notice(" " + cut_notice));

@@ -139,6 +139,7 @@ TEST(Export, StatusesAndMessages) {
   for (int n = 1; n <= 301; ++n)
     big.record(kNarrowHeader, n, "99/03/01", "21:00:00", "ABC1234", "Article", {"text"});
   dir.write("BIG0315.LOG", big.bytes());
+  dir.write("cut.cfg", dos_lines({"MAX_RECORDS=300"}));
   struct Case {
     const char* command;
     int status;
@@ -150,9 +151,11 @@ TEST(Export, StatusesAndMessages) {
        "TAVRIN >> LOG-file:NOSUCH.LOG がオープンできませんでした。\n\ntavrin: " + dir.path() +
            "/NOSUCH.LOG: No such file or directory\n",
        0},
-      {"./tavrin --export=jsonl BIG0315.LOG", 0, "tavrin: BIG0315.LOG: 300 件で打ち切りました\n",
-       300},
-      {"./tavrin --export=jsonl SELV1220.LOG BIG0315.LOG SELV1220.LOG", 0,
+      {"./tavrin --export=jsonl BIG0315.LOG", 0, "", 301},
+      {"./tavrin --export=jsonl SELV1220.LOG BIG0315.LOG SELV1220.LOG", 0, "", 335},
+      {"cp cut.cfg tavrin.cfg && ./tavrin --export=jsonl BIG0315.LOG", 0,
+       "tavrin: BIG0315.LOG: 300 件で打ち切りました\n", 300},
+      {"cp cut.cfg tavrin.cfg && ./tavrin --export=jsonl SELV1220.LOG BIG0315.LOG SELV1220.LOG", 0,
        "tavrin: BIG0315.LOG: 300 件で打ち切りました\n", 334},
       {"./tavrin --export=yaml SELV1220.LOG", 2,
        "tavrin: invalid argument 'yaml' for '--export' (valid arguments: 'jsonl', 'text')\n"

@@ -65,6 +65,7 @@ struct Parsed {
 struct Options {
   bool teleg = true;
   std::optional<std::string> id_file;
+  int max_records = 0;
 };
 
 Parsed parse_bytes(const std::string& log_bytes, const Options& options = {}) {
@@ -72,7 +73,8 @@ Parsed parse_bytes(const std::string& log_bytes, const Options& options = {}) {
   write_file(dir.file("BBS.LOG"), log_bytes);
   if (options.id_file) write_file(dir.file("BBS.ID"), *options.id_file);
   std::optional<DosTextWriter> sig_list = DosTextWriter::create(dir.file("@TAVRIN@.SIG"));
-  ParseSettings settings{&*sig_list, dir.file("BBS.ID"), options.teleg};
+  ParseSettings settings{&*sig_list, dir.file("BBS.ID"), options.teleg, nullptr,
+                         options.max_records};
   std::optional<DosTextReader> log = DosTextReader::open(dir.file("BBS.LOG"));
   Parsed parsed;
   if (!log) {
@@ -499,20 +501,26 @@ std::string many_records(int n, int later_after) {
   return log;
 }
 
-TEST(ParseCaptureLog, ThreeHundredRecordsAreAllIndexed) {
-  Parsed parsed = parse_bytes(many_records(300, 0));
-  ASSERT_EQ(parsed.count(), 300);
+// Without MAX_RECORDS= a log yields every record it holds, and every SIG header line.
+TEST(ParseCaptureLog, EveryRecordOfALongLogIsIndexed) {
+  Parsed parsed = parse_bytes(many_records(2000, 1500));
+  ASSERT_EQ(parsed.count(), 2000);
   EXPECT_EQ(parsed[0].num, "    1");
-  EXPECT_EQ(parsed[299].num, "  300");
-  EXPECT_EQ(parsed[299].title, "Title 300");
-  EXPECT_EQ(parsed[299].line_no, 1 + 299 * 3 + 2);
-  EXPECT_EQ(parsed.sig_list, "\";PROGRAM\"\r\n");
+  EXPECT_EQ(parsed[1999].num, " 2000");
+  EXPECT_EQ(parsed[1999].title, "Title 2000");
+  EXPECT_EQ(parsed[1999].line_no, 1 + 1999 * 3 + 2);
+  EXPECT_EQ(parsed[1999].sig, "LATER");
+  EXPECT_EQ(parsed[1499].sig, "PROGRAM");
+  EXPECT_FALSE(parsed.index->cut);
+  EXPECT_EQ(parsed.sig_list, "\";PROGRAM\"\r\n\";LATER\"\r\n");
 }
 
-TEST(ParseCaptureLog, The301stRecordIsNotIndexed) {
+TEST(ParseCaptureLog, RecordsPastMaxRecordsAreNotIndexed) {
   // The parser stops right after the 300th record's data line: the SIG header line that
   // follows it is not read, and nor is the 301st record.
-  Parsed parsed = parse_bytes(many_records(301, 300));
+  Options options;
+  options.max_records = 300;
+  Parsed parsed = parse_bytes(many_records(301, 300), options);
   ASSERT_EQ(parsed.count(), 300);
   EXPECT_EQ(parsed[299].num, "  300");
   EXPECT_EQ(parsed[299].sig, "PROGRAM");
@@ -546,6 +554,7 @@ TEST(ParseCaptureLog, AFullIndexSaysWhetherTheLogHeldAnotherRecord) {
     SCOPED_TRACE(c.name);
     Options options;
     options.teleg = c.teleg;
+    options.max_records = 300;
     const Parsed parsed = parse_bytes(c.log, options);
     EXPECT_EQ(parsed.index->cut, c.cut);
     // Looking further leaves nothing of what it saw in the index or the SIG list.

@@ -86,8 +86,9 @@ struct OldParse {
   std::string sig_list;
 };
 
-// The parse as the old loop made it from those pieces (no ID file: the handle is the ID).
-OldParse old_parse(const std::string& raw, bool teleg) {
+// The parse as the old loop made it from those pieces (no ID file: the handle is the ID),
+// stopping after the limit's record as the old one stopped after its 300th (0: no limit).
+OldParse old_parse(const std::string& raw, bool teleg, std::size_t limit) {
   const std::vector<OldPiece> pieces = old_pieces(raw, kLogPiece);
   std::size_t next = 0;
   std::int32_t counter = 0;
@@ -105,7 +106,7 @@ OldParse old_parse(const std::string& raw, bool teleg) {
 
   OldParse parse;
   std::string sig;
-  while (parse.records.size() < ArticleIndex::kCapacity) {
+  while (limit == 0 || parse.records.size() < limit) {
     std::optional<std::string> line = read_line();
     if (!line) break;
     if (prefix_match(*line, "\";")) {
@@ -616,16 +617,19 @@ TEST_P(ScanLevel, RecordsLineNumbersTextEndsAndSigListAsTheOldParse) {
   for (const Input& input : every_input()) {
     if (!reads(input)) continue;
     write_file(dir.file("BBS.LOG"), input.raw);
-    for (bool teleg : {true, false}) {
-      SCOPED_TRACE(input.name + (teleg ? "" : ", TELEG=NO"));
-      const OldParse expected = old_parse(input.raw, teleg);
+    for (const auto& [teleg, limit] :
+         {std::pair{true, 0}, std::pair{false, 0}, std::pair{true, 3}}) {
+      SCOPED_TRACE(input.name + (teleg ? "" : ", TELEG=NO") +
+                   (limit > 0 ? ", MAX_RECORDS=" + std::to_string(limit) : ""));
+      const OldParse expected = old_parse(input.raw, teleg, static_cast<std::size_t>(limit));
       std::optional<DosTextReader> log = DosTextReader::open(dir.file("BBS.LOG"));
       ASSERT_TRUE(log.has_value());
       log->use_vector_level(level());
       log->use_windows(window());
       ArticleIndex index;
       std::optional<DosTextWriter> sig_list = DosTextWriter::create(dir.file("@TAVRIN@.SIG"));
-      parse_capture_log(*log, ParseSettings{&*sig_list, dir.file("BBS.ID"), teleg}, index);
+      parse_capture_log(*log, ParseSettings{&*sig_list, dir.file("BBS.ID"), teleg, nullptr, limit},
+                        index);
       ASSERT_TRUE(sig_list->close());
       ASSERT_EQ(index.article_count, static_cast<int>(expected.records.size()));
       for (int i = 0; i < index.article_count; ++i) {
