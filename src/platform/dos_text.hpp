@@ -128,9 +128,9 @@ class DosTextReader {
   // The name under which the file was found on disk.
   const std::string& path() const { return path_; }
 
-  // A read failed (an I/O error), or another program cut the file shorter while it was
-  // mapped: the text ended there, not at the file's end, and what was delivered last may
-  // not be the file's.
+  // A read failed (an I/O error), or another program cut the file shorter than it was once
+  // it was opened (found at the end of a read, or under a window): the text ended there, not at the
+  // file's end, and what was delivered last may not be the file's.
   bool read_failed() const {
     return read_error_ != 0 || cut_ || (window_.has_value() && window_->faulted());
   }
@@ -141,8 +141,7 @@ class DosTextReader {
   FileFailure failure() const;
 
  private:
-  DosTextReader(int fd, std::string path, bool regular)
-      : fd_(fd), path_(std::move(path)), regular_(regular), may_map_(regular) {}
+  DosTextReader(int fd, std::string path, bool regular);
   // Keeps the bytes not yet delivered and reads one more block after them. False when
   // nothing more came: the end of the file, a Ctrl-Z already in the buffer, an error.
   bool fill();
@@ -154,6 +153,8 @@ class DosTextReader {
   // Reading takes over from the mapping at the raw offset `from`; nothing, or false when the
   // file cannot be read from there.
   std::optional<bool> leave_window(std::int64_t from);
+  // The read met the file's end: whether the file is shorter now than it was known to be.
+  bool found_cut();
   // The window faulted: the file is now shorter than what was shown of it. Ends the reading
   // (false), which has failed.
   bool cut_short(std::int64_t from);
@@ -179,7 +180,10 @@ class DosTextReader {
   std::uint64_t blocks_read_ = 0;
   std::size_t block_ = 128 * 1024;  // bytes the next read asks for
   int read_error_ = 0;
-  bool cut_ = false;      // the file was cut shorter under the window
+  bool cut_ = false;  // the file was cut shorter than it was while it was read
+  // The most bytes the file was known to hold: at its opening, or read or shown since. A
+  // regular file found shorter at its end was cut by another program.
+  std::int64_t longest_ = 0;
   bool regular_ = false;  // a regular file: its reads never wait
   bool may_map_ = false;  // the next stretch may be mapped rather than read
   std::size_t window_bytes_ = 1024 * 1024;
