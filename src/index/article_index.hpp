@@ -20,6 +20,9 @@ struct ArticleRecord {
   RecordField<8> handle;     // from the ID file, else the sender ID
   RecordField<45> title;     // the whole title a data line of 80 bytes carries; screens show 42
   RecordField<7> extra;      // the wide layout's 7-byte column, empty in every other record
+  // The data line ran on past the layout's columns: the title may be a beginning of the one
+  // the host was given. In the room the fields' odd sizes leave, as the log's place is.
+  bool title_cut = false;
   // Which of the run's logs holds the record: its place among the logs named, from 0. Kept
   // beside the fields, in the room their odd sizes leave before the offsets.
   int log = 0;

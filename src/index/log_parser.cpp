@@ -6,6 +6,7 @@
 #include "index/handle_lookup.hpp"
 #include "index/sig_name.hpp"
 #include "text/prefix_match.hpp"
+#include "text/sjis.hpp"
 
 namespace tavrin {
 
@@ -91,6 +92,7 @@ class LogLines {
     }
     ++line_counter_;
     ended_ = piece.at_end;
+    went_on_ = !piece.newline && !piece.at_end;
     return piece.text;
   }
   // The next line as the old code examined it: up to a NUL.
@@ -105,11 +107,25 @@ class LogLines {
   std::int64_t position() const { return log_.tell(); }
   // The last line read met the end of the log.
   bool ended() const { return ended_; }
+  // The last line read was longer than a piece: its bytes go on in the pieces after it.
+  bool went_on() const { return went_on_; }
+  // The pieces that hold the rest of the line read last, passed over (each counted as the old
+  // line read counted it, as a line); whether they held more than its newline.
+  bool pass_rest_of_line() {
+    bool more = false;
+    while (went_on_) {
+      const std::optional<std::string_view> rest = next_bytes();
+      if (!rest) break;
+      more = more || !rest->empty();
+    }
+    return more;
+  }
 
  private:
   DosTextReader& log_;
   std::int64_t line_counter_ = 0;
   bool ended_ = false;
+  bool went_on_ = false;
 };
 
 // The text of the record found last, until its end is found: the viewer shows it up to its
@@ -186,8 +202,11 @@ class ProgressReport {
 std::optional<std::string_view> data_line_after(LogLines& lines, Layout layout) {
   std::optional<std::string_view> data = lines.next();
   if (layout == Layout::narrow || layout == Layout::wide) {
-    while (data && data->size() > 34 && (*data)[34] == '*')
+    while (data && data->size() > 34 && (*data)[34] == '*') {
+      // The rest of a long line passed over is no data line.
+      lines.pass_rest_of_line();
       data = lines.next();
+    }
   }
   return data;
 }
@@ -255,6 +274,17 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
     if (!data) break;
 
     ArticleRecord record = record_from(*data, layout);
+    const std::int64_t data_line_no = lines.line_counter();
+    // A data line longer than the layout's columns (the host cut a long title there, and a
+    // reply's prefix pushed it further): the title keeps its whole characters, and the rest
+    // of the line is no part of the text.
+    if (lines.went_on()) {
+      const std::string title(record.title);
+      if (lines.pass_rest_of_line()) {
+        record.title = whole_characters(title);
+        record.title_cut = true;
+      }
+    }
     switch (layout) {
       case Layout::mail:
         record.sig = kMailMarker;
@@ -268,7 +298,7 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
     }
     if (layout != Layout::telegram) {
       record.log_pos = lines.position();
-      record.line_no = lines.line_counter();
+      record.line_no = data_line_no;
     }
     index.append(std::move(record));
     if (layout != Layout::telegram) {

@@ -393,6 +393,50 @@ TEST(ParseCaptureLog, LongLinesAreReadAsSeveralAndCounted) {
   EXPECT_EQ(parsed[1].title, "after");
 }
 
+// A data line longer than the layout's columns, as the host writes a reply to a long title:
+// the title keeps the whole characters of its columns and is known to be cut; the rest of the
+// line is no line of the text, which begins on the line after it.
+TEST(ParseCaptureLog, ADataLinePastItsColumnsKeepsOutOfTheText) {
+  const std::string kanji22 = [] {
+    std::string t;
+    for (int i = 0; i < 22; ++i)
+      t += "\x8A\xBF";  // 漢
+    return t;
+  }();
+  struct Case {
+    const char* name;
+    std::string heading;
+    std::string data;   // the data line, and any lines passed over before it
+    std::string title;  // as the record holds it
+    bool cut;
+  };
+  const Case cases[] = {
+      {"a 22-kanji title behind Re: (83 bytes)", str(kNarrow), data_line("    2", "Re: " + kanji22),
+       "Re: " + kanji22.substr(0, 40), true},
+      {"the same title alone fits (79 bytes)", str(kNarrow), data_line("    2", kanji22), kanji22,
+       false},
+      {"a data line of exactly 80 bytes", str(kNarrow), data_line("    2", std::string(45, 'T')),
+       std::string(45, 'T'), false},
+      {"a mail's data line", str(kMail), data_line("    2", "Re: " + kanji22),
+       "Re: " + kanji22.substr(0, 40), true},
+      {"the wide layout's", str(kWide), data_line("    2", "ABC1234", "  (extra) Re: " + kanji22),
+       "Re: " + kanji22.substr(0, 32), true},
+      {"a long line passed over before a data line", str(kNarrow),
+       starred(std::string(60, 'p')) + "\r\n" + data_line("    2", "short"), "short", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string head = dos_lines({"\";PROGRAM\"", c.heading}) + c.data + "\r\n";
+    const Parsed parsed = parse_bytes(head + dos_lines({"text of the reply", "second line"}));
+    ASSERT_EQ(parsed.count(), 1);
+    EXPECT_EQ(parsed[0].title, c.title);
+    EXPECT_EQ(parsed[0].title_cut, c.cut);
+    EXPECT_EQ(parsed[0].log_pos, static_cast<std::int64_t>(head.size()));
+    EXPECT_EQ(parsed[0].line_no,
+              c.heading == str(kNarrow) && c.data.find('*') != std::string::npos ? 5 : 3);
+  }
+}
+
 TEST(ParseCaptureLog, TheSecondPieceOfALongLineIsExaminedItself) {
   // The first 80 bytes are text; what follows them begins a SIG header line.
   Parsed parsed =

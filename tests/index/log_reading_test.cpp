@@ -20,6 +20,7 @@
 #include "platform/piece_scan.hpp"
 #include "support/test_support.hpp"
 #include "text/prefix_match.hpp"
+#include "text/sjis.hpp"
 
 namespace tavrin {
 namespace {
@@ -125,10 +126,25 @@ OldParse old_parse(const std::string& raw, bool teleg, std::size_t limit) {
     const bool telegram = teleg && prefix_match(rest, "  -TELEGRAM-");
     if (!mail && !narrow && !wide && !telegram) continue;
 
+    // The pieces after one that did not end its line: the rest of that line, passed over
+    // (counted as lines); whether they held more than its newline.
+    const auto pass_rest = [&] {
+      bool more = false;
+      while (next > 0 && !pieces[next - 1].at_end && !pieces[next - 1].bytes.ends_with('\n') &&
+             next < pieces.size()) {
+        more = more || pieces[next].bytes != "\n";
+        read_line();
+      }
+      return more;
+    };
     std::optional<std::string> data = read_line();
-    while ((narrow || wide) && data && data->size() > 34 && (*data)[34] == '*')
+    while ((narrow || wide) && data && data->size() > 34 && (*data)[34] == '*') {
+      pass_rest();
       data = read_line();
+    }
     if (!data) break;
+    const std::int32_t data_line_no = counter;
+    const bool title_cut = pass_rest();
 
     ArticleRecord r;
     r.sig = mail ? std::string(kMailMarker) : telegram ? std::string(kTelegramMarker) : sig;
@@ -143,9 +159,10 @@ OldParse old_parse(const std::string& raw, bool teleg, std::size_t limit) {
     r.handle = r.sender_id;
     r.extra = wide ? column(*data, 35, 7) : "";
     r.title = column(*data, wide ? 43 : 35, std::string::npos);
+    if (title_cut) r.title = whole_characters(r.title);
     if (!telegram) {
       r.log_pos = pieces[next - 1].offset_after;
-      r.line_no = counter;
+      r.line_no = data_line_no;
       // The viewer's text: up to an end marker, a piece that meets the end, or 200 lines.
       r.text_end = r.log_pos;
       for (std::size_t k = next; k < pieces.size() && k < next + kArticleLines; ++k) {
