@@ -124,6 +124,33 @@ bool RecordList::sig_file_has_entries() const {
                      [](const ArticleIndex& index) { return index.sig_file_has_entries; });
 }
 
+std::vector<int> records_moved(const RecordList& before, const RecordList& after) {
+  // The new list's records by the hash of their identity, each taken once.
+  std::unordered_multimap<std::size_t, int> places;
+  places.reserve(static_cast<std::size_t>(after.article_count));
+  for (int i = 0; i < after.article_count; ++i)
+    places.emplace(identity_hash_of(after[i]), i);
+  std::vector<int> moved(static_cast<std::size_t>(before.article_count), -1);
+  std::vector<bool> taken(static_cast<std::size_t>(after.article_count), false);
+  for (int i = 0; i < before.article_count; ++i) {
+    const ArticleRecord& record = before[i];
+    // The first record of the identity not taken yet, in the new list's order.
+    int found = -1;
+    const auto [first, last] = places.equal_range(identity_hash_of(record));
+    for (auto it = first; it != last; ++it) {
+      const int at = it->second;
+      if (!taken[static_cast<std::size_t>(at)] && same_identity(after[at], record) &&
+          (found < 0 || at < found)) {
+        found = at;
+      }
+    }
+    if (found < 0) continue;
+    taken[static_cast<std::size_t>(found)] = true;
+    moved[static_cast<std::size_t>(i)] = found;
+  }
+  return moved;
+}
+
 void resolve_handles_of_logs(std::vector<ArticleIndex>& logs,
                              const std::vector<std::string>& id_files) {
   // The logs of one base name share their ID file: it is read once for the senders of all of

@@ -424,6 +424,30 @@ std::int64_t DosTextReader::file_size() const {
   return static_cast<std::int64_t>(st.st_size);
 }
 
+std::optional<FileState> file_state(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileState{{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
+                   static_cast<std::int64_t>(st.st_size),
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+std::optional<std::string> file_bytes_at(const std::string& path, std::int64_t offset,
+                                         std::size_t size) {
+  // Not waiting for a writer, should the name have become a FIFO since it was looked at.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  DosTextReader reader = DosTextReader::from_fd(fd, path);
+  std::string bytes;
+  if (!reader.read_at(offset, size, bytes)) return std::nullopt;
+  return bytes;
+}
+
 FileIdentity DosTextReader::identity() const {
   struct stat st;
   if (::fstat(fd_, &st) != 0) return {};

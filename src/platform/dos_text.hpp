@@ -47,6 +47,19 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// A regular file as its name finds it now: which file, and how long.
+struct FileState {
+  FileIdentity identity;
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;  // the last change of its bytes
+};
+// Nothing when the name finds no regular file (gone, or the system does not say).
+std::optional<FileState> file_state(const std::string& path);
+// The bytes [offset, offset + size) of the regular file the name finds, fewer where it ends;
+// nothing when it cannot be read.
+std::optional<std::string> file_bytes_at(const std::string& path, std::int64_t offset,
+                                         std::size_t size);
+
 // Reads a file in the old system's text mode: CR LF is one newline, a lone CR stays a CR,
 // the first Ctrl-Z (0x1A) ends the file. Positions are raw byte offsets of the file.
 class DosTextReader {

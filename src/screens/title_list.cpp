@@ -110,6 +110,20 @@ class TitleList final : public ListScreen {
     rearrange(entry());
   }
 
+  // The bar stays on its record where the logs read again still hold it, else on the row it
+  // stood on; the order (the log's or the threads'), and the SIG shown alone, stay.
+  bool follow_rereading(std::size_t since) override {
+    const int current = entry() >= 0 ? run_.record_now(entry(), since) : -1;
+    const int position = this->position();
+    arrange();
+    if (current >= 0) {
+      keep_bar_on(current);
+    } else if (count() > 0) {
+      keep_bar_on(entry_at(std::min(position, count() - 1)));
+    }
+    return true;
+  }
+
  private:
   void arrange() {
     std::vector<int> records;

@@ -135,6 +135,21 @@ TEST(RecordList, CountedAgainAfterALogsIndexChanged) {
   EXPECT_TRUE(list.sig_file_has_entries());
 }
 
+// The list made again after a log changed: each record where the record of its identity
+// stands now, a repeat where the same repeat does, -1 for one the logs no longer hold.
+TEST(RecordsMoved, EachRecordToTheOneOfItsIdentityInTheNewList) {
+  std::vector<ArticleIndex> before;
+  before.push_back(log_of({record("    1", "one"), record("    2", "two"), record("    2", "two"),
+                           record("    3", "three")}));
+  before.push_back(log_of({record("    4", "four")}));
+  std::vector<ArticleIndex> after;
+  after.push_back(
+      log_of({record("    9", "new"), record("    3", "three, anew"), record("    2", "two")}));
+  after.push_back(log_of({record("    4", "four"), record("    1", "one", "SLV99999")}));
+  EXPECT_EQ(records_moved(RecordList(std::move(before)), RecordList(std::move(after))),
+            (std::vector<int>{-1, 2, -1, 1, 3}));
+}
+
 TEST(ResolveHandlesOfLogs, EachLogFromTheIdFileOfItsBaseNameReadOnce) {
   TempDir dir;
   write_file(dir.file("BBS.ID"), dos_lines({"ABC1234 TARO", "XYZ9876 HANAKO"}));
