@@ -155,7 +155,7 @@ TEST(RewrittenLog, WhileTheViewerShowsARecordTheListComesBackAndSaysSo) {
   change_log(dir, Case{"", Change::emptied, {}, 1, ""});
   session.press(Key::Down);
   ASSERT_TRUE(session.pump_until(says_reread)) << shown(s);
-  EXPECT_TRUE(text_at(s, 1, 37, "★ ログが１つもありません ★")) << shown(s);
+  EXPECT_TRUE(text_at(s, 1, 0, "@@ 電報 @@ }----- --/--.--h TAVRIN>>")) << shown(s);
   EXPECT_TRUE(left_with_farewell(session));
 }
 

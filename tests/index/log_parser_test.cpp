@@ -409,6 +409,7 @@ TEST(ParseCaptureLog, ADataLinePastItsColumnsKeepsOutOfTheText) {
     std::string data;   // the data line, and any lines passed over before it
     std::string title;  // as the record holds it
     bool cut;
+    std::size_t text_back = 0;  // the text begins this many bytes before the end of `data`
   };
   const Case cases[] = {
       {"a 22-kanji title behind Re: (83 bytes)", str(kNarrow), data_line("    2", "Re: " + kanji22),
@@ -421,6 +422,11 @@ TEST(ParseCaptureLog, ADataLinePastItsColumnsKeepsOutOfTheText) {
        "Re: " + kanji22.substr(0, 40), true},
       {"the wide layout's", str(kWide), data_line("    2", "ABC1234", "  (extra) Re: " + kanji22),
        "Re: " + kanji22.substr(0, 32), true},
+      // Not the host's line: its rest runs on past another piece. The pieces stay lines, as
+      // the old line read made them.
+      {"a line of more than two pieces", str(kNarrow),
+       data_line("    2", std::string(45, 'T')) + std::string(100, 'c'), std::string(45, 'T'),
+       false, 102},
       {"a long line passed over before a data line", str(kNarrow),
        starred(std::string(60, 'p')) + "\r\n" + data_line("    2", "short"), "short", false},
   };
@@ -431,7 +437,7 @@ TEST(ParseCaptureLog, ADataLinePastItsColumnsKeepsOutOfTheText) {
     ASSERT_EQ(parsed.count(), 1);
     EXPECT_EQ(parsed[0].title, c.title);
     EXPECT_EQ(parsed[0].title_cut, c.cut);
-    EXPECT_EQ(parsed[0].log_pos, static_cast<std::int64_t>(head.size()));
+    EXPECT_EQ(parsed[0].log_pos, static_cast<std::int64_t>(head.size() - c.text_back));
     EXPECT_EQ(parsed[0].line_no,
               c.heading == str(kNarrow) && c.data.find('*') != std::string::npos ? 5 : 3);
   }

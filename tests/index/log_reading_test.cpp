@@ -126,16 +126,16 @@ OldParse old_parse(const std::string& raw, bool teleg, std::size_t limit) {
     const bool telegram = teleg && prefix_match(rest, "  -TELEGRAM-");
     if (!mail && !narrow && !wide && !telegram) continue;
 
-    // The pieces after one that did not end its line: the rest of that line, passed over
-    // (counted as lines); whether they held more than its newline.
+    // The piece after one that did not end its line, where it ends the line: the rest of
+    // that line, passed over (counted as a line); whether it held more than the newline.
     const auto pass_rest = [&] {
-      bool more = false;
-      while (next > 0 && !pieces[next - 1].at_end && !pieces[next - 1].bytes.ends_with('\n') &&
-             next < pieces.size()) {
-        more = more || pieces[next].bytes != "\n";
-        read_line();
-      }
-      return more;
+      if (next == 0 || next >= pieces.size()) return false;
+      const OldPiece& data_piece = pieces[next - 1];
+      if (data_piece.at_end || data_piece.bytes.ends_with('\n')) return false;
+      const OldPiece& after = pieces[next];
+      if (!after.at_end && !after.bytes.ends_with('\n')) return false;
+      read_line();
+      return after.bytes != "\n";
     };
     std::optional<std::string> data = read_line();
     while ((narrow || wide) && data && data->size() > 34 && (*data)[34] == '*') {
