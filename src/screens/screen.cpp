@@ -4,6 +4,7 @@
 
 #include "common/banner.hpp"
 #include "console/console_modes.hpp"
+#include "screens/record_marks.hpp"
 
 namespace tavrin {
 
@@ -34,8 +35,15 @@ void run_screen(Screen& screen, RunContext& run, std::string notice) {
   screen.draw_page();
   for (;;) {
     name_entry_log(screen, run);
+    // Marks that wait for another program's lock are said, and tried again until a key
+    // comes; once written, whatever their write has to tell stands instead.
+    if (notice.empty()) notice = marks_waiting_notice(run);
     screen.draw_status(notice);
     notice.clear();
+    if (retry_marks_while_idle(run)) {
+      notice = marks_notice(run);
+      continue;
+    }
     const int key = read_key(run.screen, run.console);
     if (key == kKeyResize) {
       adopt_terminal_size(run.screen, run.console);

@@ -28,7 +28,7 @@ void show_empty_index(ArticleIndex& index) {
   placeholder.date = "--/--/--";
   placeholder.time = "--:--:--";
   placeholder.sender_id = "--------";
-  placeholder.handle = "TAVRIN>>";
+  placeholder.handle = kPlaceholderHandle;
   // "★ ログが１つもありません ★"
   placeholder.title =
       "\x81\x9A \x83\x8D\x83O\x82\xAA\x82P\x82\xC2\x82\xE0\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1 "

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "common/banner.hpp"
@@ -243,6 +245,30 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   return Ending::farewell;
 }
 
+// How long the end of a run waits for another program's lock on a state file.
+constexpr std::chrono::milliseconds kMarksLockPatience{2000};
+constexpr std::chrono::milliseconds kMarksLockPoll{50};
+
+// Marks a write could not take are tried once more. Where another program holds the lock,
+// it is waited for a little (not after a stop signal, and no longer once one comes), then
+// the marks go into a file beside the state file for the next run. Marks still not written
+// are lost, and that is said.
+void save_marks_at_end(ReadMarks& marks, ConsolePort& console, bool stopped) {
+  if (marks.unsaved().empty()) return;
+  marks.save();
+  const auto until = std::chrono::steady_clock::now() + kMarksLockPatience;
+  while (!stopped && marks.busy() && stop_signal() == 0 &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(kMarksLockPoll);
+    marks.retry();
+  }
+  const ReadMarks::Kept kept = marks.keep_for_next_run();
+  write_kept_marks(console, kept.for_next_run);
+  if (const std::vector<FileFailure> lost = marks.unsaved(); !lost.empty()) {
+    write_unsaved_marks(console, lost);
+  }
+}
+
 // The one way out of every run: the end screen, then the log closed, the driver's settings
 // at 0 and the terminal given back; a fatal error's message after that, on standard error.
 void end_run(RunState& run, ConsolePort& console, DriverPort& driver, Ending ending,
@@ -269,14 +295,7 @@ void end_run(RunState& run, ConsolePort& console, DriverPort& driver, Ending end
   }
   if (ending != Ending::quietly) console.finish(run.screen);
   if (show_fatal) write_fatal_message(console, run.names, fatal);
-  // Marks a write could not take are tried once more; still not written, they are lost, and
-  // that is said.
-  if (run.marks && !run.marks->unsaved().empty()) {
-    run.marks->save();
-    if (const std::vector<FileFailure> lost = run.marks->unsaved(); !lost.empty()) {
-      write_unsaved_marks(console, lost);
-    }
-  }
+  if (run.marks) save_marks_at_end(*run.marks, console, ending == Ending::interrupted);
 }
 
 }  // namespace

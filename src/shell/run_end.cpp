@@ -48,6 +48,14 @@ void write_unsaved_marks(ConsolePort& console, const std::vector<FileFailure>& f
   }
 }
 
+void write_kept_marks(ConsolePort& console, const std::vector<FileFailure>& kept) {
+  for (const FileFailure& file : kept) {
+    console.write_error("tavrin: " + console.sjis_from_terminal(file.path) +
+                        ": the state file was locked by another program; the read marks of "
+                        "this run are kept here and merged by the next run\n");
+  }
+}
+
 void write_fatal_message(ConsolePort& console, const DerivedNames& names, const FatalError& error) {
   std::string message;
   switch (error.code) {

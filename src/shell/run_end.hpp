@@ -34,6 +34,9 @@ void write_fatal_message(ConsolePort& console, const DerivedNames& names, const 
 // Each state file that could not take the run's read marks, and why, on standard error once
 // the terminal is given back.
 void write_unsaved_marks(ConsolePort& console, const std::vector<FileFailure>& failures);
+// Each state file whose lock another program held to the end, and the file beside it that
+// keeps the run's read marks until the next run merges them.
+void write_kept_marks(ConsolePort& console, const std::vector<FileFailure>& kept);
 
 // A cleared screen and the shell's cursor on row 1, after a stop signal.
 void show_interrupted(TextScreen& screen, ConsolePort& console);
