@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,9 @@ namespace tavrin {
 //  - inside the setting's single quotes, whose text another shell reads next (sh -c '...',
 //    ssh host '...', xterm -e '...'), the value itself as a single-quoted word of its own,
 //    each ' in it written '\'', and that word written as single-quoted text is: the first
-//    shell hands the second a quoted word, which it reads as data;
+//    shell hands the second a quoted word, which it reads as data. Where the text the first
+//    shell hands on puts the value inside the second shell's double quotes, $ ` " and \ are
+//    escaped instead; inside its single quotes, those are closed around the word;
 //  - inside $(( )), %n stands bare, as the number (its digits, without leading zeros; empty
 //    when the log's column holds no number); the others stay quoted, which arithmetic refuses.
 // %% is a %; any other % stays as it is, and so does a % after a backslash outside single
@@ -26,9 +29,17 @@ struct ShellText {
   std::string text;          // with the references; the quoted values go in at `quoted`
   std::string placeholders;  // the letters the parameters stand for: $1's first; 'N' is %n's
                              // number for arithmetic
+  // How the next shell is to read the value: where it stands in that shell's text.
+  enum class Form : std::uint8_t {
+    word,       // outside its quotes: a single-quoted word
+    in_single,  // in its single quotes: those closed around the word, then opened again
+    in_double,  // in its double quotes: $ ` " and \ escaped
+    number,     // in its $(( )): %n's number
+  };
   struct Quoted {
     std::size_t at;  // where in text, counted before any value goes in
-    char letter;     // the placeholder whose value goes there
+    char letter;     // the placeholder whose value goes there ('N' for the number)
+    Form form;
   };
   std::vector<Quoted> quoted;  // in text's order
   // The letters whose values the command needs, each once: the parameters' and the quoted.
