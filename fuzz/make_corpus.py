@@ -235,6 +235,17 @@ def read_marks_seeds():
     yield "foreign", b"[Marks]\nlast=3\n"
 
 
+# Placeholder seeds: field values that a shell would run, split or expand, at one shell or two.
+def command_placeholders_seeds():
+    yield "substitutions", b"$(>S1)`>S2`"
+    yield "quotes", b"\"$(>I)\"'\\''\"; *"
+    yield "newlines", b"a\nb\n\n"
+    yield "percent", b"%s %% %n\\"
+    # "ソ" and "表": Shift-JIS characters whose second byte is a backslash.
+    yield "backslash_trail", sjis("ソ表") + b"'" + sjis("ソ") + b"\""
+    yield "number", b"  123"
+
+
 def main():
     for target, seeds in [("log_parser", log_seeds), ("config", config_seeds),
                           ("key_decoder", key_seeds), ("text_screen", screen_seeds),
@@ -243,7 +254,8 @@ def main():
                           ("sig_list", sig_list_seeds), ("append_file", append_seeds),
                           ("request_texts", request_texts_seeds), ("search", search_seeds),
                           ("command_line", command_line_seeds), ("read_marks", read_marks_seeds),
-                          ("record_export", record_export_seeds)]:
+                          ("record_export", record_export_seeds),
+                          ("command_placeholders", command_placeholders_seeds)]:
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)
         for name, data in seeds():

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <functional>
 
 #include "platform/append_file.hpp"
@@ -201,7 +201,6 @@ ParsedMarks parse_marks(std::string_view bytes) {
   return parsed;
 }
 
-
 // The marks' lines.
 
 std::string_view MarkLines::line(std::size_t i) const {
@@ -213,7 +212,7 @@ std::string_view MarkLines::line(std::size_t i) const {
 std::uint32_t MarkLines::find(std::string_view line) const {
   if (slots_.empty()) return kNone;
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = std::hash<std::string_view>{}(line) & mask;; slot = (slot + 1) & mask) {
+  for (std::size_t slot = std::hash<std::string_view>{}(line)&mask;; slot = (slot + 1) & mask) {
     const std::uint32_t entry = slots_[slot];
     if (entry == 0) return kNone;
     const std::size_t start = starts_[entry - 1];
@@ -229,7 +228,7 @@ void MarkLines::put(std::uint32_t entry) {
   const std::size_t end = text_.find('\n', start);
   const std::string_view line = std::string_view(text_).substr(start, end - start);
   const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = std::hash<std::string_view>{}(line) & mask;
+  std::size_t slot = std::hash<std::string_view>{}(line)&mask;
   while (slots_[slot] != 0)
     slot = (slot + 1) & mask;
   slots_[slot] = entry + 1;
@@ -348,8 +347,8 @@ std::optional<OpenDirectory> ReadMarks::open_directory(bool make, bool& missing)
   missing = false;
   if (place_refused_) return std::nullopt;
   FileFailure failure;
-  std::optional<OpenDirectory> directory = make ? make_directories(directory_, 0700, failure)
-                                                : OpenDirectory::open(directory_, failure);
+  std::optional<OpenDirectory> directory =
+      make ? make_directories(directory_, 0700, failure) : OpenDirectory::open(directory_, failure);
   if (!directory) {
     missing = !make && failure.error == ENOENT;
     place_failure_ = failure;

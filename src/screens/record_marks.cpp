@@ -33,11 +33,13 @@ constexpr std::string_view kMarksNoPlace =
 
 // " 既読の記録が大きすぎます。読まずにおきます: "
 constexpr std::string_view kMarksTooLarge =
-    " \x8A\xF9\x93\xC7\x82\xCC\x8BL\x98^\x82\xAA\x91\xE5\x82\xAB\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81"
+    " \x8A\xF9\x93\xC7\x82\xCC\x8BL\x98^"
+    "\x82\xAA\x91\xE5\x82\xAB\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81"
     "B\x93\xC7\x82\xDC\x82\xB8\x82\xC9\x82\xA8\x82\xAB\x82\xDC\x82\xB7: ";
 // " 既読の記録の場所が安全ではありません。この実行だけ覚えます: "
 constexpr std::string_view kMarksPlaceRefused =
-    " \x8A\xF9\x93\xC7\x82\xCC\x8BL\x98^\x82\xCC\x8F\xEA\x8F\x8A\x82\xAA\x88\xC0\x91S\x82\xC5\x82\xCD\x82"
+    " \x8A\xF9\x93\xC7\x82\xCC\x8BL\x98^"
+    "\x82\xCC\x8F\xEA\x8F\x8A\x82\xAA\x88\xC0\x91S\x82\xC5\x82\xCD\x82"
     "\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
     "B\x82\xB1\x82\xCC\x8E\xC0\x8Ds\x82\xBE\x82\xAF\x8Ao\x82\xA6\x82\xDC\x82\xB7: ";
 
@@ -154,8 +156,9 @@ std::string marks_waiting_notice(const RunContext& run) {
   if (!marks_on(run) || !run.marks->busy()) return {};
   for (const FileFailure& failure : run.marks->unsaved()) {
     if (failure.path.empty()) continue;
-    return help_line_notice(std::string(kMarksWaitForLock) +
-                            run.console.sjis_from_terminal(std::string(last_component(failure.path))));
+    return help_line_notice(
+        std::string(kMarksWaitForLock) +
+        run.console.sjis_from_terminal(std::string(last_component(failure.path))));
   }
   return help_line_notice(kMarksWaitForLock);
 }

@@ -29,7 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using Key = Emulator::Key;
 
-constexpr std::string_view kWaitingNotice = " 既読の記録はロック中です。空きしだい保存します: .LOCK.marks.lock";
+constexpr std::string_view kWaitingNotice =
+    " 既読の記録はロック中です。空きしだい保存します: .LOCK.marks.lock";
 constexpr std::string_view kKeptMessage = "are kept here and merged by the next run";
 
 std::string lock_log() {
@@ -131,7 +132,9 @@ TEST_F(MarksLock, ALockHeldElsewhereNeverStopsTheScreen) {
     EXPECT_EQ(marks(), "(none)");
     lock.release();
     EXPECT_TRUE(session->pump_until(
-        [&](const Emulator& e) { return text_at(e, 24, 0, texts::kKeyHelp) && marks() != "(none)"; },
+        [&](const Emulator& e) {
+          return text_at(e, 24, 0, texts::kKeyHelp) && marks() != "(none)";
+        },
         milliseconds(5000)))
         << shown(s);
     EXPECT_NE(marks().find(mark_line(0)), std::string::npos) << marks();

@@ -293,8 +293,8 @@ TEST_F(MarksOfAnotherUser, TheirDirectoryIsNotUsed) {
 
 TEST_F(MarksOfAnotherUser, TheirLockIsNeverWaitedFor) {
   if (!other_.made()) GTEST_SKIP() << "no second user: needs root and useradd";
-  fs::permissions(directory(), fs::perms::owner_all | fs::perms::others_exec |
-                                   fs::perms::others_read);
+  fs::permissions(directory(),
+                  fs::perms::owner_all | fs::perms::others_exec | fs::perms::others_read);
   const std::string lock = directory() + "/.BBS.marks.lock";
   testing::write_file(lock, "");
   fs::permissions(lock, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
@@ -338,8 +338,7 @@ TEST_F(MarksOfAnotherUser, TheirLockIsNeverWaitedFor) {
   const std::string marks = directory() + "/BBS.marks";
   EXPECT_FALSE(fs::exists(marks));
   let_go.now();
-  EXPECT_TRUE(session->pump_until([&](const Emulator&) { return fs::exists(marks); }))
-      << shown(s);
+  EXPECT_TRUE(session->pump_until([&](const Emulator&) { return fs::exists(marks); })) << shown(s);
   session->press(Key::Escape);
   session->press(Key::Escape);
   EXPECT_TRUE(session->wait_exit().exited);
