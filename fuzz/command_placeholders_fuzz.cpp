@@ -54,19 +54,18 @@ std::string with_its_quotes(const std::string& value) {
 
 const Place kPlaces[] = {
     // One shell.
-    {"bare", "printf '%%s' %s >out 2>err", as_is},
-    {"beside text", "printf '%%s' x%sy >out 2>err", between_x_and_y},
-    {"double quotes", "printf '%%s' \"x%sy\" >out 2>err", between_x_and_y},
-    {"command substitution", "printf '%%s' \"$(printf '%%s' %s)\" >out 2>err", as_substituted},
-    {"backquotes", "printf '%%s' \"`printf '%%s' %s`\" >out 2>err", as_substituted},
-    {"single quotes no second shell reads", "printf '%%s' '%s' >out 2>err", with_its_quotes},
+    {"bare", "printf '%%s' %s", as_is},
+    {"beside text", "printf '%%s' x%sy", between_x_and_y},
+    {"double quotes", "printf '%%s' \"x%sy\"", between_x_and_y},
+    {"command substitution", "printf '%%s' \"$(printf '%%s' %s)\"", as_substituted},
+    {"backquotes", "printf '%%s' \"`printf '%%s' %s`\"", as_substituted},
+    {"single quotes no second shell reads", "printf '%%s' '%s'", with_its_quotes},
     // Two shells: the setting's single quotes hold the second one's text.
-    {"second shell", "sh -c 'printf \"%%s\" %s' >out 2>err", as_is},
-    {"second shell, beside text", "sh -c 'printf \"%%s\" x%sy' >out 2>err", between_x_and_y},
-    {"second shell, double quotes", "sh -c 'printf \"%%s\" \"x%sy\"' >out 2>err", between_x_and_y},
-    {"second shell, single quotes", "sh -c 'printf \"%%s\" '\\''x%sy'\\''' >out 2>err",
-     between_x_and_y},
-    {"second shell, substitution", "sh -c 'printf \"%%s\" \"$(printf \"%%s\" %s)\"' >out 2>err",
+    {"second shell", "sh -c 'printf \"%%s\" %s'", as_is},
+    {"second shell, beside text", "sh -c 'printf \"%%s\" x%sy'", between_x_and_y},
+    {"second shell, double quotes", "sh -c 'printf \"%%s\" \"x%sy\"'", between_x_and_y},
+    {"second shell, single quotes", "sh -c 'printf \"%%s\" '\\''x%sy'\\'''", between_x_and_y},
+    {"second shell, substitution", "sh -c 'printf \"%%s\" \"$(printf \"%%s\" %s)\"'",
      as_substituted},
 };
 
@@ -83,28 +82,49 @@ std::vector<std::string> entries(const std::string& directory) {
   return names;
 }
 
-// The setting run as a user command runs it, with the value for every placeholder.
-void run_place(const ScratchDir& scratch, const std::string& setting, const std::string& value,
-               const std::string& expected, const char* name) {
-  scratch.remove("out");
-  scratch.remove("err");
-  const ShellText shell = shell_text_of(setting);
-  const std::string letters = shell.letters();
-  std::vector<std::string> values;
-  for (char letter : letters)
-    values.push_back(letter == 'N' ? arithmetic_number(value) : value);
+// The settings, each printing into out-K and err-K, run as a user command runs its setting,
+// one after the other in one shell (the value for every placeholder); each prints what the
+// place makes of the value.
+void run_places(const ScratchDir& scratch, const std::vector<std::string>& settings,
+                const std::string& value, const std::vector<std::string>& expected,
+                const std::vector<const char*>& names) {
+  for (const std::string& name : entries(scratch.file("")))
+    scratch.remove(name);
+  std::string text;
   std::vector<std::string> parameters;
-  for (char letter : shell.placeholders)
-    parameters.push_back(values[letters.find(letter)]);
-  const ChildOutcome outcome = run_command_line(command_text(shell, values, letters), parameters);
+  std::vector<std::string> files;
+  for (std::size_t k = 0; k < settings.size(); ++k) {
+    const std::string out = "out-" + std::to_string(k);
+    const std::string err = "err-" + std::to_string(k);
+    files.push_back(err);
+    files.push_back(out);
+    const ShellText shell = shell_text_of(settings[k] + " >" + out + " 2>" + err);
+    const std::string letters = shell.letters();
+    std::vector<std::string> values;
+    for (char letter : letters)
+      values.push_back(letter == 'N' ? arithmetic_number(value) : value);
+    // Every setting names its one placeholder first: ${1} in each.
+    check(shell.placeholders.size() <= 1, "a setting of the fuzz target with two placeholders");
+    if (!shell.placeholders.empty()) {
+      const std::string& parameter = values[letters.find(shell.placeholders[0])];
+      check(parameters.empty() || parameters[0] == parameter, "two parameters for ${1}");
+      parameters = {parameter};
+    }
+    text += command_text(shell, values, letters) + "\n";
+  }
+  const ChildOutcome outcome = run_command_line(text, parameters);
   check(outcome.started, "the shell did not start");
-  const std::string err = scratch.read("err");
-  if (!err.empty()) fail(std::string(name) + ": the shell said something: " + err);
+  for (std::size_t k = 0; k < settings.size(); ++k) {
+    const std::string err = scratch.read("err-" + std::to_string(k));
+    if (!err.empty()) fail(std::string(names[k]) + ": the shell said something: " + err);
+    if (scratch.read("out-" + std::to_string(k)) != expected[k]) {
+      fail(std::string(names[k]) + ": not the value");
+    }
+  }
   check(WIFEXITED(outcome.wait_status) && WEXITSTATUS(outcome.wait_status) == 0,
-        std::string(name) + ": the command failed");
-  if (scratch.read("out") != expected) fail(std::string(name) + ": not the value");
-  check(entries(scratch.file("")) == std::vector<std::string>{"err", "out"},
-        std::string(name) + ": a file was made");
+        "the commands failed");
+  std::sort(files.begin(), files.end());
+  check(entries(scratch.file("")) == files, "a file was made");
 }
 
 }  // namespace
@@ -120,16 +140,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (char c : bytes_of(data, std::min<std::size_t>(size, 160))) {
     if (c != '\0') value += c;
   }
-  for (const Place& place : kPlaces)
-    run_place(scratch, place.setting, value, place.expected(value), place.name);
+  std::vector<std::string> settings;
+  std::vector<std::string> expected;
+  std::vector<const char*> names;
+  for (const Place& place : kPlaces) {
+    settings.emplace_back(place.setting);
+    expected.push_back(place.expected(value));
+    names.push_back(place.name);
+  }
+  run_places(scratch, settings, value, expected, names);
   // %n in $(( )) stands as the number, or makes the arithmetic fail when there is none; the
   // log's column holds five bytes.
-  const std::string number = arithmetic_number(value.substr(0, 5));
+  const std::string column = value.substr(0, 5);
+  const std::string number = tavrin::arithmetic_number(column);
   if (!number.empty()) {
-    run_place(scratch, "printf '%%s' $((%n + 0)) >out 2>err", value.substr(0, 5), number,
-              "arithmetic");
-    run_place(scratch, "sh -c 'printf \"%%s\" $((%n + 0))' >out 2>err", value.substr(0, 5), number,
-              "second shell, arithmetic");
+    run_places(scratch, {"printf '%%s' $((%n + 0))", "sh -c 'printf \"%%s\" $((%n + 0))'"}, column,
+               {number, number}, {"arithmetic", "second shell, arithmetic"});
   }
   return 0;
 }
