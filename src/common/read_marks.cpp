@@ -500,7 +500,8 @@ void ReadMarks::merge_waiting(File& file, const OpenDirectory& directory) {
     // Taken in only when every line is understood; otherwise it is left as it is.
     std::vector<std::pair<std::string, bool>> changes;
     std::string_view rest = bytes;
-    bool understood = rest.starts_with(kWaitingHeading);
+    bool understood =
+        rest.starts_with(kWaitingHeading) && rest.substr(kWaitingHeading.size()).starts_with('\n');
     std::string form;
     for (bool first = true; understood && !rest.empty(); first = false) {
       const std::size_t end = rest.find('\n');
@@ -511,7 +512,7 @@ void ReadMarks::merge_waiting(File& file, const OpenDirectory& directory) {
       const std::string_view line = rest.substr(0, end);
       rest.remove_prefix(end + 1);
       if (first) continue;
-      understood = line.size() > 1 && (line[0] == '+' || line[0] == '-') &&
+      understood = line.size() > 1 && (line[0] == '+' || line[0] == '-') && line[1] != '#' &&
                    written_form(line.substr(1), form);
       if (understood) changes.emplace_back(form, line[0] == '+');
     }
