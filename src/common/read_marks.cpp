@@ -30,6 +30,9 @@ constexpr std::string_view kHeadingLine =
 // after it is + (read) or - (not read) and a mark as the state file writes it.
 constexpr std::string_view kWaitingHeading = "# tavrin read marks waiting for the lock";
 constexpr std::string_view kWaitingSuffix = ".waiting";
+// A run's own changes are a few thousand marks at most: a larger waiting file is none of ours,
+// and its marks would be held one by one.
+constexpr off_t kLargestWaitingFile = 1024 * 1024;
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
@@ -493,7 +496,7 @@ void ReadMarks::merge_waiting(File& file, const OpenDirectory& directory) {
     struct stat st;
     std::string bytes;
     const bool whole = ::fstat(waiting, &st) == 0 && S_ISREG(st.st_mode) &&
-                       st.st_size <= kLargestMarksFile &&
+                       st.st_size <= kLargestWaitingFile &&
                        read_whole(waiting, st.st_size, bytes, failure);
     ::close(waiting);
     if (!whole) continue;
