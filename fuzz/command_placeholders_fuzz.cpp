@@ -6,7 +6,6 @@
 // text would break one of these.
 #include <dirent.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -90,7 +89,9 @@ void run_places(const ScratchDir& scratch, const std::vector<std::string>& setti
                 const std::vector<const char*>& names) {
   for (const std::string& name : entries(scratch.file("")))
     scratch.remove(name);
-  std::string text;
+  // In the scratch directory, which the fuzzing process itself never enters: libFuzzer
+  // names its corpus relative to where it started.
+  std::string text = "cd '" + scratch.file("") + "' || exit 1\n";
   std::vector<std::string> parameters;
   std::vector<std::string> files;
   for (std::size_t k = 0; k < settings.size(); ++k) {
@@ -133,8 +134,6 @@ void run_places(const ScratchDir& scratch, const std::vector<std::string>& setti
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tavrin::fuzz;
   static const ScratchDir scratch;
-  static const bool entered = ::chdir(scratch.file("").c_str()) == 0;
-  check(entered, "no scratch directory");
   // An argument holds no NUL, and a field as long as a log's line is long enough.
   std::string value;
   for (char c : bytes_of(data, std::min<std::size_t>(size, 160))) {
