@@ -189,7 +189,8 @@ TEST_F(MarksLock, AStopSignalEndsTheRunWhileTheMarksWait) {
 }
 
 // A state directory that cannot serve is named on the key-help line, whole or by its last
-// components, with why; the marks are kept for the run and nothing is written there.
+// components, with why, and so is a state file too large to be ours; the marks are kept for
+// the run and nothing is written there.
 TEST_F(MarksLock, AStateDirectoryThatCannotServeIsNamedOnce) {
   struct Case {
     const char* what;
@@ -204,6 +205,15 @@ TEST_F(MarksLock, AStateDirectoryThatCannotServeIsNamedOnce) {
          testing::write_file(path, "not a directory\n");
        },
        " 既読の記録が読めません。書き換えずにおきます: ", "/state/tavrin: Not a directory"},
+      {"a state file over 64 MiB",
+       [this](const std::string& path) {
+         fs::remove_all(path);
+         fs::create_directories(path);
+         fs::permissions(path, fs::perms::owner_all);
+         testing::write_file(dir_.marks_file("LOCK"), "# tavrin read marks\n");
+         fs::resize_file(dir_.marks_file("LOCK"), 64 * 1024 * 1024 + 1);
+       },
+       " 既読の記録が大きすぎます。読まずにおきます: LOCK.marks: larger than 64 MiB", ""},
       {"a directory everyone may write",
        [](const std::string& path) {
          fs::remove_all(path);
@@ -227,7 +237,10 @@ TEST_F(MarksLock, AStateDirectoryThatCannotServeIsNamedOnce) {
     EXPECT_TRUE(text_at(s, 24, 0, texts::kKeyHelp)) << c.what << ": told once\n" << shown(s);
     session->press(Key::Escape);
     EXPECT_TRUE(session->wait_exit().exited);
-    EXPECT_FALSE(fs::exists(dir_.marks_file("LOCK"))) << c.what;
+    if (fs::exists(dir_.marks_file("LOCK"))) {
+      EXPECT_EQ(fs::file_size(dir_.marks_file("LOCK")), 64 * 1024 * 1024 + 1) << c.what;
+    }
+    EXPECT_TRUE(fs::exists(dir_.marks_file("LOCK")) == (c.notice_end.empty())) << c.what;
   }
 }
 
