@@ -250,8 +250,9 @@ void MarkLines::grow() {
 
 bool MarkLines::add(std::string_view line) {
   if (contains(line)) return false;
+  const std::string copy(line);  // it may be one of the lines, which the append moves
   starts_.push_back(static_cast<std::uint32_t>(text_.size()));
-  text_ += line;
+  text_ += copy;
   text_ += '\n';
   if (slots_.size() < 2 * (starts_.size() + 1)) {
     grow();
@@ -620,11 +621,7 @@ bool ReadMarks::write(File& file) {
   if (!replaced) return failed(failure);
 
   // Their changes are in the file now.
-  for (const std::string& name : file.merged)
-    ::unlinkat(directory->fd(), name.c_str(), 0);
-  file.merged.clear();
-  file.changed.clear();
-  file.change.clear();
+  settle(file, *directory);
   file.failure_told = false;
   file.lines.adopt(std::move(body));
   struct stat st;
@@ -634,6 +631,15 @@ bool ReadMarks::write(File& file) {
     file.stamp.reset();
   }
   return true;
+}
+
+void ReadMarks::settle(File& file, const OpenDirectory& directory) {
+  for (const std::string& name : file.merged)
+    ::unlinkat(directory.fd(), name.c_str(), 0);
+  file.merged.clear();
+  file.changed.clear();
+  file.change.clear();
+  file.busy = false;
 }
 
 bool ReadMarks::save() {
@@ -702,12 +708,7 @@ ReadMarks::Kept ReadMarks::keep_for_next_run() {
       continue;
     }
     // Their changes are in the new one.
-    for (const std::string& name : file.merged)
-      ::unlinkat(directory->fd(), name.c_str(), 0);
-    file.merged.clear();
-    file.changed.clear();
-    file.change.clear();
-    file.busy = false;
+    settle(file, *directory);
   }
   return kept;
 }

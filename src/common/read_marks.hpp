@@ -174,6 +174,9 @@ class ReadMarks {
   // The file is never written; the trouble waits to be told.
   void refuse(File& file, MarksTrouble trouble);
   bool write(File& file);
+  // The file's changes are written (into it, or into a waiting file of this run's): they are
+  // forgotten, and the waiting files merged into them removed.
+  static void settle(File& file, const OpenDirectory& directory);
 
   std::string directory_;
   std::unordered_map<std::string, File> files_;
