@@ -97,6 +97,10 @@ void apply_config_line(Config& config, std::string_view line, std::string_view s
     if (prefix_match(value_at(line, 6), "ON")) config.mouse = true;
     if (prefix_match(value_at(line, 6), "OFF")) config.mouse = false;
   }
+  if (prefix_match(line, "ALTSCREEN=")) {
+    if (prefix_match(value_at(line, 10), "ON")) config.alternate_screen = true;
+    if (prefix_match(value_at(line, 10), "OFF")) config.alternate_screen = false;
+  }
   if (prefix_match(line, "MARKS=")) {
     const std::string_view v = value_at(line, 6);
     if (prefix_match(v, "OFF")) config.marks = false;

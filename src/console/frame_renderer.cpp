@@ -576,6 +576,32 @@ std::string FrameRenderer::frame(const TextScreen& screen) {
   return out;
 }
 
+std::string FrameRenderer::as_lines(const TextScreen& screen, int rows) {
+  rows_ = screen.rows;
+  shown_ = Terminal{};
+  shown_.cells.assign(static_cast<std::size_t>(rows_ * kColumns), Shown{});
+  shown_.sgr = kPlainSgr;
+  std::string out;
+  std::vector<Shown> row(kColumns);
+  for (int y = 0; y < std::min(rows, rows_); ++y) {
+    wanted_row(screen, y, row.data());
+    int tail = kColumns;
+    while (tail > 0 && row[static_cast<std::size_t>(tail - 1)].form == Form::blank)
+      --tail;
+    shown_.cursor_x = 0;
+    shown_.cursor_y = y;
+    for (int x = 0; x < tail; x += row[static_cast<std::size_t>(x)].form == Form::left ? 2 : 1)
+      draw_unit(x, y, row.data(), out);
+    if (shown_.sgr != kPlainSgr) out += sequence::kResetColours;
+    shown_.sgr = kPlainSgr;
+    out += "\r\n";
+  }
+  shown_.cursor_x = -1;
+  shown_.cursor_y = -1;
+  full_redraw_ = true;
+  return out;
+}
+
 std::string FrameRenderer::hand_back(int x, int y) {
   std::string out;
   cursor_to(x, y, out);

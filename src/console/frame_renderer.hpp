@@ -26,6 +26,11 @@ class FrameRenderer {
   // What gives the terminal back after the last frame: the cursor shown at cell (x, y) and
   // SGR 0, each sent only if it is not so already.
   std::string hand_back(int x, int y);
+  // The first rows of the grid as lines of text where the cursor stands, for a terminal whose
+  // screen the program does not address (the shell's own, after the program's screen was
+  // left): each row in its colours to its last cell that shows, SGR 0 and CR LF after it. The
+  // next frame draws everything.
+  std::string as_lines(const TextScreen& screen, int rows);
 
   bool has_drawn() const { return !shown_.cells.empty(); }
   // How many columns the terminal gives a glyph of ambiguous width: 1 or 2 when known, 0 while

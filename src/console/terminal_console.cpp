@@ -34,14 +34,28 @@ void clear_non_blocking(int fd) {
   if (flags >= 0 && (flags & O_NONBLOCK) != 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
-// What a child may leave changed that the frames rely on, put back: the alternate screen, the
-// keypad and cursor keys in application mode, a scrolling region, colours and the cursor; the
-// line-drawing set in G0 or shifted to G1, insert mode, autowrap off.
-std::string after_child() {
+// The modes a child may leave set that no shell expects either, put back at every way out:
+// mouse tracking, origin mode, bracketed paste, the keypad and cursor keys in application
+// mode.
+std::string child_modes_off() {
   std::string out;
   for (std::string_view part :
-       {sequence::kMainScreen, sequence::kNumericKeypad, sequence::kNormalCursorKeys,
-        sequence::kWholeScreenScrolls, sequence::kResetColours, sequence::kHideCursor,
+       {sequence::kMouseTrackingOff, sequence::kOriginModeOff, sequence::kBracketedPasteOff,
+        sequence::kNumericKeypad, sequence::kNormalCursorKeys}) {
+    out += part;
+  }
+  return out;
+}
+
+// What a child may leave changed that the frames rely on, put back: the alternate screen
+// (unless the program's own screen is up: the terminal is to stay on it), those modes, a
+// scrolling region, colours and the cursor; the line-drawing set in G0 or shifted to G1,
+// insert mode, autowrap off.
+std::string after_child(bool leave_alternate) {
+  std::string out(leave_alternate ? sequence::kMainScreen : std::string_view{});
+  out += child_modes_off();
+  for (std::string_view part :
+       {sequence::kWholeScreenScrolls, sequence::kResetColours, sequence::kHideCursor,
         sequence::kAsciiInG0, sequence::kShiftIn, sequence::kReplaceMode, sequence::kAutowrap}) {
     out += part;
   }
@@ -83,6 +97,13 @@ struct TerminalConsole::State {
       bytes = probe + bytes;
       asked = true;
     }
+    // The program's own screen, first: the width's question and the frame go onto it, and
+    // the frame clears it. Every frame that takes it is a whole one.
+    if (alternate && !on_alternate) {
+      bytes.insert(0, sequence::kAlternateScreen);
+      on_alternate = true;
+      tell_signals();
+    }
     last_frame = screen;
     taken = true;
     alone = false;
@@ -98,8 +119,18 @@ struct TerminalConsole::State {
     const WindowSize size = tty.window_size();
     rows = size.rows > 0 ? size.rows : kUnknownSizeRows;
     columns = size.columns > 0 ? size.columns : kColumns;
+    tell_signals();
+  }
+
+  // What the signal handlers send when the process stops or dies: the modes a child may have
+  // left set and the mouse reports off, and the normal screen, the shell's own when the
+  // program's is up; on the one screen, the cursor below the picture after that.
+  void tell_signals() {
+    std::string give_back = child_modes_off();
+    give_back += sequence::kMainScreen;
+    tty.set_signal_give_back(give_back);
     std::string cursor;
-    append_csi(cursor, std::clamp(rows, 1, 999), 1, 'H');
+    if (!on_alternate) append_csi(cursor, std::clamp(rows, 1, 999), 1, 'H');
     set_cursor_below_picture_for_signals(cursor);
   }
 
@@ -148,6 +179,8 @@ struct TerminalConsole::State {
   bool asked = false;            // and the answer has not come yet
   bool mouse = false;            // MOUSE=ON on a terminal
   bool mouse_reporting = false;  // the terminal reports the mouse now
+  bool alternate = false;        // ALTSCREEN=ON on a terminal
+  bool on_alternate = false;     // the terminal shows the program's own screen now
   TextScreen last_frame{25};
   std::string stream_colours;
   bool stream_colours_sent = true;
@@ -278,7 +311,11 @@ void TerminalConsole::set_ambiguous_width(int columns) {
 void TerminalConsole::set_mouse(bool on) {
   State& s = *state_;
   s.mouse = on && s.kind == TerminalKind::terminal;
-  s.tty.set_signal_give_back(s.mouse ? sequence::kMouseReportsOff : std::string_view{});
+}
+
+void TerminalConsole::set_alternate_screen(bool on) {
+  State& s = *state_;
+  s.alternate = on && s.kind == TerminalKind::terminal;
 }
 
 std::string TerminalConsole::codeset() const {
@@ -299,6 +336,8 @@ int TerminalConsole::read_key() {
       continue;
     }
     if (b == kTerminalChanged) {
+      // The stop's handler gave the shell its screen back: the next frame takes it again.
+      if (take_resumed()) s.on_alternate = false;
       s.read_size();
       s.renderer.redraw_all();
       // Back from a stop, whose handler switched the reports off with the rest.
@@ -339,11 +378,14 @@ void TerminalConsole::restore_user_modes() {
   // A way out that gave the picture back without finish().
   if (s.mouse_reporting) write_out(sequence::kMouseReportsOff);
   s.mouse_reporting = false;
+  if (s.on_alternate) write_out(sequence::kMainScreen);
+  s.on_alternate = false;
+  s.tell_signals();
   s.tty.restore();
 }
 
 // The child gets the terminal as the user keeps it: their modes and colours, the cursor
-// shown, the screen cleared, its output starting at the console cursor (row 2).
+// shown, the normal screen cleared, its output starting at the console cursor (row 2).
 void TerminalConsole::hand_over_to_child(const TextScreen& screen) {
   State& s = *state_;
   s.settle_question();
@@ -352,6 +394,11 @@ void TerminalConsole::hand_over_to_child(const TextScreen& screen) {
   std::string out(s.mouse_reporting ? sequence::kMouseReportsOff : std::string_view{});
   out += sequence::kWholeScreenScrolls;
   out += sequence::kResetColours;
+  if (s.on_alternate) {
+    out += sequence::kMainScreen;
+    s.on_alternate = false;
+    s.tell_signals();
+  }
   out += sequence::kHome;
   out += sequence::kClearScreen;
   append_csi(out, y + 1, x + 1, 'H');
@@ -369,7 +416,7 @@ void TerminalConsole::take_back_from_child(TextScreen&) {
   clear_non_blocking(STDOUT_FILENO);
   clear_non_blocking(STDERR_FILENO);
   s.tty.enter_input_mode();
-  std::string out = after_child();
+  std::string out = after_child(true);
   if (s.mouse_reporting) out += sequence::kMouseReportsOn;
   write_out(out);
   s.tty.flush();
@@ -380,7 +427,7 @@ void TerminalConsole::take_back_from_child(TextScreen&) {
 // The modes a program that wrote over the screen may have changed, as after a child.
 void TerminalConsole::repaint() {
   State& s = *state_;
-  std::string out = after_child();
+  std::string out = after_child(!s.on_alternate);
   if (s.mouse_reporting) out += sequence::kMouseReportsOn;
   write_out(out);
   s.renderer.redraw_all();
@@ -389,12 +436,31 @@ void TerminalConsole::repaint() {
 void TerminalConsole::finish(const TextScreen& screen) {
   State& s = *state_;
   s.settle_question();
+  if (s.alternate) {
+    // The shell's screen comes back (unless a child had it last and the program's own was
+    // not taken again), and what the last screen shows above the console cursor (the
+    // farewell) is written on it, where it stays.
+    std::string out = child_modes_off();
+    out += sequence::kWholeScreenScrolls;
+    out += sequence::kResetColours;
+    if (s.on_alternate) out += sequence::kMainScreen;
+    out += sequence::kShowCursor;
+    out += s.renderer.as_lines(screen, std::clamp(screen.console_y, 0, screen.rows - 1));
+    s.on_alternate = false;
+    s.mouse_reporting = false;
+    s.tell_signals();
+    write_out(out);
+    s.renderer.forget_terminal_state();
+    return;
+  }
   s.send_frame(screen);
   const int x = std::clamp(screen.console_x, 0, kColumns - 1);
   const int y = std::clamp(screen.console_y, 0, screen.rows - 1);
-  // No scrolling region is left set: every frame resets the one it used.
-  std::string out = s.renderer.hand_back(x, y);
-  if (s.mouse_reporting) out += sequence::kMouseReportsOff;
+  // No scrolling region is left set: every frame resets the one it used. Origin mode set
+  // back homes the cursor: the modes go first.
+  std::string out = child_modes_off();
+  s.renderer.forget_terminal_state();
+  out += s.renderer.hand_back(x, y);
   s.mouse_reporting = false;
   write_out(out);
   s.renderer.forget_terminal_state();

@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::size_t kPathCapacity = 4096;
 constexpr int kMaxHandled = 64;
-constexpr std::size_t kSequenceCapacity = 64;
+constexpr std::size_t kSequenceCapacity = 160;
 
 // What the handlers reach. A handler gets no argument, so this is the one piece of state kept
 // outside the objects: flags the handlers set, and what they need to give the terminal back
@@ -28,6 +28,7 @@ constexpr std::size_t kSequenceCapacity = 64;
 struct Shared {
   std::atomic<int> stop{0};
   std::atomic<int> terminal_changed{0};
+  std::atomic<int> resumed{0};  // continued after the handler gave the terminal back
   std::atomic<int> child{0};
   std::atomic<int> have_terminal{0};
   std::atomic<int> output_is_terminal{0};
@@ -164,8 +165,11 @@ void on_suspend_signal(int, siginfo_t* info, void*) {
     return;
   }
   give_terminal_back();
-  if (g_shared.output_is_terminal.load()) {
-    write_text(g_shared.cursor_below[g_shared.cursor_slot.load()]);
+  // On the terminal's one screen the shell goes on below the picture; where the picture had
+  // a screen of its own, the shell's screen is back with its cursor and nothing is to move.
+  if (const char* below = g_shared.cursor_below[g_shared.cursor_slot.load()];
+      g_shared.output_is_terminal.load() && below[0] != '\0') {
+    write_text(below);
     write_text("\r\n");
   }
   struct sigaction ours {};
@@ -181,6 +185,7 @@ void on_suspend_signal(int, siginfo_t* info, void*) {
   sigprocmask(SIG_BLOCK, &tstp, nullptr);
   sigaction(SIGTSTP, &ours, nullptr);
   if (g_shared.have_terminal.load()) tcsetattr(g_shared.fd, TCSANOW, &g_shared.program_modes);
+  g_shared.resumed.store(1);
   g_shared.terminal_changed.store(1);
   errno = saved_errno;
 }
@@ -245,6 +250,7 @@ void install_run_signals() {
   g_shared.installed = true;
   g_shared.stop.store(0);
   g_shared.terminal_changed.store(0);
+  g_shared.resumed.store(0);
   for (int sig : kStopSignals)
     handle_info(sig, on_stop_signal);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
@@ -278,6 +284,10 @@ void check_stop() {
 
 bool take_terminal_changed() {
   return g_shared.terminal_changed.exchange(0) != 0;
+}
+
+bool take_resumed() {
+  return g_shared.resumed.exchange(0) != 0;
 }
 
 sigset_t wake_signals() {

@@ -31,6 +31,9 @@ void check_stop();
 // then needs the program's modes, set again by the handler, and a whole picture), since the
 // last call.
 bool take_terminal_changed();
+// Whether the process continued after a stop whose handler gave the terminal back (its
+// give_back bytes went out), since the last call; not after SIGSTOP, which cannot be caught.
+bool take_resumed();
 
 // The signals that cut a wait short: block them, test the flags, then wait with the old
 // mask (ppoll), so that none slips in between.
@@ -43,7 +46,8 @@ void set_terminal_for_signals(int fd, const termios& user_modes, const termios& 
                               std::string_view give_back);
 void clear_terminal_for_signals();
 // The console's bytes that put the cursor on the picture's last row, below which the shell
-// goes on when the process stops.
+// goes on when the process stops; empty when the give-back bytes bring back the shell's own
+// screen.
 void set_cursor_below_picture_for_signals(std::string_view sequence);
 
 // The work files that the crash path deletes, by their names in the run's directory (open as

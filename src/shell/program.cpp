@@ -191,6 +191,7 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   const std::uint8_t tab = run.config.tab_width;
   console.set_ambiguous_width(run.config.ambiguous_width);
   console.set_mouse(run.config.mouse);
+  console.set_alternate_screen(run.config.alternate_screen);
   draw_banner(run.screen, run.names, tab);
   run.screen_taken = true;
   console.present(run.screen);
