@@ -57,9 +57,15 @@ void set_work_files_for_signals(int directory_fd, const std::string& first,
                                 const std::string& second, int parent_fd,
                                 const std::string& directory_name);
 
+// Whether a shell with job control can continue the process once it stops: its process
+// group is not orphaned, some process of it has its parent in another group of the same
+// session (the shell, which waits for it). The processes looked at are the chain of parents
+// within the group. Where none can, a stop would last for ever. Safe in a signal handler.
+bool stop_can_be_continued();
+
 // While a child program runs: SIGINT and SIGQUIT are the child's (the terminal sends them to
-// it too), SIGTSTP and SIGCONT stop and continue the program along with it without touching
-// the terminal, and the other stop signals are passed on to it. SIGINT, SIGTSTP and SIGCONT
+// it too), SIGTSTP does not stop the program (it stops once the child has, see run_child) nor
+// touch the terminal, and the other stop signals are passed on to it. SIGINT, SIGTSTP and SIGCONT
 // that a process sent to the program alone (kill) are passed on too, so that the child is
 // interrupted, or stops before the shell takes the terminal from under it. 0: no child.
 void set_foreground_child(pid_t pid);
