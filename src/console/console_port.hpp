@@ -27,6 +27,10 @@ class ConsolePort {
   virtual ~ConsolePort() = default;
 
   virtual TerminalKind kind() const = 0;
+  // What the terminal type's terminfo entry said, where it said something: why a terminal is
+  // dumb ("TERM=NAME cannot move the cursor (...)"), or how the program is drawn on a terminal
+  // that lacks a part of what it sends; empty otherwise.
+  virtual std::string terminal_note() const { return {}; }
   // The terminal's rows and columns, as of the last kTerminalChanged; 0 when there is no
   // terminal to draw on.
   virtual int rows() const = 0;

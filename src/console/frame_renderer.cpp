@@ -101,7 +101,8 @@ void FrameRenderer::wanted_row(const TextScreen& screen, int y, Shown* row) cons
   const std::size_t base = static_cast<std::size_t>(y * kColumns);
   for (int x = 0; x < kColumns; ++x) {
     const std::uint16_t code = screen.codes[base + static_cast<std::size_t>(x)];
-    const TextAttr attr = screen.attrs[base + static_cast<std::size_t>(x)];
+    TextAttr attr = screen.attrs[base + static_cast<std::size_t>(x)];
+    if (monochrome_) attr = static_cast<TextAttr>(attr | kPlainWhite);
     const auto drawn = static_cast<TextAttr>(attr & kAttrDrawn);
     if ((attr & kAttrVisible) == 0 || code == 0x20 || is_double_right(code)) {
       row[x] = blank(attr);

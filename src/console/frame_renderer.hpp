@@ -39,6 +39,9 @@ class FrameRenderer {
   // glyph alone. Unknown, it stands in its first cell as every other glyph of that width. The
   // next frame draws again the line glyphs that a change of it concerns.
   void set_ambiguous_columns(int columns);
+  // A terminal without colours: every cell is drawn in white on black (what it ignores), with
+  // its reverse, blink and underline.
+  void set_monochrome(bool on) { monochrome_ = on; }
   int ambiguous_columns() const { return ambiguous_columns_; }
   // The next frame clears the terminal and sends everything (window resized).
   void redraw_all() { full_redraw_ = true; }
@@ -120,6 +123,7 @@ class FrameRenderer {
   bool full_redraw_ = true;
   int cursor_visible_ = -1;
   int ambiguous_columns_ = 0;
+  bool monochrome_ = false;
 };
 
 }  // namespace tavrin

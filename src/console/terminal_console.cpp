@@ -14,6 +14,7 @@
 #include "console/frame_renderer.hpp"
 #include "console/glyphs.hpp"
 #include "console/stream_codeset.hpp"
+#include "console/terminfo.hpp"
 #include "console/tty.hpp"
 #include "platform/write_all.hpp"
 
@@ -181,6 +182,8 @@ struct TerminalConsole::State {
   bool mouse_reporting = false;  // the terminal reports the mouse now
   bool alternate = false;        // ALTSCREEN=ON on a terminal
   bool on_alternate = false;     // the terminal shows the program's own screen now
+  bool has_alternate = true;     // unless the terminfo entry has none
+  std::string note;              // what the terminfo entry said
   TextScreen last_frame{25};
   std::string stream_colours;
   bool stream_colours_sent = true;
@@ -193,6 +196,22 @@ TerminalConsole::TerminalConsole() : state_(std::make_unique<State>(terminal_cod
   } else if (const char* term = std::getenv("TERM");
              term != nullptr && std::strcmp(term, "dumb") == 0) {
     s.kind = TerminalKind::dumb;
+  } else if (term != nullptr) {
+    // A type without an entry here keeps the sequences every terminal of today takes.
+    const TerminfoEntry entry = read_terminfo(term);
+    const std::string name = "TERM=" + printable_type(term);
+    if (entry.found && !entry.addresses_cursor) {
+      s.kind = TerminalKind::dumb;
+      s.note = name + " cannot move the cursor (its terminfo entry has no cup)";
+    } else if (entry.found) {
+      s.has_alternate = entry.alternate_screen;
+      s.renderer.set_monochrome(!entry.colours);
+      if (!entry.colours) {
+        s.note = name + " has no colours: drawn in one";
+      } else if (!entry.alternate_screen) {
+        s.note = name + " has no alternate screen: drawn on its one screen";
+      }
+    }
   }
   s.read_size();
 }
@@ -315,7 +334,11 @@ void TerminalConsole::set_mouse(bool on) {
 
 void TerminalConsole::set_alternate_screen(bool on) {
   State& s = *state_;
-  s.alternate = on && s.kind == TerminalKind::terminal;
+  s.alternate = on && s.kind == TerminalKind::terminal && s.has_alternate;
+}
+
+std::string TerminalConsole::terminal_note() const {
+  return state_->note;
 }
 
 std::string TerminalConsole::codeset() const {

@@ -24,6 +24,7 @@ class TerminalConsole final : public ConsolePort {
   void write_error(std::string_view sjis) override;
   void write_error_in(TextAttr attr, std::string_view sjis) override;
   TerminalKind kind() const override;
+  std::string terminal_note() const override;
   std::string sjis_from_terminal(std::string_view text) const override;
   int read_key() override;
   bool key_waiting() override;

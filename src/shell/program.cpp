@@ -66,7 +66,12 @@ bool terminal_usable(ConsolePort& console) {
       console.write_error(messages::kNotATerminal);
       return false;
     case TerminalKind::dumb:
-      console.write_error(messages::kDumbTerminal);
+      if (const std::string note = console.terminal_note(); !note.empty()) {
+        console.write_error(std::string(messages::kTerminfoBefore) + note +
+                            std::string(messages::kTerminfoAfter));
+      } else {
+        console.write_error(messages::kDumbTerminal);
+      }
       return false;
     case TerminalKind::terminal:
       break;
@@ -239,7 +244,10 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   context.japanese = environment.japanese;
   if (run.config.marks) run.marks.emplace(environment.state_directory);
   context.marks = run.marks ? &*run.marks : nullptr;
-  title_list_loop(context, cut_notice.empty() ? std::string() : help_line_notice(" " + cut_notice));
+  // What the terminfo entry of the terminal said stands there first, if the logs were whole.
+  const std::string start_notice = !cut_notice.empty() ? cut_notice : console.terminal_note();
+  title_list_loop(context,
+                  start_notice.empty() ? std::string() : help_line_notice(" " + start_notice));
   run.status = kExitSuccess;
   return Ending::farewell;
 }
