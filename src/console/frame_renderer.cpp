@@ -589,9 +589,16 @@ std::string FrameRenderer::as_lines(const TextScreen& screen, int rows) {
     int tail = kColumns;
     while (tail > 0 && row[static_cast<std::size_t>(tail - 1)].form == Form::blank)
       --tail;
-    shown_.cursor_x = 0;
+    // Blanks before the text are the shell's screen's own: the text begins at its column.
+    int x = 0;
+    while (x < tail && row[static_cast<std::size_t>(x)].form == Form::single &&
+           row[static_cast<std::size_t>(x)].code == 0x20 &&
+           (row[static_cast<std::size_t>(x)].attr & (kAttrReverse | kAttrUnderline)) == 0)
+      ++x;
+    if (x > 0 && x < tail) column_move(x, out);
+    shown_.cursor_x = x;
     shown_.cursor_y = y;
-    for (int x = 0; x < tail; x += row[static_cast<std::size_t>(x)].form == Form::left ? 2 : 1)
+    for (; x < tail; x += row[static_cast<std::size_t>(x)].form == Form::left ? 2 : 1)
       draw_unit(x, y, row.data(), out);
     if (shown_.sgr != kPlainSgr) out += sequence::kResetColours;
     shown_.sgr = kPlainSgr;

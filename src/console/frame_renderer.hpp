@@ -28,8 +28,8 @@ class FrameRenderer {
   std::string hand_back(int x, int y);
   // The first rows of the grid as lines of text where the cursor stands, for a terminal whose
   // screen the program does not address (the shell's own, after the program's screen was
-  // left): each row in its colours to its last cell that shows, SGR 0 and CR LF after it. The
-  // next frame draws everything.
+  // left): each row in its colours from its first cell that shows to its last, SGR 0 and
+  // CR LF after it. The next frame draws everything.
   std::string as_lines(const TextScreen& screen, int rows);
 
   bool has_drawn() const { return !shown_.cells.empty(); }

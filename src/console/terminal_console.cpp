@@ -63,6 +63,18 @@ std::string after_child(bool leave_alternate) {
   return out;
 }
 
+}  // namespace
+
+std::string leave_own_screen(FrameRenderer& renderer, const TextScreen& screen, bool on_it) {
+  std::string out(sequence::kResetColours);
+  if (on_it) out += sequence::kMainScreen;
+  out += sequence::kShowCursor;
+  out += renderer.as_lines(screen, std::clamp(screen.console_y, 0, screen.rows - 1));
+  return out;
+}
+
+namespace {
+
 void append_cursor_to(std::string& out, int x, int y) {
   append_csi(out, y + 1, x + 1, 'H');
 }
@@ -459,16 +471,11 @@ void TerminalConsole::repaint() {
 void TerminalConsole::finish(const TextScreen& screen) {
   State& s = *state_;
   s.settle_question();
+  // What a child may have set was set back when the program took the terminal again; the
+  // mouse reports are the program's own.
+  std::string out(s.mouse_reporting ? sequence::kMouseReportsOff : std::string_view{});
   if (s.alternate) {
-    // The shell's screen comes back (unless a child had it last and the program's own was
-    // not taken again), and what the last screen shows above the console cursor (the
-    // farewell) is written on it, where it stays.
-    std::string out = child_modes_off();
-    out += sequence::kWholeScreenScrolls;
-    out += sequence::kResetColours;
-    if (s.on_alternate) out += sequence::kMainScreen;
-    out += sequence::kShowCursor;
-    out += s.renderer.as_lines(screen, std::clamp(screen.console_y, 0, screen.rows - 1));
+    out += leave_own_screen(s.renderer, screen, s.on_alternate);
     s.on_alternate = false;
     s.mouse_reporting = false;
     s.tell_signals();
@@ -479,10 +486,7 @@ void TerminalConsole::finish(const TextScreen& screen) {
   s.send_frame(screen);
   const int x = std::clamp(screen.console_x, 0, kColumns - 1);
   const int y = std::clamp(screen.console_y, 0, screen.rows - 1);
-  // No scrolling region is left set: every frame resets the one it used. Origin mode set
-  // back homes the cursor: the modes go first.
-  std::string out = child_modes_off();
-  s.renderer.forget_terminal_state();
+  // No scrolling region is left set: every frame resets the one it used.
   out += s.renderer.hand_back(x, y);
   s.mouse_reporting = false;
   write_out(out);

@@ -6,6 +6,14 @@
 
 namespace tavrin {
 
+class FrameRenderer;
+
+// What gives the terminal back at the end of a run from the program's own screen (or from the
+// normal one a child had last, on_it false): the shell's screen again, the cursor shown, and
+// the grid's rows above the console cursor (the farewell) written on it as lines, where they
+// stay.
+std::string leave_own_screen(FrameRenderer& renderer, const TextScreen& screen, bool on_it);
+
 // The user's terminal: termios for the input mode, a few ECMA-48 sequences for the picture.
 class TerminalConsole final : public ConsolePort {
  public:
