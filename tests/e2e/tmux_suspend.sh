@@ -20,6 +20,7 @@ settle '$'
 shell_state "$work/shell"
 type_line 'echo $$ >shellpid; sh -c '\''echo $$ >pid; exec ./tavrin bbs0315.log'\'
 title_list_shown "start"
+check "start: the program's own screen" 1 "$(t display -p -t job '#{alternate_on}')"
 wait_file "$work/pid"
 pid=$(cat "$work/pid")
 
@@ -27,6 +28,7 @@ suspended() {  # suspended WHAT: the shell has the terminal back as it had it
   settle "Stopped" || return
   check "$1: shell modes" "$(cat "$work/shell")" "$(shell_state "$work/now"; cat "$work/now")"
   check "$1: cursor shown" 1 "$(t display -p -t job '#{cursor_flag}')"
+  check "$1: the shell's screen" 0 "$(t display -p -t job '#{alternate_on}')"
   t send-keys -t job -l 'clear'
   t send-keys -t job Enter
   settle '$'
@@ -39,6 +41,7 @@ check "Ctrl-Z: the shell's screen back" 0 "$(grep -qF "exec ./tavrin bbs0315.log
 suspended "Ctrl-Z"
 type_line "fg"
 title_list_shown "fg after Ctrl-Z"
+check "fg after Ctrl-Z: the program's own screen" 1 "$(t display -p -t job '#{alternate_on}')"
 t send-keys -t job Down
 sleep 0.3
 settle "[TAB]:SIG"
