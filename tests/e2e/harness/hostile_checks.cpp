@@ -236,8 +236,15 @@ std::string fatal_detail(const Emulator& screen) {
       const std::string_view p = csi.parameters;
       switch (csi.final_byte) {
         case 'h':
-          // The cursor shown, autowrap on again after a child, and the program's own screen.
-          if (p != "?25" && p != "?7" && p != "?1049") return sent(output, at, "a mode set");
+          // The cursor shown, autowrap on again after a child, and the program's own screen,
+          // taken just before a frame (whose first bytes are a sequence).
+          if (p == "?1049") {
+            if (csi.end >= output.size() || output[csi.end] != '\x1b') {
+              return sent(output, at, "the alternate screen taken other than before a frame");
+            }
+          } else if (p != "?25" && p != "?7") {
+            return sent(output, at, "a mode set");
+          }
           break;
         case 'n':
           if (p == "6" && !asked_position) {
