@@ -52,6 +52,17 @@ def log_seeds():
         data + b"\x9b2J c1")
 
 
+def log_edges_seeds():
+    # Two bytes of shift (512 puts the log on the edge itself), then a log.
+    data = b"  123  95/03/14 21:05:33 ABC1234   "
+    for name, shift in [("on_the_edge", 512), ("before_it", 0), ("after_it", 1023)]:
+        yield name, shift.to_bytes(2, "little") + crlf(
+            b'";PROGRAM"', HEADING + b"  -TEXT-", data + b"Hello", b"text",
+            HEADING + b"  -TEXT-", data + b"Re: " + sjis("漢字") * 11, b"reply",
+            HEADING + b"  -MAIL-", data + b"Meeting", b"x" * 100) + b"\x1a" + crlf(
+                HEADING + b"  -MAIL-", data + b"after the end")
+
+
 def config_seeds():
     yield "sample", (ROOT / "samples" / "tavrin.cfg").read_bytes()
     yield "installed", (ROOT / "config" / "tavrin.cfg").read_bytes()
@@ -253,7 +264,8 @@ def main():
                           ("request_texts", request_texts_seeds), ("search", search_seeds),
                           ("command_line", command_line_seeds), ("read_marks", read_marks_seeds),
                           ("prompt_history", prompt_history_seeds),
-                          ("record_export", record_export_seeds)]:
+                          ("record_export", record_export_seeds),
+                          ("log_edges", log_edges_seeds)]:
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)
         for name, data in seeds():
