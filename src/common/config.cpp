@@ -115,6 +115,10 @@ void apply_config_line(Config& config, std::string_view line, std::string_view s
     if (prefix_match(value_at(line, 6), "ON")) config.mouse = true;
     if (prefix_match(value_at(line, 6), "OFF")) config.mouse = false;
   }
+  if (prefix_match(line, "ALTSCREEN=")) {
+    if (prefix_match(value_at(line, 10), "ON")) config.alternate_screen = true;
+    if (prefix_match(value_at(line, 10), "OFF")) config.alternate_screen = false;
+  }
   if (prefix_match(line, "MAX_RECORDS=")) config.max_records = max_records_of(value_at(line, 12));
   if (prefix_match(line, "MARKS=")) {
     const std::string_view v = value_at(line, 6);

@@ -248,7 +248,8 @@ const CommandRow kNextUnread{
      /* 次の未読の記事へ */ "\x8E\x9F\x82\xCC\x96\xA2\x93\xC7\x82\xCC\x8BL\x8E\x96\x82\xD6"},
     false,
     Redraw::nothing,
-    &next_unread_record};
+    &next_unread_record,
+    TypeAhead::kept};
 const CommandRow kThreads{
     "threads",
     {"thread order or the log's order",

@@ -71,7 +71,12 @@ bool terminal_usable(ConsolePort& console) {
       console.write_error(messages::kNotATerminal);
       return false;
     case TerminalKind::dumb:
-      console.write_error(messages::kDumbTerminal);
+      if (const std::string note = console.terminal_note(); !note.empty()) {
+        console.write_error(std::string(messages::kTerminfoBefore) + note +
+                            std::string(messages::kTerminfoAfter));
+      } else {
+        console.write_error(messages::kDumbTerminal);
+      }
       return false;
     case TerminalKind::terminal:
       break;
@@ -251,6 +256,7 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   const std::uint8_t tab = run.config.tab_width;
   console.set_ambiguous_width(run.config.ambiguous_width);
   console.set_mouse(run.config.mouse);
+  console.set_alternate_screen(run.config.alternate_screen);
   draw_banner(run.screen, run.names, tab);
   run.screen_taken = true;
   console.present(run.screen);
@@ -304,7 +310,10 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   context.marks = run.marks ? &*run.marks : nullptr;
   run.history.emplace(environment.state_directory);
   context.history = &*run.history;
-  title_list_loop(context, cut_notice.empty() ? std::string() : help_line_notice(" " + cut_notice));
+  // What the terminfo entry of the terminal said stands there first, if the logs were whole.
+  const std::string start_notice = !cut_notice.empty() ? cut_notice : console.terminal_note();
+  title_list_loop(context,
+                  start_notice.empty() ? std::string() : help_line_notice(" " + start_notice));
   run.status = kExitSuccess;
   return Ending::farewell;
 }
