@@ -91,7 +91,13 @@ bool read_first_config(RunState& run, ConsolePort& console, DriverPort& driver,
   std::vector<std::pair<std::string, int>> tried;
   for (const std::string& path : config_candidates(environment, run.names.config_file_name)) {
     int error = 0;
-    if (read_config(run.config, path, run.names.start_directory, driver, &error)) return true;
+    std::vector<ConfigProblem> problems;
+    if (read_config(run.config, path, run.names.start_directory, driver, &error, &problems)) {
+      for (const ConfigProblem& problem : problems) {
+        console.write_error("tavrin: " + console.sjis_from_terminal(problem.text(path)) + "\n");
+      }
+      return true;
+    }
     tried.emplace_back(path, error);
   }
   std::string text(messages::kConfigMissing);
