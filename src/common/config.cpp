@@ -98,8 +98,7 @@ bool apply_config_line(Config& config, std::string_view line, std::string_view s
   if (key("CLICK=")) driver_value(line, 6, driver, driver_set_click);
   if (key("RES_OPEN=LOG")) config.res_open = true;
   if (key("EDIT_ORDER=OLD")) config.edit_order_old = true;
-  if (key("AMBIGUOUS=") && line.size() > 10 &&
-      (line[10] == '1' || line[10] == '2')) {
+  if (key("AMBIGUOUS=") && line.size() > 10 && (line[10] == '1' || line[10] == '2')) {
     config.ambiguous_width = line[10] - '0';
   }
   if (key("MOUSE=")) {

@@ -226,8 +226,8 @@ TEST(ReadConfig, EdgeCases) {
          c.handle = "\x91\xBE\x98Y";
          c.bin_dir = "/bin dir/";
        }},
-      {"a long comment is one line: its end is no setting",
-       dos_lines({comment80 + "TAB=8"}), [](Config&) {}},
+      {"a long comment is one line: its end is no setting", dos_lines({comment80 + "TAB=8"}),
+       [](Config&) {}},
       {"a line of exactly 80 bytes, then its newline as an empty line",
        dos_lines({"USER=" + std::string(75, 'u'), "TAB=8"}),
        [](Config& c) {

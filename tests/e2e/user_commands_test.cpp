@@ -92,7 +92,6 @@ TEST(UserCommandsUnset, AKeyWhoseCommandIsEmptyDoesNothing) {
   EXPECT_TRUE(run.leave());
 }
 
-
 // A setting longer than 80 bytes is read whole: the redirect at its end still goes with the
 // command. A line that is no setting is named with its line number on standard error, once,
 // and the run goes on.
