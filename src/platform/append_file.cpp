@@ -40,10 +40,45 @@ struct Written {
   std::size_t bytes = 0;     // how many of its bytes are in the file
   bool over_ctrl_z = false;  // its first byte went onto the file's closing Ctrl-Z
   bool complete = false;     // all of it, and the system took it
+  // It went after bytes another program appended meanwhile that do not end in a Ctrl-Z,
+  // without its first byte, which was to go onto a Ctrl-Z that is no longer the last byte.
+  bool misplaced = false;
   int error = 0;
 };
 
-// Puts the text at the file's end as it is now.
+// Writes the bytes at the file's end as it is at the write (O_APPEND), whole: a part the
+// system did not take goes right after the part it did, not wherever the end is by then.
+void append_at_end(int fd, std::string_view bytes, Written& w) {
+  ssize_t put;
+  do {
+    put = ::write(fd, bytes.data(), bytes.size());
+  } while (put < 0 && errno == EINTR);
+  if (put <= 0) {
+    w.error = put < 0 ? errno : ENOSPC;
+    return;
+  }
+  // O_APPEND put the text at the end as the write found it, and left the offset after it.
+  const off_t end = ::lseek(fd, 0, SEEK_CUR);
+  if (end < 0) {
+    w.error = errno;
+    return;
+  }
+  w.bytes = static_cast<std::size_t>(put);
+  w.start = static_cast<std::int64_t>(end) - put;
+  if (w.bytes < bytes.size()) {
+    set_append(fd, false);
+    const std::string_view rest = bytes.substr(w.bytes);
+    const std::size_t more = write_all_at(fd, rest, w.start + put);
+    if (more < rest.size()) w.error = errno;
+    w.bytes += more;
+  }
+}
+
+// Puts the text at the file's end as it is now. Other programs append without the lock, at
+// any moment: nothing is ever written below the end that the write itself found. A file that
+// ends with a Ctrl-Z gets all of the text but its first byte appended first; the first byte
+// then goes onto the byte before them, which appending can no longer change, if that is a
+// Ctrl-Z. Where it is not (another program appended meanwhile), the text is misplaced.
 Written put_text(int fd, std::string_view bytes) {
   Written w;
   struct stat st;
@@ -51,52 +86,41 @@ Written put_text(int fd, std::string_view bytes) {
     w.error = errno;
     return w;
   }
-  if (st.st_size > 0 && !bytes.empty()) {
-    char last = 0;
-    if (::pread(fd, &last, 1, st.st_size - 1) != 1) {
-      w.error = errno != 0 ? errno : EIO;
-      return w;
-    }
-    w.over_ctrl_z = last == kCtrlZ;
-  }
   if (bytes.empty()) {
     w.start = st.st_size;
     w.complete = true;
     return w;
   }
-  if (w.over_ctrl_z) {
-    // Onto the Ctrl-Z looked at just now; a write with O_APPEND could only go after it.
-    set_append(fd, false);
-    w.start = st.st_size - 1;
-    w.bytes = write_all_at(fd, bytes, w.start);
-    if (w.bytes < bytes.size()) w.error = errno;
-  } else {
-    ssize_t put;
-    do {
-      put = ::write(fd, bytes.data(), bytes.size());
-    } while (put < 0 && errno == EINTR);
-    if (put <= 0) {
-      w.error = put < 0 ? errno : ENOSPC;
+  bool ctrl_z_last = false;
+  if (st.st_size > 0 && bytes.size() > 1) {
+    char last = 0;
+    if (::pread(fd, &last, 1, st.st_size - 1) != 1) {
+      w.error = errno != 0 ? errno : EIO;
       return w;
     }
-    // O_APPEND put the text at the end as the write found it, and left the offset after it.
-    const off_t end = ::lseek(fd, 0, SEEK_CUR);
-    if (end < 0) {
-      w.error = errno;
-      return w;
-    }
-    w.bytes = static_cast<std::size_t>(put);
-    w.start = static_cast<std::int64_t>(end) - put;
-    if (w.bytes < bytes.size()) {
-      // The rest right after it, not wherever the end is by now.
-      set_append(fd, false);
-      const std::string_view rest = bytes.substr(w.bytes);
-      const std::size_t more = write_all_at(fd, rest, w.start + put);
-      if (more < rest.size()) w.error = errno;
-      w.bytes += more;
-    }
+    ctrl_z_last = last == kCtrlZ;
   }
-  if (w.bytes < bytes.size()) return w;
+  append_at_end(fd, ctrl_z_last ? bytes.substr(1) : bytes, w);
+  if (w.error != 0 || w.start < 0) return w;
+  if (ctrl_z_last) {
+    char before = 0;
+    if (w.start == 0 || ::pread(fd, &before, 1, w.start - 1) != 1) {
+      w.error = errno != 0 ? errno : EIO;
+      return w;
+    }
+    if (before != kCtrlZ) {
+      w.misplaced = true;
+      return w;
+    }
+    set_append(fd, false);
+    if (write_all_at(fd, bytes.substr(0, 1), w.start - 1) != 1) {
+      w.error = errno != 0 ? errno : EIO;
+      return w;
+    }
+    w.start -= 1;
+    w.bytes += 1;
+    w.over_ctrl_z = true;
+  }
   // A file system that reports a full disk only when the data goes out must report it while
   // the text can still be taken back.
   if (::fdatasync(fd) != 0) {
@@ -347,6 +371,14 @@ std::optional<std::int64_t> append_to_request_file(const RequestLock& lock, std:
       failure = {path, errno, {}};
       return std::nullopt;
     }
+    if (dir.others_can_write() && st.st_uid != ::geteuid()) {
+      // Its owner could read and change every script appended to it.
+      failure = {path, 0,
+                 "a file of another user in a directory that others can write; not "
+                 "written to"};
+      return std::nullopt;
+    }
+
     if (!S_ISREG(st.st_mode)) {
       // A device or a FIFO has no end to look at, no lines to count, nothing to take back.
       if (!write_all(fd, bytes)) {
@@ -357,6 +389,15 @@ std::optional<std::int64_t> append_to_request_file(const RequestLock& lock, std:
     }
 
     const Written w = put_text(fd, bytes);
+    if (w.misplaced) {
+      // Taken back while nothing stands after it, and written again after what is there.
+      const std::string left = take_back(fd, w);
+      if (left.empty() && attempt < kAttempts) continue;
+      failure = {
+          path, 0,
+          left.empty() ? "other programs kept appending to it while the text was written" : left};
+      return std::nullopt;
+    }
     if (!w.complete) {
       const std::string left = take_back(fd, w);
       if (created && left.empty()) remove_if_empty(dir, name, fd);

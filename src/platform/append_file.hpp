@@ -85,9 +85,13 @@ class RequestLock {
 // old library's append did but at the file's end as it is when the text is written, not as it
 // was when the file was opened: programs that do not take the lock (the terminal program, the
 // user's own >>) may have appended meanwhile, or cut the file. The text goes out in one
-// write with O_APPEND, or, when the file ends with a Ctrl-Z, onto that Ctrl-Z, looked at right
-// before. Afterwards the path is checked still to name the file written (an editor or a
-// rename may have put another file under it), and the text is appended again to that one.
+// write with O_APPEND; when the file ends with a Ctrl-Z, all but the first byte so, and the
+// first byte then onto the Ctrl-Z if it still stands right before them (appending cannot
+// change it any more); else the text is taken back and appended after what is there. Nothing
+// is ever written below the end the write itself found. In a directory others can write, a
+// file of another user is refused. Afterwards the path is checked still to name the file written
+// (an editor or a rename may have put another file under it), and the text is appended again to
+// that one.
 //
 // The result is the line the text begins on, counted (count_lines) from the bytes before it
 // as they are in the file. On a failure the text is taken back and the file is as it was, a
