@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -426,6 +427,27 @@ std::optional<std::int64_t> append_to_request_file(const RequestLock& lock, std:
       return std::nullopt;
     }
     return count + 1;
+  }
+}
+
+bool request_file_holds_line(const RequestLock& lock, std::string_view line) {
+  FileFailure failure;
+  const int fd = lock.directory().open_entry(lock.file_name(), O_RDONLY, 0, failure);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  DosTextReader text = DosTextReader::from_fd(fd, lock.file_path());
+  // Pieces longer than the line: only a piece that begins a line and ends it can be the line.
+  const std::size_t piece = std::max<std::size_t>(line.size() + 1, kCountBlock);
+  for (bool line_start = true;;) {
+    const PieceView read = text.read_piece_view(piece);
+    if (read.nothing()) return false;
+    if (line_start && read.text == line && (read.newline || read.at_end)) return true;
+    if (read.at_end) return false;
+    line_start = read.newline;
   }
 }
 

@@ -100,4 +100,9 @@ class RequestLock {
 std::optional<std::int64_t> append_to_request_file(const RequestLock& lock, std::string_view text,
                                                    FileFailure& failure);
 
+// Whether the request file of a lock holds line (without its newline) as one of its lines,
+// read as DOS text up to its first Ctrl-Z. A file that is missing, or cannot be read, or is
+// no regular file, holds none.
+bool request_file_holds_line(const RequestLock& lock, std::string_view line);
+
 }  // namespace tavrin

@@ -32,9 +32,23 @@ void request_bmail(const WriterSetup& setup, std::string_view user, std::string_
       setup, bmail_request_line(user, complete_file_path(typed, setup.config.bin_dir)));
 }
 
+namespace {
+
+std::string download_line(const ArticleRecord& record) {
+  return download_request_line(record.sig, record.num,
+                               download_name(record.title, record.sig, record.num));
+}
+
+}  // namespace
+
+bool download_requested(const RequestLock& list, const ArticleRecord& record) {
+  std::string line = download_line(record);
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  return request_file_holds_line(list, line);
+}
+
 void request_download(RequestLock& list, const ArticleRecord& record) {
-  append_request(list, download_request_line(record.sig, record.num,
-                                             download_name(record.title, record.sig, record.num)));
+  append_request(list, download_line(record));
   // The written notice's time is no reason to keep another run waiting.
   list.release();
 }

@@ -46,9 +46,10 @@ bool wait_while_edited(RunContext& run, const RedrawScreen& redraw, std::string_
 // size change meanwhile draws the screen again (redraw) and the question on its new bottom row.
 bool ask_yes(RunContext& run, const RedrawScreen& redraw, std::string_view question);
 
-// " ☆ 書き出しました ☆ " framed in the middle of the screen while write() runs, and at least
-// half a second, keys meanwhile thrown away; the screen is as it was afterwards.
-void show_written_notice(TextScreen& screen, ConsolePort& console,
+// " ☆ NAME に書き出しました ☆ " (NAME the file written, as its directory holds it) framed
+// in the middle of the screen while write() runs, and at least half a second, keys meanwhile
+// thrown away; the screen is as it was afterwards.
+void show_written_notice(TextScreen& screen, ConsolePort& console, std::string_view file_name,
                          const std::function<void()>& write);
 
 }  // namespace tavrin

@@ -68,13 +68,22 @@ Outcome new_message(const CommandContext& c) {
   return ran(c, compose_message(setup_for(c, *r), r->sig, r->sender_id, r->line_no));
 }
 
+// The same request a second time is written only after a yes; the list is let go while the
+// question waits, so that no other run waits on it.
 Outcome download(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  std::optional<RequestLock> list = hold_transfer_list(setup_for(c, *r));
-  if (list) {
-    show_written_notice(c.run.screen, c.run.console, [&] { request_download(*list, *r); });
+  const WriterSetup setup = setup_for(c, *r);
+  std::optional<RequestLock> list = hold_transfer_list(setup);
+  if (!list) return {.acted = true};
+  if (download_requested(*list, *r)) {
+    list->release();
+    if (!ask_yes(c.run, c.redraw, kSameRequestQuestion)) return {.acted = true};
+    list = hold_transfer_list(setup);
+    if (!list) return {.acted = true};
   }
+  show_written_notice(c.run.screen, c.run.console, list->file_name(),
+                      [&] { request_download(*list, *r); });
   return {.acted = true};
 }
 

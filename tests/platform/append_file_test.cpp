@@ -124,6 +124,35 @@ TEST(AppendToRequestFile, WhereTheTextGoes) {
   }
 }
 
+// The lines a request file holds, read as the terminal program reads them.
+TEST(RequestFileHoldsLine, AWholeLineBeforeTheFirstCtrlZ) {
+  const std::string line = "DL\tPROGRAM   123,Hello.lzh";
+  const std::string longer(70000, 'x');
+  const std::pair<std::optional<std::string>, bool> cases[] = {
+      {std::nullopt, false},
+      {"", false},
+      {line + "\r\n", true},
+      {"BM\tX Y\r\n" + line + "\r\n\x1A", true},
+      {line, true},                          // the last line, without newline
+      {line + "\n", true},                   // LF alone
+      {line + "X\r\n", false},               // a longer line that begins with it
+      {"X" + line + "\r\n", false},          // one that ends with it
+      {"a\r\n\x1A" + line + "\r\n", false},  // after the Ctrl-Z that ends the text
+      {longer + line + "\r\n", false},       // the end of a line longer than a read
+      {longer + "\r\n" + line + "\r\n", true},
+  };
+  for (const auto& [bytes, holds] : cases) {
+    SCOPED_TRACE(bytes ? bytes->substr(0, 40) : "no file");
+    TempDir dir;
+    const std::string path = dir.file("BBS.EX");
+    if (bytes) write_file(path, *bytes);
+    FileFailure failure;
+    std::optional<RequestLock> lock = RequestLock::open(path, failure);
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(request_file_holds_line(*lock, line), holds);
+  }
+}
+
 // What programs that take no lock do to the file between the lock and the write: the text
 // goes at the end as the write finds it, and its line is counted from the bytes there.
 TEST(AppendToRequestFile, GoesAtTheRealEndAfterWhatOthersDidMeanwhile) {

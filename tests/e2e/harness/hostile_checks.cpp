@@ -299,7 +299,8 @@ bool press_for(TerminalSession& session, Emulator::Key key,
   const bool done = session.pump_until(
       [&](const Emulator& s) {
         return session.output().find(texts::kWrittenNotice, from) != std::string::npos &&
-               !text_at(s, middle, 34, texts::kWrittenNotice) && shows_title_list(s);
+               s.row_text(middle).find(texts::kWrittenNotice) == std::string::npos &&
+               shows_title_list(s);
       },
       milliseconds(30000));
   if (done) return ::testing::AssertionSuccess();
