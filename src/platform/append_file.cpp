@@ -350,7 +350,7 @@ void RequestLock::release() {
 }
 
 std::optional<std::int64_t> append_to_request_file(const RequestLock& lock, std::string_view text,
-                                                   FileFailure& failure) {
+                                                   FileFailure& failure, AppendedBytes* appended) {
   const OpenDirectory& dir = lock.directory();
   const std::string& name = lock.file_name();
   const std::string path = lock.file_path();
@@ -426,6 +426,7 @@ std::optional<std::int64_t> append_to_request_file(const RequestLock& lock, std:
       failure = {path, error, failed_text(left)};
       return std::nullopt;
     }
+    if (appended != nullptr) *appended = {w.start, bytes, w.over_ctrl_z};
     return count + 1;
   }
 }
@@ -449,6 +450,83 @@ bool request_file_holds_line(const RequestLock& lock, std::string_view line) {
     if (read.at_end) return false;
     line_start = read.newline;
   }
+}
+
+namespace {
+
+// Whether the file of fd ends with the bytes at their offset: its size ends right after them
+// and they read back the same.
+bool ends_with_bytes(int fd, const AppendedBytes& appended, int& error) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+    return false;
+  }
+  const std::int64_t end = appended.start + static_cast<std::int64_t>(appended.bytes.size());
+  if (appended.start < 0 || !S_ISREG(st.st_mode) || st.st_size != end) return false;
+  std::string now(appended.bytes.size(), '\0');
+  std::size_t got = 0;
+  while (got < now.size()) {
+    const ssize_t n = ::pread(fd, now.data() + got, now.size() - got,
+                              static_cast<off_t>(appended.start) + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : 0;
+      return false;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  return now == appended.bytes;
+}
+
+}  // namespace
+
+bool appended_bytes_last(const RequestLock& lock, const AppendedBytes& appended) {
+  FileFailure failure;
+  const int fd = lock.directory().open_entry(lock.file_name(), O_RDONLY, 0, failure);
+  if (fd < 0) return false;
+  int error = 0;
+  const bool last = ends_with_bytes(fd, appended, error);
+  ::close(fd);
+  return last;
+}
+
+TakenBack take_back_appended(const RequestLock& lock, const AppendedBytes& appended,
+                             FileFailure& failure) {
+  const std::string path = lock.file_path();
+  const int fd = lock.directory().open_entry(lock.file_name(), O_RDWR, 0, failure);
+  if (fd < 0) return failure.error == ENOENT ? TakenBack::changed : TakenBack::failed;
+  Descriptor file(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    failure = {path, errno, {}};
+    return TakenBack::failed;
+  }
+  if (lock.directory().others_can_write() && st.st_uid != ::geteuid()) return TakenBack::changed;
+  int error = 0;
+  if (!ends_with_bytes(fd, appended, error)) {
+    if (error == 0) return TakenBack::changed;
+    failure = {path, error, {}};
+    return TakenBack::failed;
+  }
+  // What take_back does after a failed write, with the same care: only while the file still
+  // ends where the bytes end.
+  Written w;
+  w.start = appended.start;
+  w.bytes = appended.bytes.size();
+  w.over_ctrl_z = appended.over_ctrl_z;
+  w.complete = true;
+  set_append(fd, false);
+  const std::string left = take_back(fd, w);
+  if (!left.empty()) {
+    failure = {path, 0, left};
+    return TakenBack::failed;
+  }
+  if (::fsync(fd) != 0) {
+    failure = {path, errno, {}};
+    return TakenBack::failed;
+  }
+  return TakenBack::yes;
 }
 
 }  // namespace tavrin

@@ -97,8 +97,30 @@ class RequestLock {
 // as they are in the file. On a failure the text is taken back and the file is as it was, a
 // file the run created removed again; where that is not possible either, the failure says
 // what the file holds.
+// Where an append put its bytes, as they went out (CR LF), to tell afterwards whether they
+// are still the file's last bytes as written.
+struct AppendedBytes {
+  std::int64_t start = -1;   // the offset of the first byte
+  std::string bytes;         // as they are in the file
+  bool over_ctrl_z = false;  // the first went onto the file's closing Ctrl-Z
+};
+
 std::optional<std::int64_t> append_to_request_file(const RequestLock& lock, std::string_view text,
-                                                   FileFailure& failure);
+                                                   FileFailure& failure,
+                                                   AppendedBytes* appended = nullptr);
+
+// Whether the request file of the lock ends with the appended bytes, unchanged, where they were
+// put: nothing was written into them or after them.
+bool appended_bytes_last(const RequestLock& lock, const AppendedBytes& appended);
+
+enum class TakenBack { yes, changed, failed };
+
+// Takes the appended bytes back out of the request file of a lock that is held, if it still
+// ends with them unchanged: the file is cut to where they began, and a Ctrl-Z they went onto
+// is put back. changed when the file is otherwise (nothing is done); failed, with the failure,
+// when the system refused (the file is then as it was, or the failure says what it holds).
+TakenBack take_back_appended(const RequestLock& lock, const AppendedBytes& appended,
+                             FileFailure& failure);
 
 // Whether the request file of a lock holds line (without its newline) as one of its lines,
 // read as DOS text up to its first Ctrl-Z. A file that is missing, or cannot be read, or is

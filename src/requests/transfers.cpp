@@ -1,5 +1,7 @@
 #include "requests/transfers.hpp"
 
+#include <sys/stat.h>
+
 #include "requests/editor_run.hpp"
 #include "requests/request_files.hpp"
 #include "requests/transfer_requests.hpp"
@@ -17,14 +19,45 @@ std::optional<std::int64_t> append_transfer_request(const WriterSetup& setup,
   return append_request(*list, line);
 }
 
+namespace {
+
+// The companion file as it stands: whether it is there, and its size and time of change.
+struct FileState {
+  bool there = false;
+  off_t size = 0;
+  timespec changed{};
+
+  bool operator==(const FileState& other) const {
+    return there == other.there && size == other.size && changed.tv_sec == other.changed.tv_sec &&
+           changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+
+FileState state_of(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {true, st.st_size, st.st_mtim};
+}
+
+}  // namespace
+
+// The upload's text is its companion file: only a request left as it was, beside a companion
+// file left as it was, is unchanged.
 std::optional<ChildRun> request_upload(const WriterSetup& setup, std::string_view sig,
                                        std::string_view typed) {
   const std::optional<RequestLock> list = hold_transfer_list(setup);
   if (!list) return std::nullopt;
   const std::string file_path = complete_file_path(typed, setup.config.bin_dir);
-  const std::int64_t line = append_request(*list, upload_request_line(sig, file_path));
-  return run_editor(setup, upload_editor_files(companion_file(file_path), list->file_path(), line),
-                    Appended::request);
+  const std::string companion = companion_file(file_path);
+  const FileState before = state_of(companion);
+  AppendedBytes appended;
+  const std::int64_t line = append_request(*list, upload_request_line(sig, file_path), &appended);
+  ChildRun run =
+      run_editor(setup, upload_editor_files(companion, list->file_path(), line), Appended::request);
+  if (state_of(companion) == before) {
+    note_unchanged(run, *list, setup.paths.transfer_list, appended);
+  }
+  return run;
 }
 
 void request_bmail(const WriterSetup& setup, std::string_view user, std::string_view typed) {
