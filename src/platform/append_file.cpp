@@ -426,7 +426,7 @@ std::optional<std::int64_t> append_to_request_file(const RequestLock& lock, std:
       failure = {path, error, failed_text(left)};
       return std::nullopt;
     }
-    if (appended != nullptr) *appended = {w.start, bytes, w.over_ctrl_z};
+    if (appended != nullptr) *appended = {w.start, bytes, w.over_ctrl_z, created};
     return count + 1;
   }
 }
@@ -522,7 +522,9 @@ TakenBack take_back_appended(const RequestLock& lock, const AppendedBytes& appen
     failure = {path, 0, left};
     return TakenBack::failed;
   }
-  if (::fsync(fd) != 0) {
+  if (appended.created && appended.start == 0) {
+    remove_if_empty(lock.directory(), lock.file_name(), fd);
+  } else if (::fsync(fd) != 0) {
     failure = {path, errno, {}};
     return TakenBack::failed;
   }

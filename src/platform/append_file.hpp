@@ -103,6 +103,7 @@ struct AppendedBytes {
   std::int64_t start = -1;   // the offset of the first byte
   std::string bytes;         // as they are in the file
   bool over_ctrl_z = false;  // the first went onto the file's closing Ctrl-Z
+  bool created = false;      // the append made the file
 };
 
 std::optional<std::int64_t> append_to_request_file(const RequestLock& lock, std::string_view text,
@@ -117,8 +118,9 @@ enum class TakenBack { yes, changed, failed };
 
 // Takes the appended bytes back out of the request file of a lock that is held, if it still
 // ends with them unchanged: the file is cut to where they began, and a Ctrl-Z they went onto
-// is put back. changed when the file is otherwise (nothing is done); failed, with the failure,
-// when the system refused (the file is then as it was, or the failure says what it holds).
+// is put back; a file the append made goes again. changed when the file is otherwise (nothing is
+// done); failed, with the failure, when the system refused (the file is then as it was, or the
+// failure says what it holds).
 TakenBack take_back_appended(const RequestLock& lock, const AppendedBytes& appended,
                              FileFailure& failure);
 

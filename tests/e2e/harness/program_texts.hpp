@@ -25,6 +25,8 @@ inline constexpr std::string_view kBeingEdited =
 // The box after an editor that left its script as it was appended: its first row.
 inline constexpr std::string_view kTakeBackQuestion =
     " 本文が書かれていません。このスクリプトを取り消しますか？";
+// Its third row.
+inline constexpr std::string_view kTakeBackAnswers = "   [Y]:はい/[他のキー]:いいえ";
 inline constexpr std::string_view kPlaceholderLine =
     "@@ 電報 @@ }----- --/--.--h TAVRIN>> ★ ログが１つもありません ★";
 
