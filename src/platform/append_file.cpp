@@ -104,8 +104,9 @@ Written put_text(int fd, std::string_view bytes) {
   append_at_end(fd, ctrl_z_last ? bytes.substr(1) : bytes, w);
   if (w.error != 0 || w.start < 0) return w;
   if (ctrl_z_last) {
+    // A file cut to nothing meanwhile has no Ctrl-Z left for the first byte either.
     char before = 0;
-    if (w.start == 0 || ::pread(fd, &before, 1, w.start - 1) != 1) {
+    if (w.start > 0 && ::pread(fd, &before, 1, w.start - 1) != 1) {
       w.error = errno != 0 ? errno : EIO;
       return w;
     }

@@ -87,7 +87,8 @@ class RequestLock {
 // user's own >>) may have appended meanwhile, or cut the file. The text goes out in one
 // write with O_APPEND; when the file ends with a Ctrl-Z, all but the first byte so, and the
 // first byte then onto the Ctrl-Z if it still stands right before them (appending cannot
-// change it any more); else the text is taken back and appended after what is there. Nothing
+// change it any more); else the text is taken back and appended after what is there (a text
+// of a single byte, which cannot be cut in two so, goes after the Ctrl-Z). Nothing
 // is ever written below the end the write itself found. In a directory others can write, a
 // file of another user is refused. Afterwards the path is checked still to name the file written
 // (an editor or a rename may have put another file under it), and the text is appended again to
