@@ -1,12 +1,13 @@
 // Scripts appended under the request lock while a program that takes no lock (the terminal
 // program, the user's own >>) appends lines as fast as it can, each line plain or ending in a
 // Ctrl-Z as a DOS program leaves it: afterwards every outside line is there once and whole,
-// and so is every script. TAVRIN_STRESS_RUNS and TAVRIN_STRESS_SECONDS set the runs and the
-// length of each.
+// and so is every script. TAVRIN_RACE_RUNS and TAVRIN_RACE_SECONDS set the runs (3 unless
+// told, at most 10) and the length of each (4 seconds, at most 20).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -23,10 +24,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int setting(const char* name, int fallback) {
+int setting(const char* name, int fallback, int most) {
   const char* text = std::getenv(name);
   const int value = text != nullptr ? std::atoi(text) : 0;
-  return value > 0 ? value : fallback;
+  return std::min(value > 0 ? value : fallback, most);
 }
 
 constexpr int kScriptLines = 6;
@@ -158,8 +159,8 @@ class OutsideWriterRace : public ::testing::TestWithParam<bool> {};
 
 TEST_P(OutsideWriterRace, NoLineIsLostOrCut) {
   const bool ctrl_z_lines = GetParam();
-  const int runs = setting("TAVRIN_STRESS_RUNS", 3);
-  const std::chrono::seconds length(setting("TAVRIN_STRESS_SECONDS", 4));
+  const int runs = setting("TAVRIN_RACE_RUNS", 3, 10);
+  const std::chrono::seconds length(setting("TAVRIN_RACE_SECONDS", 4, 20));
   Figures all;
   for (int run = 0; run < runs; ++run) {
     const Figures f = one_run(ctrl_z_lines, length);
