@@ -311,13 +311,21 @@ bool answered_take_back(TerminalSession& session, const std::function<bool(const
   const std::size_t from = session.output().size();
   session.emulator().type(key);
   const int middle = session.screen().rows() / 2;
-  const bool done = session.pump_until(
-      [&](const Emulator& s) {
-        return session.output().find(texts::kWrittenNotice, from) != std::string::npos &&
-               s.row_text(middle).find(texts::kWrittenNotice) == std::string::npos &&
-               shows_title_list(s);
-      },
-      milliseconds(30000));
+  const auto asks_again = [](const Emulator& s) {
+    return s.row_text(s.rows() - 1).starts_with(texts::kSameRequestQuestion);
+  };
+  const auto written = [&](const Emulator& s) {
+    return session.output().find(texts::kWrittenNotice, from) != std::string::npos &&
+           s.row_text(middle).find(texts::kWrittenNotice) == std::string::npos &&
+           shows_title_list(s);
+  };
+  bool done = session.pump_until([&](const Emulator& s) { return asks_again(s) || written(s); },
+                                 milliseconds(30000));
+  if (done && asks_again(session.screen())) {
+    // The list holds the request already: it is written again after a yes.
+    session.emulator().type(U'y');
+    done = session.pump_until(written, milliseconds(30000));
+  }
   if (done) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the notice was not put away\n"
                                        << shown(session.screen());

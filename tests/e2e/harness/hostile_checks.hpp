@@ -78,7 +78,8 @@ bool asks_take_back(const Emulator& screen);
 bool answered_take_back(TerminalSession& session, const std::function<bool(const Emulator&)>& back,
                         char32_t answer = U'n');
 
-// D: done once the written notice has been shown and put away again.
+// D: done once the written notice has been shown and put away again; the question whether to
+// write a request the list holds already is answered yes.
 ::testing::AssertionResult key_with_notice(TerminalSession& session, char32_t key = U'D');
 
 // The names in a directory.
