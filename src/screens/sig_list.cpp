@@ -106,7 +106,8 @@ Outcome new_topic(const CommandContext& c) {
 Outcome upload(const CommandContext& c) {
   const std::optional<std::string> sig = c.state_of<SigList>().sig_name();
   if (!sig) return {};
-  const std::optional<std::string> typed = ask_file_name(c.run.screen, c.run.console, c.redraw);
+  const std::optional<std::string> typed =
+      ask_file_name(c.run.screen, c.run.console, c.redraw, c.run.history);
   if (!typed) return {.acted = true};
   const WriterSetup setup = setup_for_entry(c);
   const std::optional<ChildRun> child = request_upload(setup, *sig, *typed);
