@@ -1,7 +1,6 @@
 #include "requests/transfers.hpp"
 
-#include <sys/stat.h>
-
+#include "platform/dos_text.hpp"
 #include "requests/editor_run.hpp"
 #include "requests/request_files.hpp"
 #include "requests/transfer_requests.hpp"
@@ -21,22 +20,11 @@ std::optional<std::int64_t> append_transfer_request(const WriterSetup& setup,
 
 namespace {
 
-// The companion file as it stands: whether it is there, and its size and time of change.
-struct FileState {
-  bool there = false;
-  off_t size = 0;
-  timespec changed{};
-
-  bool operator==(const FileState& other) const {
-    return there == other.there && size == other.size && changed.tv_sec == other.changed.tv_sec &&
-           changed.tv_nsec == other.changed.tv_nsec;
-  }
-};
-
-FileState state_of(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return {};
-  return {true, st.st_size, st.st_mtim};
+// The companion file as it was and as it is: the same when neither is there, or the same file
+// of the same length changed last at the same moment.
+bool same_state(const std::optional<FileState>& a, const std::optional<FileState>& b) {
+  if (!a || !b) return !a && !b;
+  return a->identity == b->identity && a->size == b->size && a->modified_ns == b->modified_ns;
 }
 
 }  // namespace
@@ -49,12 +37,12 @@ std::optional<ChildRun> request_upload(const WriterSetup& setup, std::string_vie
   if (!list) return std::nullopt;
   const std::string file_path = complete_file_path(typed, setup.config.bin_dir);
   const std::string companion = companion_file(file_path);
-  const FileState before = state_of(companion);
+  const std::optional<FileState> before = file_state(companion);
   AppendedBytes appended;
   const std::int64_t line = append_request(*list, upload_request_line(sig, file_path), &appended);
   ChildRun run =
       run_editor(setup, upload_editor_files(companion, list->file_path(), line), Appended::request);
-  if (state_of(companion) == before) {
+  if (same_state(file_state(companion), before)) {
     note_unchanged(run, *list, setup.paths.transfer_list, appended);
   }
   return run;
