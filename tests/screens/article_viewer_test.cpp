@@ -371,7 +371,7 @@ TEST(ViewArticle, KeysScrollPageAndStepOnRecordsOfEachLength) {
     EXPECT_TRUE(row_shows(frame, 24, viewer_help_line(c.top, kArticleLines[c.idx], 22)));
     EXPECT_TRUE(attrs_are(frame, 0, 24, 80, 0xC5));
     EXPECT_EQ(page_changes(f.console().frame_history()), c.changes);
-    EXPECT_EQ(f.console().flushes(), static_cast<int>(c.keys.size()));
+    EXPECT_EQ(f.console().flushes(), 0);  // keys that move keep what was typed after them
   }
 }
 
