@@ -44,6 +44,8 @@ class SigList final : public ListScreen {
   TextAttr bar_colour(int) const override { return colour::kSigBar; }
   TextAttr text_colour() const override { return colour::kSigEntry; }
   std::string_view help_line() const override { return kSigListHelpLine; }
+  // Return writes a new topic and starts the editor: a double click opens the SIG's list.
+  int bar_click_key() const override { return 'L'; }
   TextAttr help_colour() const override { return colour::kSigListHelp; }
   KeyMap keys() const override { return sig_list_keys(); }
   int entry_log() const override { return entry() >= 0 ? log_of_entry() : -1; }
@@ -176,7 +178,13 @@ const KeyBinding kSigListKeys[] = {
     {kKeyCtrlL, kRedrawScreen},
     {kKeyWheelUp, kListWheelUp},
     {kKeyWheelDown, kListWheelDown},
-    {kKeyClick, kListClick},
+    {kKeyClick,
+     kListClick,
+     {"the bar to the row clicked; on the bar, as L",
+      /* クリックした行へバーを移す。バーの行なら L と同じ */
+      "\x83N\x83\x8A\x83"
+      "b\x83N\x82\xB5\x82\xBD\x8Ds\x82\xD6\x83o\x81[\x82\xF0\x88\xDA\x82\xB7\x81"
+      "B\x83o\x81[\x82\xCC\x8Ds\x82\xC8\x82\xE7 L \x82\xC6\x93\xAF\x82\xB6"}},
     {'?', kHelp},
 };
 
