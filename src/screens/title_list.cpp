@@ -62,11 +62,10 @@ class TitleList final : public ListScreen {
   std::span<const int> order() const { return shown_; }
 
   void draw_entry(TextScreen& screen, int row, int entry) const override {
-    const TitleMarks marks{record_read(run_, entry), reply_[static_cast<std::size_t>(entry)] != 0};
-    draw_title_line(screen, row, run_.index[entry], run_.tab(), marks);
+    draw_title_line(screen, row, run_.index[entry], run_.tab(), marks_of(entry));
   }
   void restore_colours(TextScreen& screen, int row, int entry) const override {
-    restore_title_colours(screen, row, run_.index[entry]);
+    restore_title_colours(screen, row, run_.index[entry], marks_of(entry));
   }
   TextAttr bar_colour(int entry) const override {
     return tavrin::bar_colour(record_kind(run_.index[entry]));
@@ -130,6 +129,10 @@ class TitleList final : public ListScreen {
   void rearrange(int current) {
     arrange();
     keep_bar_on(current);
+  }
+
+  TitleMarks marks_of(int record) const {
+    return {record_read(run_, record), reply_[static_cast<std::size_t>(record)] != 0};
   }
 
   std::vector<int> shown_;

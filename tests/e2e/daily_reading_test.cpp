@@ -68,7 +68,7 @@ std::string row_of(int record, bool read = false, bool reply = false) {
   const Record& r = kRecords[record];
   std::string title = reply ? std::string("  ") + r.title : std::string(r.title);
   std::string line = texts::title_line(r.sig, r.num, "95/04/01", r.time, kSenders[record], title);
-  if (read) line[10] = '*';
+  if (read) line[10] = '+';
   return line;
 }
 
@@ -414,6 +414,60 @@ TEST_F(DailyReading, AStateFileNotUnderstoodIsToldOnceAndLeftAlone) {
   EXPECT_TRUE(text_at(s, 24, 0, texts::kKeyHelp)) << "told once";
   leave(*session);
   EXPECT_EQ(marks(), foreign);
+}
+
+// The read mark beside a SIG name that fills its ten cells, on every kind: a cell of its own
+// in reverse video; the bar's row all in the bar's colour.
+TEST(ReadMark, StandsApartFromTheSigNameOnEveryKindOnAndOffTheBar) {
+  RunDirectory dir;
+  dir.write("KINDS.LOG",
+            LogBuilder()
+                .sig("LONGSIGNAME")
+                .record(kNarrowHeader, 1, "95/04/01", "10:00:00", "AAA0001", "Article")
+                .record(kMailHeader, 2, "95/04/01", "11:00:00", "BBB0002", "Mail")
+                .record(kTelegramHeader, 3, "95/04/01", "12:00:00", "CCC0003", "Telegram")
+                .bytes());
+  TerminalSession session(options_for(dir, {"KINDS.LOG"}));
+  ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
+  const Emulator& s = session.screen();
+  for (int i = 0; i < 3; ++i) {
+    session.type(U'X');
+    session.press(Key::Down);
+  }
+  struct Row {
+    int row;
+    const char* start;
+    int colour;  // the kind's row colour, as the SIG name shows it
+    std::uint8_t bar;
+  };
+  const Row rows[] = {{1, "LONGSIGNAM+}", colour_index(attr::kCyan), attr::kGreenReverse},
+                      {2, "** MAIL **+}", colour_index(attr::kMagenta), attr::kMagentaReverse},
+                      {3, "@@ 電報 @@+}", colour_index(attr::kGreen), attr::kCyanReverse}};
+  const auto off_bar = [&](const Row& r) {
+    SCOPED_TRACE(r.start);
+    EXPECT_TRUE(text_at(s, r.row, 0, r.start)) << shown(s);
+    const Cell name_end = s.cell(r.row, 9);
+    const Cell mark = s.cell(r.row, 10);
+    EXPECT_FALSE(name_end.reverse);
+    EXPECT_EQ(name_end.colour, r.colour);
+    EXPECT_TRUE(mark.reverse);
+    EXPECT_EQ(mark.colour, colour_index(attr::kRed));
+    EXPECT_FALSE(s.cell(r.row, 11).reverse) << "the brace as it was";
+  };
+  const auto on_bar = [&](const Row& r) {
+    SCOPED_TRACE(r.start);
+    EXPECT_TRUE(attr_over(s, r.row, 0, 80, r.bar));
+    EXPECT_TRUE(text_at(s, r.row, 0, r.start));
+  };
+  on_bar(rows[2]);
+  off_bar(rows[0]);
+  off_bar(rows[1]);
+  session.press(Key::Up);
+  on_bar(rows[1]);
+  off_bar(rows[2]);
+  session.press(Key::Up);
+  on_bar(rows[0]);
+  off_bar(rows[1]);
 }
 
 }  // namespace
