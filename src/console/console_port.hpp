@@ -77,6 +77,10 @@ class ConsolePort {
   virtual void pause(std::chrono::milliseconds duration) = 0;
   // Throws away every byte and key typed ahead.
   virtual void flush_input() = 0;
+  // The Esc just read closed a box or a prompt: a second Esc typed right after it (within
+  // kRepeatedEscape) is the same double tap and is dropped. A console without a clock keeps
+  // every key.
+  virtual void drop_repeated_escape() {}
 
   // Saves the user's terminal modes (the first time) and puts the terminal into the program's
   // input mode.

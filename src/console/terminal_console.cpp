@@ -319,6 +319,9 @@ void TerminalConsole::show_alone(std::string_view sjis) {
   s.renderer.redraw_all();
   s.alone = true;
 }
+void TerminalConsole::drop_repeated_escape() {
+  state_->tty.drop_repeated_escape();
+}
 bool TerminalConsole::key_waiting() {
   return state_->tty.key_waiting();
 }

@@ -29,6 +29,7 @@ class TerminalConsole final : public ConsolePort {
   bool wait_for_input(int timeout_ms) override;
   void pause(std::chrono::milliseconds duration) override;
   void flush_input() override;
+  void drop_repeated_escape() override;
   void enter_input_mode() override;
   void restore_user_modes() override;
   void hand_over_to_child(const TextScreen& screen) override;

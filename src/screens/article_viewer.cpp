@@ -256,6 +256,7 @@ const CommandRow kPageOrUnread{
 const KeyBinding kViewerKeys[] = {
     {kKeyReturn, kLeave, kBackToTitles},
     {kKeyEsc, kLeave, kBackToTitles},
+    {'q', kLeave, kBackToTitles},
     {'R', kResponse},
     {'M', kMail},
     {'D', kDownload},

@@ -164,6 +164,7 @@ const CommandRow kCopySigList{
 const KeyBinding kSigListKeys[] = {
     {kKeyTab, kLeave, kBackToTitles},
     {kKeyEsc, kLeave, kBackToTitles},
+    {'q', kLeave, kBackToTitles},
     {kKeyReturn, kNewTopic},
     {'E', kNewTopic},
     {'U', kUpload},

@@ -255,6 +255,7 @@ const KeyBinding kTitleListKeys[] = {
     {kKeyTab, kSigList},
     {kKeyReturn, kView},
     {kKeyEsc, kLeaveOrAll},
+    {'q', kLeaveOrAll},
     {kKeySpace, kHeaderBox},
     {'B', kBmail},
     {'D', kDownload},

@@ -125,7 +125,7 @@ TEST_F(Search, QuestionMarkShowsTheKeysOfEachScreenAndAnyKeyReturns) {
 
   session_->press(Key::Enter);
   session_->type(U'?');
-  EXPECT_TRUE(text_at(s, 1, 0, "  Return, Esc             back to the title list")) << shown(s);
+  EXPECT_TRUE(text_at(s, 1, 0, "  Return, Esc, q          back to the title list")) << shown(s);
   EXPECT_TRUE(text_at(s, 24, 0, " Press any key to go back."));
   EXPECT_TRUE(attr_over(s, 24, 0, 80, attr::kYellowReverse));
   session_->type(U'x');
@@ -135,7 +135,7 @@ TEST_F(Search, QuestionMarkShowsTheKeysOfEachScreenAndAnyKeyReturns) {
   session_->press(Key::Escape);
   session_->press(Key::Tab);
   session_->type(U'?');
-  EXPECT_TRUE(text_at(s, 1, 0, "  Tab, Esc                back to the title list")) << shown(s);
+  EXPECT_TRUE(text_at(s, 1, 0, "  Tab, Esc, q             back to the title list")) << shown(s);
   EXPECT_TRUE(attr_over(s, 24, 0, 80, attr::kMagentaReverse));
   session_->type(U'x');
   EXPECT_TRUE(shows_sig_list(s));
