@@ -99,6 +99,9 @@ class ConsolePort {
   // (the next frame draws over it): the text on the bottom row, what the child wrote moved up
   // a row.
   virtual void show_after_child(std::string_view sjis) = 0;
+  // After a size change while that text stands: the text again on the (new) bottom row, over
+  // what that row held, nothing moved.
+  virtual void show_after_child_again(std::string_view sjis) { show_after_child(sjis); }
   // Something else wrote over the terminal (a message of the system, a program in the
   // background): the program's modes are set again and the next frame draws the whole grid.
   // A console that keeps no picture of a terminal has nothing to do.

@@ -414,4 +414,13 @@ void TerminalConsole::show_after_child(std::string_view sjis) {
   write_out(out);
 }
 
+void TerminalConsole::show_after_child_again(std::string_view sjis) {
+  State& s = *state_;
+  std::string out;
+  append_csi(out, std::clamp(s.rows, 1, 999), 1, 'H');
+  out += sequence::kEraseToRowEnd;
+  out += convert_stream_text(s.glyphs, sjis);
+  write_out(out);
+}
+
 }  // namespace tavrin

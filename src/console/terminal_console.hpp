@@ -35,6 +35,7 @@ class TerminalConsole final : public ConsolePort {
   void hand_over_to_child(const TextScreen& screen) override;
   void take_back_from_child(TextScreen& screen) override;
   void show_after_child(std::string_view sjis) override;
+  void show_after_child_again(std::string_view sjis) override;
   void repaint() override;
   void finish(const TextScreen& screen) override;
   void show_alone(std::string_view sjis) override;

@@ -12,6 +12,7 @@
 #include "harness/prompt_checks.hpp"
 #include "harness/screen_checks.hpp"
 #include "harness/screen_snapshot.hpp"
+#include "harness/title_list_checks.hpp"
 #include "harness/writer_run.hpp"
 
 namespace tavrin::e2e {
@@ -185,6 +186,35 @@ TEST(Pipe, TheCommandReadsTheRecordWithTheTerminalAndItsOutputStandsUntilAKey) {
   EXPECT_TRUE(same_screen(before, s));
   run.session->press(Key::Down);  // x did nothing more than end the wait
   EXPECT_TRUE(attr_over(s, 2, 0, 80, attr::kMagentaReverse));
+  EXPECT_TRUE(run.leave());
+}
+
+// A size change while the output waits for its key is no key: the output and the wait stay
+// (the window grows: a terminal that shrinks may push the top rows away itself),
+// and the key that ends the wait does nothing on the list (x would mark the record).
+TEST(Pipe, TheWaitAfterTheOutputSurvivesASizeChange) {
+  WriterRun run;
+  run.stand_ins.add("keep", "cat >/dev/null\necho kept the record\n");
+  ASSERT_TRUE(run.start({}));
+  const Emulator& s = run.screen();
+  run.session->type(U'|');
+  ASSERT_TRUE(run.session->pump_until([](const Emulator& e) {
+    return prompt_asks(e, kPipeQuestion);
+  })) << shown(s);
+  type_text(*run.session, "keep");
+  run.session->press(Key::Enter);
+  ASSERT_TRUE(run.session->pump_until(bottom_row(kPressAKey))) << shown(s);
+  for (const auto& [rows, columns] : {std::pair{27, 90}, std::pair{30, 100}}) {
+    run.session->resize(rows, columns);
+    ASSERT_TRUE(run.session->pump_until(bottom_row(kPressAKey))) << rows << "\n" << shown(s);
+    EXPECT_NE(s.dump().find("kept the record"), std::string::npos) << shown(s);
+    EXPECT_FALSE(shows_title_list(s));
+  }
+  run.session->type(U'x');
+  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
+  EXPECT_EQ(s.rows(), 30);
+  EXPECT_TRUE(text_at(s, 1, 0, worked::title_row(0))) << "x marked no record\n" << shown(s);
+  EXPECT_TRUE(text_at(s, 29, 0, texts::kKeyHelp)) << shown(s);
   EXPECT_TRUE(run.leave());
 }
 
