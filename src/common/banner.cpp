@@ -29,15 +29,22 @@ void draw_banner_name(TextScreen& screen, const DerivedNames& names, std::uint8_
   put_text(screen, cut_sjis(last_component(names.log_display_name), kBannerNameCells), tab_width);
 }
 
+void draw_banner_help_key(TextScreen& screen, bool japanese, std::uint8_t tab_width) {
+  locate(screen, kBannerHelpColumn, 0);
+  screen.attr = colour::kBanner;
+  put_text(screen, japanese ? kBannerHelpKeyJapanese : kBannerHelpKey, tab_width);
+}
+
 void draw_banner(const RunContext& run) {
   draw_banner(run.screen, run.banner_names(), run.tab());
+  draw_banner_help_key(run.screen, run.japanese, run.tab());
   if (run.shown_sig.empty()) return;
   // "SIG:" and the name in the blanks after the title, up to the row's last cell but one.
   std::string note = "SIG:";
   note += run.shown_sig;
   locate(run.screen, kBannerNoteColumn, 0);
   run.screen.attr = colour::kBannerName;
-  put_text(run.screen, cut_sjis(note, kColumns - 1 - kBannerNoteColumn), run.tab());
+  put_text(run.screen, cut_sjis(note, kBannerHelpColumn - 1 - kBannerNoteColumn), run.tab());
 }
 
 }  // namespace tavrin

@@ -71,9 +71,15 @@ class TitleList final : public ListScreen {
     return tavrin::bar_colour(record_kind(run_.index[entry]));
   }
   TextAttr text_colour() const override { return colour::kSigArticle; }
-  std::string_view help_line() const override { return kTitleHelpLine; }
+  std::string_view help_line() const override {
+    return one_sig() ? kOneSigHelpLine : kTitleHelpLine;
+  }
   TextAttr help_colour() const override { return colour::kTitleListHelp; }
   KeyMap keys() const override { return title_list_keys(); }
+  // X, C and J work on the read marks alone.
+  bool key_works(int key) const override {
+    return marks_on(run_) || (key != 'X' && key != 'C' && key != 'J');
+  }
   bool on_telegram() const override {
     return entry() >= 0 && record_kind(run_.index[entry()]) == RecordKind::telegram;
   }

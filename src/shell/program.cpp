@@ -192,6 +192,7 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   console.set_ambiguous_width(run.config.ambiguous_width);
   console.set_mouse(run.config.mouse);
   draw_banner(run.screen, run.names, tab);
+  draw_banner_help_key(run.screen, environment.japanese, tab);
   run.screen_taken = true;
   console.present(run.screen);
   DosTextReader first = open_capture_log(run.names);

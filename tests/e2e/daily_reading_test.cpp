@@ -242,7 +242,7 @@ TEST_F(DailyReading, ThreadOrderKeepsTheBarAndOneSigsListGoesBackToEveryRecord) 
   session->press(Key::Escape);
   ASSERT_TRUE(shows_title_list(s)) << shown(s);
   EXPECT_TRUE(banner_row(s, "READ.LOG"));
-  EXPECT_TRUE(blank_from(s, 0, 52));
+  EXPECT_TRUE(text_at(s, 0, 52, std::string(21, ' '))) << "the SIG's name gone";
   EXPECT_TRUE(rows_are(s, {row_of(0), row_of(1, true), row_of(2), row_of(3, true)}));
   EXPECT_EQ(bar_row(s), 4) << "on record 3 still";
   leave(*session);

@@ -196,7 +196,7 @@ TEST_F(Reading, LShowsOneSigsRecordsAndEscGoesBackToThemAll) {
   EXPECT_EQ(row(one, 2), unread(1));
   EXPECT_EQ(row(one, 3), unread(3));
   EXPECT_TRUE(row_shows(one, 4, ""));
-  EXPECT_TRUE(row_shows(one, 24, kTitleHelpLine));
+  EXPECT_TRUE(row_shows(one, 24, kOneSigHelpLine)) << "Esc goes back, not out";
   EXPECT_EQ(bar_row(f[9]), 3);
 
   const TextScreen& all = f[10];

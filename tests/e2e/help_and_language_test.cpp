@@ -1,0 +1,151 @@
+// What the screens tell about their keys: ? named at the banner's right end, the help listing
+// only the keys that work in the run (the read marks' with the marks on, the mouse's with the
+// mouse on), and the key-help line of one SIG's list saying that Esc goes back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness/browse_checks.hpp"
+#include "harness/log_builder.hpp"
+#include "harness/program_texts.hpp"
+#include "harness/run_directory.hpp"
+#include "harness/screen_checks.hpp"
+#include "harness/terminal_session.hpp"
+#include "harness/title_list_checks.hpp"
+
+namespace tavrin::e2e {
+namespace {
+
+using Key = Emulator::Key;
+
+std::string two_sigs() {
+  return LogBuilder()
+      .sig("PROGRAM")
+      .record(kNarrowHeader, 1, "95/04/01", "10:00:00", "AAA0001", "First", {"first"})
+      .sig("GAMES")
+      .record(kNarrowHeader, 2, "95/04/01", "11:00:00", "BBB0002", "Second", {"second"})
+      .bytes();
+}
+
+std::unique_ptr<TerminalSession> started(RunDirectory& dir, const std::vector<std::string>& config,
+                                         const std::vector<std::string>& environment = {}) {
+  dir.write("TWO.LOG", two_sigs());
+  dir.write_config(config);
+  SessionOptions options = options_for(dir, {"TWO.LOG"});
+  options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+  auto session = std::make_unique<TerminalSession>(options);
+  EXPECT_TRUE(session->pump_until(shows_title_list)) << shown(session->screen());
+  return session;
+}
+
+// Every page of the help of the screen shown, one row a line; the help closed again.
+std::string help_text(TerminalSession& session) {
+  const Emulator& s = session.screen();
+  session.type(U'?');
+  std::string text;
+  for (int page = 0; page < 5; ++page) {
+    for (int row = 1; row < s.rows() - 1; ++row)
+      text += s.row_text(row) + "\n";
+    const std::string footer = s.row_text(s.rows() - 1);
+    const std::size_t slash = footer.rfind('/');
+    if (slash == std::string::npos || footer[slash - 1] == footer[slash + 1]) break;
+    session.press(Key::PageDown);
+  }
+  session.press(Key::Enter);
+  return text;
+}
+
+bool lists(const std::string& help, const std::string& keys) {
+  return help.find("\n  " + keys + " ") != std::string::npos;
+}
+
+TEST(HelpKeys, TheHelpListsTheReadMarksAndMouseKeysOnlyWhereTheyWork) {
+  struct Case {
+    std::vector<std::string> config;
+    bool marks;
+    bool mouse;
+  };
+  const Case cases[] = {
+      {{}, true, false},
+      {{"MARKS=OFF"}, false, false},
+      {{"MOUSE=ON"}, true, true},
+      {{"MARKS=OFF", "MOUSE=ON"}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.config));
+    RunDirectory dir;
+    auto session = started(dir, c.config);
+    const std::string titles = help_text(*session);
+    for (const char* key : {"X", "C", "J"})
+      EXPECT_EQ(lists(titles, key), c.marks) << key << "\n" << titles;
+    for (const char* key : {"Wheel up", "Wheel down", "Click"})
+      EXPECT_EQ(lists(titles, key), c.mouse) << key << "\n" << titles;
+    EXPECT_TRUE(lists(titles, "T")) << "the other keys stay";
+
+    session->press(Key::Tab);
+    ASSERT_TRUE(shows_sig_list(session->screen()));
+    const std::string sigs = help_text(*session);
+    EXPECT_EQ(lists(sigs, "Click"), c.mouse) << sigs;
+    EXPECT_TRUE(lists(sigs, "U")) << sigs;
+    session->press(Key::Escape);
+    ASSERT_TRUE(session->pump_until(shows_title_list));
+    session->press(Key::Escape);
+    EXPECT_TRUE(session->wait_exit().exited);
+  }
+}
+
+TEST(HelpKeys, TheBannerNamesTheHelpKeyInTheHelpsLanguageOnEveryScreen) {
+  struct Case {
+    std::vector<std::string> environment;
+    const char* key;
+  };
+  const Case cases[] = {
+      {{}, "?:help"},
+      {{"LC_MESSAGES=ja_JP.UTF-8"}, "?:ﾍﾙﾌﾟ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    RunDirectory dir;
+    auto session = started(dir, {}, c.environment);
+    const Emulator& s = session->screen();
+    EXPECT_TRUE(text_at(s, 0, 73, std::string(c.key) + " ")) << shown(s);
+    EXPECT_TRUE(attr_over(s, 0, 73, 7, attr::kCyanReverse));
+    session->press(Key::Enter);
+    ASSERT_TRUE(shows_viewer(s)) << shown(s);
+    EXPECT_TRUE(text_at(s, 0, 73, c.key)) << shown(s);
+    session->press(Key::Escape);
+    session->press(Key::Tab);
+    ASSERT_TRUE(shows_sig_list(s)) << shown(s);
+    EXPECT_TRUE(text_at(s, 0, 73, c.key)) << shown(s);
+    // One SIG's list: the SIG named after the title, the help's key still at the end.
+    session->type(U'L');
+    ASSERT_TRUE(session->pump_until(shows_title_list)) << shown(s);
+    EXPECT_TRUE(text_at(s, 0, 52, "SIG:PROGRAM ")) << shown(s);
+    EXPECT_TRUE(text_at(s, 0, 73, c.key)) << shown(s);
+    session->press(Key::Escape);
+    session->press(Key::Escape);
+    EXPECT_TRUE(session->wait_exit().exited);
+  }
+}
+
+TEST(HelpKeys, TheKeyHelpLineOfOneSigsListSaysEscGoesBack) {
+  RunDirectory dir;
+  auto session = started(dir, {});
+  const Emulator& s = session->screen();
+  EXPECT_TRUE(text_at(s, 24, 0, " [RET]:読む/[ESC]:終了/")) << shown(s);
+  session->press(Key::Tab);
+  ASSERT_TRUE(shows_sig_list(s));
+  session->type(U'L');
+  ASSERT_TRUE(session->pump_until(shows_title_list)) << shown(s);
+  EXPECT_TRUE(text_at(s, 24, 0, texts::kOneSigKeyHelp)) << shown(s);
+  EXPECT_TRUE(attr_over(s, 24, 0, 80, attr::kCyanReverse));
+  session->press(Key::Escape);
+  ASSERT_TRUE(session->pump_until(shows_title_list));
+  EXPECT_TRUE(text_at(s, 24, 0, " [RET]:読む/[ESC]:終了/")) << "every record again";
+  session->press(Key::Escape);
+  EXPECT_TRUE(session->wait_exit().exited);
+}
+
+}  // namespace
+}  // namespace tavrin::e2e
