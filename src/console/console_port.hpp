@@ -44,6 +44,11 @@ class ConsolePort {
   // process is stopped and once the run gives the terminal back. Called before the first
   // frame.
   virtual void set_mouse(bool on) = 0;
+  // Whether the screens are drawn in colour. Without (NO_COLOR), every cell, the stream and
+  // the messages on standard error are in the terminal's own colours, blink, reverse video and
+  // underline kept: the bar, the help, the marks and the boxes stand out by them. Called before
+  // anything is written.
+  virtual void set_colours(bool) {}
   // The codeset (an iconv name) of the terminal's text, which is the locale's: what text
   // written for the user's own programs and files takes.
   virtual std::string codeset() const = 0;

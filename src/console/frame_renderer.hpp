@@ -35,6 +35,10 @@ class FrameRenderer {
   // next frame draws again the line glyphs that a change of it concerns.
   void set_ambiguous_columns(int columns);
   int ambiguous_columns() const { return ambiguous_columns_; }
+  // Whether the frames give the cells their colours (and the black background), or only their
+  // blink, reverse and underline in the terminal's own colours (NO_COLOR). Set before the
+  // first frame.
+  void set_colours(bool on) { colours_ = on; }
   // The next frame clears the terminal and sends everything (window resized).
   void redraw_all() { full_redraw_ = true; }
   // Text from the stream now covers these cells of the terminal. It stays there, as on the
@@ -115,6 +119,7 @@ class FrameRenderer {
   bool full_redraw_ = true;
   int cursor_visible_ = -1;
   int ambiguous_columns_ = 0;
+  bool colours_ = true;
 };
 
 }  // namespace tavrin

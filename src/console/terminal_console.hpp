@@ -17,6 +17,7 @@ class TerminalConsole final : public ConsolePort {
   void present(const TextScreen& screen) override;
   void set_ambiguous_width(int columns) override;
   void set_mouse(bool on) override;
+  void set_colours(bool on) override;
   std::string codeset() const override;
   void write_stream(TextScreen& screen, std::string_view sjis) override;
   void write_stream_control(std::string_view bytes) override;

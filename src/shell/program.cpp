@@ -370,6 +370,7 @@ bool japanese_locale(const char* lc_all, const char* lc_messages, const char* la
 }
 
 int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort& driver) {
+  console.set_colours(!environment.no_colour);
   const CommandLine command_line = parse_command_line(environment.arguments);
   // Needs no terminal: it is not taken, nor are the run's signals.
   if (command_line.action == CommandLine::Action::exports) {
@@ -427,6 +428,8 @@ int run_program(int argc, char** argv) {
       state_directory_of(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
   environment.japanese =
       japanese_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+  const char* no_colour = std::getenv("NO_COLOR");
+  environment.no_colour = no_colour != nullptr && no_colour[0] != '\0';
   TerminalConsole console;
   AbsentDriver driver;
   return run(environment, console, driver);
