@@ -118,6 +118,14 @@ class ConsolePort {
   // Gives the terminal back at the end of a run: cursor shown, colours reset, the cursor
   // left where the console cursor stands, everything sent.
   virtual void finish(const TextScreen& screen) = 0;
+
+  // The language of the messages about the terminal itself (too small), as the locale's:
+  // Japanese, else English.
+  void set_japanese(bool on) { japanese_ = on; }
+  bool japanese() const { return japanese_; }
+
+ private:
+  bool japanese_ = false;
 };
 
 }  // namespace tavrin

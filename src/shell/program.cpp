@@ -72,7 +72,7 @@ bool terminal_usable(ConsolePort& console) {
       break;
   }
   if (!terminal_fits(console)) {
-    console.write_error(kTooSmallMessage);
+    console.write_error(too_small_message(console));
     return false;
   }
   return true;
@@ -371,6 +371,7 @@ bool japanese_locale(const char* lc_all, const char* lc_messages, const char* la
 
 int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort& driver) {
   console.set_colours(!environment.no_colour);
+  console.set_japanese(environment.japanese);
   const CommandLine command_line = parse_command_line(environment.arguments);
   // Needs no terminal: it is not taken, nor are the run's signals.
   if (command_line.action == CommandLine::Action::exports) {

@@ -1,6 +1,7 @@
 // What the screens tell about their keys: ? named at the banner's right end, the help listing
 // only the keys that work in the run (the read marks' with the marks on, the mouse's with the
-// mouse on), and the key-help line of one SIG's list saying that Esc goes back.
+// mouse on), and the key-help line of one SIG's list saying that Esc goes back; the message
+// of a terminal too small in the locale's language.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -145,6 +146,43 @@ TEST(HelpKeys, TheKeyHelpLineOfOneSigsListSaysEscGoesBack) {
   EXPECT_TRUE(text_at(s, 24, 0, " [RET]:読む/[ESC]:終了/")) << "every record again";
   session->press(Key::Escape);
   EXPECT_TRUE(session->wait_exit().exited);
+}
+
+// The message of a terminal too small, at start (on standard error) and after a size change
+// (alone on the terminal), in the language of the help.
+TEST(Language, TheTooSmallMessageFollowsTheLocalesLanguage) {
+  struct Case {
+    std::vector<std::string> environment;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, std::string(texts::kTooSmall)},
+      {{"LC_MESSAGES=ja_JP.UTF-8"}, "TAVRIN >> 80桁・8行以上の端末が必要です。"},
+      {{"LC_ALL=ja_JP.UTF-8"}, "TAVRIN >> 80桁・8行以上の端末が必要です。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    {
+      RunDirectory dir;
+      dir.write("TWO.LOG", two_sigs());
+      SessionOptions options = options_for(dir, {"TWO.LOG"}, 25, 60);
+      options.environment.insert(options.environment.end(), c.environment.begin(),
+                                 c.environment.end());
+      TerminalSession session(options);
+      const ExitStatus status = session.wait_exit();
+      EXPECT_TRUE(status.exited);
+      EXPECT_EQ(status.code, 1);
+      EXPECT_NE(session.output().find(c.message), std::string::npos) << session.output();
+    }
+    RunDirectory dir;
+    auto session = started(dir, {}, c.environment);
+    session->resize(25, 70);
+    EXPECT_TRUE(text_at(session->screen(), 0, 0, c.message)) << shown(session->screen());
+    session->resize(25, 80);
+    ASSERT_TRUE(session->pump_until(shows_title_list));
+    session->press(Key::Escape);
+    EXPECT_TRUE(session->wait_exit().exited);
+  }
 }
 
 }  // namespace
