@@ -109,16 +109,19 @@ Outcome save(const CommandContext& c) {
   const std::string path = typed_path(*typed, setup.codeset);
   SavedRecord saved = save_record(setup, c.run.reader_of(*r), *r, path, Existing::keep);
   if (saved.result == WholeWrite::existed) {
-    if (!ask_yes(c.run, c.redraw, " " + *typed + std::string(kOverwriteQuestion))) {
+    if (!ask_yes(c.run, c.redraw,
+                 " " + *typed + std::string(in_language(kOverwriteQuestion, c.run.japanese)))) {
       return {.acted = true};
     }
     saved = save_record(setup, c.run.reader_of(*r), *r, path, Existing::replace);
   }
   if (saved.result == WholeWrite::written) {
-    return {.acted = true, .notice = notice_line(" " + *typed + std::string(kSavedNotice))};
+    return {.acted = true,
+            .notice =
+                notice_line(" " + *typed + std::string(in_language(kSavedNotice, c.run.japanese)))};
   }
   return {.acted = true,
-          .notice = notice_line(std::string(kNotSavedNotice) +
+          .notice = notice_line(std::string(in_language(kNotSavedNotice, c.run.japanese)) +
                                 c.run.console.sjis_from_terminal(saved.failure.text()))};
 }
 

@@ -77,9 +77,10 @@ WriterSetup setup_for_entry(const CommandContext& c) {
 }
 
 // " の記事はありません。", after the SIG's name.
-constexpr std::string_view kNoRecordsOfSig =
+constexpr HelpText kNoRecordsOfSig = {
+    " has no records.",
     " \x82\xCC\x8BL\x8E\x96\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
-    "B";
+    "B"};
 
 // Back to the title list of that SIG's records, if the logs hold any.
 Outcome one_sig(const CommandContext& c) {
@@ -90,7 +91,9 @@ Outcome one_sig(const CommandContext& c) {
   bool any = false;
   for (int r = 0; r < index.article_count && !any; ++r)
     any = index[r].sig == *sig;
-  if (!any) return {.notice = help_line_notice(" " + *sig + std::string(kNoRecordsOfSig))};
+  if (!any)
+    return {.notice = help_line_notice(" " + *sig +
+                                       std::string(in_language(kNoRecordsOfSig, c.run.japanese)))};
   list.chosen = std::move(sig);
   return {.leave = true};
 }

@@ -39,10 +39,11 @@ void show_empty_index(ArticleIndex& index) {
 namespace {
 
 // " 一覧の記事をすべて既読にしますか？  [Y]:はい/[他のキー]:いいえ"
-constexpr std::string_view kCatchUpQuestion =
+constexpr HelpText kCatchUpQuestion = {
+    " Mark every record of the list read?  [Y]:yes/[other keys]:no",
     " \x88\xEA\x97\x97\x82\xCC\x8BL\x8E\x96\x82\xF0\x82\xB7\x82\xD7\x82\xC4\x8A\xF9\x93\xC7\x82"
     "\xC9\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H  [Y]:\x82\xCD\x82\xA2/[\x91\xBC\x82\xCC\x83L\x81["
-    "]:\x82\xA2\x82\xA2\x82\xA6";
+    "]:\x82\xA2\x82\xA2\x82\xA6"};
 
 // The records as the list shows them: every record, or those of the SIG the banner names,
 // in the log's order or in thread order.
@@ -95,9 +96,10 @@ class TitleList final : public ListScreen {
       const bool wrapped = direction == SearchDirection::forward ? at <= from : at >= from;
       return {.redraw = true,
               .show = *found,
-              .notice = wrapped ? wrapped_notice(run_.search_text, direction) : std::string()};
+              .notice = wrapped ? wrapped_notice(run_.search_text, direction, run_.japanese)
+                                : std::string()};
     }
-    return {.notice = not_found_notice(run_.search_text)};
+    return {.notice = not_found_notice(run_.search_text, run_.japanese)};
   }
 
   // The records of one SIG alone, or all of them again (an empty name); the bar stays on its
@@ -174,7 +176,8 @@ Outcome toggle_mark(const CommandContext& c) {
 
 Outcome catch_up(const CommandContext& c) {
   if (!marks_on(c.run) || c.entry < 0) return {};
-  if (!ask_yes(c.run.screen, c.run.console, kCatchUpQuestion, colour::kTitleListHelp, c.redraw)) {
+  if (!ask_yes(c.run.screen, c.run.console, in_language(kCatchUpQuestion, c.run.japanese),
+               colour::kTitleListHelp, c.redraw)) {
     return {};
   }
   mark_all_read(c.run, c.state_of<TitleList>().order());
@@ -186,10 +189,11 @@ Outcome next_unread_record(const CommandContext& c) {
   const TitleList& list = c.state_of<TitleList>();
   const std::optional<NextUnread> next = next_unread(
       list.count(), list.position(), [&](int at) { return record_read(c.run, list.entry_at(at)); });
-  if (!next) return {.notice = help_line_notice(kNoOtherUnread)};
+  if (!next) return {.notice = help_line_notice(in_language(kNoOtherUnread, c.run.japanese))};
   return {.redraw = true,
           .show = list.entry_at(next->position),
-          .notice = next->wrapped ? help_line_notice(kUnreadFromTheTop) : std::string()};
+          .notice = next->wrapped ? help_line_notice(in_language(kUnreadFromTheTop, c.run.japanese))
+                                  : std::string()};
 }
 
 Outcome threads(const CommandContext& c) {

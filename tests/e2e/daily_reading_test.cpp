@@ -158,12 +158,12 @@ TEST_F(DailyReading, RecordsReadStayMarkedInTheNextRunAndXCAndJWorkOnThem) {
   session->type(U'X');
   session->type(U'J');
   EXPECT_EQ(bar_row(s), 4) << "no other unread record: the bar stays";
-  EXPECT_TRUE(text_at(s, 24, 0, " 未読の記事はほかにありません。")) << help_row(s);
+  EXPECT_TRUE(text_at(s, 24, 0, " No other record is unread.")) << help_row(s);
   session->type(U'X');
   EXPECT_TRUE(text_at(s, 4, 0, row_of(3))) << "X again: unread";
 
   session->type(U'C');
-  EXPECT_TRUE(text_at(s, 24, 0, " 一覧の記事をすべて既読にしますか？")) << help_row(s);
+  EXPECT_TRUE(text_at(s, 24, 0, " Mark every record of the list read?")) << help_row(s);
   EXPECT_TRUE(attr_over(s, 24, 0, 80, attr::kCyanReverse));
   session->type(U'n');
   EXPECT_TRUE(text_at(s, 24, 0, texts::kKeyHelp));
@@ -195,7 +195,7 @@ TEST_F(DailyReading, SpaceReadsThroughAnArticleIntoTheNextUnreadRecord) {
   EXPECT_TRUE(text_at(s, 2, 0, "answer"));
   session->type(U' ');
   EXPECT_TRUE(text_at(s, 2, 0, "answer"));
-  EXPECT_TRUE(text_at(s, 24, 0, " これが最後の未読の記事です。")) << help_row(s);
+  EXPECT_TRUE(text_at(s, 24, 0, " This is the last unread record.")) << help_row(s);
   session->press(Key::Escape);
   ASSERT_TRUE(shows_title_list(s));
   EXPECT_TRUE(rows_are(s, {row_of(0, true), row_of(1, true), row_of(2, true), row_of(3, true)}));
@@ -226,7 +226,7 @@ TEST_F(DailyReading, ThreadOrderKeepsTheBarAndOneSigsListGoesBackToEveryRecord) 
   session->press(Key::Down);
   session->press(Key::Down);
   session->type(U'L');
-  EXPECT_TRUE(text_at(s, 24, 0, " EMPTY の記事はありません。")) << help_row(s);
+  EXPECT_TRUE(text_at(s, 24, 0, " EMPTY has no records.")) << help_row(s);
   EXPECT_TRUE(text_at(s, 3, 0, "\";EMPTY\"")) << "nothing else changes";
   EXPECT_EQ(bar_row(s), 3);
   session->press(Key::Up);
@@ -407,7 +407,7 @@ TEST_F(DailyReading, AStateFileNotUnderstoodIsToldOnceAndLeftAlone) {
   testing::write_file(dir_.marks_file("READ"), foreign);
   auto session = start([](const Emulator& e) { return e.row_text(1).starts_with("PROGRAM"); });
   const Emulator& s = session->screen();
-  EXPECT_TRUE(text_at(s, 24, 0, " 既読の記録ではありません。書き換えずにおきます: READ.marks"))
+  EXPECT_TRUE(text_at(s, 24, 0, " Not a file of read marks; it is left as it is: READ.marks"))
       << help_row(s);
   view_and_back(*session);
   EXPECT_TRUE(text_at(s, 1, 0, row_of(0, true)));

@@ -185,5 +185,44 @@ TEST(Language, TheTooSmallMessageFollowsTheLocalesLanguage) {
   }
 }
 
+// The notices on the key-help line, in the language of the help.
+TEST(Language, TheNoticesFollowTheLocalesLanguage) {
+  struct Case {
+    std::vector<std::string> environment;
+    std::string not_found;
+    std::string no_records;
+  };
+  const Case cases[] = {
+      {{}, " Not found: zzz", " EMPTY has no records."},
+      {{"LC_MESSAGES=ja_JP.UTF-8"}, " 見つかりません: zzz", " EMPTY の記事はありません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.not_found);
+    RunDirectory dir;
+    dir.write("TWO.LOG", two_sigs() + LogBuilder().sig("EMPTY").bytes());
+    SessionOptions options = options_for(dir, {"TWO.LOG"});
+    options.environment.insert(options.environment.end(), c.environment.begin(),
+                               c.environment.end());
+    TerminalSession session(options);
+    ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
+    const Emulator& s = session.screen();
+    session.type(U'/');
+    for (char32_t z : std::u32string(U"zzz"))
+      session.type(z);
+    session.press(Key::Enter);
+    EXPECT_TRUE(text_at(s, 24, 0, c.not_found)) << shown(s);
+    session.press(Key::Tab);
+    ASSERT_TRUE(shows_sig_list(s));
+    session.press(Key::Down);
+    session.press(Key::Down);
+    session.type(U'L');
+    EXPECT_TRUE(text_at(s, 24, 0, c.no_records)) << shown(s);
+    session.press(Key::Tab);
+    ASSERT_TRUE(session.pump_until(shows_title_list));
+    session.press(Key::Escape);
+    EXPECT_TRUE(session.wait_exit().exited);
+  }
+}
+
 }  // namespace
 }  // namespace tavrin::e2e

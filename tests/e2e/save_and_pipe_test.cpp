@@ -27,7 +27,7 @@ const std::string kFirstRecord =
     "ID:ABC1234   TITLE:Hello world\n" + kSeparator + "\nFirst line of the article.\n";
 constexpr std::string_view kSaveQuestion = "   保存するファイル名を入力してください。";
 constexpr std::string_view kPipeQuestion = "   記事を渡すコマンドを入力してください。";
-constexpr std::string_view kPressAKey = "-- 何かキーを押すと戻ります --";
+constexpr std::string_view kPressAKey = "-- Press any key to go back --";
 
 // The key-help line, the bottom row, begins with the text.
 std::function<bool(const Emulator&)> bottom_row(std::string_view utf8) {
@@ -70,7 +70,7 @@ TEST(Save, SOffersTheRecordsNameAndWritesItInTheLocalesCodeset) {
   for (int row = 0; row < 24; ++row)
     before.push_back(s.row_text(row));
   ASSERT_TRUE(save(run, "PROGRAM-123.txt"));
-  ASSERT_TRUE(run.session->pump_until(bottom_row(" PROGRAM-123.txt に保存しました"))) << shown(s);
+  ASSERT_TRUE(run.session->pump_until(bottom_row(" PROGRAM-123.txt saved"))) << shown(s);
   EXPECT_EQ(run.read("PROGRAM-123.txt"), kFirstRecord);
   for (int row = 0; row < 24; ++row)
     EXPECT_EQ(s.row_text(row), before[static_cast<std::size_t>(row)]) << "row " << row;
@@ -87,7 +87,7 @@ TEST(Save, AFileThatIsThereIsReplacedOnlyAfterAYes) {
   run.dir.write("PROGRAM-123.txt", "the user's notes\n");
   ASSERT_TRUE(run.start({}));
   const Emulator& s = run.screen();
-  const auto question = bottom_row(" PROGRAM-123.txt は既にあります。上書きしますか？ [Y]:はい");
+  const auto question = bottom_row(" PROGRAM-123.txt is there already. Replace it? [Y]:yes");
   ASSERT_TRUE(save(run, "PROGRAM-123.txt"));
   ASSERT_TRUE(run.session->pump_until(question)) << shown(s);
   run.session->type(U'n');
@@ -97,7 +97,7 @@ TEST(Save, AFileThatIsThereIsReplacedOnlyAfterAYes) {
   ASSERT_TRUE(save(run, "PROGRAM-123.txt"));
   ASSERT_TRUE(run.session->pump_until(question)) << shown(s);
   run.session->type(U'y');
-  ASSERT_TRUE(run.session->pump_until(bottom_row(" PROGRAM-123.txt に保存しました"))) << shown(s);
+  ASSERT_TRUE(run.session->pump_until(bottom_row(" PROGRAM-123.txt saved"))) << shown(s);
   EXPECT_EQ(run.read("PROGRAM-123.txt"), kFirstRecord);
   run.session->press(Key::Escape);
   EXPECT_TRUE(run.leave());
@@ -115,7 +115,7 @@ TEST(Save, ANameTypedInTheViewerEndingInSjisGetsTheLogsBytes) {
     type_text(*run.session, "sjis");
   }));
   const Emulator& s = run.screen();
-  ASSERT_TRUE(run.session->pump_until(bottom_row(" MAIL-45.sjis に保存しました"))) << shown(s);
+  ASSERT_TRUE(run.session->pump_until(bottom_row(" MAIL-45.sjis saved"))) << shown(s);
   EXPECT_EQ(run.read("MAIL-45.sjis"),
             kSeparator + "\r\nSIG:[ ** MAIL **               ]   NUM:   45  DATE:95/03/15  " +
                 "TIME:08:10:00\r\nID:XYZ9876   TITLE:Meeting\r\n" + kSeparator +
@@ -135,10 +135,10 @@ TEST(Save, AWriteThatFailsIsSaidAndLeavesTheFileAsItWas) {
   const Emulator& s = run.screen();
   if (fault_shim_built()) {
     ASSERT_TRUE(save(run, "PROGRAM-123.txt"));
-    ASSERT_TRUE(run.session->pump_until(bottom_row(" PROGRAM-123.txt は既にあります。")));
+    ASSERT_TRUE(run.session->pump_until(bottom_row(" PROGRAM-123.txt is there already.")));
     run.session->type(U'Y');
     ASSERT_TRUE(run.session->pump_until(
-        bottom_row(" 保存できませんでした: ./PROGRAM-123.txt: No space left on device")))
+        bottom_row(" Not saved: ./PROGRAM-123.txt: No space left on device")))
         << shown(s);
     EXPECT_EQ(run.read("PROGRAM-123.txt"), "the user's notes\n");
     int entries = 0;
@@ -152,8 +152,8 @@ TEST(Save, AWriteThatFailsIsSaidAndLeavesTheFileAsItWas) {
       run.session->press(Key::Backspace);
     type_text(*run.session, "nowhere/a.txt");
   }));
-  ASSERT_TRUE(run.session->pump_until(
-      bottom_row(" 保存できませんでした: nowhere/: No such file or directory")))
+  ASSERT_TRUE(
+      run.session->pump_until(bottom_row(" Not saved: nowhere/: No such file or directory")))
       << shown(s);
   run.session->press(Key::Down);  // the run goes on
   EXPECT_TRUE(attr_over(s, 2, 0, 80, attr::kMagentaReverse));
@@ -228,7 +228,7 @@ TEST(Pipe, ACommandThatIsNotThereIsNamedOnTheKeyHelpLine) {
   type_text(*run.session, "no-such-pager");
   run.session->press(Key::Enter);
   const Emulator& s = run.screen();
-  ASSERT_TRUE(run.session->pump_until(bottom_row(" | no-such-pager が見つかりません"))) << shown(s);
+  ASSERT_TRUE(run.session->pump_until(bottom_row(" | no-such-pager not found"))) << shown(s);
   EXPECT_TRUE(viewer_title(s, worked::title_row(0)));
   run.session->press(Key::Escape);
   EXPECT_TRUE(run.leave());

@@ -82,7 +82,7 @@ TEST_F(Search, ATextThatIsNowhereLeavesTheBarAndSaysSoUntilTheNextKey) {
   type_text(U"nowhere");
   session_->press(Key::Enter);
   EXPECT_EQ(bar_row(), 2);
-  EXPECT_TRUE(text_at(screen(), 24, 0, " 見つかりません: nowhere")) << shown(screen());
+  EXPECT_TRUE(text_at(screen(), 24, 0, " Not found: nowhere")) << shown(screen());
   session_->press(Key::Down);
   EXPECT_TRUE(text_at(screen(), 24, 0, texts::kKeyHelp));
   EXPECT_EQ(bar_row(), 3);

@@ -235,7 +235,7 @@ TEST_F(SeveralLogs, TheStateFileOfALaterLogsBaseNameIsReadBeforeTheListIsShown) 
   const std::string foreign = "[Marks]\nlast=3\n";
   testing::write_file(run_.dir.marks_file("NET"), foreign);
   write_logs(run_.dir);
-  const std::string notice = " 既読の記録ではありません。書き換えずにおきます: NET.marks";
+  const std::string notice = " Not a file of read marks; it is left as it is: NET.marks";
   ASSERT_TRUE(run_.start_logs({}, kLogs, [&](const Emulator& s) {
     return s.row_text(1).starts_with("PROGRAM") && text_at(s, 24, 0, notice);
   }));

@@ -125,11 +125,11 @@ TEST_F(Reading, JGoesToTheNextUnreadRecordOnFromTheTop) {
   EXPECT_EQ(row(f[0], 2), read(1)) << "another run's marks";
   EXPECT_EQ(bar_row(f[1]), 3) << "record 2";
   EXPECT_EQ(bar_row(f[2]), 1) << "past the end, from the top";
-  EXPECT_TRUE(row_shows(f[2], 24, kUnreadFromTheTop));
+  EXPECT_TRUE(row_shows(f[2], 24, kUnreadFromTheTop.english));
   EXPECT_EQ(bar_row(f[4]), 3);
   EXPECT_TRUE(row_shows(f[4], 24, kTitleHelpLine));
   EXPECT_EQ(bar_row(f[6]), 3) << "none left: the bar stays";
-  EXPECT_TRUE(row_shows(f[6], 24, kNoOtherUnread));
+  EXPECT_TRUE(row_shows(f[6], 24, kNoOtherUnread.english));
 }
 
 TEST_F(Reading, CMarksTheWholeListOnlyAfterY) {
@@ -137,7 +137,7 @@ TEST_F(Reading, CMarksTheWholeListOnlyAfterY) {
   const std::vector<TextScreen>& f = frames();
   ASSERT_EQ(f.size(), 5u);
   const std::string question = testing::cp932_to_utf8(row(f[1], 24));
-  EXPECT_NE(question.find("すべて既読にしますか"), std::string::npos) << question;
+  EXPECT_NE(question.find("Mark every record of the list read?"), std::string::npos) << question;
   EXPECT_TRUE(attrs_are(f[1], 0, 24, 80, 0xA5));
   for (int r = 0; r < 4; ++r)
     EXPECT_EQ(row(f[2], r + 1), unread(r)) << "any key but Y is no";
@@ -185,7 +185,7 @@ TEST_F(Reading, LShowsOneSigsRecordsAndEscGoesBackToThemAll) {
   const std::vector<TextScreen>& f = frames();
   ASSERT_EQ(f.size(), 11u);
   const std::string notice = testing::cp932_to_utf8(row(f[4], 24));
-  EXPECT_EQ(notice.find(" EMPTY の記事はありません。"), 0u) << notice;
+  EXPECT_EQ(notice.find(" EMPTY has no records."), 0u) << notice;
   EXPECT_TRUE(row_shows(f[4], 1, "\";PROGRAM\"")) << "still the SIG list";
   EXPECT_TRUE(row_shows(f[5], 24, kSigListHelpLine));
 
@@ -217,7 +217,7 @@ TEST_F(Reading, SpaceReadsOnIntoTheNextUnreadRecord) {
   EXPECT_EQ(row(f[2], 2).substr(0, 11), "pointers 22");
   EXPECT_EQ(row(f[3], 2).substr(0, 7), "dragons");
   EXPECT_EQ(row(f[4], 2).substr(0, 6), "answer");
-  EXPECT_TRUE(row_shows(f[5], 24, kLastUnread));
+  EXPECT_TRUE(row_shows(f[5], 24, kLastUnread.english));
   EXPECT_EQ(row(f[5], 2).substr(0, 6), "answer") << "the record stays";
   for (int r = 0; r < 4; ++r)
     EXPECT_EQ(row(f[6], r + 1), read(r)) << r;
@@ -248,7 +248,7 @@ TEST_F(Reading, AStateFileNotUnderstoodIsToldAtStartAndLeftAlone) {
   run({kKeyReturn, kKeyEsc});
   const std::vector<TextScreen>& f = frames();
   const std::string notice = testing::cp932_to_utf8(row(f[0], 24));
-  EXPECT_EQ(notice.find(" 既読の記録ではありません。書き換えずにおきます: "), 0u) << notice;
+  EXPECT_EQ(notice.find(" Not a file of read marks; it is left as it is: "), 0u) << notice;
   EXPECT_NE(notice.find("BBS.marks"), std::string::npos) << notice;
   EXPECT_TRUE(row_shows(f[1], 24, kViewerHelpLine));
   EXPECT_EQ(row(f[2], 1), read(0)) << "marked for the run";

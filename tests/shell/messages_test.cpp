@@ -55,7 +55,7 @@ TEST(Messages, ReadAsTheirTexts) {
       {"mail marker", kMailMarker, "** MAIL **"},
       {"control bytes refused", control_bytes,
        "\n\n環境設定ﾌｧｲﾙ：%s に制御文字があるので、使えません。\n\n"},
-      {"being edited", kBeingEditedNotice,
+      {"being edited", kBeingEditedNotice.japanese,
        " は編集中です。終わるまでお待ちください。  [ESC]:やめる "},
   };
   for (const TextCase& c : cases) {

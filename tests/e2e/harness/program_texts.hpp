@@ -26,7 +26,7 @@ inline std::string log_not_opened(std::string_view name) {
 }
 // After the file's name on the key-help line, while another run's editor has the file.
 inline constexpr std::string_view kBeingEdited =
-    " は編集中です。終わるまでお待ちください。  [ESC]:やめる ";
+    " is being edited; please wait until it is done.  [ESC]:give up ";
 inline constexpr std::string_view kPlaceholderLine =
     "@@ 電報 @@ }----- --/--.--h TAVRIN>> ★ ログが１つもありません ★";
 
