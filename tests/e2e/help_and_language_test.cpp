@@ -29,13 +29,19 @@ std::string two_sigs() {
       .bytes();
 }
 
+// A run on the log of two SIGs (and what more is given), with more in its environment.
+SessionOptions options_with(RunDirectory& dir, const std::vector<std::string>& environment,
+                            const std::string& more_log = {}, int columns = 80) {
+  dir.write("TWO.LOG", two_sigs() + more_log);
+  SessionOptions options = options_for(dir, {"TWO.LOG"}, 25, columns);
+  options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+  return options;
+}
+
 std::unique_ptr<TerminalSession> started(RunDirectory& dir, const std::vector<std::string>& config,
                                          const std::vector<std::string>& environment = {}) {
-  dir.write("TWO.LOG", two_sigs());
   dir.write_config(config);
-  SessionOptions options = options_for(dir, {"TWO.LOG"});
-  options.environment.insert(options.environment.end(), environment.begin(), environment.end());
-  auto session = std::make_unique<TerminalSession>(options);
+  auto session = std::make_unique<TerminalSession>(options_with(dir, environment));
   EXPECT_TRUE(session->pump_until(shows_title_list)) << shown(session->screen());
   return session;
 }
@@ -164,11 +170,7 @@ TEST(Language, TheTooSmallMessageFollowsTheLocalesLanguage) {
     SCOPED_TRACE(c.message);
     {
       RunDirectory dir;
-      dir.write("TWO.LOG", two_sigs());
-      SessionOptions options = options_for(dir, {"TWO.LOG"}, 25, 60);
-      options.environment.insert(options.environment.end(), c.environment.begin(),
-                                 c.environment.end());
-      TerminalSession session(options);
+      TerminalSession session(options_with(dir, c.environment, {}, 60));
       const ExitStatus status = session.wait_exit();
       EXPECT_TRUE(status.exited);
       EXPECT_EQ(status.code, 1);
@@ -199,11 +201,7 @@ TEST(Language, TheNoticesFollowTheLocalesLanguage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.not_found);
     RunDirectory dir;
-    dir.write("TWO.LOG", two_sigs() + LogBuilder().sig("EMPTY").bytes());
-    SessionOptions options = options_for(dir, {"TWO.LOG"});
-    options.environment.insert(options.environment.end(), c.environment.begin(),
-                               c.environment.end());
-    TerminalSession session(options);
+    TerminalSession session(options_with(dir, c.environment, LogBuilder().sig("EMPTY").bytes()));
     ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
     const Emulator& s = session.screen();
     session.type(U'/');

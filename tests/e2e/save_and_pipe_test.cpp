@@ -160,18 +160,24 @@ TEST(Save, AWriteThatFailsIsSaidAndLeavesTheFileAsItWas) {
   EXPECT_TRUE(run.leave());
 }
 
+// | with the command typed into its prompt and Return.
+::testing::AssertionResult pipe_to(WriterRun& run, std::string_view command) {
+  run.session->type(U'|');
+  if (!run.session->pump_until([](const Emulator& e) { return prompt_asks(e, kPipeQuestion); })) {
+    return ::testing::AssertionFailure() << "no prompt\n" << shown(run.screen());
+  }
+  type_text(*run.session, command);
+  run.session->press(Key::Enter);
+  return ::testing::AssertionSuccess();
+}
+
 TEST(Pipe, TheCommandReadsTheRecordWithTheTerminalAndItsOutputStandsUntilAKey) {
   WriterRun run;
   run.stand_ins.add("keep", "cat >\"$d/input\"\necho kept the record\n");
   ASSERT_TRUE(run.start({}));
   const ScreenSnapshot before = snapshot(run.screen());
   const Emulator& s = run.screen();
-  run.session->type(U'|');
-  ASSERT_TRUE(run.session->pump_until([](const Emulator& e) {
-    return prompt_asks(e, kPipeQuestion);
-  })) << shown(s);
-  type_text(*run.session, "keep -n 'two words'");
-  run.session->press(Key::Enter);
+  ASSERT_TRUE(pipe_to(run, "keep -n 'two words'"));
   ASSERT_TRUE(run.stand_ins.wait_runs("keep", 1));
   ASSERT_TRUE(run.session->pump_until(bottom_row(kPressAKey))) << shown(s);
   // The command's output began on row 2 of the cleared screen; the line for the key moved
@@ -197,12 +203,7 @@ TEST(Pipe, TheWaitAfterTheOutputSurvivesASizeChange) {
   run.stand_ins.add("keep", "cat >/dev/null\necho kept the record\n");
   ASSERT_TRUE(run.start({}));
   const Emulator& s = run.screen();
-  run.session->type(U'|');
-  ASSERT_TRUE(run.session->pump_until([](const Emulator& e) {
-    return prompt_asks(e, kPipeQuestion);
-  })) << shown(s);
-  type_text(*run.session, "keep");
-  run.session->press(Key::Enter);
+  ASSERT_TRUE(pipe_to(run, "keep"));
   ASSERT_TRUE(run.session->pump_until(bottom_row(kPressAKey))) << shown(s);
   for (const auto& [rows, columns] : {std::pair{27, 90}, std::pair{30, 100}}) {
     run.session->resize(rows, columns);
@@ -222,11 +223,7 @@ TEST(Pipe, ACommandThatIsNotThereIsNamedOnTheKeyHelpLine) {
   WriterRun run;
   ASSERT_TRUE(run.start({}));
   run.session->press(Key::Enter);
-  run.session->type(U'|');
-  ASSERT_TRUE(
-      run.session->pump_until([](const Emulator& e) { return prompt_asks(e, kPipeQuestion); }));
-  type_text(*run.session, "no-such-pager");
-  run.session->press(Key::Enter);
+  ASSERT_TRUE(pipe_to(run, "no-such-pager"));
   const Emulator& s = run.screen();
   ASSERT_TRUE(run.session->pump_until(bottom_row(" | no-such-pager not found"))) << shown(s);
   EXPECT_TRUE(viewer_title(s, worked::title_row(0)));
