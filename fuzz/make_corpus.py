@@ -235,6 +235,15 @@ def read_marks_seeds():
     yield "foreign", b"[Marks]\nlast=3\n"
 
 
+def prompt_history_seeds():
+    heading = (b"# tavrin prompt history: the prompt, a TAB and the text typed at it, the oldest"
+               b" first (Shift-JIS bytes; \\xHH for a control byte or a backslash)\n")
+    yield "written", heading + b"search\tRe: " + sjis("ドラゴン") + b"\nsave\tsaved/\x95\\x5C.txt\n"
+    yield "full", heading + b"".join(b"save\t%d.txt\n" % i for i in range(205))
+    yield "torn", heading + b"pipe\tless\nsea"
+    yield "foreign", b"[History]\nlast=3\n"
+
+
 def main():
     for target, seeds in [("log_parser", log_seeds), ("config", config_seeds),
                           ("key_decoder", key_seeds), ("text_screen", screen_seeds),
@@ -243,6 +252,7 @@ def main():
                           ("sig_list", sig_list_seeds), ("append_file", append_seeds),
                           ("request_texts", request_texts_seeds), ("search", search_seeds),
                           ("command_line", command_line_seeds), ("read_marks", read_marks_seeds),
+                          ("prompt_history", prompt_history_seeds),
                           ("record_export", record_export_seeds)]:
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)

@@ -6,6 +6,7 @@
 #include "common/config.hpp"
 #include "common/editor_choice.hpp"
 #include "common/line_buffer.hpp"
+#include "common/prompt_history.hpp"
 #include "common/read_marks.hpp"
 #include "common/run_logs.hpp"
 #include "console/console_port.hpp"
@@ -39,6 +40,8 @@ struct RunContext {
   EditorChoice editor = {};
   // What was read, kept across runs; none with MARKS=OFF.
   ReadMarks* marks = nullptr;
+  // What was typed at the prompts, kept across runs; none: the prompts keep nothing.
+  PromptHistory* history = nullptr;
   // The locale's language is Japanese: the help is given in Japanese, else in English.
   bool japanese = false;
   // The SIG whose records alone the title list shows, which the banner names; empty while it

@@ -108,7 +108,8 @@ Outcome new_topic(const CommandContext& c) {
 Outcome upload(const CommandContext& c) {
   const std::optional<std::string> sig = c.state_of<SigList>().sig_name();
   if (!sig) return {};
-  const std::optional<std::string> typed = ask_file_name(c.run.screen, c.run.console, c.redraw);
+  const std::optional<std::string> typed =
+      ask_file_name(c.run.screen, c.run.console, c.redraw, c.run.history);
   if (!typed) return {.acted = true};
   const std::optional<ChildRun> child = request_upload(setup_for_entry(c), *sig, *typed);
   return {.acted = true, .notice = child ? child_notice(*child, c.run.console) : std::string()};

@@ -14,6 +14,7 @@
 #include "common/editor_choice.hpp"
 #include "common/line_buffer.hpp"
 #include "common/names.hpp"
+#include "common/prompt_history.hpp"
 #include "common/read_marks.hpp"
 #include "common/run_context.hpp"
 #include "common/run_paths.hpp"
@@ -54,7 +55,8 @@ struct RunState {
   std::optional<WorkDirectory> work_directory;
   LineBuffer lines;
   std::optional<ReadMarks> marks;  // none with MARKS=OFF
-  bool config_read = false;        // the driver may hold settings from it
+  std::optional<PromptHistory> history;
+  bool config_read = false;  // the driver may hold settings from it
   bool screen_taken = false;
   int status = kExitSuccess;
 };
@@ -239,6 +241,8 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   context.japanese = environment.japanese;
   if (run.config.marks) run.marks.emplace(environment.state_directory);
   context.marks = run.marks ? &*run.marks : nullptr;
+  run.history.emplace(environment.state_directory);
+  context.history = &*run.history;
   title_list_loop(context, cut_notice.empty() ? std::string() : help_line_notice(" " + cut_notice));
   run.status = kExitSuccess;
   return Ending::farewell;
@@ -278,6 +282,8 @@ void end_run(RunState& run, ConsolePort& console, DriverPort& driver, Ending end
       write_unsaved_marks(console, lost);
     }
   }
+  if (run.history && run.history->trouble())
+    write_unsaved_history(console, *run.history->trouble());
 }
 
 }  // namespace

@@ -518,6 +518,17 @@ const CallFault kCallFaults[] = {
        r.session->type(U'/');
      },
      "FAULT0000.dmy", "an older copy\r\n", "/FAULT0000.dmy: No space left on device"},
+    // The user's own link to the copy: the file it leads to is replaced whole or not at all.
+    {"sig_list_copy_through_a_link_on_a_full_disk", "write:kept.dmy:ENOSPC:4",
+     [](FaultRun& r) {
+       r.dir.write("kept.dmy", "an older copy\r\n");
+       fs::create_symlink("kept.dmy", r.dir.file("FAULT0000.dmy"));
+     },
+     [](FaultRun& r) {
+       ASSERT_TRUE(press_for(*r.session, Key::Tab, shows_sig_list)) << shown(r.session->screen());
+       r.session->type(U'/');
+     },
+     "kept.dmy", "an older copy\r\n", "/FAULT0000.dmy: No space left on device"},
     {"no_directory_of_work_files",
      "mkdirat:tavrin-:ENOSPC",
      [](FaultRun& r) { r.dir.write("@TAVRIN@.TMP", ""); },
