@@ -145,7 +145,8 @@ TEST_F(Leaving, ASecondEscRightAfterTheOneThatClosedAPromptDoesNotEndTheRun) {
     EXPECT_TRUE(session_->running());
     EXPECT_TRUE(same_screen(list, s));
   }
-  // An Esc of its own still ends the run.
+  // Another key between, then an Esc of its own still ends the run.
+  session_->send_raw("\x0c");
   session_->press(Key::Escape);
   const ExitStatus status = session_->wait_exit();
   EXPECT_TRUE(status.exited);

@@ -183,6 +183,8 @@ TEST(Save, TheNameOfferedIsSelectedAndTabCompletesFileNames) {
   EXPECT_TRUE(attr_over(s, 12, 14, 20, attr::kWhite)) << "an entry recalled is not selected";
   run.session->press(Key::Escape);
   ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
+  // A key between: an Esc right after the one that closed the prompt would be dropped.
+  run.session->send_raw("\x0c");
   EXPECT_TRUE(run.leave());
 }
 
