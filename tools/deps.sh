@@ -1,7 +1,7 @@
 # Debian packages the build and the tests need; sourced by the other scripts.
 # passwd (useradd) and util-linux (flock), essential packages, for the tests of a second user
 # and of the lock.
-TAVRIN_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libvterm-dev nlohmann-json3-dev jq tmux locales
+TAVRIN_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libvterm-dev nlohmann-json3-dev libncurses-dev jq tmux locales
   bash bash-completion dpkg-dev man-db groff-base vim passwd util-linux"
 # The Emacs check runs where Emacs could be installed and is skipped elsewhere.
 TAVRIN_OPTIONAL_PACKAGES="emacs-nox"

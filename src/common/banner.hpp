@@ -31,10 +31,13 @@ void draw_banner_name(TextScreen& screen, const DerivedNames& names, std::uint8_
 // The help's key over the banner's right end.
 void draw_banner_help_key(TextScreen& screen, bool japanese, std::uint8_t tab_width);
 
+// After the count in the banner while a log yields fewer records than it holds: "件まで".
+inline constexpr std::string_view kBannerCutAfter = "\x8C\x8F\x82\xDC\x82\xC5";
+
 struct RunContext;
 // The banner as the screens draw it: that, the SIG after the title while the title list
-// shows the records of one SIG alone, and the help's key at its right end in the help's
-// language.
+// shows the records of one SIG alone, and before the help's key at its right end (in the
+// help's language) the most records a log yields while some log held more (MAX_RECORDS=).
 void draw_banner(const RunContext& run);
 
 }  // namespace tavrin

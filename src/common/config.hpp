@@ -35,8 +35,13 @@ struct Config {
   int ambiguous_width = 0;
   // MOUSE=ON: the terminal reports the wheel and clicks; off, its own text selection works.
   bool mouse = false;
+  // ALTSCREEN=OFF: the program draws on the terminal's one screen, as the old one did, and
+  // the shell's screen is not kept.
+  bool alternate_screen = true;
   // MARKS=OFF: nothing is kept of what was read, and the screens are as the old program's.
   bool marks = true;
+  // MAX_RECORDS=N: each log yields at most its first N records; 0 (unset) yields every one.
+  int max_records = 0;
 };
 
 inline constexpr std::size_t kLOptCapacity = 4;

@@ -27,6 +27,10 @@ class ConsolePort {
   virtual ~ConsolePort() = default;
 
   virtual TerminalKind kind() const = 0;
+  // What the terminal type's terminfo entry said, where it said something: why a terminal is
+  // dumb ("TERM=NAME cannot move the cursor (...)"), or how the program is drawn on a terminal
+  // that lacks a part of what it sends; empty otherwise.
+  virtual std::string terminal_note() const { return {}; }
   // The terminal's rows and columns, as of the last kTerminalChanged; 0 when there is no
   // terminal to draw on.
   virtual int rows() const = 0;
@@ -49,6 +53,11 @@ class ConsolePort {
   // underline kept: the bar, the help, the marks and the boxes stand out by them. Called before
   // anything is written.
   virtual void set_colours(bool) {}
+  // Whether the program draws on the terminal's alternate screen, so that the shell's screen
+  // comes back whole while a child runs, while the process is stopped and after the run, or
+  // on its one screen. Called before the first frame; a console without a terminal has but
+  // the one.
+  virtual void set_alternate_screen(bool) {}
   // The codeset (an iconv name) of the terminal's text, which is the locale's: what text
   // written for the user's own programs and files takes.
   virtual std::string codeset() const = 0;

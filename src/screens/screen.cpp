@@ -1,9 +1,11 @@
 #include "screens/screen.hpp"
 
 #include <string>
+#include <utility>
 
 #include "common/banner.hpp"
 #include "console/console_modes.hpp"
+#include "screens/record_marks.hpp"
 
 namespace tavrin {
 
@@ -30,28 +32,70 @@ void run_screen(Screen& screen, RunContext& run, std::string notice) {
     screen.draw_page();
     screen.draw_status({});
   };
+  // The records as the logs read again hold them: false when the screen is to be left.
+  std::size_t readings = run.record_moves.size();
+  const auto follow_rereading = [&] {
+    if (readings == run.record_moves.size()) return true;
+    if (!screen.follow_rereading(readings)) return false;
+    readings = run.record_moves.size();
+    screen.lay_out();
+    name_entry_log(screen, run);
+    draw_banner(run);
+    screen.draw_page();
+    return true;
+  };
 
   screen.draw_page();
   for (;;) {
     name_entry_log(screen, run);
+    // Marks that wait for another program's lock are said, and tried again until a key
+    // comes; once written, whatever their write has to tell stands instead.
+    if (notice.empty()) notice = marks_waiting_notice(run);
     screen.draw_status(notice);
     notice.clear();
-    const int key = read_key(run.screen, run.console);
+    if (retry_marks_while_idle(run)) {
+      notice = marks_notice(run);
+      continue;
+    }
+    // Keys typed ahead of a moving key are read before the screen goes out.
+    const int key = read_next_key(run.screen, run.console);
     if (key == kKeyResize) {
       adopt_terminal_size(run.screen, run.console);
       redraw();
       flush_keyboard(run.console);
       continue;
     }
-    if (const CommandRow* row = command_for(screen.keys(), key)) {
-      Outcome outcome = carry_out(*row, run, screen, key, redraw);
-      if (outcome.leave) return;
-      // The screen opened by the command may have met a size change.
-      const bool moved = outcome.show >= 0 ? screen.show(outcome.show) : screen.lay_out();
-      if (moved || outcome.redraw) screen.draw_page();
-      notice = std::move(outcome.notice);
+    // A log cut or written anew under the run: the key was meant for records that are no
+    // longer where they stood, so it is not carried out; the notice says why.
+    if (run.reread_changed_logs) {
+      if (std::string reread = run.reread_changed_logs(); !reread.empty()) {
+        if (!follow_rereading()) {
+          run.reread_notice = std::move(reread);
+          return;
+        }
+        notice = std::move(reread);
+        flush_keyboard(run.console);
+        continue;
+      }
     }
-    flush_keyboard(run.console);
+    // A key that asks for nothing leaves the keys after it be.
+    const CommandRow* row = command_for(screen.keys(), key);
+    if (row == nullptr) continue;
+    Outcome outcome = carry_out(*row, run, screen, key, redraw);
+    // A screen opened by the command left when the logs were read again: what it gave back
+    // was about the records before.
+    if (readings != run.record_moves.size()) {
+      if (!follow_rereading()) return;
+      notice = std::exchange(run.reread_notice, {});
+      flush_keyboard(run.console);
+      continue;
+    }
+    if (outcome.leave) return;
+    // The screen opened by the command may have met a size change.
+    const bool moved = outcome.show >= 0 ? screen.show(outcome.show) : screen.lay_out();
+    if (moved || outcome.redraw) screen.draw_page();
+    notice = std::move(outcome.notice);
+    if (row->type_ahead == TypeAhead::thrown_away) flush_keyboard(run.console);
   }
 }
 

@@ -13,7 +13,8 @@ namespace tavrin {
 // keys, its entry, its drawing, its layout for a new size and, where it has one, its search.
 // The loop reads the keys, lays the screen out again and draws it whole after a size change,
 // carries out the rows the keys name, draws the page again after them, shows a command's
-// notice until the next key and flushes the keyboard after every key.
+// notice until the next key and flushes the keyboard after every key but those that only
+// move, whose screen goes out once no key is waiting.
 class Screen {
  public:
   virtual ~Screen() = default;
@@ -41,6 +42,13 @@ class Screen {
   // After a command that names an entry to show (the record the viewer showed last, the one a
   // search found). True when the page shows other entries since.
   virtual bool show(int) { return false; }
+
+  // The logs were read again since the screen arranged its records `since` readings in
+  // (RunContext::record_moves): the screen takes the records as they stand now, its entry kept
+  // where the logs still hold it, and is drawn whole after. False for a screen that cannot
+  // (the viewer's order, the SIG list's entries are gone): the loop leaves it, and the notice
+  // goes to the screen under it.
+  virtual bool follow_rereading(std::size_t) { return false; }
 
   // The help's colours: its rows take the page's text colour, its footer the key-help line's.
   virtual TextAttr text_colour() const = 0;

@@ -28,7 +28,7 @@ void show_empty_index(ArticleIndex& index) {
   placeholder.date = "--/--/--";
   placeholder.time = "--:--:--";
   placeholder.sender_id = "--------";
-  placeholder.handle = "TAVRIN>>";
+  placeholder.handle = kPlaceholderHandle;
   // "★ ログが１つもありません ★"
   placeholder.title =
       "\x81\x9A \x83\x8D\x83O\x82\xAA\x82P\x82\xC2\x82\xE0\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1 "
@@ -115,6 +115,20 @@ class TitleList final : public ListScreen {
   void toggle_threads() {
     threads_ = !threads_;
     rearrange(entry());
+  }
+
+  // The bar stays on its record where the logs read again still hold it, else on the row it
+  // stood on; the order (the log's or the threads'), and the SIG shown alone, stay.
+  bool follow_rereading(std::size_t since) override {
+    const int current = entry() >= 0 ? run_.record_now(entry(), since) : -1;
+    const int position = this->position();
+    arrange();
+    if (current >= 0) {
+      keep_bar_on(current);
+    } else if (count() > 0) {
+      keep_bar_on(entry_at(std::min(position, count() - 1)));
+    }
+    return true;
   }
 
  private:
@@ -247,7 +261,8 @@ const CommandRow kNextUnread{
      /* 次の未読の記事へ */ "\x8E\x9F\x82\xCC\x96\xA2\x93\xC7\x82\xCC\x8BL\x8E\x96\x82\xD6"},
     false,
     Redraw::nothing,
-    &next_unread_record};
+    &next_unread_record,
+    TypeAhead::kept};
 const CommandRow kThreads{
     "threads",
     {"thread order or the log's order",
@@ -321,6 +336,8 @@ void title_list_loop(RunContext& run, std::string first_notice) {
         run.marks->load(run.logs[log].names.log_base_name);
     }
   }
+  // The banner of the loading message did not yet say that a log was cut.
+  if (run.records_cut_at > 0) draw_banner(run);
   run_screen(list, run, first_notice.empty() ? marks_notice(run) : std::move(first_notice));
 }
 

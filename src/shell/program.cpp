@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "common/banner.hpp"
@@ -34,6 +36,7 @@
 #include "shell/loading.hpp"
 #include "shell/messages.hpp"
 #include "shell/run_end.hpp"
+#include "text/sjis.hpp"
 
 namespace tavrin {
 
@@ -68,7 +71,12 @@ bool terminal_usable(ConsolePort& console) {
       console.write_error(messages::kNotATerminal);
       return false;
     case TerminalKind::dumb:
-      console.write_error(messages::kDumbTerminal);
+      if (const std::string note = console.terminal_note(); !note.empty()) {
+        console.write_error(std::string(messages::kTerminfoBefore) + note +
+                            std::string(messages::kTerminfoAfter));
+      } else {
+        console.write_error(messages::kDumbTerminal);
+      }
       return false;
     case TerminalKind::terminal:
       break;
@@ -134,14 +142,18 @@ LoadedLogs read_logs_naming_failure(RunState& run, DosTextReader first,
   }
 }
 
-// The records of every log with their handles, as one list; fatal error 4 when the logs hold
-// neither a record nor a SIG header line.
-RecordList list_of_logs(LoadedLogs& loaded, const std::vector<DerivedNames>& names) {
+// The records of every log with their handles, as one list.
+RecordList records_of_logs(LoadedLogs& loaded) {
   std::vector<std::string> id_files;
   for (const RunLog& log : loaded.logs)
     id_files.push_back(log.paths.id_file);
   resolve_handles_of_logs(loaded.indexes, id_files);
-  RecordList list(std::move(loaded.indexes));
+  return RecordList(std::move(loaded.indexes));
+}
+
+// The same; fatal error 4 when the logs hold neither a record nor a SIG header line.
+RecordList list_of_logs(LoadedLogs& loaded, const std::vector<DerivedNames>& names) {
+  RecordList list = records_of_logs(loaded);
   if (list.article_count == 0 && !list.sig_file_has_entries()) {
     if (names.size() == 1) {
       fatal_error(kFatalNothingFound,
@@ -150,6 +162,57 @@ RecordList list_of_logs(LoadedLogs& loaded, const std::vector<DerivedNames>& nam
     fatal_error(kFatalNothingFound, std::string(messages::kNothingInLogs));
   }
   return list;
+}
+
+// The logs that were cut or written anew since they were read.
+std::vector<int> changed_logs(RunLogs& logs) {
+  std::vector<int> changed;
+  for (int log = 0; log < logs.count(); ++log) {
+    if (log_changed(logs[log])) changed.push_back(log);
+  }
+  return changed;
+}
+
+// Every log read again, as at start, when one was cut shorter or written anew (a capture
+// started again over the same name): the records' offsets and the SIG list were those of
+// the bytes that stood there before. The notice that says so; empty when no log changed.
+std::string reread_changed_logs(RunState& run, RunContext& context,
+                                const std::vector<DerivedNames>& names) {
+  const std::vector<int> changed = changed_logs(run.logs);
+  if (changed.empty()) return {};
+  std::string notice(last_component(run.logs[changed.front()].names.log_display_name));
+  if (changed.size() > 1) {
+    notice += messages::kCutLogsBefore;
+    notice += std::to_string(changed.size());
+    notice += messages::kCutLogsAfter;
+  }
+  notice += ' ';
+  notice += messages::kLogsReread;
+
+  FileFailure failure;
+  std::optional<DosTextWriter> sig_list =
+      run.work_directory->create_file(kSigListFileName, failure);
+  if (!sig_list) fatal_error(kFatalFileNotOpened, failure);
+  LoadedLogs loaded =
+      read_logs_naming_failure(run, open_capture_log(names[0]), names, &*sig_list, nullptr);
+  if (!sig_list->close()) {
+    fatal_error(kFatalFileNotOpened, FileFailure{run.paths.sig_list, sig_list->error(), {}});
+  }
+  context.records_cut_at =
+      cut_logs_notice(loaded.indexes, loaded.logs).empty() ? 0 : run.config.max_records;
+  for (RunLog& log : loaded.logs)
+    place_work_files(log.paths, run.work_directory->path());
+  // A log written anew may hold nothing yet: the list of an empty log stands then.
+  RecordList list = records_of_logs(loaded);
+  if (list.article_count == 0) {
+    show_empty_index(list.log_index(0));
+    list.count();
+  }
+  context.record_moves.push_back(records_moved(run.index, list));
+  run.index = std::move(list);
+  run.logs = RunLogs(std::move(loaded.logs));
+  if (loaded.kept_reader) run.logs.keep_reader(0, std::move(*loaded.kept_reader));
+  return help_line_notice(" " + std::string(cut_sjis(notice, kColumns - 1)));
 }
 
 // The run from the argument to ESC in the title list; a fatal error or a stop signal leaves
@@ -193,6 +256,7 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   const std::uint8_t tab = run.config.tab_width;
   console.set_ambiguous_width(run.config.ambiguous_width);
   console.set_mouse(run.config.mouse);
+  console.set_alternate_screen(run.config.alternate_screen);
   draw_banner(run.screen, run.names, tab);
   draw_banner_help_key(run.screen, environment.japanese, tab);
   run.screen_taken = true;
@@ -239,13 +303,44 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
       run.config, [](const char* name) { return std::getenv(name); },
       [](std::string_view name) { return find_on_path(name).has_value(); });
   context.japanese = environment.japanese;
+  if (!cut_notice.empty()) context.records_cut_at = run.config.max_records;
   if (run.config.marks) run.marks.emplace(environment.state_directory);
+  context.reread_changed_logs = [&run, &context, &names] {
+    return reread_changed_logs(run, context, names);
+  };
   context.marks = run.marks ? &*run.marks : nullptr;
   run.history.emplace(environment.state_directory);
   context.history = &*run.history;
-  title_list_loop(context, cut_notice.empty() ? std::string() : help_line_notice(" " + cut_notice));
+  // What the terminfo entry of the terminal said stands there first, if the logs were whole.
+  const std::string start_notice = !cut_notice.empty() ? cut_notice : console.terminal_note();
+  title_list_loop(context,
+                  start_notice.empty() ? std::string() : help_line_notice(" " + start_notice));
   run.status = kExitSuccess;
   return Ending::farewell;
+}
+
+// How long the end of a run waits for another program's lock on a state file.
+constexpr std::chrono::milliseconds kMarksLockPatience{2000};
+constexpr std::chrono::milliseconds kMarksLockPoll{50};
+
+// Marks a write could not take are tried once more. Where another program holds the lock,
+// it is waited for a little (not after a stop signal, and no longer once one comes), then
+// the marks go into a file beside the state file for the next run. Marks still not written
+// are lost, and that is said.
+void save_marks_at_end(ReadMarks& marks, ConsolePort& console, bool stopped) {
+  if (marks.unsaved().empty()) return;
+  marks.save();
+  const auto until = std::chrono::steady_clock::now() + kMarksLockPatience;
+  while (!stopped && marks.busy() && stop_signal() == 0 &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(kMarksLockPoll);
+    marks.retry();
+  }
+  const ReadMarks::Kept kept = marks.keep_for_next_run();
+  write_kept_marks(console, kept.for_next_run);
+  if (const std::vector<FileFailure> lost = marks.unsaved(); !lost.empty()) {
+    write_unsaved_marks(console, lost);
+  }
 }
 
 // The one way out of every run: the end screen, then the log closed, the driver's settings
@@ -274,14 +369,7 @@ void end_run(RunState& run, ConsolePort& console, DriverPort& driver, Ending end
   }
   if (ending != Ending::quietly) console.finish(run.screen);
   if (show_fatal) write_fatal_message(console, run.names, fatal);
-  // Marks a write could not take are tried once more; still not written, they are lost, and
-  // that is said.
-  if (run.marks && !run.marks->unsaved().empty()) {
-    run.marks->save();
-    if (const std::vector<FileFailure> lost = run.marks->unsaved(); !lost.empty()) {
-      write_unsaved_marks(console, lost);
-    }
-  }
+  if (run.marks) save_marks_at_end(*run.marks, console, ending == Ending::interrupted);
   if (run.history && run.history->trouble())
     write_unsaved_history(console, *run.history->trouble());
 }

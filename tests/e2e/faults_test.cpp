@@ -608,6 +608,28 @@ TEST(FailingCall, ALogCutShorterWhileItIsReadEndsTheRunWithItsMessage) {
                                "/FAULT.LOG: cut shorter by another program while it was read"));
 }
 
+// One of several logs cut shorter while its thread reads it (the fault library cuts it after
+// its first read): the run ends with that log's message, as one log's does, and status 1; the
+// list of the other logs' records is never shown as if the cut log had ended there.
+TEST(FailingCall, OneOfSeveralLogsCutWhileItIsReadEndsTheRunWithItsMessage) {
+  if (!fault_shim_built()) GTEST_SKIP() << "no fault library in the sanitizer build";
+  for (const char* cut : {"NET0302.LOG", "NET0303.LOG"}) {
+    SCOPED_TRACE(cut);
+    RunDirectory dir;
+    std::string log = fault_log();
+    while (log.size() < 200 * 1024)
+      log += "a line of host output after the records, long enough to fill the log\r\n";
+    for (const char* name : {"NET0301.LOG", "NET0302.LOG", "NET0303.LOG"})
+      dir.write(name, log);
+    SessionOptions options = options_for(dir, {"NET0301.LOG", "NET0302.LOG", "NET0303.LOG"});
+    options.environment = with_faults(std::string("read:") + cut + ":cut:1000");
+    TerminalSession session(options);
+    EXPECT_TRUE(ended_with_fatal(
+        session, dir, texts::log_not_opened(cut),
+        "/" + std::string(cut) + ": cut shorter by another program while it was read"));
+  }
+}
+
 // A terminal that takes no more bytes for a moment (a child left it non-blocking): every
 // third write finds it full, and no frame loses a byte.
 TEST(FailingCall, ATerminalThatIsFullForAMomentGetsEveryFrameWhole) {

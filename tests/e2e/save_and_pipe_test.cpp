@@ -300,7 +300,19 @@ TEST(Pipe, TheCommandReadsTheRecordWithTheTerminalAndItsOutputStandsUntilAKey) {
   EXPECT_TRUE(same_screen(before, s));
   run.session->press(Key::Down);  // x did nothing more than end the wait
   EXPECT_TRUE(attr_over(s, 2, 0, 80, attr::kMagentaReverse));
-  EXPECT_TRUE(run.leave());
+
+  // The shell's screen keeps what the command wrote and the line for the key; the farewell
+  // follows them there.
+  run.session->press(Key::Escape);
+  EXPECT_EQ(run.session->wait_exit().code, 0);
+  EXPECT_FALSE(s.alternate_screen());
+  int key_row = -1;
+  for (int row = 0; row < s.rows(); ++row) {
+    if (text_at(s, row, 0, kPressAKey)) key_row = row;
+  }
+  ASSERT_GT(key_row, 0) << shown(s);
+  EXPECT_TRUE(text_at(s, key_row + 1, 2, texts::kFarewell)) << shown(s);
+  EXPECT_FALSE(run.dir.work_directory_left());
 }
 
 // A size change while the output waits for its key is no key: the output and the wait stay
@@ -324,7 +336,10 @@ TEST(Pipe, TheWaitAfterTheOutputSurvivesASizeChange) {
   EXPECT_EQ(s.rows(), 30);
   EXPECT_TRUE(text_at(s, 1, 0, worked::title_row(0))) << "x marked no record\n" << shown(s);
   EXPECT_TRUE(text_at(s, 29, 0, texts::kKeyHelp)) << shown(s);
-  EXPECT_TRUE(run.leave());
+  run.session->press(Key::Escape);
+  const ExitStatus status = run.session->wait_exit();
+  EXPECT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
 }
 
 TEST(Pipe, ACommandThatIsNotThereIsNamedOnTheKeyHelpLine) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/banner.hpp"
 #include "common/read_marks.hpp"
 #include "console/keys.hpp"
 #include "index/record_identity.hpp"
@@ -206,6 +207,32 @@ TEST_F(Reading, LShowsOneSigsRecordsAndEscGoesBackToThemAll) {
   EXPECT_EQ(bar_row(all), 4) << "on record 3 still";
 }
 
+// While a log was cut by MAX_RECORDS= the banner says so at its end; a SIG shown alone stands
+// before it, its name cut so that the count stays whole.
+TEST_F(Reading, TheBannerKeepsSayingALogWasCutBesideTheSigShown) {
+  const std::string cut = "300\x8C\x8F\x82\xDC\x82\xC5";  // 300件まで
+  struct Case {
+    std::string sig;
+    std::string note;  // from column 52 to the cell before the help's key
+  };
+  const Case cases[] = {
+      {"", cut},
+      {"PROGRAM", "SIG:PROGRA " + cut},
+      {std::string(25, 'N'), "SIG:" + std::string(6, 'N') + " " + cut},
+  };
+  f_.run().records_cut_at = 300;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sig);
+    f_.run().shown_sig = c.sig;
+    draw_banner(f_.run());
+    std::string want = c.note;
+    want.resize(21, ' ');
+    want += std::string(kBannerHelpKey) + " ";
+    EXPECT_EQ(row(f_.run().screen, 0).substr(52), want);
+    EXPECT_TRUE(attrs_are(f_.run().screen, 52, 0, static_cast<int>(c.note.size()), 0xC5));
+  }
+}
+
 // SPACE in the viewer: a page down, then at the article's end the next unread record's first
 // page, passing over one read before; at the last unread record the key-help line says so.
 TEST_F(Reading, SpaceReadsOnIntoTheNextUnreadRecord) {
@@ -248,7 +275,7 @@ TEST_F(Reading, AStateFileNotUnderstoodIsToldAtStartAndLeftAlone) {
   run({kKeyReturn, kKeyEsc});
   const std::vector<TextScreen>& f = frames();
   const std::string notice = testing::cp932_to_utf8(row(f[0], 24));
-  EXPECT_EQ(notice.find(" Not a file of read marks; it is left as it is: "), 0u) << notice;
+  EXPECT_EQ(notice.find(" Not read marks, left alone: "), 0u) << notice;
   EXPECT_NE(notice.find("BBS.marks"), std::string::npos) << notice;
   EXPECT_TRUE(row_shows(f[1], 24, kViewerHelpLine));
   EXPECT_EQ(row(f[2], 1), read(0)) << "marked for the run";

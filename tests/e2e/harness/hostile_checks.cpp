@@ -140,10 +140,9 @@ int bar_row(const Emulator& screen) {
     if (change.property == VTERM_PROP_TITLE || change.property == VTERM_PROP_ICONNAME) {
       return ::testing::AssertionFailure() << "the title was set to \"" << change.text << "\"";
     }
-    // Taking the terminal back from a child switches the alternate screen off, whether on
-    // or not; only a switch on is foreign.
-    if ((change.property == VTERM_PROP_ALTSCREEN || change.property == VTERM_PROP_REVERSE ||
-         change.property == VTERM_PROP_MOUSE) &&
+    // The program draws on the alternate screen and leaves it at the end (checked below);
+    // reverse video and the mouse are never its.
+    if ((change.property == VTERM_PROP_REVERSE || change.property == VTERM_PROP_MOUSE) &&
         change.value != 0) {
       return ::testing::AssertionFailure()
              << "terminal property " << change.property << " set to " << change.value;
@@ -237,8 +236,15 @@ std::string fatal_detail(const Emulator& screen) {
       const std::string_view p = csi.parameters;
       switch (csi.final_byte) {
         case 'h':
-          // The cursor shown, and autowrap on again after a child.
-          if (p != "?25" && p != "?7") return sent(output, at, "a mode set");
+          // The cursor shown, autowrap on again after a child, and the program's own screen,
+          // taken just before a frame (whose first bytes are a sequence).
+          if (p == "?1049") {
+            if (csi.end >= output.size() || output[csi.end] != '\x1b') {
+              return sent(output, at, "the alternate screen taken other than before a frame");
+            }
+          } else if (p != "?25" && p != "?7") {
+            return sent(output, at, "a mode set");
+          }
           break;
         case 'n':
           if (p == "6" && !asked_position) {
