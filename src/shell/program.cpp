@@ -94,6 +94,14 @@ void write_command_line_error(ConsolePort& console, const std::string& error) {
   console.write_error(messages::kTryHelp);
 }
 
+// Each line of the configuration that gave no setting, on standard error.
+void write_config_problems(ConsolePort& console, const std::string& path,
+                           const std::vector<ConfigProblem>& problems) {
+  for (const ConfigProblem& problem : problems) {
+    console.write_error("tavrin: " + console.sjis_from_terminal(problem.text(path)) + "\n");
+  }
+}
+
 // Reads the first configuration that opens; false, after the message that lists every place
 // looked in with the reason it gave, when none does.
 bool read_first_config(RunState& run, ConsolePort& console, DriverPort& driver,
@@ -101,7 +109,11 @@ bool read_first_config(RunState& run, ConsolePort& console, DriverPort& driver,
   std::vector<std::pair<std::string, int>> tried;
   for (const std::string& path : config_candidates(environment, run.names.config_file_name)) {
     int error = 0;
-    if (read_config(run.config, path, run.names.start_directory, driver, &error)) return true;
+    std::vector<ConfigProblem> problems;
+    if (read_config(run.config, path, run.names.start_directory, driver, &error, &problems)) {
+      write_config_problems(console, path, problems);
+      return true;
+    }
     tried.emplace_back(path, error);
   }
   std::string text(messages::kConfigMissing);
@@ -420,7 +432,11 @@ int export_logs(const ProgramEnvironment& environment, ConsolePort& console,
   Config config;
   AbsentDriver no_driver;
   for (const std::string& path : config_candidates(environment, names[0].config_file_name)) {
-    if (read_config(config, path, names[0].start_directory, no_driver)) break;
+    std::vector<ConfigProblem> problems;
+    if (read_config(config, path, names[0].start_directory, no_driver, nullptr, &problems)) {
+      write_config_problems(console, path, problems);
+      break;
+    }
   }
   int failed = 0;
   try {

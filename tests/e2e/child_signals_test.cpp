@@ -8,6 +8,7 @@
 
 #include <ostream>
 
+#include "harness/hostile_checks.hpp"
 #include "harness/request_checks.hpp"
 #include "harness/run_directory.hpp"
 #include "harness/screen_checks.hpp"
@@ -81,7 +82,7 @@ TEST_P(InterruptWhileTheEditorRuns, GoesToTheEditorAndTheRunCarriesOn) {
   } else {
     run.session->process().send_signal(SIGINT);
   }
-  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(run.screen());
+  ASSERT_TRUE(answered_take_back(*run.session, title_list_back)) << shown(run.screen());
   EXPECT_EQ(run.stand_ins.runs(kEditorStandIn)[0].note("signal"), "INT\n");
   EXPECT_TRUE(run.session->running());
   EXPECT_TRUE(same_screen(before, run.screen()));
@@ -103,7 +104,7 @@ TEST(WhileTheEditorRuns, ASizeChangeIsLaidOutOnceItHasEnded) {
   run.session->resize(30, 80);
   run.stand_ins.release(kEditorStandIn);
   const Emulator& s = run.screen();
-  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
+  ASSERT_TRUE(answered_take_back(*run.session, title_list_back)) << shown(s);
   EXPECT_TRUE(text_at(s, 29, 0, texts::kKeyHelp));
   EXPECT_TRUE(attr_over(s, 29, 0, 80, attr::kCyanReverse));
   EXPECT_TRUE(banner_row(s, "BBS0315.LOG"));
@@ -135,7 +136,7 @@ TEST(WhileTheEditorRuns, ItReadsTheKeysInTheUsersModesAndTheProgramGetsNoneOfThe
   // Typed ahead while the editor no longer reads: thrown away when it ends.
   run.session->send_raw("DDD");
   run.stand_ins.release(kEditorStandIn);
-  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
+  ASSERT_TRUE(answered_take_back(*run.session, title_list_back)) << shown(s);
   run.session->pump(300ms);
   EXPECT_TRUE(same_screen(before, s));
   EXPECT_FALSE(run.dir.exists("BBS.EX")) << "a key typed for the editor was the program's";
@@ -178,8 +179,8 @@ TEST_P(StopWithoutJobControl, NeitherStaysStopped) {
   }
   run.stand_ins.release(kEditorStandIn);
   const Emulator& s = run.screen();
-  ASSERT_TRUE(run.session->pump_until(title_list_back)) << "the program stays stopped\n"
-                                                        << shown(s);
+  ASSERT_TRUE(answered_take_back(*run.session, title_list_back)) << "the program stays stopped\n"
+                                                                 << shown(s);
   EXPECT_TRUE(same_screen(before, s));
   run.session->press(Key::Down);
   EXPECT_TRUE(attr_over(s, 2, 0, 80, attr::kMagentaReverse));

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include "harness/hostile_checks.hpp"
 #include "harness/mode_checks.hpp"
 #include "harness/request_checks.hpp"
 #include "harness/run_directory.hpp"
@@ -70,7 +71,7 @@ TEST_P(EditorLeavesTheTerminal, TheProgramTakesItBackWhole) {
     EXPECT_EQ(s.dump().substr(0, s.dump().find("\n24|")),
               before.text.substr(0, before.text.find("\n24|")));
   } else {
-    ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
+    ASSERT_TRUE(answered_take_back(*run.session, title_list_back)) << shown(s);
     EXPECT_TRUE(same_screen(before, s));
   }
   // On the program's own screen again, whichever screen the editor left on.

@@ -251,6 +251,56 @@ INSTANTIATE_TEST_SUITE_P(Links, PlantedByAnotherUser, ::testing::ValuesIn(kPlant
                            return std::string(param_info.param.name);
                          });
 
+// A request file the other user made, mode 0666, in a sticky directory both can write: its
+// owner could read and change every script appended to it. It is never written to; the run
+// ends with the file message, and the file is as its owner left it.
+struct Owned {
+  const char* name;
+  const char* file;
+  const char* config;
+  char32_t key;
+};
+
+std::ostream& operator<<(std::ostream& out, const Owned& o) {
+  return out << o.name;
+}
+
+class OwnedByAnotherUser : public ::testing::TestWithParam<Owned> {};
+
+TEST_P(OwnedByAnotherUser, IsNeverAppendedTo) {
+  const Owned& o = GetParam();
+  OtherUser other;
+  if (!other.made()) GTEST_SKIP() << "no second user: needs root and useradd";
+  WriterRun run;
+  const std::string shared = shared_directory(run.dir, true);
+  const std::string file = shared + "/" + o.file;
+  ASSERT_TRUE(other.does([&] {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0 || ::fchmod(fd, 0666) != 0) return false;
+    return ::write(fd, "theirs\r\n", 8) == 8 && ::close(fd) == 0;
+  }));
+  run.dir.write_config({std::string(kEditorSetting), o.config});
+  SessionOptions options = options_for(run.dir, {"bbs0315.log"});
+  options.environment = {run.stand_ins.path_entry()};
+  TerminalSession session(options);
+  ASSERT_TRUE(session.pump_until(title_list_back)) << shown(session.screen());
+  session.type(o.key);
+  EXPECT_TRUE(ended_with_fatal(
+      session, run.dir, texts::kFileNotOpened,
+      std::string(o.file) + ": a file of another user in a directory that others can write; not "
+                            "written to"));
+  EXPECT_EQ(testing::read_file(file), "theirs\r\n");
+  EXPECT_TRUE(run.stand_ins.runs(kEditorStandIn).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OwnedByAnotherUser,
+                         ::testing::Values(Owned{"upload_scripts", "BBS.UP", "UP_DIR shared/",
+                                                 U'E'},
+                                           Owned{"request_list", "BBS.EX", "EX_DIR shared/", U'D'}),
+                         [](const ::testing::TestParamInfo<Owned>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
 // The read marks' state directory as the other user could make it: theirs, or their lock on
 // the state file's lock file (a shared one, as a reader takes). The run never waits on them:
 // a directory of theirs is not used at all (said once, the marks kept for the run), and their

@@ -12,7 +12,7 @@ config='EDITOR NOTE'
 . "$(dirname "$0")/tmux_setup.sh"
 
 # The stand-in editor: shows that it runs and waits for the test's word on a FIFO, noting each
-# round. It waits in open() itself and starts no child: a shell polling with sleep is found, now
+# round, and types a line into the script, which then is no script left as it was appended. It waits in open() itself and starts no child: a shell polling with sleep is found, now
 # and then, waiting in vfork for a child that was stopped before its exec, and such a parent
 # shows state D instead of T while the editor is in fact stopped.
 mkdir "$work/bin"
@@ -22,6 +22,7 @@ cat >"$work/bin/note.com" <<'EDITOR'
 echo $$ >editor.pid
 echo "EDITOR UP"
 read -r _ <release
+printf 'A message typed\r\n' >>"$1"
 echo done >editor.done
 EDITOR
 mkfifo "$work/release"

@@ -93,6 +93,28 @@ TEST(UserCommandsUnset, AKeyWhoseCommandIsEmptyDoesNothing) {
   EXPECT_TRUE(run.leave());
 }
 
+// A setting longer than 80 bytes is read whole: the redirect at its end still goes with the
+// command. A line that is no setting is named with its line number on standard error, once,
+// and the run goes on.
+TEST(UserCommandsLong, ALongLineRunsWholeAndALineOfNoSettingIsNamed) {
+  WriterRun run;
+  const std::string line = "USER2=echo " + std::string(80, 'x') + " >out.txt";
+  ASSERT_GT(line.size(), 90u);
+  ASSERT_TRUE(run.start({"EDITR=vi", line}));
+  const std::string said = "tavrin.cfg:2: no setting of that name; ignored";
+  const std::string& output = run.session->output();
+  const std::size_t at = output.find(said);
+  EXPECT_NE(at, std::string::npos) << output.substr(0, 300);
+  EXPECT_EQ(output.find(said, at + 1), std::string::npos) << "named once";
+  EXPECT_EQ(output.find("tavrin.cfg:3:"), std::string::npos) << "the long line is a setting";
+  run.session->press(Key::Home, true);
+  ASSERT_TRUE(run.session->pump_until([&](const Emulator&) { return run.dir.exists("out.txt"); }))
+      << shown(run.screen());
+  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(run.screen());
+  EXPECT_EQ(run.read("out.txt"), std::string(80, 'x') + "\n");
+  EXPECT_TRUE(run.leave());
+}
+
 // The attack of a hostile log on the user's commands: a SIG name and a sender ID that would
 // make files if a shell ran them, given to settings as people write them, a second shell's
 // single-quoted text among them, and the number in arithmetic. Each command gets the values

@@ -170,10 +170,14 @@ int bar_row(const Emulator& screen) {
   session.press(Key::Escape);
   session.wait_exit(milliseconds(10000));
   const Emulator& s = session.screen();
-  if (!text_at(s, 1, 0,
-               "  " + std::string(texts::kFarewell) + " " + std::string(texts::kNameAndVersion))) {
-    return ::testing::AssertionFailure() << "no farewell\n" << shown(s);
-  }
+  // The farewell goes on the shell's screen below whatever stands there already (the
+  // configuration's complaints, say), so it is looked for on every row.
+  const std::string farewell =
+      "  " + std::string(texts::kFarewell) + " " + std::string(texts::kNameAndVersion);
+  bool found = false;
+  for (int row = 0; row < s.rows() && !found; ++row)
+    found = text_at(s, row, 0, farewell);
+  if (!found) return ::testing::AssertionFailure() << "no farewell\n" << shown(s);
   return ended_with_terminal_back(session, dir, tmp_dir);
 }
 
@@ -290,24 +294,48 @@ bool press_for(TerminalSession& session, Emulator::Key key,
   session.emulator().type(key);
   const bool done = session.pump_until(
       [&](const Emulator& s) {
-        return session.output().find("\x1b[2J", from) != std::string::npos && ran() && back(s);
+        return session.output().find("\x1b[2J", from) != std::string::npos && ran() &&
+               (back(s) || asks_take_back(s));
       },
       milliseconds(30000));
-  if (done) return ::testing::AssertionSuccess();
+  if (done && answered_take_back(session, back)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the child's key was not done\n"
                                        << shown(session.screen());
+}
+
+bool asks_take_back(const Emulator& screen) {
+  return screen.row_text(screen.rows() / 2 - 1).find(texts::kTakeBackQuestion) != std::string::npos;
+}
+
+bool answered_take_back(TerminalSession& session, const std::function<bool(const Emulator&)>& back,
+                        char32_t answer) {
+  if (!session.pump_until([&](const Emulator& s) { return asks_take_back(s) || back(s); })) {
+    return false;
+  }
+  if (!asks_take_back(session.screen())) return true;
+  session.type(answer);
+  return session.pump_until([&](const Emulator& s) { return !asks_take_back(s) && back(s); });
 }
 
 ::testing::AssertionResult key_with_notice(TerminalSession& session, char32_t key) {
   const std::size_t from = session.output().size();
   session.emulator().type(key);
   const int middle = session.screen().rows() / 2;
-  const bool done = session.pump_until(
-      [&](const Emulator& s) {
-        return session.output().find(texts::kWrittenNotice, from) != std::string::npos &&
-               !text_at(s, middle, 34, texts::kWrittenNotice) && shows_title_list(s);
-      },
-      milliseconds(30000));
+  const auto asks_again = [](const Emulator& s) {
+    return s.row_text(s.rows() - 1).starts_with(texts::kSameRequestQuestion);
+  };
+  const auto written = [&](const Emulator& s) {
+    return session.output().find(texts::kWrittenNotice, from) != std::string::npos &&
+           s.row_text(middle).find(texts::kWrittenNotice) == std::string::npos &&
+           shows_title_list(s);
+  };
+  bool done = session.pump_until([&](const Emulator& s) { return asks_again(s) || written(s); },
+                                 milliseconds(30000));
+  if (done && asks_again(session.screen())) {
+    // The list holds the request already: it is written again after a yes.
+    session.emulator().type(U'y');
+    done = session.pump_until(written, milliseconds(30000));
+  }
   if (done) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the notice was not put away\n"
                                        << shown(session.screen());
