@@ -86,7 +86,8 @@ class Viewer final : public Screen {
     }
     std::optional<TextPlace> place =
         find_place(run_, idx_, from, run_.search_text, direction, order_);
-    if (!place) return {.redraw = true, .notice = not_found_notice(run_.search_text)};
+    if (!place)
+      return {.redraw = true, .notice = not_found_notice(run_.search_text, run_.japanese)};
     if (place->record != idx_) {
       mark_record(run_, place->record, true);
       open_record(place->record);
@@ -95,7 +96,8 @@ class Viewer final : public Screen {
     found_ = place;
     highlighting_ = true;
     return {.redraw = true,
-            .notice = place->wrapped ? wrapped_notice(run_.search_text, direction) : std::string()};
+            .notice = place->wrapped ? wrapped_notice(run_.search_text, direction, run_.japanese)
+                                     : std::string()};
   }
 
   // The moves of the page: true when anything changed. The match that n and N go on from is
@@ -152,14 +154,15 @@ class Viewer final : public Screen {
     }
     const std::optional<NextUnread> next = next_unread(
         records(), position(), [&](int at) { return record_read(run_, record_at(at)); });
-    if (!next) return {.notice = help_line_notice(kLastUnread)};
+    if (!next) return {.notice = help_line_notice(in_language(kLastUnread, run_.japanese))};
     show_record(record_at(next->position));
     moved();
     const std::string trouble = marks_notice(run_);
     return {.acted = true,
             .notice = !trouble.empty() ? trouble
-                      : next->wrapped  ? help_line_notice(kUnreadFromTheTop)
-                                       : std::string()};
+                      : next->wrapped
+                          ? help_line_notice(in_language(kUnreadFromTheTop, run_.japanese))
+                          : std::string()};
   }
 
  private:
@@ -277,6 +280,7 @@ const CommandRow kPageOrUnread{
 const KeyBinding kViewerKeys[] = {
     {kKeyReturn, kLeave, kBackToTitles},
     {kKeyEsc, kLeave, kBackToTitles},
+    {'q', kLeave, kBackToTitles},
     {'R', kResponse},
     {'M', kMail},
     {'D', kDownload},

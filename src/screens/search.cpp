@@ -126,19 +126,26 @@ std::optional<std::size_t> last_match(std::string_view line, std::string_view ne
 
 }  // namespace
 
-std::string not_found_notice(std::string_view needle) {
+std::string not_found_notice(std::string_view needle, bool japanese) {
   // " 見つかりません: "
-  return search_notice(" \x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1: ", needle);
+  constexpr HelpText kNotFound = {" Not found: ",
+                                  " \x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1: "};
+  return search_notice(in_language(kNotFound, japanese), needle);
 }
 
-std::string wrapped_notice(std::string_view needle, SearchDirection direction) {
+std::string wrapped_notice(std::string_view needle, SearchDirection direction, bool japanese) {
   // " 先頭に戻って見つけました: " and " 末尾に戻って見つけました: "
-  return search_notice(direction == SearchDirection::forward
-                           ? " \x90\xE6\x93\xAA\x82\xC9\x96\xDF\x82\xC1\x82\xC4\x8C\xA9\x82\xC2"
-                             "\x82\xAF\x82\xDC\x82\xB5\x82\xBD: "
-                           : " \x96\x96\x94\xF6\x82\xC9\x96\xDF\x82\xC1\x82\xC4\x8C\xA9\x82\xC2"
-                             "\x82\xAF\x82\xDC\x82\xB5\x82\xBD: ",
-                       needle);
+  constexpr HelpText kFromTheTop = {
+      " Found on from the top: ",
+      " \x90\xE6\x93\xAA\x82\xC9\x96\xDF\x82\xC1\x82\xC4\x8C\xA9\x82\xC2"
+      "\x82\xAF\x82\xDC\x82\xB5\x82\xBD: "};
+  constexpr HelpText kFromTheEnd = {
+      " Found on from the end: ",
+      " \x96\x96\x94\xF6\x82\xC9\x96\xDF\x82\xC1\x82\xC4\x8C\xA9\x82\xC2"
+      "\x82\xAF\x82\xDC\x82\xB5\x82\xBD: "};
+  return search_notice(
+      in_language(direction == SearchDirection::forward ? kFromTheTop : kFromTheEnd, japanese),
+      needle);
 }
 
 std::optional<std::size_t> find_text(std::string_view haystack, std::string_view needle,

@@ -46,11 +46,12 @@ inline constexpr std::string_view kSearchQuestion =
     "   \x8C\x9F\x8D\xF5\x82\xB7\x82\xE9\x95\xB6\x8E\x9A\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4"
     "\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81"
     "B";
-// " 見つかりません: " and the text, on the key-help line until the next key.
-std::string not_found_notice(std::string_view needle);
+// " 見つかりません: " (" Not found: ") and the text, on the key-help line until the next key,
+// in the language of the run's messages.
+std::string not_found_notice(std::string_view needle, bool japanese);
 // " 先頭に戻って見つけました: " (forward) or " 末尾に戻って見つけました: " (backward) and the
 // text: the search went past the end, or the start, to find it.
-std::string wrapped_notice(std::string_view needle, SearchDirection direction);
+std::string wrapped_notice(std::string_view needle, SearchDirection direction, bool japanese);
 
 // The records a search goes through, in the order the list shows them; empty for every record
 // in the log's order.

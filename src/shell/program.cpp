@@ -84,7 +84,7 @@ bool terminal_usable(ConsolePort& console) {
       break;
   }
   if (!terminal_fits(console)) {
-    console.write_error(kTooSmallMessage);
+    console.write_error(too_small_message(console));
     return false;
   }
   return true;
@@ -272,6 +272,7 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   console.set_mouse(run.config.mouse);
   console.set_alternate_screen(run.config.alternate_screen);
   draw_banner(run.screen, run.names, tab);
+  draw_banner_help_key(run.screen, environment.japanese, tab);
   run.screen_taken = true;
   console.present(run.screen);
   DosTextReader first = open_capture_log(run.names);
@@ -499,6 +500,8 @@ bool japanese_locale(const char* lc_all, const char* lc_messages, const char* la
 }
 
 int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort& driver) {
+  console.set_colours(!environment.no_colour);
+  console.set_japanese(environment.japanese);
   const CommandLine command_line = parse_command_line(environment.arguments);
   // Needs no terminal: it is not taken, nor are the run's signals.
   if (command_line.action == CommandLine::Action::exports) {
@@ -556,6 +559,8 @@ int run_program(int argc, char** argv) {
       state_directory_of(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
   environment.japanese =
       japanese_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+  const char* no_colour = std::getenv("NO_COLOR");
+  environment.no_colour = no_colour != nullptr && no_colour[0] != '\0';
   TerminalConsole console;
   AbsentDriver driver;
   return run(environment, console, driver);

@@ -38,6 +38,7 @@ std::string long_article() {
 ::testing::AssertionResult banner_on_row_0(ScreenFixture& f, const TextScreen& frame) {
   TextScreen banner(frame.rows);
   draw_banner(banner, f.run().banner_names(), 4);
+  draw_banner_help_key(banner, false, 4);
   const auto attrs = [](const TextScreen& s) {
     return std::vector<TextAttr>(s.attrs.begin(), s.attrs.begin() + kColumns);
   };

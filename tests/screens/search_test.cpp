@@ -415,7 +415,7 @@ TEST(TitleListSearch, SlashMovesTheBarAcrossPagesAndNothingFoundSaysSo) {
     for (int row : rows_in(frame, 0x85)) {
       if (row_codes(frame, row) == codes_of(format_title_line(f.index()[40]))) found_shown = true;
     }
-    if (row_codes(frame, 24) == codes_of(not_found_notice("zzzznothing"))) {
+    if (row_codes(frame, 24) == codes_of(not_found_notice("zzzznothing", false))) {
       notice_shown = true;
     }
   }
@@ -456,7 +456,7 @@ TEST(ViewerSearch, FromTheTopLineEveryMatchShownAndNWithinTheLine) {
   const TextScreen& around = frame_after(0);
   EXPECT_TRUE(row_shows(around, 2, "ab x ab"));
   EXPECT_TRUE(attrs_are(around, 0, 2, 2, colour::kSearchCurrent));
-  EXPECT_EQ(row_codes(around, 24), codes_of(wrapped_notice("AB", SearchDirection::forward)));
+  EXPECT_EQ(row_codes(around, 24), codes_of(wrapped_notice("AB", SearchDirection::forward, false)));
 }
 
 }  // namespace
