@@ -1,5 +1,7 @@
 #include "console/console_modes.hpp"
 
+#include <algorithm>
+
 #include "console/control_sequences.hpp"
 
 namespace tavrin {
@@ -10,6 +12,12 @@ int grid_rows(const ConsolePort& console) {
   const int rows = console.rows();
   if (rows < 1) return 25;
   return rows > 255 ? 255 : rows;
+}
+
+// The terminal's width, from 80 columns up to as many as the cell offsets reach.
+int grid_columns(const ConsolePort& console, int rows) {
+  const int widest = std::min(kMaxColumns, 0x7FFF / rows);
+  return std::clamp(console.columns(), kColumns, widest);
 }
 
 }  // namespace
@@ -26,13 +34,15 @@ int read_shown_key(ConsolePort& console) {
 }  // namespace
 
 void read_console_state(TextScreen& screen, const ConsolePort& console) {
-  screen = TextScreen(grid_rows(console));
+  const int rows = grid_rows(console);
+  screen = TextScreen(rows, grid_columns(console, rows));
   screen.attr = kWhite;
   screen.fkey_line = 1;
 }
 
 void adopt_terminal_size(TextScreen& screen, const ConsolePort& console) {
-  TextScreen resized(grid_rows(console));
+  const int rows = grid_rows(console);
+  TextScreen resized(rows, grid_columns(console, rows));
   resized.attr = screen.attr;
   resized.fkey_line = screen.fkey_line;
   resized.cursor_shown = screen.cursor_shown;

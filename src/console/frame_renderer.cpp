@@ -32,7 +32,7 @@ void append_sgr_on_black(TextAttr attr, std::string& out) {
 }  // namespace
 
 void FrameRenderer::cover_cells(const TextScreen& screen, int first_cell, int count) {
-  if (shown_.cells.empty() || screen.rows != rows_) return;
+  if (shown_.cells.empty() || screen.rows != rows_ || screen.columns != columns_) return;
   const int cells = static_cast<int>(shown_.cells.size());
   int first = std::max(first_cell, 0);
   int end = std::min(first_cell + count, cells);
@@ -40,13 +40,13 @@ void FrameRenderer::cover_cells(const TextScreen& screen, int first_cell, int co
   // Writing over half of a wide character on the terminal erases the other half too: that
   // half belongs to what the stream covered.
   const auto at = [this](int c) -> Shown& { return shown_.cells[static_cast<std::size_t>(c)]; };
-  if (at(first).form == Form::right && first % kColumns > 0) --first;
-  if (at(end - 1).form == Form::left && end % kColumns > 0) ++end;
-  Shown wanted[kColumns];
-  for (int y = first / kColumns; y <= (end - 1) / kColumns; ++y) {
-    wanted_row(screen, y, wanted);
-    for (int x = 0; x < kColumns; ++x) {
-      const int c = y * kColumns + x;
+  if (at(first).form == Form::right && first % columns_ > 0) --first;
+  if (at(end - 1).form == Form::left && end % columns_ > 0) ++end;
+  std::vector<Shown> wanted(static_cast<std::size_t>(columns_));
+  for (int y = first / columns_; y <= (end - 1) / columns_; ++y) {
+    wanted_row(screen, y, wanted.data());
+    for (int x = 0; x < columns_; ++x) {
+      const int c = y * columns_ + x;
       if (c < first || c >= end) continue;
       at(c) = wanted[x];
       at(c).covered = true;
@@ -78,9 +78,9 @@ void FrameRenderer::forget_terminal_state() {
   shown_.sgr = kUnknownSgr;
 }
 
-std::uint64_t FrameRenderer::row_key(const Shown* row, bool of_terminal) {
+std::uint64_t FrameRenderer::row_key(const Shown* row, bool of_terminal) const {
   std::uint64_t key = 14695981039346656037u;  // FNV-1a, a cell at a time
-  for (int x = 0; x < kColumns; ++x) {
+  for (int x = 0; x < columns_; ++x) {
     const Shown& s = row[x];
     if (of_terminal && (s.covered || s.form == Form::unknown)) return kUnmatchedRow;
     const std::uint64_t cell = s.code | static_cast<std::uint64_t>(s.attr) << 16 |
@@ -99,11 +99,11 @@ void FrameRenderer::wanted_row(const TextScreen& screen, int y, Shown* row) cons
     return Shown{0x20, static_cast<TextAttr>((attr & drawn_bits) | colour), Form::single};
   };
   if (screen.fkey_line != 0 && y == screen.rows - 1) {
-    std::fill(row, row + kColumns, Shown{});
+    std::fill(row, row + columns_, Shown{});
     return;
   }
-  const std::size_t base = static_cast<std::size_t>(y * kColumns);
-  for (int x = 0; x < kColumns; ++x) {
+  const std::size_t base = static_cast<std::size_t>(y * columns_);
+  for (int x = 0; x < columns_; ++x) {
     const std::uint16_t code = screen.codes[base + static_cast<std::size_t>(x)];
     TextAttr attr = screen.attrs[base + static_cast<std::size_t>(x)];
     if (monochrome_) attr = static_cast<TextAttr>(attr | kPlainWhite);
@@ -112,7 +112,7 @@ void FrameRenderer::wanted_row(const TextScreen& screen, int y, Shown* row) cons
       row[x] = blank(attr);
     } else if (is_double_left(code)) {
       const std::uint16_t right = code | kRightHalfMark;
-      if (x + 1 < kColumns && screen.codes[base + static_cast<std::size_t>(x + 1)] == right) {
+      if (x + 1 < columns_ && screen.codes[base + static_cast<std::size_t>(x + 1)] == right) {
         row[x] = Shown{code, drawn, Form::left};
         row[x + 1] = Shown{right, drawn, Form::right};
         ++x;
@@ -125,7 +125,7 @@ void FrameRenderer::wanted_row(const TextScreen& screen, int y, Shown* row) cons
   }
   // Blanks at the end of a row look the same in every colour unless reverse or underline
   // shows them: there they may be erased.
-  for (int x = kColumns - 1; x >= 0; --x) {
+  for (int x = columns_ - 1; x >= 0; --x) {
     const Shown& s = row[x];
     if (s.form != Form::single || s.code != 0x20 || (s.attr & (kAttrReverse | kAttrUnderline)))
       break;
@@ -134,15 +134,15 @@ void FrameRenderer::wanted_row(const TextScreen& screen, int y, Shown* row) cons
 }
 
 std::vector<FrameRenderer::Shown> FrameRenderer::wanted_picture(const TextScreen& screen) const {
-  std::vector<Shown> wanted(static_cast<std::size_t>(rows_ * kColumns));
+  std::vector<Shown> wanted(static_cast<std::size_t>(rows_ * columns_));
   for (int y = 0; y < rows_; ++y)
-    wanted_row(screen, y, &wanted[static_cast<std::size_t>(y * kColumns)]);
+    wanted_row(screen, y, &wanted[static_cast<std::size_t>(y * columns_)]);
   return wanted;
 }
 
 bool FrameRenderer::covered_in_rows(int first, int last) const {
   for (int y = std::max(first, 0); y <= last && y < rows_; ++y) {
-    for (int x = 0; x < kColumns; ++x) {
+    for (int x = 0; x < columns_; ++x) {
       if (shadow(x, y).covered) return true;
     }
   }
@@ -155,7 +155,7 @@ std::vector<FrameRenderer::Plan> FrameRenderer::scroll_plans(
   std::vector<std::uint64_t> shown_keys(static_cast<std::size_t>(rows_));
   for (int y = 0; y < rows_; ++y) {
     wanted_keys[static_cast<std::size_t>(y)] =
-        row_key(&wanted[static_cast<std::size_t>(y * kColumns)], false);
+        row_key(&wanted[static_cast<std::size_t>(y * columns_)], false);
     shown_keys[static_cast<std::size_t>(y)] = row_key(&shadow(0, y), true);
   }
   std::vector<Plan> plans;
@@ -176,14 +176,14 @@ std::vector<FrameRenderer::Plan> FrameRenderer::scroll_plans(
     if (covered_in_rows(plan.top, plan.bottom)) continue;
     // Blank rows moved are rows erased, which erasing does for less.
     bool blank = true;
-    for (int i = first * kColumns; i < (first + count) * kColumns && blank; ++i)
+    for (int i = first * columns_; i < (first + count) * columns_ && blank; ++i)
       blank = wanted[static_cast<std::size_t>(i)].form == Form::blank;
     if (blank) continue;
     bool same = true;
     for (int y = first; y < first + count && same; ++y) {
-      for (int x = 0; x < kColumns && same; ++x)
+      for (int x = 0; x < columns_ && same; ++x)
         same =
-            wanted[static_cast<std::size_t>(y * kColumns + x)].same_as(shadow(x, y + band.shift));
+            wanted[static_cast<std::size_t>(y * columns_ + x)].same_as(shadow(x, y + band.shift));
     }
     if (same) plans.push_back(plan);
   }
@@ -192,9 +192,9 @@ std::vector<FrameRenderer::Plan> FrameRenderer::scroll_plans(
 
 bool FrameRenderer::row_to_blank(const std::vector<Shown>& wanted, int y) const {
   bool blank_now = true;
-  for (int x = 0; x < kColumns; ++x) {
+  for (int x = 0; x < columns_; ++x) {
     const Shown& s = shadow(x, y);
-    if (wanted[static_cast<std::size_t>(y * kColumns + x)].form != Form::blank || s.covered)
+    if (wanted[static_cast<std::size_t>(y * columns_ + x)].form != Form::blank || s.covered)
       return false;
     blank_now = blank_now && s.same_as(Shown{});
   }
@@ -389,7 +389,7 @@ void FrameRenderer::draw_unit(int x, int y, const Shown* wanted, std::string& ou
           column_move(x, out);
         }
         out += g.text();
-        if (x + 2 < kColumns) column_move(x + 2, out);
+        if (x + 2 < columns_) column_move(x + 2, out);
       } else {
         out += g.text();
       }
@@ -401,19 +401,19 @@ void FrameRenderer::draw_unit(int x, int y, const Shown* wanted, std::string& ou
       break;
   }
   // After the last column the terminal holds the cursor in a state of its own.
-  if (shown_.cursor_x >= kColumns) shown_.cursor_x = -1;
+  if (shown_.cursor_x >= columns_) shown_.cursor_x = -1;
 }
 
 void FrameRenderer::uncover_changed_runs(int y, const Shown* wanted) {
   int x = 0;
-  while (x < kColumns) {
+  while (x < columns_) {
     if (!shadow(x, y).covered) {
       ++x;
       continue;
     }
     int end = x;
     bool changed = false;
-    while (end < kColumns && shadow(end, y).covered) {
+    while (end < columns_ && shadow(end, y).covered) {
       changed = changed || !shadow(end, y).same_as(wanted[end]);
       ++end;
     }
@@ -428,13 +428,13 @@ void FrameRenderer::uncover_changed_runs(int y, const Shown* wanted) {
 
 void FrameRenderer::draw_row(int y, const Shown* wanted, bool erase_below, std::string& out) {
   uncover_changed_runs(y, wanted);
-  int tail = kColumns;
+  int tail = columns_;
   // Erasing to the end of the row must not take stream text with it, nor erasing below.
   while (tail > 0 && wanted[tail - 1].form == Form::blank && !shadow(tail - 1, y).covered)
     --tail;
-  if (erase_below && (tail == kColumns || covered_in_rows(y + 1, rows_ - 1))) erase_below = false;
+  if (erase_below && (tail == columns_ || covered_in_rows(y + 1, rows_ - 1))) erase_below = false;
   int x = 0;
-  while (x < kColumns) {
+  while (x < columns_) {
     if (erase_below && x >= tail) break;
     const int width = wanted[x].form == Form::left ? 2 : 1;
     bool changed = false;
@@ -445,14 +445,14 @@ void FrameRenderer::draw_row(int y, const Shown* wanted, bool erase_below, std::
       continue;
     }
     if (x >= tail) {
-      int last = kColumns - 1;
+      int last = columns_ - 1;
       while (shadow(last, y).same_as(wanted[last]))
         --last;
       if (last - x + 1 >= kEraseFrom) {
         move_to(x, y, wanted, out);
         set_blank_sgr(out);
         out += sequence::kEraseToRowEnd;
-        for (int i = x; i < kColumns; ++i)
+        for (int i = x; i < columns_; ++i)
           shadow(i, y) = Shown{};
         return;
       }
@@ -467,7 +467,7 @@ void FrameRenderer::draw_row(int y, const Shown* wanted, bool erase_below, std::
     move_to(tail, y, wanted, out);
     set_blank_sgr(out);
     out += sequence::kEraseBelow;
-    std::fill(shown_.cells.begin() + y * kColumns + tail, shown_.cells.end(), Shown{});
+    std::fill(shown_.cells.begin() + y * columns_ + tail, shown_.cells.end(), Shown{});
   }
 }
 
@@ -481,7 +481,7 @@ void FrameRenderer::scroll_band(const Plan& plan, std::string& out) {
   if (lines > 1) append_decimal(out, lines);
   out += plan.shift > 0 ? 'S' : 'T';
   if (region) out += sequence::kWholeScreenScrolls;
-  const auto row = [this](int y) { return shown_.cells.begin() + y * kColumns; };
+  const auto row = [this](int y) { return shown_.cells.begin() + y * columns_; };
   if (plan.shift > 0) {
     std::copy(row(plan.top + lines), row(plan.bottom + 1), row(plan.top));
     std::fill(row(plan.bottom + 1 - lines), row(plan.bottom + 1), Shown{});
@@ -499,16 +499,18 @@ bool FrameRenderer::body(const std::vector<Shown>& wanted, const Plan& plan, std
   if (plan.shift != 0) scroll_band(plan, out);
   if (plan.blank_bands) blank_by_scrolling(wanted, out);
   for (int y = 0; y < rows_ && out.size() < budget; ++y)
-    draw_row(y, &wanted[static_cast<std::size_t>(y * kColumns)], y == plan.erase_below, out);
+    draw_row(y, &wanted[static_cast<std::size_t>(y * columns_)], y == plan.erase_below, out);
   return out.size() < budget;
 }
 
 std::string FrameRenderer::frame(const TextScreen& screen) {
   std::string body_bytes;
-  const bool whole = full_redraw_ || rows_ != screen.rows || shown_.cells.empty();
+  const bool whole =
+      full_redraw_ || rows_ != screen.rows || columns_ != screen.columns || shown_.cells.empty();
   if (whole) {
     rows_ = screen.rows;
-    shown_.cells.assign(static_cast<std::size_t>(rows_ * kColumns), Shown{});
+    columns_ = screen.columns;
+    shown_.cells.assign(static_cast<std::size_t>(rows_ * columns_), Shown{});
     body_bytes = sequence::kHideCursor;
     body_bytes += sequence::kCsi;
     if (colours_) {
@@ -583,7 +585,7 @@ std::string FrameRenderer::frame(const TextScreen& screen) {
   out += body_bytes;
   if (screen.cursor_shown) {
     const int cell = screen.cursor / 2;
-    cursor_to(cell % kColumns, std::min(cell / kColumns, rows_ - 1), out);
+    cursor_to(cell % columns_, std::min(cell / columns_, rows_ - 1), out);
     if (cursor_visible_ != 1) out += sequence::kShowCursor;
     cursor_visible_ = 1;
   } else if (cursor_visible_ != 0) {
@@ -595,14 +597,15 @@ std::string FrameRenderer::frame(const TextScreen& screen) {
 
 std::string FrameRenderer::as_lines(const TextScreen& screen, int rows) {
   rows_ = screen.rows;
+  columns_ = screen.columns;
   shown_ = Terminal{};
-  shown_.cells.assign(static_cast<std::size_t>(rows_ * kColumns), Shown{});
+  shown_.cells.assign(static_cast<std::size_t>(rows_ * columns_), Shown{});
   shown_.sgr = kPlainSgr;
   std::string out;
-  std::vector<Shown> row(kColumns);
+  std::vector<Shown> row(columns_);
   for (int y = 0; y < std::min(rows, rows_); ++y) {
     wanted_row(screen, y, row.data());
-    int tail = kColumns;
+    int tail = columns_;
     while (tail > 0 && row[static_cast<std::size_t>(tail - 1)].form == Form::blank)
       --tail;
     // Blanks before the text are the shell's screen's own: the text begins at its column.

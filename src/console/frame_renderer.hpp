@@ -92,7 +92,7 @@ class FrameRenderer {
 
   // Equal for equal rows; a row of the terminal with stream text or unknown cells on it
   // matches nothing.
-  static std::uint64_t row_key(const Shown* row, bool of_terminal);
+  std::uint64_t row_key(const Shown* row, bool of_terminal) const;
   void wanted_row(const TextScreen& screen, int y, Shown* row) const;
   std::vector<Shown> wanted_picture(const TextScreen& screen) const;
   std::vector<Plan> scroll_plans(const std::vector<Shown>& wanted) const;
@@ -116,14 +116,15 @@ class FrameRenderer {
   bool blank_sgr_in_force() const;
   void set_blank_sgr(std::string& out);
   void column_move(int x, std::string& out);
-  Shown& shadow(int x, int y) { return shown_.cells[static_cast<std::size_t>(y * kColumns + x)]; }
+  Shown& shadow(int x, int y) { return shown_.cells[static_cast<std::size_t>(y * columns_ + x)]; }
   const Shown& shadow(int x, int y) const {
-    return shown_.cells[static_cast<std::size_t>(y * kColumns + x)];
+    return shown_.cells[static_cast<std::size_t>(y * columns_ + x)];
   }
 
   const Glyphs& glyphs_;
   Terminal shown_;
   int rows_ = 0;
+  int columns_ = kColumns;
   bool full_redraw_ = true;
   int cursor_visible_ = -1;
   int ambiguous_columns_ = 0;

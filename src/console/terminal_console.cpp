@@ -284,7 +284,7 @@ void TerminalConsole::write_stream(TextScreen& screen, std::string_view sjis) {
     } else {
       out += g.text();
     }
-    s.renderer.cover_cells(screen, y * kColumns + x, width);
+    s.renderer.cover_cells(screen, y * screen.columns + x, width);
     x += width;
     // The old console moves to the next row as soon as the last column is written.
     if (x == kColumns) {

@@ -13,10 +13,11 @@ void store(TextScreen& screen, int cell, std::uint16_t code) {
 
 }  // namespace
 
-TextScreen::TextScreen(int row_count)
+TextScreen::TextScreen(int row_count, int column_count)
     : rows(static_cast<std::uint8_t>(row_count)),
-      codes(static_cast<std::size_t>(kColumns * row_count), 0x0020),
-      attrs(static_cast<std::size_t>(kColumns * row_count), kWhite) {}
+      columns(static_cast<std::uint16_t>(column_count)),
+      codes(static_cast<std::size_t>(column_count * row_count), 0x0020),
+      attrs(static_cast<std::size_t>(column_count * row_count), kWhite) {}
 
 CellPair sjis_to_cells(std::uint16_t sjis) {
   auto lead = static_cast<unsigned>(sjis >> 8);
@@ -35,8 +36,8 @@ CellPair sjis_to_cells(std::uint16_t sjis) {
 
 void locate(TextScreen& screen, int x, int y) {
   if (x < 0 && y < 0) return;
-  if (x >= kColumns && y >= screen.rows) return;
-  int cell = kColumns * y + x;
+  if (x >= screen.columns && y >= screen.rows) return;
+  int cell = screen.columns * y + x;
   screen.position = static_cast<std::uint16_t>(2 * cell);
   screen.cursor = screen.position;
   screen.console_x = x;
@@ -83,7 +84,7 @@ void put_text(TextScreen& screen, std::string_view text, std::uint8_t tab_width)
 }
 
 void fill_attr(TextScreen& screen, int x, int y, int count, TextAttr attr) {
-  int first = kColumns * y + x;
+  int first = screen.columns * y + x;
   for (int cell = first; cell < first + count; ++cell) {
     if (cell >= 0 && cell < screen.cell_count())
       screen.attrs[static_cast<std::size_t>(cell)] = attr;
@@ -95,7 +96,7 @@ void save_rect(const TextScreen& screen, int x, int y, int w, int h,
   buf.assign(static_cast<std::size_t>(w * h * 2), 0);
   std::size_t out = 0;
   for (int row = 0; row < h; ++row) {
-    int first = kColumns * (y + row) + x;
+    int first = screen.columns * (y + row) + x;
     for (int i = 0; i < w; ++i) {
       int cell = first + i;
       buf[out++] = (cell >= 0 && cell < screen.cell_count())
@@ -115,7 +116,7 @@ void restore_rect(TextScreen& screen, int x, int y, int w, int h,
                   const std::vector<std::uint16_t>& buf) {
   std::size_t in = 0;
   for (int row = 0; row < h; ++row) {
-    int first = kColumns * (y + row) + x;
+    int first = screen.columns * (y + row) + x;
     for (int i = 0; i < w; ++i, ++in) {
       int cell = first + i;
       if (cell >= 0 && cell < screen.cell_count() && in < buf.size())
@@ -131,10 +132,20 @@ void restore_rect(TextScreen& screen, int x, int y, int w, int h,
 }
 
 void clear_screen(TextScreen& screen) {
-  int cells = kColumns * (screen.rows - screen.fkey_line);
+  int cells = screen.columns * (screen.rows - screen.fkey_line);
   for (int cell = 0; cell < cells; ++cell) {
     screen.codes[static_cast<std::size_t>(cell)] = 0x0020;
     screen.attrs[static_cast<std::size_t>(cell)] = kWhite;
+  }
+}
+
+void clear_margin(TextScreen& screen) {
+  for (int y = 0; y < screen.rows; ++y) {
+    const auto first = static_cast<std::size_t>(y * screen.columns);
+    for (auto cell = first + kColumns; cell < first + screen.columns; ++cell) {
+      screen.codes[cell] = 0x0020;
+      screen.attrs[cell] = kWhite;
+    }
   }
 }
 

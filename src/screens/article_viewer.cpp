@@ -60,8 +60,9 @@ class Viewer final : public Screen {
 
   void draw_status(std::string_view notice) override {
     TextScreen& screen = run_.screen;
-    draw_title_line(screen, 1, run_.index[idx_], run_.tab());
-    fill_attr(screen, 0, 1, kColumns, colour::kViewerTitle);
+    // The record's title line takes the width of a wider terminal, as in the title list.
+    draw_title_line(screen, 1, run_.index[idx_], run_.tab(), {}, screen.columns);
+    fill_attr(screen, 0, 1, screen.columns, colour::kViewerTitle);
     fill_attr(screen, 10, 1, 2, colour::kViewerTitleBrace);
     locate(screen, 0, screen.rows - 1);
     screen.attr = colour::kViewerHelp;

@@ -38,7 +38,7 @@ void ListScreen::draw_page() {
   }
   for (; i < page_rows; ++i) {
     locate(screen, 0, i + 1);
-    put_text(screen, std::string(kColumns, ' '), run_.tab());
+    put_text(screen, std::string(static_cast<std::size_t>(page_columns()), ' '), run_.tab());
   }
 }
 
@@ -47,7 +47,7 @@ void ListScreen::draw_status(std::string_view notice) {
   locate(screen, 0, screen.rows - 1);
   screen.attr = help_colour();
   put_text(screen, help_line(), run_.tab());
-  fill_attr(screen, 0, bar_.cursor + 1, kColumns, bar_colour(entry()));
+  fill_attr(screen, 0, bar_.cursor + 1, page_columns(), bar_colour(entry()));
   if (notice.empty()) return;
   locate(screen, 0, screen.rows - 1);
   screen.attr = help_colour();

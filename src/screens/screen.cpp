@@ -5,6 +5,7 @@
 
 #include "common/banner.hpp"
 #include "console/console_modes.hpp"
+#include "console/text_screen.hpp"
 #include "screens/record_marks.hpp"
 
 namespace tavrin {
@@ -23,13 +24,18 @@ void name_entry_log(Screen& screen, RunContext& run) {
 }  // namespace
 
 void run_screen(Screen& screen, RunContext& run, std::string notice) {
+  // What a wider page left past column 80 goes before a page of 80 columns is drawn.
+  const auto draw_page = [&] {
+    if (screen.page_columns() <= kColumns) clear_margin(run.screen);
+    screen.draw_page();
+  };
   // Also called by a box over this screen, or from a screen opened from it, after the size
   // changed there: the screen is laid out for the new page before it is drawn.
   const RedrawScreen redraw = [&] {
     screen.lay_out();
     name_entry_log(screen, run);
     draw_banner(run);
-    screen.draw_page();
+    draw_page();
     screen.draw_status({});
   };
   // The records as the logs read again hold them: false when the screen is to be left.
@@ -41,11 +47,11 @@ void run_screen(Screen& screen, RunContext& run, std::string notice) {
     screen.lay_out();
     name_entry_log(screen, run);
     draw_banner(run);
-    screen.draw_page();
+    draw_page();
     return true;
   };
 
-  screen.draw_page();
+  draw_page();
   for (;;) {
     name_entry_log(screen, run);
     // Marks that wait for another program's lock are said, and tried again until a key
@@ -93,7 +99,7 @@ void run_screen(Screen& screen, RunContext& run, std::string notice) {
     if (outcome.leave) return;
     // The screen opened by the command may have met a size change.
     const bool moved = outcome.show >= 0 ? screen.show(outcome.show) : screen.lay_out();
-    if (moved || outcome.redraw) screen.draw_page();
+    if (moved || outcome.redraw) draw_page();
     notice = std::move(outcome.notice);
     if (row->type_ahead == TypeAhead::thrown_away) flush_keyboard(run.console);
   }

@@ -33,6 +33,9 @@ class Screen {
 
   // The rows between the banner and the key-help line.
   virtual void draw_page() = 0;
+  // How many columns of the grid the page and its bar take: the old screen's 80, the cells
+  // past them blank; the title list takes the whole width of a wider terminal.
+  virtual int page_columns() const { return kColumns; }
   // The key-help line (or the notice in its place), and what else stands beside the page:
   // the bar, the viewer's title row. Drawn before every key.
   virtual void draw_status(std::string_view notice) = 0;

@@ -1,5 +1,7 @@
 #include "screens/title_line.hpp"
 
+#include <algorithm>
+
 #include "console/colours.hpp"
 #include "text/fields.hpp"
 
@@ -12,10 +14,12 @@ constexpr std::string_view kReplyIndent = "  ";
 
 }  // namespace
 
-std::string format_title_line(const ArticleRecord& r, TitleMarks marks) {
+std::string format_title_line(const ArticleRecord& r, TitleMarks marks, int columns) {
   std::string_view date = r.date;
+  const auto title_width =
+      static_cast<std::size_t>(kTitleWidth + std::max(columns, kColumns) - kColumns);
   std::string line;
-  line.reserve(kColumns);
+  line.reserve(static_cast<std::size_t>(std::max(columns, kColumns)));
   line += field_left(r.sig, 10);
   line += marks.read ? kReadMark : ' ';
   line += '}';
@@ -30,9 +34,9 @@ std::string format_title_line(const ArticleRecord& r, TitleMarks marks) {
   if (marks.reply) {
     std::string indented(kReplyIndent);
     indented += r.title;
-    line += field_left(indented, kTitleWidth);
+    line += field_left(indented, title_width);
   } else {
-    line += field_left(r.title, kTitleWidth);
+    line += field_left(r.title, title_width);
   }
   line += ' ';
   return line;
@@ -61,17 +65,17 @@ TextAttr bar_colour(RecordKind kind) {
 }
 
 void draw_title_line(TextScreen& screen, int row, const ArticleRecord& record,
-                     std::uint8_t tab_width, TitleMarks marks) {
+                     std::uint8_t tab_width, TitleMarks marks, int columns) {
   screen.attr = normal_colour(record_kind(record));
   locate(screen, 0, row);
-  put_text(screen, format_title_line(record, marks), tab_width);
-  restore_title_colours(screen, row, record, marks);
+  put_text(screen, format_title_line(record, marks, columns), tab_width);
+  restore_title_colours(screen, row, record, marks, columns);
 }
 
 void restore_title_colours(TextScreen& screen, int row, const ArticleRecord& record,
-                           TitleMarks marks) {
+                           TitleMarks marks, int columns) {
   RecordKind kind = record_kind(record);
-  fill_attr(screen, 0, row, kColumns, normal_colour(kind));
+  fill_attr(screen, 0, row, std::max(columns, kColumns), normal_colour(kind));
   if (kind == RecordKind::sig_article) {
     fill_attr(screen, 0, row, 10, colour::kSigNameCells);
     fill_attr(screen, 28, row, 8, colour::kHandleCells);

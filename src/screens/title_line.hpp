@@ -23,18 +23,20 @@ struct TitleMarks {
 inline constexpr char kReadMark = '+';
 inline constexpr int kReadMarkCell = 10;
 
-// The title line: "%-10.10s }%5.5s %5.5s.%2.2sh %-8.8s %-42.42s ", 80 bytes.
-std::string format_title_line(const ArticleRecord& record, TitleMarks marks = {});
+// The title line: "%-10.10s }%5.5s %5.5s.%2.2sh %-8.8s %-42.42s ", 80 bytes; a line of more
+// columns gives the title the rest of them, cut at a whole character.
+std::string format_title_line(const ArticleRecord& record, TitleMarks marks = {},
+                              int columns = kColumns);
 
 // A record kind's colour in the title list, and its bar's.
 TextAttr normal_colour(RecordKind kind);
 TextAttr bar_colour(RecordKind kind);
 
-// The record's title line on a row, in its colours.
+// The record's title line on a row, `columns` wide, in its colours.
 void draw_title_line(TextScreen& screen, int row, const ArticleRecord& record,
-                     std::uint8_t tab_width, TitleMarks marks = {});
+                     std::uint8_t tab_width, TitleMarks marks = {}, int columns = kColumns);
 // The record's colours back on its row, the text unchanged.
 void restore_title_colours(TextScreen& screen, int row, const ArticleRecord& record,
-                           TitleMarks marks = {});
+                           TitleMarks marks = {}, int columns = kColumns);
 
 }  // namespace tavrin

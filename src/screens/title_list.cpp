@@ -63,11 +63,13 @@ class TitleList final : public ListScreen {
   std::span<const int> order() const { return shown_; }
 
   void draw_entry(TextScreen& screen, int row, int entry) const override {
-    draw_title_line(screen, row, run_.index[entry], run_.tab(), marks_of(entry));
+    draw_title_line(screen, row, run_.index[entry], run_.tab(), marks_of(entry), page_columns());
   }
   void restore_colours(TextScreen& screen, int row, int entry) const override {
-    restore_title_colours(screen, row, run_.index[entry], marks_of(entry));
+    restore_title_colours(screen, row, run_.index[entry], marks_of(entry), page_columns());
   }
+  // The title takes the columns of a wider terminal.
+  int page_columns() const override { return run_.screen.columns; }
   TextAttr bar_colour(int entry) const override {
     return tavrin::bar_colour(record_kind(run_.index[entry]));
   }

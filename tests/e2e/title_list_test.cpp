@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include "harness/browse_checks.hpp"
 #include "harness/log_builder.hpp"
 #include "harness/program_texts.hpp"
 #include "harness/run_directory.hpp"
@@ -171,22 +172,123 @@ TEST(TitleList, DoubleByteCharactersCoverTwoCellsAndNothingDrifts) {
   EXPECT_TRUE(sig_article_colours(s, 2));
 }
 
-// The screen stays 80 columns wide in a wider terminal: nothing, not even the reverse of the
-// banner or the bar, spills past column 79.
-TEST(TitleList, AWiderTerminalShowsNothingRightOfColumn79) {
+// A data line of 80 bytes carries a title of 45 bytes; 80 columns show 42 of them.
+const std::string kWholeTitle = "A title that fills its data line to the end.Z";
+
+std::string long_title_log() {
+  return LogBuilder()
+      .sig("PROGRAM")
+      .record(kNarrowHeader, 301, "95/06/01", "10:00:00", "ABC1234", kWholeTitle, {"text"})
+      .record(kNarrowHeader, 302, "95/06/01", "11:00:00", "ABC1234", "Short", {"text"})
+      .bytes();
+}
+
+// The first 37 cells of a title-list row, before the title.
+std::string before_title(const std::string& row) {
+  return row.substr(0, 37);
+}
+
+const std::string kLongRow =
+    title_line("PROGRAM", "  301", "95/06/01", "10", "ABC1234", kWholeTitle);
+
+// A wider terminal gives the title list's title column the extra width, the bar with it;
+// the banner, the key-help line and the other screens keep their 80 columns, nothing past.
+TEST(TitleList, AWiderTerminalShowsTheWholeTitleAndNothingElsePastColumn79) {
+  ASSERT_EQ(kWholeTitle.size(), 45u);
   RunDirectory dir;
-  dir.copy_fixture("bbs0315.log");
-  dir.copy_fixture("BBS.ID");
-  TerminalSession session(options_for(dir, {"bbs0315.log"}, 25, 100));
+  dir.write_config({"MARKS=OFF"});
+  dir.write("LONG.LOG", long_title_log());
+  TerminalSession session(options_for(dir, {"LONG.LOG"}, 25, 120));
   ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
-  session.press(Key::Down);
   const Emulator& s = session.screen();
-  EXPECT_TRUE(banner_row(s, "BBS0315.LOG"));
-  EXPECT_TRUE(text_at(s, 2, 0, kRow2));
-  EXPECT_TRUE(attr_over(s, 2, 0, 80, attr::kMagentaReverse));
-  for (int row = 0; row < 25; ++row) {
+  const auto expect_list = [&] {
+    EXPECT_TRUE(banner_row(s, "LONG.LOG"));
+    EXPECT_TRUE(text_at(s, 1, 0, before_title(kLongRow) + kWholeTitle)) << shown(s);
+    EXPECT_TRUE(blank_from(s, 1, 82));
+    EXPECT_TRUE(attr_over(s, 1, 0, 120, attr::kGreenReverse)) << "the bar, all the way";
+    EXPECT_TRUE(text_at(s, 2, 37, "Short"));
+    EXPECT_TRUE(blank_from(s, 2, 42));
+    EXPECT_TRUE(text_at(s, 24, 0, texts::kKeyHelp));
+    for (int row : {0, 3, 23, 24}) {
+      EXPECT_TRUE(blank_from(s, row, 80)) << "row " << row;
+      EXPECT_TRUE(attr_over(s, row, 80, 40, attr::kWhite)) << "row " << row;
+    }
+  };
+  expect_list();
+
+  session.press(Key::Enter);  // the viewer: its title row is wide
+  ASSERT_TRUE(session.pump_until([](const Emulator& e) { return text_at(e, 2, 0, "text"); }))
+      << shown(s);
+  EXPECT_TRUE(text_at(s, 1, 0, before_title(kLongRow) + kWholeTitle));
+  EXPECT_TRUE(attr_over(s, 1, 12, 108, attr::kGreenUnderline));
+  session.press(Key::Enter);
+  ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(s);
+  expect_list();
+
+  // The bar on row 2, then the viewer: its page keeps nothing of the bar past column 79.
+  session.press(Key::Down);
+  EXPECT_TRUE(attr_over(s, 2, 0, 120, attr::kGreenReverse));
+  session.press(Key::Enter);
+  ASSERT_TRUE(session.pump_until([](const Emulator& e) { return text_at(e, 1, 37, "Short"); }))
+      << shown(s);
+  for (int row = 2; row < 25; ++row) {
     EXPECT_TRUE(blank_from(s, row, 80)) << "row " << row;
-    EXPECT_TRUE(attr_over(s, row, 80, 20, attr::kWhite)) << "row " << row;
+    EXPECT_TRUE(attr_over(s, row, 80, 40, attr::kWhite)) << "row " << row;
+  }
+}
+
+TEST(TitleList, AResizeFrom80To120AndBackWidensTheTitleAndCutsItAgain) {
+  RunDirectory dir;
+  dir.write_config({"MARKS=OFF"});
+  dir.write("LONG.LOG", long_title_log());
+  TerminalSession session(options_for(dir, {"LONG.LOG"}));
+  ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
+  const Emulator& s = session.screen();
+  const auto expect_80 = [&] {
+    EXPECT_TRUE(text_at(s, 1, 0, kLongRow)) << shown(s);
+    EXPECT_TRUE(attr_over(s, 1, 0, 80, attr::kGreenReverse));
+    EXPECT_TRUE(text_at(s, 24, 0, texts::kKeyHelp));
+  };
+  expect_80();
+
+  session.resize(25, 120);
+  EXPECT_TRUE(text_at(s, 1, 0, before_title(kLongRow) + kWholeTitle)) << shown(s);
+  EXPECT_TRUE(blank_from(s, 1, 82));
+  EXPECT_TRUE(attr_over(s, 1, 0, 120, attr::kGreenReverse));
+  EXPECT_TRUE(sig_article_colours(s, 2));
+  EXPECT_TRUE(text_at(s, 24, 0, texts::kKeyHelp));
+  EXPECT_TRUE(blank_from(s, 24, 80));
+
+  session.resize(25, 80);
+  expect_80();
+  session.press(Key::Down);  // the list works on at its old width
+  EXPECT_TRUE(sig_article_colours(s, 1));
+  EXPECT_TRUE(attr_over(s, 2, 0, 80, attr::kGreenReverse));
+}
+
+// Where even the wider column is too narrow for a Japanese title, it ends at a whole
+// character: one that would straddle its last cell gives way to a blank.
+TEST(TitleList, AJapaneseTitleTooLongForTheWiderColumnEndsAtAWholeCharacter) {
+  std::string title = "X";  // X and 22 times 漢: 45 bytes
+  std::string shown_part = "X";
+  for (int i = 0; i < 22; ++i) {
+    title += "\x8A\xBF";
+    if (i < 21) shown_part += "漢";
+  }
+  for (int columns : {81, 82}) {
+    SCOPED_TRACE(columns);
+    RunDirectory dir;
+    dir.write_config({"MARKS=OFF"});
+    dir.write("JP.LOG", LogBuilder()
+                            .sig("PROGRAM")
+                            .record(kNarrowHeader, 1, "95/06/01", "10:00:00", "ABC1234", title)
+                            .bytes());
+    TerminalSession session(options_for(dir, {"JP.LOG"}, 25, columns));
+    ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
+    const Emulator& s = session.screen();
+    EXPECT_TRUE(text_at(s, 1, 37, shown_part)) << shown(s);
+    EXPECT_TRUE(blank_from(s, 1, 37 + 43));
+    EXPECT_TRUE(attr_over(s, 1, 0, columns, attr::kGreenReverse));
   }
 }
 

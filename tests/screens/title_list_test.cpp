@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,44 @@ TEST(TitleLine, CutsEveryFieldAtItsWidth) {
   EXPECT_EQ(line.substr(28, 8), "HANDLE_T");
   EXPECT_EQ(line.substr(37, 42), std::string(42, 'T'));
   EXPECT_EQ(line[79], ' ');
+}
+
+// A wider line gives the title every column past 80, and with them the whole stored title
+// (45 bytes); a double-byte character that would straddle the end of the field gives way to
+// a blank, and a reply keeps its indent.
+TEST(TitleLine, AWiderLineGivesTheTitleTheExtraColumns) {
+  const std::string kanji = "\x8A\xBF";  // 漢
+  std::string twenty_one;
+  for (int i = 0; i < 21; ++i)
+    twenty_one += kanji;
+  const std::string japanese = "X" + twenty_one + kanji;  // 45 bytes
+  const std::string whole(45, 'T');
+  struct Case {
+    const char* name;
+    std::string title;
+    bool reply;
+    int columns;
+    std::string field;  // the title's cells, from column 37 to the one before the last
+  };
+  const Case cases[] = {
+      {"narrower than 80 stays 80", whole, false, 60, std::string(42, 'T')},
+      {"83 columns: the whole title", whole, false, 83, whole},
+      {"120 columns: blanks after it", whole, false, 120, whole + std::string(37, ' ')},
+      {"81 columns: a whole character ends the field", japanese, false, 81, "X" + twenty_one},
+      {"82 columns: the straddling one gives way", japanese, false, 82, "X" + twenty_one + " "},
+      {"a reply's indent", whole, true, 84, "  " + whole.substr(0, 44)},
+  };
+  for (const Case& c : cases) {
+    ArticleRecord r;
+    r.sig = "PROGRAM";
+    r.title = c.title;
+    const std::string line = format_title_line(r, {.reply = c.reply}, c.columns);
+    const auto width = static_cast<std::size_t>(std::max(c.columns, 80));
+    ASSERT_EQ(line.size(), width) << c.name;
+    EXPECT_EQ(line.substr(0, 12), "PROGRAM    }") << c.name;
+    EXPECT_EQ(line.substr(37, width - 38), c.field) << c.name;
+    EXPECT_EQ(line.back(), ' ') << c.name;
+  }
 }
 
 TEST(TitleLine, ShortDateGivesBlanks) {
