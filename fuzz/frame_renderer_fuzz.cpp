@@ -50,7 +50,7 @@ bool number_list(std::string_view params, std::vector<int>& numbers) {
 // the end or of the whole screen, a scrolling region inside the screen (or its reset), scrolls
 // of a region by up to its rows, and the cursor's show and hide; every other byte is text.
 // Gives the text.
-std::string sequences_removed(std::string_view frame, int rows) {
+std::string sequences_removed(std::string_view frame, int rows, int columns) {
   std::string text;
   std::vector<int> n;
   for (std::size_t i = 0; i < frame.size(); ++i) {
@@ -74,9 +74,9 @@ std::string sequences_removed(std::string_view frame, int rows) {
     } else if (final_byte == 'H') {
       check(n.size() <= 2, "CUP with too many parameters");
       check(n.empty() || (n[0] >= 1 && n[0] <= rows), "CUP outside the rows");
-      check(n.size() < 2 || (n[1] >= 1 && n[1] <= kColumns), "CUP outside the columns");
+      check(n.size() < 2 || (n[1] >= 1 && n[1] <= columns), "CUP outside the columns");
     } else if (final_byte == 'G') {
-      check(n.size() == 1 && n[0] >= 1 && n[0] <= kColumns, "CHA outside the columns");
+      check(n.size() == 1 && n[0] >= 1 && n[0] <= columns, "CHA outside the columns");
     } else if (final_byte == 'm') {
       for (int v : n) {
         check(v == 0 || v == 4 || v == 5 || v == 7 || (v >= 30 && v <= 37) || v == 40,
@@ -176,18 +176,18 @@ std::vector<Expected> expected_picture(const TextScreen& s, const Glyphs& glyphs
   using Kind = Expected::Kind;
   std::vector<Expected> picture(static_cast<std::size_t>(s.cell_count()));
   for (int y = 0; y < s.rows; ++y) {
-    Expected* row = &picture[static_cast<std::size_t>(y * kColumns)];
+    Expected* row = &picture[static_cast<std::size_t>(y * s.columns)];
     if (s.fkey_line != 0 && y == s.rows - 1) continue;
-    const std::size_t base = static_cast<std::size_t>(y * kColumns);
+    const std::size_t base = static_cast<std::size_t>(y * s.columns);
     const auto code_at = [&](int x) { return s.codes[base + static_cast<std::size_t>(x)]; };
-    for (int x = 0; x < kColumns; ++x) {
+    for (int x = 0; x < s.columns; ++x) {
       const std::uint16_t code = code_at(x);
       const auto attr =
           static_cast<TextAttr>(s.attrs[base + static_cast<std::size_t>(x)] & (kDrawnBits | 1));
       const auto drawn = static_cast<TextAttr>(attr & kDrawnBits);
       if ((attr & 1) == 0 || code == 0x20 || is_double_right(code)) {
         row[x] = {Kind::blank, U' ', 0, drawn};
-      } else if (is_double_left(code) && x + 1 < kColumns &&
+      } else if (is_double_left(code) && x + 1 < s.columns &&
                  code_at(x + 1) == (code | kRightHalfMark)) {
         const Glyph& g = glyphs.of_cell(code);
         const bool wide = g.width == GlyphWidth::wide;
@@ -203,8 +203,8 @@ std::vector<Expected> expected_picture(const TextScreen& s, const Glyphs& glyphs
         row[x] = {Kind::glyph, glyphs.of_cell(code).code_point, 1, drawn};
       }
     }
-    for (int x = kColumns - 1; x >= 0 && row[x].kind == Kind::blank &&
-                               (row[x].attr & (kAttrReverse | kAttrUnderline)) == 0;
+    for (int x = s.columns - 1; x >= 0 && row[x].kind == Kind::blank &&
+                                (row[x].attr & (kAttrReverse | kAttrUnderline)) == 0;
          --x)
       row[x] = Expected{};
   }
@@ -223,14 +223,14 @@ void check_picture(const testing::VtermScreen& vt, const TextScreen& s, const Gl
                    const std::vector<Covered>& covers) {
   const std::vector<Expected> picture = expected_picture(s, glyphs);
   for (int c = 0; c < s.cell_count(); ++c) {
-    const Cell cell = vt.cell(c % kColumns, c / kColumns);
+    const Cell cell = vt.cell(c % s.columns, c / s.columns);
     const Expected& want = picture[static_cast<std::size_t>(c)];
     if (shows(cell, want)) continue;
     const Covered& cover = covers[static_cast<std::size_t>(c)];
     // Emulators differ over half a wide glyph written over: it is erased, or stays cut.
     const bool stream_text = cell.ch == U'S' || cell.ch == U' ' || cell.ch == want.ch;
     if (cover.covered && cover.under == want && stream_text) continue;
-    fail("cell (" + std::to_string(c % kColumns) + "," + std::to_string(c / kColumns) +
+    fail("cell (" + std::to_string(c % s.columns) + "," + std::to_string(c / s.columns) +
          ") shows U+" + hex(cell.ch) + " width " + std::to_string(cell.width) + " fg " +
          std::to_string(cell.fg) + " bg " + std::to_string(cell.bg) +
          (cell.reverse ? " reverse" : "") + (cell.underline ? " underline" : "") +
@@ -247,18 +247,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace tavrin;
   using namespace tavrin::fuzz;
   InputReader in(bytes_of(data, size));
-  const std::size_t codeset = in.byte() % 3;
+  // The codeset, and past its three values the grid's width: 80 to 120 columns.
+  const std::uint8_t first = in.byte();
+  const std::size_t codeset = first % 3;
+  int columns = kColumns + first / 3 % 41;
   const bool on_emulator = codeset == 0;
   const Glyphs& glyphs = glyphs_for(codeset);
   int rows = 1 + in.byte() % 60;
-  TextScreen s(rows);
+  TextScreen s(rows, columns);
   FrameRenderer renderer(glyphs);
-  auto vt = std::make_unique<testing::VtermScreen>(rows);
+  auto vt = std::make_unique<testing::VtermScreen>(rows, columns);
   std::vector<Covered> covers(static_cast<std::size_t>(s.cell_count()));
 
   const auto show = [&] {
     const std::string frame = renderer.frame(s);
-    check_codeset_text(sequences_removed(frame, rows), kCodesets[codeset].text);
+    check_codeset_text(sequences_removed(frame, rows, s.columns), kCodesets[codeset].text);
     if (!on_emulator) return;
     vt->feed(frame);
     check(vt->property_changes() == 0, "the frame set a terminal property");
@@ -267,15 +270,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(vt->cursor_visible() == s.cursor_shown, "the cursor's visibility");
     if (s.cursor_shown) {
       const int cell = s.cursor / 2;
-      check(vt->cursor_x() == cell % kColumns, "the cursor in another column");
-      check(vt->cursor_y() == std::min(cell / kColumns, rows - 1), "the cursor on another row");
+      check(vt->cursor_x() == cell % s.columns, "the cursor in another column");
+      check(vt->cursor_y() == std::min(cell / s.columns, rows - 1), "the cursor on another row");
     }
   };
 
   for (int op = 0; op < 96 && !in.empty(); ++op) {
     switch (in.byte() % 11) {
       case 0: {
-        locate(s, in.byte() % kColumns, in.byte() % rows);
+        locate(s, in.byte() % s.columns, in.byte() % rows);
         s.attr = in.byte();
         const std::uint8_t tab_width = in.byte() % 9;
         const std::string_view text = in.bytes(in.byte() % 96);
@@ -302,7 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 2: {
-        const int x = in.byte() % kColumns;
+        const int x = in.byte() % s.columns;
         const int y = in.byte() % rows;
         fill_attr(s, x, y, in.byte(), in.byte());
         break;
@@ -326,11 +329,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 8: {
         // The window took another size: a new grid, and the emulator at that size.
-        rows = 1 + in.byte() % 60;
+        const std::uint8_t window = in.byte();
+        rows = 1 + window % 60;
+        columns = kColumns + window / 60 * 10;
         const std::uint8_t fkey_line = s.fkey_line;
-        s = TextScreen(rows);
+        s = TextScreen(rows, columns);
         s.fkey_line = fkey_line;
-        vt = std::make_unique<testing::VtermScreen>(rows);
+        vt = std::make_unique<testing::VtermScreen>(rows, columns);
         covers.assign(static_cast<std::size_t>(s.cell_count()), Covered{});
         renderer.redraw_all();
         break;
@@ -338,9 +343,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 10: {
         // Text written to the stream over the picture, within one row, as the console writes
         // it once the program has the screen: the frame first, then the text.
-        const int x = in.byte() % kColumns;
+        const int x = in.byte() % s.columns;
         const int y = in.byte() % rows;
-        const int count = std::min<int>(in.byte() % 16, kColumns - x);
+        const int count = std::min<int>(in.byte() % 16, s.columns - x);
         if (!renderer.has_drawn() || count == 0) break;
         show();
         const std::vector<Expected> picture = expected_picture(s, glyphs);
@@ -348,12 +353,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           vt->feed("\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) +
                    "H\x1b[0;37;40m" + std::string(static_cast<std::size_t>(count), 'S'));
         }
-        for (int c = y * kColumns + x - 1; c <= y * kColumns + x + count; ++c) {
-          if (c < y * kColumns || c >= (y + 1) * kColumns) continue;
+        for (int c = y * s.columns + x - 1; c <= y * s.columns + x + count; ++c) {
+          if (c < y * s.columns || c >= (y + 1) * s.columns) continue;
           covers[static_cast<std::size_t>(c)] = {true, picture[static_cast<std::size_t>(c)]};
         }
         for (int i = 0; i < count; ++i)
-          renderer.cover_cells(s, y * kColumns + x + i, 1);
+          renderer.cover_cells(s, y * s.columns + x + i, 1);
         renderer.forget_terminal_state();
         break;
       }

@@ -81,6 +81,8 @@ std::vector<std::vector<std::string>> help_pages(const std::vector<HelpEntry>& e
 void draw_help(RunContext& run, const std::vector<std::vector<std::string>>& pages,
                std::size_t page, TextAttr text_colour, TextAttr help_colour) {
   TextScreen& screen = run.screen;
+  // The help covers the whole page: nothing of a wider title list stays beside it.
+  clear_margin(screen);
   screen.attr = text_colour;
   const std::vector<std::string>& lines = pages[page];
   for (int row = 1; row <= screen.rows - 2; ++row) {

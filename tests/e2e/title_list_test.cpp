@@ -225,6 +225,17 @@ TEST(TitleList, AWiderTerminalShowsTheWholeTitleAndNothingElsePastColumn79) {
   ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(s);
   expect_list();
 
+  // The help covers the list: nothing of it shows past column 79.
+  session.type(U'?');
+  ASSERT_TRUE(session.pump_until([](const Emulator& e) { return blank_from(e, 1, 80); }))
+      << shown(s);
+  for (int row = 1; row < 24; ++row)
+    EXPECT_TRUE(attr_over(s, row, 80, 40, attr::kWhite)) << "row " << row;
+  session.press(Key::Escape);
+  ASSERT_TRUE(session.pump_until([](const Emulator& e) { return text_at(e, 2, 37, "Short"); }))
+      << shown(s);
+  expect_list();
+
   // The bar on row 2, then the viewer: its page keeps nothing of the bar past column 79.
   session.press(Key::Down);
   EXPECT_TRUE(attr_over(s, 2, 0, 120, attr::kGreenReverse));
