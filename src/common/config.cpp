@@ -65,6 +65,7 @@ void apply_config_line(Config& config, std::string_view line, std::string_view s
     set_dir(dir, value_at(line, 8), start_directory);
     config.tmp_path = dir + std::string(kTmpFileName);
     config.sig_list_path = dir + std::string(kSigListFileName);
+    config.tmp_dir_set = true;
   }
   if (prefix_match(line, "BIN_DIR")) {
     if (auto v = value_at(line, 8); !v.empty()) config.bin_dir = v;
@@ -116,6 +117,12 @@ std::string_view setting_with_control_bytes(const Config& config) {
   if (holds_control(config.up_dir)) return "UP_DIR";
   if (holds_control(config.ex_dir)) return "EX_DIR";
   return {};
+}
+
+void use_temporary_directory(Config& config, std::string_view directory) {
+  if (config.tmp_dir_set) return;
+  config.tmp_path = std::string(directory) + std::string(kTmpFileName);
+  config.sig_list_path = std::string(directory) + std::string(kSigListFileName);
 }
 
 bool read_config(Config& config, const std::string& path, std::string_view start_directory,

@@ -20,6 +20,7 @@ struct Config {
   std::string ex_dir;
   std::string id_dir;
   std::string tmp_path{kTmpFileName};
+  bool tmp_dir_set = false;  // a TMP_DIR line was read; else the user's temporary directory
   std::string sig_list_path{kSigListFileName};
   std::string bin_dir;
   std::string handle;  // at most 19 bytes: it ends every time-stamp line
@@ -51,6 +52,10 @@ void apply_config_line(Config& config, std::string_view line, std::string_view s
 // terminal program sends to the host line by line: a CR or a TAB there would end a line or
 // start another request.
 std::string_view setting_with_control_bytes(const Config& config);
+
+// Without a TMP_DIR line, the work files go under directory (a prefix with its closing "/",
+// the user's temporary directory); "" keeps the current directory.
+void use_temporary_directory(Config& config, std::string_view directory);
 
 // Reads the configuration file; false when it cannot be opened, error (where given) then
 // holding why (as DosTextReader::open gives it).

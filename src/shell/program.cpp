@@ -180,6 +180,7 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   run.status = kExitFailure;  // until the run gets to its title list
   if (!read_first_config(run, console, driver, environment)) return Ending::quietly;
   run.config_read = true;
+  use_temporary_directory(run.config, environment.temporary_directory);
   if (const std::string_view key = setting_with_control_bytes(run.config); !key.empty()) {
     console.write_error(std::string(messages::kControlBytesBefore) + std::string(key) +
                         std::string(messages::kControlBytesAfter));
@@ -358,6 +359,13 @@ std::string state_directory_of(const char* xdg_state_home, const char* home) {
   return {};
 }
 
+std::string temporary_directory_of(const char* tmpdir) {
+  if (tmpdir == nullptr || tmpdir[0] != '/') return "/tmp/";
+  std::string directory(tmpdir);
+  if (directory.back() != '/') directory += '/';
+  return directory;
+}
+
 bool japanese_locale(const char* lc_all, const char* lc_messages, const char* lang) {
   for (const char* value : {lc_all, lc_messages, lang}) {
     if (value == nullptr || value[0] == '\0') continue;
@@ -424,6 +432,7 @@ int run_program(int argc, char** argv) {
                                                        TAVRIN_SYSCONFDIR, TAVRIN_CONFIGURED_CONFIG);
   environment.state_directory =
       state_directory_of(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  environment.temporary_directory = temporary_directory_of(std::getenv("TMPDIR"));
   environment.japanese =
       japanese_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
   TerminalConsole console;

@@ -75,8 +75,8 @@ if build "$work/build-prefix"; then
   check "nothing installed outside the prefix" "" \
     "$(grep -v "^$prefix/" "$work/build-prefix/install_manifest.txt")"
   check "no configuration in bin" no "$(exists "$prefix/bin/tavrin.cfg")"
-  check "the installed configuration puts the work files in /tmp" "TMP_DIR=/tmp/" \
-    "$(grep -a '^TMP_DIR' "$prefix/etc/tavrin.cfg" | tr -d '\r')"
+  check "the installed configuration leaves TMP_DIR and EDITOR to the user's environment" "" \
+    "$(grep -a '^TMP_DIR\|^EDITOR' "$prefix/etc/tavrin.cfg")"
   begins "the installed configuration is read" "$telegram" \
     "$(first_row one "$prefix/bin/tavrin" HOME="$work/nohome")"
   mkdir -p "$work/home/.config/tavrin"

@@ -342,6 +342,12 @@ TEST(Program, TheStateDirectoryAndTheHelpsLanguageComeFromTheEnvironment) {
   EXPECT_EQ(state_directory_of("", ""), "");
   EXPECT_EQ(state_directory_of(nullptr, nullptr), "");
 
+  EXPECT_EQ(temporary_directory_of("/var/tmp"), "/var/tmp/");
+  EXPECT_EQ(temporary_directory_of("/run/user/1000/"), "/run/user/1000/");
+  EXPECT_EQ(temporary_directory_of("relative"), "/tmp/");
+  EXPECT_EQ(temporary_directory_of(""), "/tmp/");
+  EXPECT_EQ(temporary_directory_of(nullptr), "/tmp/");
+
   struct Case {
     const char* lc_all;
     const char* lc_messages;
