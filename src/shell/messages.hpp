@@ -5,40 +5,29 @@
 // The program's own texts, held as the Shift-JIS bytes it writes; each with its text.
 namespace tavrin::messages {
 
-// "\nUsage:ＤＯＳプロンプトから\n"
-inline constexpr std::string_view kUsage1 =
-    "\nUsage:\x82"
-    "c\x82n\x82r\x83v\x83\x8D\x83\x93\x83v\x83g\x82\xA9\x82\xE7\n";
-// "\n           A>TAVRIN < LOG FILE NAME >\n"
-inline constexpr std::string_view kUsage2 = "\n           A>TAVRIN < LOG FILE NAME >\n";
-// "\n      と打ち込みます。\n\n"
-inline constexpr std::string_view kUsage3 =
-    "\n      \x82\xC6\x91\xC5\x82\xBF\x8D\x9E\x82\xDD\x82\xDC\x82\xB7\x81"
-    "B\n\n";
-// "\n            　　　 ☆ LOG FILE NAME :１２文字以内\n"
-inline constexpr std::string_view kUsage4 =
-    "\n            \x81@\x81@\x81@ \x81\x99 LOG FILE NAME "
-    ":\x82P\x82Q\x95\xB6\x8E\x9A\x88\xC8\x93\xE0\n";
+// Ours: the line a run without an argument writes, and the first line of --help.
+inline constexpr std::string_view kUsageLine = "Usage: tavrin [OPTION]... LOG...\n";
 
 // Ours: what the usual options print.
 inline constexpr std::string_view kHelp =
-    "Usage: tavrin [OPTION]... LOGFILE...\n"
-    "Shows the articles, mails and telegrams of Selvane capture logs in one list, and\n"
-    "prepares replies and transfer requests for the next connection.\n"
+    "Usage: tavrin [OPTION]... LOG...\n"
+    "Shows the articles, mails and telegrams of Selvane capture logs in one list,\n"
+    "and prepares replies and transfer requests for the next connection.\n"
     "\n"
-    "  --export=FORMAT  write every record to standard output in UTF-8 and exit, without\n"
-    "                   the screen: jsonl (JSON Lines, one object a record) or text\n"
+    "  --export=FORMAT  write every record to standard output in UTF-8 and exit,\n"
+    "                   without the screen: jsonl (JSON Lines, one object a\n"
+    "                   record) or text\n"
     "  --help           show this text and exit\n"
     "  --version        show the version and the licence and exit\n"
-    "  --               what follows are log file names, even if they begin with '-'\n"
+    "  --               what follows are log names, even if they begin with '-'\n"
     "\n"
     "The configuration is read from tavrin.cfg beside the program, else from\n"
-    "$XDG_CONFIG_HOME/tavrin/tavrin.cfg (~/.config/tavrin/tavrin.cfg), else from the\n"
-    "installed one, etc/tavrin.cfg of the installation (/etc/tavrin.cfg for /usr).\n"
-    "The keys of each screen are in the manual page, tavrin(1).\n"
+    "$XDG_CONFIG_HOME/tavrin/tavrin.cfg (~/.config/tavrin/tavrin.cfg), else from\n"
+    "the installed one, etc/tavrin.cfg of the installation (/etc/tavrin.cfg for\n"
+    "/usr). The keys of each screen are in the manual page, tavrin(1).\n"
     "\n"
-    "Exit status: 0 when left with Esc or when exported, 1 after an error, 2 for a wrong\n"
-    "command line.\n";
+    "Exit status: 0 when left with Esc or when exported, 1 after an error, 2 for a\n"
+    "wrong command line, 128+N when ended by signal N.\n";
 inline constexpr std::string_view kVersion =
     "tavrin 1.22\n"
     "Copyright (c) 2026 The TAVRIN authors\n"

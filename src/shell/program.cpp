@@ -143,7 +143,7 @@ RecordList list_of_logs(LoadedLogs& loaded, const std::vector<DerivedNames>& nam
   if (list.article_count == 0 && !list.sig_file_has_entries()) {
     if (names.size() == 1) {
       fatal_error(kFatalNothingFound,
-                  FileFailure{names[0].log_path, 0, std::string(messages::kNothingInLog)});
+                  FileFailure{names[0].log_argument, 0, std::string(messages::kNothingInLog)});
     }
     fatal_error(kFatalNothingFound, std::string(messages::kNothingInLogs));
   }

@@ -83,10 +83,7 @@ void show_interrupted(TextScreen& screen, ConsolePort& console) {
 }
 
 void write_usage(ConsolePort& console) {
-  console.write_error(messages::kUsage1);
-  console.write_error(messages::kUsage2);
-  console.write_error(messages::kUsage3);
-  console.write_error(messages::kUsage4);
+  console.write_error(messages::kUsageLine);
 }
 
 void remove_work_files(const RunPaths& paths) {

@@ -147,8 +147,8 @@ TEST(Export, StatusesAndMessages) {
   };
   const Case cases[] = {
       {"./tavrin --export=jsonl SELV1220.LOG NOSUCH.LOG", 1,
-       "TAVRIN >> LOG-file:NOSUCH.LOG がオープンできませんでした。\n\ntavrin: " + dir.path() +
-           "/NOSUCH.LOG: No such file or directory\n",
+       "TAVRIN >> LOG-file:NOSUCH.LOG がオープンできませんでした。\n\ntavrin: ./NOSUCH.LOG: No "
+       "such file or directory\n",
        0},
       {"./tavrin --export=jsonl BIG0315.LOG", 0, "tavrin: BIG0315.LOG: 300 件で打ち切りました\n",
        300},

@@ -355,14 +355,14 @@ const IoFault kIoFaults[] = {
      texts::log_not_opened("FAULT.LOG"),
      {},
      {},
-     "/FAULT.LOG: Input/output error"},
+     "./fault.log: Input/output error"},
     {"log_read_fails",
      "FAULT.LOG",
      false,
      texts::log_not_opened("FAULT.LOG"),
      {},
      {},
-     "/FAULT.LOG: Input/output error"},
+     "./fault.log: Input/output error"},
     {"id_file_open_fails",
      "FAULT.ID",
      true,
@@ -594,7 +594,7 @@ TEST(FailingCall, ALogCutShorterWhileItIsReadEndsTheRunWithItsMessage) {
   options.environment = with_faults("mmap:FAULT.LOG:cut:1000");
   run.session = std::make_unique<TerminalSession>(options);
   EXPECT_TRUE(ended_with_fatal(*run.session, run.dir, texts::log_not_opened("FAULT.LOG"),
-                               "/FAULT.LOG: cut shorter by another program while it was read"));
+                               "./fault.log: cut shorter by another program while it was read"));
 }
 
 // A terminal that takes no more bytes for a moment (a child left it non-blocking): every

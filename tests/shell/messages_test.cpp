@@ -29,10 +29,6 @@ TEST(Messages, ReadAsTheirTexts) {
   const std::string control_bytes =
       std::string(messages::kControlBytesBefore) + "%s" + std::string(messages::kControlBytesAfter);
   const TextCase cases[] = {
-      {"usage 1", messages::kUsage1, "\nUsage:ＤＯＳプロンプトから\n"},
-      {"usage 2", messages::kUsage2, "\n           A>TAVRIN < LOG FILE NAME >\n"},
-      {"usage 3", messages::kUsage3, "\n      と打ち込みます。\n\n"},
-      {"usage 4", messages::kUsage4, "\n            　　　 ☆ LOG FILE NAME :１２文字以内\n"},
       {"configuration missing", messages::kConfigMissing,
        "\n\n環境設定ﾌｧｲﾙ：TAVRIN.CFG が開けませんでした。\n\n"},
       {"fatal prompt", messages::kFatalPrompt, "TAVRIN >> "},
@@ -66,9 +62,6 @@ TEST(Messages, WidthsInBytes) {
   EXPECT_EQ(kBannerText.size(), 80u);
   EXPECT_EQ(kTitleHelpLine.size(), 80u);
   EXPECT_EQ(messages::kLoadingMessage.size(), 27u);
-  // The usage text's full-width blanks are the Shift-JIS pair 0x81 0x40.
-  EXPECT_NE(messages::kUsage4.find("            \x81\x40\x81\x40\x81\x40 "),
-            std::string_view::npos);
 }
 
 }  // namespace
