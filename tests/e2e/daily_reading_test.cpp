@@ -44,7 +44,6 @@ const Record kRecords[] = {
     {"GAMES", "  201", "12", "Dragons"},
     {"PROGRAM", "  103", "13", "Re: Pointers"},
 };
-const char* const kFirstLines[] = {"pointers 0", "make", "dragons", "answer"};
 
 std::string reading_log() {
   return LogBuilder()

@@ -520,9 +520,10 @@ TEST_P(LogChangedUnderTheRun, TheViewerShowsWhatIsThereAndTheRunGoesOn) {
       EXPECT_TRUE(blank_from(s, row)) << "row " << row;
   }
   // The records after and before it are read from the changed log too.
-  for (const auto& [key, num] : {std::pair{Key::Right, "    3"}, std::pair{Key::Left, "    2"},
-                                 std::pair{Key::Left, "    1"}}) {
-    EXPECT_TRUE(press_for(session, key, [num](const Emulator& e) {
+  for (const auto& step : {std::pair{Key::Right, "    3"}, std::pair{Key::Left, "    2"},
+                           std::pair{Key::Left, "    1"}}) {
+    const char* num = step.second;
+    EXPECT_TRUE(press_for(session, step.first, [num](const Emulator& e) {
       return text_at(e, 1, 12, num);
     })) << shown(s);
   }

@@ -227,7 +227,8 @@ static void* shim_mmap(void* address, size_t length, int protection, int flags, 
   Rule* r = rule_for_fd(Call::mmap, fd, path);
   if (r != nullptr && r->cut && !r->swapped) {
     r->swapped = true;
-    truncate(path, static_cast<off_t>(r->argument));
+    // A cut that fails leaves the file whole: the test then sees no failure and says so.
+    if (truncate(path, static_cast<off_t>(r->argument)) != 0) r->swapped = false;
   }
   return mapped;
 }
