@@ -52,7 +52,8 @@ finish() {
 # pass over a permission that the program or its tests get wrong.
 git clone -q "$source" "$work/tavrin" || { echo "no clone"; exit 1; }
 version=$(cd "$work/tavrin" && dpkg-parsechangelog -S Version)
-git -C "$work/tavrin" archive --prefix="tavrin-${version%-*}/" HEAD |
+# The upstream tarball holds the tree without the packaging, as an upstream release would.
+git -C "$work/tavrin" archive --prefix="tavrin-${version%-*}/" HEAD -- . ':(exclude)debian' |
   gzip -n >"$work/tavrin_${version%-*}.orig.tar.gz"
 builder=${TAVRIN_BUILD_USER:-nobody}
 uid=$(id -u "$builder") && gid=$(id -g "$builder") || { echo "no user $builder"; exit 1; }
@@ -79,7 +80,7 @@ check "debian/rules clean leaves the clone as it was" "" \
   "$(git -c safe.directory="$work/tavrin" -C "$work/tavrin" status --porcelain --ignored)"
 
 # 2. lintian, on the binary packages and the .changes.
-if lintian --fail-on error,warning "$work"/tavrin_*.changes >"$work/lintian.log" 2>&1; then
+if as_builder lintian --fail-on error,warning "$work"/tavrin_*.changes >"$work/lintian.log" 2>&1; then
   check "lintian" passed passed
 else
   cat "$work/lintian.log"
