@@ -158,7 +158,7 @@ while read -r path; do
     /. | /etc | /usr | /usr/bin | /usr/share | /usr/share/doc | /usr/share/man | \
       /usr/share/man/man1 | /usr/share/bash-completion | /usr/share/bash-completion/completions | \
       /usr/share/zsh | /usr/share/zsh/vendor-completions | /usr/share/fish | \
-      /usr/share/fish/vendor_completions.d)
+      /usr/share/fish/vendor_completions.d | /usr/share/lintian | /usr/share/lintian/overrides)
       continue ;;
   esac
   [ -e "$path" ] || [ -L "$path" ] && left="$left $path"
