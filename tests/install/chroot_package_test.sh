@@ -14,6 +14,7 @@ for tool in debootstrap git; do
 done
 mirror=${TAVRIN_MIRROR:-http://deb.debian.org/debian}
 root=$(mktemp -d /var/tmp/tavrin-chroot-XXXXXX)
+chmod 755 "$root"  # the chroot's /, which its users must enter
 cleanup() {
   mountpoint -q "$root/proc" && umount "$root/proc"
   rm -rf --one-file-system "$root"
@@ -48,7 +49,7 @@ if ! in_root sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
   finish
 fi
 in_root useradd -m builder
-chown -R builder: "$root/build"
+chown -R "$(in_root id -u builder):$(in_root id -g builder)" "$root/build"
 jobs=${TAVRIN_JOBS:-$(nproc)}
 if in_root runuser -u builder -- env DEB_BUILD_OPTIONS="parallel=$jobs" \
   sh -c 'cd /build/tavrin && dpkg-buildpackage -us -uc -b' >"$root/build/build.log" 2>&1; then
