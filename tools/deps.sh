@@ -10,8 +10,9 @@ TAVRIN_PACKAGES="$TAVRIN_BUILD_PACKAGES $TAVRIN_RUN_PACKAGES pkg-config libgtest
   passwd util-linux mandoc zsh fish"
 # The Emacs check runs where Emacs could be installed and is skipped elsewhere.
 TAVRIN_OPTIONAL_PACKAGES="emacs-nox"
-# And what building and checking the Debian package needs (tests/install/package_test.sh).
-TAVRIN_PACKAGE_TOOLS="build-essential debhelper lintian"
+# And what building and checking the Debian package needs (tests/install/package_test.sh,
+# chroot_package_test.sh).
+TAVRIN_PACKAGE_TOOLS="build-essential debhelper lintian debootstrap"
 # And what fuzz/run needs besides: clang with libFuzzer and the sanitizers' runtime.
 TAVRIN_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 
