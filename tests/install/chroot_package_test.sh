@@ -16,6 +16,7 @@ mirror=${TAVRIN_MIRROR:-http://deb.debian.org/debian}
 root=$(mktemp -d /var/tmp/tavrin-chroot-XXXXXX)
 chmod 755 "$root"  # the chroot's /, which its users must enter
 cleanup() {
+  mountpoint -q "$root/dev/pts" && umount "$root/dev/pts"
   mountpoint -q "$root/proc" && umount "$root/proc"
   rm -rf --one-file-system "$root"
 }
@@ -38,7 +39,13 @@ if ! debootstrap --variant=buildd bookworm "$root" "$mirror" >"$root.debootstrap
 fi
 rm -f "$root.debootstrap.log"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# /proc, and pseudo-terminals of the chroot's own for the tests of the terminal, as the build
+# daemons' chroots have them.
 mount -t proc proc "$root/proc"
+mkdir -p "$root/dev/pts"
+mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
+rm -f "$root/dev/ptmx"
+ln -s pts/ptmx "$root/dev/ptmx"
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
 
 git clone -q "$source" "$root/build/tavrin" || { echo "no clone"; exit 1; }
