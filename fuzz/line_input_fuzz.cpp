@@ -1,6 +1,7 @@
-// Keys of every kind into a field: edit_field alone, line_input through the headless console
-// with a field anywhere on the screen, and the file-name prompt with size changes. The text
-// never grows past its field and the screen changes nowhere else.
+// Keys of every kind into a field: edit_field alone (a shell's line-editing keys, a selected
+// text), line_input through the headless console with a field anywhere on the screen, and the
+// file-name prompt with size changes and an earlier entry to recall. The text never grows past
+// its field and the screen changes nowhere else.
 #include <algorithm>
 #include <vector>
 
@@ -30,27 +31,61 @@ bool after_has_no_new_blank(const std::string& before, const std::string& after)
          std::count(before.begin(), before.end(), ' ');
 }
 
+bool typed_byte(const FieldEdit& field, int key) {
+  return (key >= 0x21 && key <= 0xFF) || (key == 0x20 && field.blanks);
+}
+
 void fuzz_edit_field(InputReader& in) {
   FieldEdit field;
-  field.blanks = (in.byte() & 1) != 0;
+  const std::uint8_t flags = in.byte();
+  field.blanks = (flags & 1) != 0;
   field.capacity = in.byte() % 80;
   field.text = std::string(in.bytes(in.byte() % (field.capacity + 1)));
   field.p = in.byte() % (field.text.size() + 1);
+  field.selected = (flags & 2) != 0;
   while (!in.empty()) {
     // A byte is a key; 0xFF and a byte a key's code, 0x100 + the byte; 0xFE and two bytes
     // any int.
     int key = in.byte();
     if (key == 0xFF) key = 0x100 + in.byte();
     if (key == 0xFE) key = static_cast<std::int16_t>(in.word());
-    const std::string before = field.text;
-    const std::size_t p = field.p;
+    // A selected text goes at the first byte typed; then the key acts on an empty text.
+    std::string before = field.text;
+    std::size_t p = field.p;
+    if (field.selected && typed_byte(field, key)) {
+      before.clear();
+      p = 0;
+    }
     const FieldResult result = edit_field(field, key);
+    check(!field.selected, "a selection outlived a key");
     check((result == FieldResult::accepted) == (key == kKeyReturn), "RETURN and accepting");
     check((result == FieldResult::cancelled) == (key == kKeyEsc), "ESC and cancelling");
     check(field.blanks || after_has_no_new_blank(before, field.text), "a blank in a file name");
     check(field.text.size() <= field.capacity, "the text beyond the field's room");
     check(field.p <= field.text.size(), "the insertion point beyond the text");
     const std::string& after = field.text;
+    switch (key) {
+      case 0x15:  // Ctrl-U: the text before the point
+        check(field.p == 0 && after == before.substr(p), "Ctrl-U took other than the start");
+        continue;
+      case 0x0B:  // Ctrl-K: the text from the point
+        check(field.p == p && after == before.substr(0, p), "Ctrl-K took other than the end");
+        continue;
+      case 0x17:  // Ctrl-W: a stretch just before the point
+        check(field.p <= p && after == before.substr(0, field.p) + before.substr(p),
+              "Ctrl-W took other than what stood before the point");
+        continue;
+      case kKeyHomeClr:
+      case 0x01:
+        check(field.p == 0 && after == before, "Home moved other than to the start");
+        continue;
+      case kKeyHelp:
+      case 0x05:
+        check(field.p == after.size() && after == before, "End moved other than to the end");
+        continue;
+      default:
+        break;
+    }
     // The text changes only at the insertion point: what stood before the smaller of the
     // two points and after the old one (or after what DEL took) stays.
     const std::size_t kept = std::min(p, field.p);
@@ -150,8 +185,13 @@ void fuzz_ask_file_name(InputReader& in) {
       console.type_key(b == 0xFF ? 0x100 + in.byte() : b);
     }
   }
+  // Earlier entries for Up and Down, longer than the field takes among them.
+  PromptHistory history("");
+  history.add(kFileNamePrompt, "earlier.lzh");
+  history.add(kFileNamePrompt, std::string(120, 'x'));
   try {
-    const std::optional<std::string> name = ask_file_name(screen, console, [] {});
+    const std::optional<std::string> name = ask_file_name(
+        screen, console, [] {}, &history);
     if (name) {
       check(name->size() <= 49, "a file name longer than the prompt's field");
       check(!name->starts_with("*ESC*"), "a name the old program took for ESC");

@@ -11,6 +11,7 @@
 #include "index/handle_lookup.hpp"
 #include "index/log_parser.hpp"
 #include "text/prefix_match.hpp"
+#include "text/sjis.hpp"
 
 namespace tavrin::fuzz {
 namespace {
@@ -58,6 +59,11 @@ bool starred(std::string_view line) {
   return line.size() > 34 && line[34] == '*';
 }
 
+// The piece did not end its line: the pieces after it hold the rest.
+bool went_on(const std::vector<ExpectedPiece>& log, std::size_t k) {
+  return k + 1 < log.size() && !log[k].bytes.ends_with('\n') && log[k].bytes.size() == kLogPiece;
+}
+
 void check_fields(const ArticleRecord& r) {
   check(r.num.size() <= 5, "num beyond its 5 columns");
   check(r.date.size() <= 8, "date beyond its 8 columns");
@@ -66,25 +72,42 @@ void check_fields(const ArticleRecord& r) {
   check(r.handle.size() <= 8, "handle beyond 8 bytes");
   check(r.extra.size() <= 7, "extra beyond its 7 columns");
   check(r.title.size() <= 45, "title beyond the 45 columns a line has");
+  check(!r.title_cut || whole_characters(r.title).size() == r.title.size(),
+        "a title cut in half a character");
   if (!r.extra.empty()) check(r.title.size() <= 37, "a wide title beyond its 37 columns");
   check(r.sig.size() <= 25, "SIG name beyond the 25 bytes it is cut from");
 }
 
 // A record that the log says where it stands: its data line is piece line_no, found after
-// its header (and, in the narrow and wide layouts, lines with '*' in column 34), and its text
-// begins with the piece after it.
+// its header (and, in the narrow and wide layouts, lines with '*' in column 34, whole), and
+// its text begins with the line after it: a data line longer than a piece keeps its rest out.
 void check_placed(const ArticleRecord& r, const std::vector<ExpectedPiece>& log,
                   DosTextReader& reader) {
   check(r.line_no >= 2 && static_cast<std::size_t>(r.line_no) <= log.size(),
         "line number outside the log");
   const auto data_at = static_cast<std::size_t>(r.line_no - 1);
   const std::string_view data = log[data_at].line();
-  check(r.log_pos == log[data_at].end, "log_pos not just after the data line");
+  // The rest of a data line that ends in the piece after it; a piece that runs on too is no
+  // rest (a log without line ends) and stays the text's first line.
+  std::size_t text_at = data_at + 1;
+  bool rest = false;
+  if (went_on(log, data_at) && !went_on(log, data_at + 1)) {
+    rest = log[data_at + 1].bytes != "\n";
+    text_at = data_at + 2;
+  }
+  check(r.log_pos == log[text_at - 1].end, "log_pos not just after the data line");
+  check(r.title_cut == rest, "a title said to be cut whose line did not go on, or the reverse");
 
   std::size_t header_at = data_at - 1;
   Layout layout = heading_layout(log[header_at].line());
-  while (layout == Layout::none && starred(log[header_at].line()) && header_at > 0) {
-    --header_at;
+  while (layout == Layout::none && header_at > 0) {
+    // A line passed over, or the rest of one that ends in the piece after its first.
+    std::size_t start = header_at;
+    if (went_on(log, header_at - 1) && !went_on(log, header_at) &&
+        starred(log[header_at - 1].line()))
+      start = header_at - 1;
+    if (!starred(log[start].line()) || start == 0) break;
+    header_at = start - 1;
     layout = heading_layout(log[header_at].line());
   }
   check(layout != Layout::none && layout != Layout::telegram, "no header before the data line");
@@ -99,18 +122,22 @@ void check_placed(const ArticleRecord& r, const std::vector<ExpectedPiece>& log,
   check(r.date == columns(data, 7, 8), "date not from columns 7-14");
   check(r.time == columns(data, 16, 8), "time not from columns 16-23");
   check(prefix_match(columns(data, 25, 8), r.sender_id), "sender ID not from columns 25-32");
+  const auto title_of = [&](std::size_t column) {
+    std::string title(columns(data, column, layout == Layout::wide ? 37 : 45));
+    return rest ? std::string(whole_characters(title)) : title;
+  };
   if (layout == Layout::wide) {
     check(r.extra == columns(data, 35, 7), "extra not from columns 35-41");
-    check(r.title == columns(data, 43, std::string_view::npos), "wide title not from column 43");
+    check(r.title == title_of(43), "wide title not from column 43");
   } else {
     check(r.extra.empty(), "extra outside the wide layout");
-    check(r.title == columns(data, 35, std::string_view::npos), "title not from column 35");
+    check(r.title == title_of(35), "title not from column 35");
   }
 
   check(reader.seek(r.log_pos), "cannot go back to log_pos");
   const TextPiece again = reader.read_piece(kLogPiece);
-  if (data_at + 1 < log.size()) {
-    check(again.bytes == log[data_at + 1].bytes, "the text after log_pos reads differently");
+  if (text_at < log.size()) {
+    check(again.bytes == log[text_at].bytes, "the text after log_pos reads differently");
   } else {
     check(again.nothing(), "text after the log's last line");
   }
@@ -118,7 +145,7 @@ void check_placed(const ArticleRecord& r, const std::vector<ExpectedPiece>& log,
   // The text ends before the first piece that is an end marker or meets the log's end, or
   // after its 200th piece.
   std::int64_t end = r.log_pos;
-  for (std::size_t k = data_at + 1; k < log.size() && k <= data_at + kArticleLines; ++k) {
+  for (std::size_t k = text_at; k < log.size() && k < text_at + kArticleLines; ++k) {
     // The last piece met the end unless its newline or its size ended the read.
     const bool at_end =
         k + 1 == log.size() && log[k].bytes.back() != '\n' && log[k].bytes.size() < kLogPiece;
@@ -130,7 +157,7 @@ void check_placed(const ArticleRecord& r, const std::vector<ExpectedPiece>& log,
 
 auto fields_of(const ArticleRecord& r) {
   return std::tie(r.sig, r.num, r.date, r.time, r.sender_id, r.handle, r.title, r.extra, r.log_pos,
-                  r.line_no, r.text_end);
+                  r.line_no, r.text_end, r.title_cut);
 }
 
 void parse_and_check(const ScratchDir& dir, std::string_view log_bytes, std::string_view id_bytes,
@@ -146,8 +173,7 @@ void parse_and_check(const ScratchDir& dir, std::string_view log_bytes, std::str
   parse_capture_log(*reader, settings, *index);
   check(sig_list_file->close(), "the SIG list file not written");
 
-  check(index->article_count >= 0 && index->article_count <= ArticleIndex::kCapacity,
-        "record count outside 0-300");
+  check(index->article_count >= 0, "a negative record count");
   std::int64_t last_line = 0;
   for (int i = 0; i < index->article_count; ++i) {
     const ArticleRecord& r = (*index)[i];
@@ -167,7 +193,7 @@ void parse_and_check(const ScratchDir& dir, std::string_view log_bytes, std::str
   }
   check(index->records.size() == static_cast<std::size_t>(index->article_count),
         "records kept beyond the count");
-  check(!index->cut || index->full(), "a log said to be cut whose index is not full");
+  check(!index->cut, "a log said to be cut without a limit");
 
   // The SIG list holds SIG header lines of the log, in its order, each once per appearance.
   const std::string sig_list = dir.read("FUZZ.SIG");

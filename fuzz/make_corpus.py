@@ -52,6 +52,17 @@ def log_seeds():
         data + b"\x9b2J c1")
 
 
+def log_edges_seeds():
+    # Two bytes of shift (512 puts the log on the edge itself), then a log.
+    data = b"  123  95/03/14 21:05:33 ABC1234   "
+    for name, shift in [("on_the_edge", 512), ("before_it", 0), ("after_it", 1023)]:
+        yield name, shift.to_bytes(2, "little") + crlf(
+            b'";PROGRAM"', HEADING + b"  -TEXT-", data + b"Hello", b"text",
+            HEADING + b"  -TEXT-", data + b"Re: " + sjis("漢字") * 11, b"reply",
+            HEADING + b"  -MAIL-", data + b"Meeting", b"x" * 100) + b"\x1a" + crlf(
+                HEADING + b"  -MAIL-", data + b"after the end")
+
+
 def config_seeds():
     yield "sample", (ROOT / "samples" / "tavrin.cfg").read_bytes()
     yield "installed", (ROOT / "config" / "tavrin.cfg").read_bytes()
@@ -235,6 +246,15 @@ def read_marks_seeds():
     yield "foreign", b"[Marks]\nlast=3\n"
 
 
+def prompt_history_seeds():
+    heading = (b"# tavrin prompt history: the prompt, a TAB and the text typed at it, the oldest"
+               b" first (Shift-JIS bytes; \\xHH for a control byte or a backslash)\n")
+    yield "written", heading + b"search\tRe: " + sjis("ドラゴン") + b"\nsave\tsaved/\x95\\x5C.txt\n"
+    yield "full", heading + b"".join(b"save\t%d.txt\n" % i for i in range(205))
+    yield "torn", heading + b"pipe\tless\nsea"
+    yield "foreign", b"[History]\nlast=3\n"
+
+
 def main():
     for target, seeds in [("log_parser", log_seeds), ("config", config_seeds),
                           ("key_decoder", key_seeds), ("text_screen", screen_seeds),
@@ -243,7 +263,9 @@ def main():
                           ("sig_list", sig_list_seeds), ("append_file", append_seeds),
                           ("request_texts", request_texts_seeds), ("search", search_seeds),
                           ("command_line", command_line_seeds), ("read_marks", read_marks_seeds),
-                          ("record_export", record_export_seeds)]:
+                          ("prompt_history", prompt_history_seeds),
+                          ("record_export", record_export_seeds),
+                          ("log_edges", log_edges_seeds)]:
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)
         for name, data in seeds():

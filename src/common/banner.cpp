@@ -31,13 +31,23 @@ void draw_banner_name(TextScreen& screen, const DerivedNames& names, std::uint8_
 
 void draw_banner(const RunContext& run) {
   draw_banner(run.screen, run.banner_names(), run.tab());
-  if (run.shown_sig.empty()) return;
-  // "SIG:" and the name in the blanks after the title, up to the row's last cell but one.
-  std::string note = "SIG:";
-  note += run.shown_sig;
+  // "SIG:" and the name in the blanks after the title, up to the row's last cell but one, and
+  // the cut before that, which the name gives way to.
+  std::string cut;
+  if (run.records_cut_at > 0)
+    cut = std::to_string(run.records_cut_at) + std::string(kBannerCutAfter);
+  if (run.shown_sig.empty() && cut.empty()) return;
+  const std::size_t room = kColumns - 1 - kBannerNoteColumn;
+  std::string note;
+  if (!run.shown_sig.empty()) {
+    note = "SIG:";
+    note += run.shown_sig;
+    if (!cut.empty()) note = std::string(cut_sjis(note, room - cut.size() - 1)) + " ";
+  }
+  note += cut;
   locate(run.screen, kBannerNoteColumn, 0);
   run.screen.attr = colour::kBannerName;
-  put_text(run.screen, cut_sjis(note, kColumns - 1 - kBannerNoteColumn), run.tab());
+  put_text(run.screen, cut_sjis(note, room), run.tab());
 }
 
 }  // namespace tavrin

@@ -24,9 +24,13 @@ void draw_banner(TextScreen& screen, const DerivedNames& names, std::uint8_t tab
 // screen as it stands.
 void draw_banner_name(TextScreen& screen, const DerivedNames& names, std::uint8_t tab_width);
 
+// After the count in the banner while a log yields fewer records than it holds: "件まで".
+inline constexpr std::string_view kBannerCutAfter = "\x8C\x8F\x82\xDC\x82\xC5";
+
 struct RunContext;
-// The banner as the screens draw it: that, and the SIG after the title while the title list
-// shows the records of one SIG alone.
+// The banner as the screens draw it: that, the SIG after the title while the title list
+// shows the records of one SIG alone, and at the row's end the most records a log yields
+// while some log held more (MAX_RECORDS=).
 void draw_banner(const RunContext& run);
 
 }  // namespace tavrin

@@ -1,5 +1,7 @@
 #include "common/config.hpp"
 
+#include <limits>
+
 #include "platform/dos_text.hpp"
 #include "text/prefix_match.hpp"
 #include "text/sjis.hpp"
@@ -31,6 +33,22 @@ std::uint8_t tab_width_of(std::string_view value) {
   }
   if (negative) width = (256 - width) % 256;
   return static_cast<std::uint8_t>(width);
+}
+
+// MAX_RECORDS='s value: a count of decimal digits, blanks around it; anything else cuts
+// nothing (0), and a count too large for the index is no cut either.
+int max_records_of(std::string_view value) {
+  const std::size_t first = value.find_first_not_of(' ');
+  if (first == std::string_view::npos) return 0;
+  const std::size_t last = value.find_last_not_of(' ');
+  const std::string_view digits = value.substr(first, last - first + 1);
+  long long count = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    count = count * 10 + (c - '0');
+    if (count > std::numeric_limits<int>::max()) return 0;
+  }
+  return static_cast<int>(count);
 }
 
 // The byte at the value column minus '0', as a signed byte.
@@ -98,6 +116,7 @@ void apply_config_line(Config& config, std::string_view line, std::string_view s
     if (prefix_match(value_at(line, 6), "ON")) config.mouse = true;
     if (prefix_match(value_at(line, 6), "OFF")) config.mouse = false;
   }
+  if (prefix_match(line, "MAX_RECORDS=")) config.max_records = max_records_of(value_at(line, 12));
   if (prefix_match(line, "MARKS=")) {
     const std::string_view v = value_at(line, 6);
     if (prefix_match(v, "OFF")) config.marks = false;

@@ -38,6 +38,8 @@ struct Config {
   bool mouse = false;
   // MARKS=OFF: nothing is kept of what was read, and the screens are as the old program's.
   bool marks = true;
+  // MAX_RECORDS=N: each log yields at most its first N records; 0 (unset) yields every one.
+  int max_records = 0;
 };
 
 inline constexpr std::size_t kLOptCapacity = 4;

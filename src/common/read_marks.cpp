@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "common/state_file.hpp"
 #include "platform/append_file.hpp"
 #include "platform/directory.hpp"
 #include "platform/replace_file.hpp"
@@ -20,50 +21,6 @@ constexpr std::string_view kHeadingLine =
     "between them (Shift-JIS bytes; \\xHH for a control byte or a backslash)\n";
 // Years of daily reading stay far below it; a file beyond it is not one of ours.
 constexpr off_t kLargestFile = 256 * 1024 * 1024;
-
-constexpr char kHex[] = "0123456789ABCDEF";
-
-void append_field(std::string& out, std::string_view field, bool starts_line) {
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    const auto b = static_cast<unsigned char>(field[i]);
-    if (b < 0x20 || b == 0x7F || b == '\\' || (b == '#' && i == 0 && starts_line)) {
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    } else {
-      out += static_cast<char>(b);
-    }
-  }
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// One field's bytes back from their written form; nothing for a backslash that does not
-// begin \xHH, or a byte that would have been written so.
-std::optional<std::string> unescaped(std::string_view field) {
-  std::string out;
-  out.reserve(field.size());
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    const auto b = static_cast<unsigned char>(field[i]);
-    if (b < 0x20 || b == 0x7F) return std::nullopt;
-    if (b != '\\') {
-      out += field[i];
-      continue;
-    }
-    if (field.size() - i < 4 || field[i + 1] != 'x') return std::nullopt;
-    const int high = hex_value(field[i + 2]);
-    const int low = hex_value(field[i + 3]);
-    if (high < 0 || low < 0) return std::nullopt;
-    out += static_cast<char>(high * 16 + low);
-    i += 3;
-  }
-  return out;
-}
 
 std::optional<RecordIdentity> parse_line(std::string_view line) {
   std::string_view fields[5];
@@ -81,7 +38,7 @@ std::optional<RecordIdentity> parse_line(std::string_view line) {
   }
   std::optional<std::string> parts[5];
   for (std::size_t i = 0; i < 5; ++i) {
-    parts[i] = unescaped(fields[i]);
+    parts[i] = state_field(fields[i]);
     if (!parts[i]) return std::nullopt;
   }
   return RecordIdentity{std::move(*parts[0]), std::move(*parts[1]), std::move(*parts[2]),
@@ -89,24 +46,6 @@ std::optional<RecordIdentity> parse_line(std::string_view line) {
 }
 
 // The whole of a regular file, at most kLargestFile bytes.
-bool read_whole(int fd, std::string& bytes, FileFailure& failure) {
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      failure.error = errno;
-      return false;
-    }
-    if (n == 0) return true;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > static_cast<std::size_t>(kLargestFile)) {
-      failure.reason = "too large for a file of read marks";
-      return false;
-    }
-  }
-}
-
 }  // namespace
 
 std::string marks_file_name(std::string_view base_name) {
@@ -118,10 +57,10 @@ std::string marks_file_name(std::string_view base_name) {
 namespace {
 
 void append_record(std::string& out, const RecordIdentity& r) {
-  append_field(out, r.sig, true);
+  append_state_field(out, r.sig, true);
   for (const std::string* field : {&r.num, &r.date, &r.time, &r.sender_id}) {
     out += '\t';
-    append_field(out, *field, false);
+    append_state_field(out, *field, false);
   }
   out += '\n';
 }
@@ -221,7 +160,8 @@ bool ReadMarks::refresh(File& file, const OpenDirectory& directory) {
   }
   if (read) {
     failure = {path, 0, {}};
-    read = read_whole(fd, bytes, failure);
+    read = read_state_bytes(fd, bytes, kLargestFile, failure);
+    if (!read && failure.error == 0) failure.reason = "too large for a file of read marks";
   }
   if (fd >= 0) ::close(fd);
   if (!read) {

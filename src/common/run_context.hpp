@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/config.hpp"
 #include "common/editor_choice.hpp"
 #include "common/line_buffer.hpp"
+#include "common/prompt_history.hpp"
 #include "common/read_marks.hpp"
 #include "common/run_logs.hpp"
 #include "console/console_port.hpp"
@@ -39,11 +41,27 @@ struct RunContext {
   EditorChoice editor = {};
   // What was read, kept across runs; none with MARKS=OFF.
   ReadMarks* marks = nullptr;
+  // What was typed at the prompts, kept across runs; none: the prompts keep nothing.
+  PromptHistory* history = nullptr;
   // The locale's language is Japanese: the help is given in Japanese, else in English.
   bool japanese = false;
   // The SIG whose records alone the title list shows, which the banner names; empty while it
   // shows every record.
   std::string shown_sig = {};
+
+  // The most records a log yields (MAX_RECORDS=) while a log held more, which the banner
+  // keeps saying; 0 while every log's records are listed.
+  int records_cut_at = 0;
+
+  // Looks at the logs before a key is carried out, and reads them all again when one of them
+  // was cut shorter or written anew since it was read (the list then holds other records):
+  // the notice that says so, empty when nothing changed. None: the logs are not watched.
+  std::function<std::string()> reread_changed_logs = {};
+  // Each time the logs were read again: where each record of the list before stands in the
+  // list after (-1: gone). A screen knows how many there were when it arranged its records.
+  std::vector<std::vector<int>> record_moves = {};
+  // The notice of the logs read again, for the screen under one that left because of it.
+  std::string reread_notice = {};
 
   // The log the banner names: the one that holds the record under the bar or shown.
   int banner_log = 0;
@@ -55,6 +73,18 @@ struct RunContext {
   // The record's own log to read its text from, valid until another log's reader is asked for.
   DosTextReader& reader_of(const ArticleRecord& record) { return logs.reader(record.log); }
   const DerivedNames& banner_names() const { return logs[banner_log].names; }
+
+  // The record of the list as it was after `since` readings where it stands now; -1 when the
+  // logs no longer hold it.
+  int record_now(int record, std::size_t since) const {
+    for (std::size_t step = since; step < record_moves.size() && record >= 0; ++step) {
+      const std::vector<int>& moves = record_moves[step];
+      record = static_cast<std::size_t>(record) < moves.size()
+                   ? moves[static_cast<std::size_t>(record)]
+                   : -1;
+    }
+    return record;
+  }
 };
 
 }  // namespace tavrin

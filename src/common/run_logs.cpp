@@ -6,13 +6,41 @@
 
 namespace tavrin {
 
-RunLog run_log_of(const Config& config, DerivedNames names, const DosTextReader& reader) {
+namespace {
+
+constexpr std::size_t kTailBytes = 64;
+
+}  // namespace
+
+RunLog run_log_of(const Config& config, DerivedNames names, DosTextReader& reader) {
   RunLog log;
   log.paths = make_run_paths(config, names);
   log.absolute_path = make_log_path(names.start_directory, reader.path());
   log.identity = reader.identity();
+  log.size = std::max<std::int64_t>(reader.file_size(), 0);
+  log.tail_at = std::max<std::int64_t>(log.size - static_cast<std::int64_t>(kTailBytes), 0);
+  if (!reader.read_at(log.tail_at, static_cast<std::size_t>(log.size - log.tail_at), log.tail)) {
+    log.tail.clear();
+  }
+  if (const std::optional<FileState> state = file_state(log.absolute_path)) {
+    log.modified_ns = state->modified_ns;
+  }
   log.names = std::move(names);
   return log;
+}
+
+bool log_changed(RunLog& log) {
+  const std::optional<FileState> now = file_state(log.absolute_path);
+  if (!now) return false;
+  if (now->identity != log.identity || now->size < log.size) return true;
+  if (now->modified_ns != log.modified_ns) {
+    const std::optional<std::string> tail =
+        file_bytes_at(log.absolute_path, log.tail_at, log.tail.size());
+    if (tail && *tail != log.tail) return true;
+    log.modified_ns = now->modified_ns;
+  }
+  log.size = now->size;
+  return false;
 }
 
 DosTextReader& RunLogs::reader(int log) {

@@ -20,12 +20,26 @@ struct RunLog {
   std::string absolute_path;
   // The file that was read, which the log opened again must still be.
   FileIdentity identity;
+  // The most bytes it was seen to hold: the log found shorter was cut or written anew.
+  std::int64_t size = 0;
+  // The last bytes it held when it was read, and where they stood: a log appended to keeps
+  // them, one written anew over its old length (a capture started again) most likely not.
+  std::int64_t tail_at = 0;
+  std::string tail;
+  // When its bytes last changed, as last looked at: the tail is read again only after that.
+  std::int64_t modified_ns = 0;
   // The SIG header lines it put into the SIG list file, which holds every log's in turn.
   int sig_lines = 0;
 };
 
 // The log read with reader under those names, its files named by the configuration.
-RunLog run_log_of(const Config& config, DerivedNames names, const DosTextReader& reader);
+RunLog run_log_of(const Config& config, DerivedNames names, DosTextReader& reader);
+
+// Whether the log's name now finds another file than was read, a shorter one, or one whose
+// tail differs: it was cut or written anew. A log that has grown (a capture going on) is
+// known to be longer from then on. A log gone, or no longer a regular file, is no change
+// here: reading its text says so.
+bool log_changed(RunLog& log);
 
 // The run's logs, in the order they were named, and their readers. A log's reader is opened
 // again when one of its records is read and the run holds it no longer: only a few stay open,

@@ -46,6 +46,7 @@ inline constexpr TextAttr kSigListMissing = 0x41;
 // The file-name prompt and the written notice.
 inline constexpr TextAttr kPromptBox = 0xA5;
 inline constexpr TextAttr kPromptField = 0xE1;
+inline constexpr TextAttr kPromptSelection = 0xE5;  // the name offered, which typing replaces
 inline constexpr TextAttr kWrittenNotice = 0xC5;
 
 }  // namespace tavrin::colour

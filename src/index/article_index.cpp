@@ -16,9 +16,11 @@ RecordKind record_kind(const ArticleRecord& record) {
 
 void ArticleIndex::append(ArticleRecord record) {
   if (full()) return;
-  // Room for the most a log yields at once: the vector never grows by copying, which left
-  // the blocks it grew out of behind as holes in the reading threads' heaps.
-  if (records.capacity() == 0) records.reserve(kCapacity);
+  // Room at once for the records a day's log holds: such a log's vector never grows by
+  // copying, which left the blocks it grew out of behind as holes in the reading threads'
+  // heaps. A longer log grows on from there.
+  constexpr std::size_t kDaysRecords = 300;
+  if (records.capacity() == 0) records.reserve(kDaysRecords);
   records.push_back(std::move(record));
   ++article_count;
 }

@@ -20,6 +20,9 @@ struct ArticleRecord {
   RecordField<8> handle;     // from the ID file, else the sender ID
   RecordField<45> title;     // the whole title a data line of 80 bytes carries; screens show 42
   RecordField<7> extra;      // the wide layout's 7-byte column, empty in every other record
+  // The data line ran on past the layout's columns: the title may be a beginning of the one
+  // the host was given. In the room the fields' odd sizes leave, as the log's place is.
+  bool title_cut = false;
   // Which of the run's logs holds the record: its place among the logs named, from 0. Kept
   // beside the fields, in the room their odd sizes leave before the offsets.
   int log = 0;
@@ -43,16 +46,15 @@ RecordKind record_kind(const ArticleRecord& record);
 
 // The records of one log, in the order in which they stand in it.
 struct ArticleIndex {
-  // The records one log yields: the reading stops after the 300th.
-  static constexpr int kCapacity = 300;
-
   std::vector<ArticleRecord> records;
   int article_count = 0;
+  // The most records the log may yield (MAX_RECORDS=): 0 takes every record it holds.
+  int limit = 0;
   bool sig_file_has_entries = false;
   // The log holds a record beyond the last the index took.
   bool cut = false;
 
-  bool full() const { return article_count >= kCapacity; }
+  bool full() const { return limit > 0 && article_count >= limit; }
   // Writes slot article_count and counts it; does nothing once the index is full.
   void append(ArticleRecord record);
   const ArticleRecord& operator[](int i) const { return records[static_cast<std::size_t>(i)]; }

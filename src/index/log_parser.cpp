@@ -6,6 +6,7 @@
 #include "index/handle_lookup.hpp"
 #include "index/sig_name.hpp"
 #include "text/prefix_match.hpp"
+#include "text/sjis.hpp"
 
 namespace tavrin {
 
@@ -74,7 +75,7 @@ class LogLines {
   // Counts the lines up to the next that begins with one of the marks, or that only the piece
   // read can tell, at most `limit` of them; how many.
   std::int64_t pass_over(const PieceMarks& marks, std::int64_t limit = kNoPieceLimit) {
-    if (ended_) return 0;
+    if (ended_ || pending_) return 0;
     const std::int64_t passed = log_.pass_over_unmarked(kLogPiece, marks, limit);
     line_counter_ += passed;
     return passed;
@@ -83,6 +84,13 @@ class LogLines {
   // The next line, newline removed, with any NUL and what follows it; nothing when the read
   // met the end without a byte.
   std::optional<std::string_view> next_bytes() {
+    if (pending_) {
+      const std::string_view text = *pending_;
+      pending_.reset();
+      ended_ = pending_ended_;
+      went_on_ = pending_went_on_;
+      return text;
+    }
     if (ended_) return std::nullopt;
     PieceView piece = log_.read_piece_view(kLogPiece);
     if (piece.nothing()) {
@@ -91,6 +99,7 @@ class LogLines {
     }
     ++line_counter_;
     ended_ = piece.at_end;
+    went_on_ = !piece.newline && !piece.at_end;
     return piece.text;
   }
   // The next line as the old code examined it: up to a NUL.
@@ -101,15 +110,48 @@ class LogLines {
   }
 
   // 64 bits: a log of more than 2^31 lines is only some gigabytes.
-  std::int64_t line_counter() const { return line_counter_; }
-  std::int64_t position() const { return log_.tell(); }
+  std::int64_t line_counter() const { return line_counter_ - (pending_ ? 1 : 0); }
+  std::int64_t position() const { return pending_ ? pending_start_ : log_.tell(); }
   // The last line read met the end of the log.
-  bool ended() const { return ended_; }
+  bool ended() const { return !pending_ && ended_; }
+  // The last line read was longer than a piece: its bytes go on in the pieces after it.
+  bool went_on() const { return !pending_ && went_on_; }
+  // The rest of the line read last, passed over, where the line ends in the piece after it:
+  // whether it held more than the newline. A piece that does not end a line either is no
+  // rest of the host's (a log without line ends, a lone CR at each 80th byte): it stays the
+  // next line, as the old line read delivered it.
+  bool pass_rest_of_line() {
+    if (!went_on()) return false;
+    const std::int64_t start = log_.tell();
+    const std::optional<std::string_view> rest = next_bytes();
+    if (!rest) return false;
+    if (!went_on_) return !rest->empty();
+    pending_ = rest;
+    pending_start_ = start;
+    pending_ended_ = ended_;
+    pending_went_on_ = went_on_;
+    return false;
+  }
+  // A line kept for the next read is given back to the log, which then stands before it.
+  void give_back() {
+    if (!pending_) return;
+    log_.seek(pending_start_);
+    pending_.reset();
+    --line_counter_;
+    ended_ = false;
+  }
 
  private:
   DosTextReader& log_;
   std::int64_t line_counter_ = 0;
   bool ended_ = false;
+  bool went_on_ = false;
+  // The piece read after a line that went on, when it was no rest of it; valid as long as
+  // nothing else is read.
+  std::optional<std::string_view> pending_;
+  std::int64_t pending_start_ = 0;
+  bool pending_ended_ = false;
+  bool pending_went_on_ = false;
 };
 
 // The text of the record found last, until its end is found: the viewer shows it up to its
@@ -186,8 +228,11 @@ class ProgressReport {
 std::optional<std::string_view> data_line_after(LogLines& lines, Layout layout) {
   std::optional<std::string_view> data = lines.next();
   if (layout == Layout::narrow || layout == Layout::wide) {
-    while (data && data->size() > 34 && (*data)[34] == '*')
+    while (data && data->size() > 34 && (*data)[34] == '*') {
+      // The rest of a long line passed over is no data line.
+      lines.pass_rest_of_line();
       data = lines.next();
+    }
   }
   return data;
 }
@@ -216,6 +261,7 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
   ProgressReport progress(log, progress_callback);
 
   OpenText text;
+  index.limit = settings.max_records;
 
   while (!index.full()) {
     if (text.open()) {
@@ -254,6 +300,17 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
     if (!data) break;
 
     ArticleRecord record = record_from(*data, layout);
+    const std::int64_t data_line_no = lines.line_counter();
+    // A data line longer than the layout's columns (the host cut a long title there, and a
+    // reply's prefix pushed it further): the title keeps its whole characters, and the rest
+    // of the line is no part of the text.
+    if (lines.went_on()) {
+      const std::string title(record.title);
+      if (lines.pass_rest_of_line()) {
+        record.title = whole_characters(title);
+        record.title_cut = true;
+      }
+    }
     switch (layout) {
       case Layout::mail:
         record.sig = kMailMarker;
@@ -267,7 +324,7 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
     }
     if (layout != Layout::telegram) {
       record.log_pos = lines.position();
-      record.line_no = lines.line_counter();
+      record.line_no = data_line_no;
     }
     index.append(std::move(record));
     if (layout != Layout::telegram) {
@@ -281,6 +338,7 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
     }
   }
   // The last record's text, when the index filled before its end.
+  lines.give_back();
   text.finish(log);
   if (index.full()) {
     // The log is left where the reading stopped, as if it had not looked further.

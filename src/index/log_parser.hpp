@@ -24,12 +24,14 @@ struct ParseSettings {
   // Gets the SIG header lines appended, each with its newline, for its owner to write where
   // they belong (none: not kept).
   std::string* sig_lines = nullptr;
+  // The most records the log is to yield (MAX_RECORDS=); 0 takes every record.
+  int max_records = 0;
 };
 
 // Reads the capture log once from its first line, fills the index and writes the SIG header
 // lines to the SIG list file. The log is left open for the viewer and the writers, wherever reading
-// stopped. When the index is full, the log is read on only as far as it takes to tell whether
-// another record follows (index.cut).
+// stopped. When the index takes no more (settings.max_records), the log is read on only as far
+// as it takes to tell whether another record follows (index.cut).
 void parse_capture_log(DosTextReader& log, const ParseSettings& settings, ArticleIndex& index,
                        const ParseProgress& progress = {});
 

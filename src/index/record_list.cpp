@@ -12,17 +12,20 @@ namespace tavrin {
 
 namespace {
 
-// A record by its log and its place in the log's index, in 32 bits.
-constexpr unsigned kSlotBits = 9;
-static_assert(ArticleIndex::kCapacity <= (1 << kSlotBits));
-
-// The identities of the records listed so far, as places in the logs' indexes: open
+// The identities of the records listed so far, as places among the logs' records: open
 // addressing over 64-bit cells, the upper half the identity's hash, the lower the place plus
-// one (0: an empty cell). Sixteen bytes a record at most, for as long as the list is made.
+// one (0: an empty cell), a place counting every log's records on from the log before.
+// Sixteen bytes a record at most, for as long as the list is made.
 class ListedRecords {
  public:
   ListedRecords(const std::vector<ArticleIndex>& logs, std::size_t records)
-      : logs_(logs), cells_(std::bit_ceil(std::max<std::size_t>(2 * records, 16))) {}
+      : logs_(logs), cells_(std::bit_ceil(std::max<std::size_t>(2 * records, 16))) {
+    std::uint64_t first = 0;
+    for (const ArticleIndex& index : logs_) {
+      firsts_.push_back(first);
+      first += index.records.size();
+    }
+  }
 
   bool holds(const ArticleRecord& record, std::size_t hash) const {
     for (std::size_t at = first_cell(hash);; at = next_cell(at)) {
@@ -32,9 +35,8 @@ class ListedRecords {
     }
   }
 
-  void add(int log, int slot, std::size_t hash) {
-    const std::uint64_t place =
-        (static_cast<std::uint64_t>(log) << kSlotBits) | static_cast<std::uint64_t>(slot);
+  void add(std::size_t log, std::size_t slot, std::size_t hash) {
+    const std::uint64_t place = firsts_[log] + slot;
     std::size_t at = first_cell(hash);
     while (cells_[at] != 0)
       at = next_cell(at);
@@ -52,12 +54,16 @@ class ListedRecords {
   std::size_t next_cell(std::size_t at) const { return (at + 1) & (cells_.size() - 1); }
   const ArticleRecord& record_at(std::uint64_t cell) const {
     const std::uint64_t place = (cell & 0xFFFFFFFFu) - 1;
-    return logs_[static_cast<std::size_t>(place >> kSlotBits)]
-        .records[static_cast<std::size_t>(place & ((1u << kSlotBits) - 1))];
+    const auto log = static_cast<std::size_t>(
+        std::upper_bound(firsts_.begin(), firsts_.end(), place) - firsts_.begin() - 1);
+    return logs_[log].records[static_cast<std::size_t>(place - firsts_[log])];
   }
 
   const std::vector<ArticleIndex>& logs_;
   std::vector<std::uint64_t> cells_;
+  // The place of each log's first record. A log's records past those it keeps are never
+  // looked at: only the kept ones are added, at the places they then have.
+  std::vector<std::uint64_t> firsts_;
 };
 
 }  // namespace
@@ -89,7 +95,7 @@ RecordList::RecordList(std::vector<ArticleIndex> logs) : logs_(std::move(logs)) 
     logs_[log].article_count = static_cast<int>(kept);
     for (std::size_t i = 0; i < kept; ++i) {
       own[i].log = static_cast<int>(log);
-      listed.add(static_cast<int>(log), static_cast<int>(i), hashes[i]);
+      listed.add(log, i, hashes[i]);
     }
   }
   count();
@@ -116,6 +122,33 @@ const ArticleRecord& RecordList::operator[](int i) const {
 bool RecordList::sig_file_has_entries() const {
   return std::any_of(logs_.begin(), logs_.end(),
                      [](const ArticleIndex& index) { return index.sig_file_has_entries; });
+}
+
+std::vector<int> records_moved(const RecordList& before, const RecordList& after) {
+  // The new list's records by the hash of their identity, each taken once.
+  std::unordered_multimap<std::size_t, int> places;
+  places.reserve(static_cast<std::size_t>(after.article_count));
+  for (int i = 0; i < after.article_count; ++i)
+    places.emplace(identity_hash_of(after[i]), i);
+  std::vector<int> moved(static_cast<std::size_t>(before.article_count), -1);
+  std::vector<bool> taken(static_cast<std::size_t>(after.article_count), false);
+  for (int i = 0; i < before.article_count; ++i) {
+    const ArticleRecord& record = before[i];
+    // The first record of the identity not taken yet, in the new list's order.
+    int found = -1;
+    const auto [first, last] = places.equal_range(identity_hash_of(record));
+    for (auto it = first; it != last; ++it) {
+      const int at = it->second;
+      if (!taken[static_cast<std::size_t>(at)] && same_identity(after[at], record) &&
+          (found < 0 || at < found)) {
+        found = at;
+      }
+    }
+    if (found < 0) continue;
+    taken[static_cast<std::size_t>(found)] = true;
+    moved[static_cast<std::size_t>(i)] = found;
+  }
+  return moved;
 }
 
 void resolve_handles_of_logs(std::vector<ArticleIndex>& logs,

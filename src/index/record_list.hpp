@@ -38,6 +38,11 @@ class RecordList {
   std::vector<int> starts_;  // the list's number of each log's first record
 };
 
+// Where each record of a list stands in a list made again from the logs (read again after a
+// log changed): the record of the same RecordIdentity, a record's n-th repeat its n-th; -1
+// for a record the new list does not hold.
+std::vector<int> records_moved(const RecordList& before, const RecordList& after);
+
 // Gives the records of every log their handles from the ID file that each log's base name
 // names (id_files[log]): each file is read once, for all the logs that share it.
 void resolve_handles_of_logs(std::vector<ArticleIndex>& logs,

@@ -1,5 +1,6 @@
 #include "index/threads.hpp"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -85,7 +86,56 @@ std::string_view title_without_replies(std::string_view title) {
   }
 }
 
+namespace {
+
+// Whether the title answers another: a reply prefix begins it, after any blanks.
+bool is_reply(std::string_view title) {
+  std::size_t pos = 0;
+  skip_blanks(title, pos);
+  return take_reply_prefix(title, pos);
+}
+
+// What tells a thread: its SIG and the title its records answer. A SIG name holds no line end.
+std::string thread_key(const ArticleRecord& r, std::string_view title) {
+  std::string key = r.sig.str();
+  key += '\n';
+  key += title;
+  return key;
+}
+
+}  // namespace
+
 std::vector<ThreadPlace> thread_order(const RecordList& index, std::span<const int> records) {
+  // A reply whose data line ran past its columns holds the beginning of the title it answers:
+  // it joins the thread of the SIG whose title begins so, the first of them in the list's
+  // order, or else stands with the replies of the same beginning.
+  const auto cut_reply = [&](const ArticleRecord& r) { return r.title_cut && is_reply(r.title); };
+  std::unordered_map<std::string, std::size_t> first_at;  // whole titles' keys
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const ArticleRecord& r = index[records[i]];
+    const std::string_view title = title_without_replies(r.title);
+    if (!title.empty() && !cut_reply(r)) first_at.try_emplace(thread_key(r, title), i);
+  }
+  std::vector<std::string_view> sorted_keys;
+  const auto key_for_cut = [&](std::string key) {
+    if (sorted_keys.empty() && !first_at.empty()) {
+      for (const auto& entry : first_at)
+        sorted_keys.push_back(entry.first);
+      std::sort(sorted_keys.begin(), sorted_keys.end());
+    }
+    const std::string* chosen = nullptr;
+    std::size_t chosen_at = 0;
+    for (auto it = std::lower_bound(sorted_keys.begin(), sorted_keys.end(), key);
+         it != sorted_keys.end() && it->starts_with(key); ++it) {
+      const auto found = first_at.find(std::string(*it));
+      if (chosen == nullptr || found->second < chosen_at) {
+        chosen = &found->first;
+        chosen_at = found->second;
+      }
+    }
+    return chosen != nullptr ? *chosen : key;
+  };
+
   // The threads in the order of their first records, each with its records in list order.
   std::vector<std::vector<int>> threads;
   std::unordered_map<std::string, std::size_t> thread_of;
@@ -96,10 +146,8 @@ std::vector<ThreadPlace> thread_order(const RecordList& index, std::span<const i
       threads.push_back({record});
       continue;
     }
-    // A SIG name holds no line end.
-    std::string key = r.sig.str();
-    key += '\n';
-    key += title;
+    std::string key = thread_key(r, title);
+    if (cut_reply(r)) key = key_for_cut(std::move(key));
     const auto [it, fresh] = thread_of.try_emplace(std::move(key), threads.size());
     if (fresh) threads.emplace_back();
     threads[it->second].push_back(record);

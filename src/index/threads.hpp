@@ -23,7 +23,8 @@ struct ThreadPlace {
 // The records, given in the order of the list, in thread order: the records of one SIG whose
 // titles answer the same title stand together under the first of them, in the list's order;
 // each thread stands where its first record stood. A record whose title is nothing but
-// prefixes and blanks stands alone.
+// prefixes and blanks stands alone. A reply whose title the host cut (ArticleRecord::title_cut)
+// joins the thread of its SIG whose title begins with what is left of it.
 std::vector<ThreadPlace> thread_order(const RecordList& index, std::span<const int> records);
 
 }  // namespace tavrin

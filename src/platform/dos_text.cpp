@@ -94,6 +94,12 @@ std::optional<DosTextReader> DosTextReader::open(const std::string& path, int* e
   return DosTextReader(fd, std::move(*found), S_ISREG(st.st_mode));
 }
 
+DosTextReader::DosTextReader(int fd, std::string path, bool regular)
+    : fd_(fd), path_(std::move(path)), regular_(regular), may_map_(regular) {
+  struct stat st;
+  if (regular_ && ::fstat(fd_, &st) == 0) longest_ = static_cast<std::int64_t>(st.st_size);
+}
+
 DosTextReader DosTextReader::from_fd(int fd, std::string path) {
   struct stat st;
   return DosTextReader(fd, std::move(path), ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode));
@@ -125,6 +131,7 @@ DosTextReader::DosTextReader(DosTextReader&& other) noexcept
       block_(other.block_),
       read_error_(other.read_error_),
       cut_(other.cut_),
+      longest_(other.longest_),
       regular_(other.regular_),
       may_map_(other.may_map_),
       window_bytes_(other.window_bytes_),
@@ -153,6 +160,7 @@ DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
     block_ = other.block_;
     read_error_ = other.read_error_;
     cut_ = other.cut_;
+    longest_ = other.longest_;
     regular_ = other.regular_;
     may_map_ = other.may_map_;
     window_bytes_ = other.window_bytes_;
@@ -201,7 +209,10 @@ bool DosTextReader::fill() {
   if (got > 0) {
     ++blocks_read_;
     size_ += static_cast<std::size_t>(got);
+    longest_ = std::max(longest_, buffer_offset_ + static_cast<std::int64_t>(size_));
   }
+  // The bytes already read stay, for what they are worth: the reading has failed.
+  if (got == 0 && regular_ && found_cut()) cut_ = true;
   // The Ctrl-Z that may end the text is looked for by whatever reads the new bytes first.
   text_end_ = size_;
   return got > 0;
@@ -228,6 +239,9 @@ std::optional<bool> DosTextReader::fill_mapped() {
   if (window_ && file_size < buffer_offset_ + static_cast<std::int64_t>(size_)) {
     return cut_short(from);
   }
+  // Cut shorter than it was, past the bytes shown: the records there are gone.
+  if (file_size < longest_) return cut_short(from);
+  longest_ = file_size;
   if (!window_) {
     if (file_size - from < map_at_least_) return leave_window(from);
     window_ = MappedWindow::reserve(std::max(window_bytes_, 2 * page_size()));
@@ -273,6 +287,11 @@ std::optional<bool> DosTextReader::leave_window(std::int64_t from) {
     return false;
   }
   return std::nullopt;
+}
+
+bool DosTextReader::found_cut() {
+  struct stat st;
+  return ::fstat(fd_, &st) == 0 && static_cast<std::int64_t>(st.st_size) < longest_;
 }
 
 bool DosTextReader::cut_short(std::int64_t from) {
@@ -403,6 +422,30 @@ std::int64_t DosTextReader::file_size() const {
   struct stat st;
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   return static_cast<std::int64_t>(st.st_size);
+}
+
+std::optional<FileState> file_state(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileState{{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
+                   static_cast<std::int64_t>(st.st_size),
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+std::optional<std::string> file_bytes_at(const std::string& path, std::int64_t offset,
+                                         std::size_t size) {
+  // Not waiting for a writer, should the name have become a FIFO since it was looked at.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  DosTextReader reader = DosTextReader::from_fd(fd, path);
+  std::string bytes;
+  if (!reader.read_at(offset, size, bytes)) return std::nullopt;
+  return bytes;
 }
 
 FileIdentity DosTextReader::identity() const {

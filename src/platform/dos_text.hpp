@@ -47,6 +47,19 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// A regular file as its name finds it now: which file, and how long.
+struct FileState {
+  FileIdentity identity;
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;  // the last change of its bytes
+};
+// Nothing when the name finds no regular file (gone, or the system does not say).
+std::optional<FileState> file_state(const std::string& path);
+// The bytes [offset, offset + size) of the regular file the name finds, fewer where it ends;
+// nothing when it cannot be read.
+std::optional<std::string> file_bytes_at(const std::string& path, std::int64_t offset,
+                                         std::size_t size);
+
 // Reads a file in the old system's text mode: CR LF is one newline, a lone CR stays a CR,
 // the first Ctrl-Z (0x1A) ends the file. Positions are raw byte offsets of the file.
 class DosTextReader {
@@ -128,9 +141,9 @@ class DosTextReader {
   // The name under which the file was found on disk.
   const std::string& path() const { return path_; }
 
-  // A read failed (an I/O error), or another program cut the file shorter while it was
-  // mapped: the text ended there, not at the file's end, and what was delivered last may
-  // not be the file's.
+  // A read failed (an I/O error), or another program cut the file shorter than it was once
+  // it was opened (found at the end of a read, or under a window): the text ended there, not at the
+  // file's end, and what was delivered last may not be the file's.
   bool read_failed() const {
     return read_error_ != 0 || cut_ || (window_.has_value() && window_->faulted());
   }
@@ -141,8 +154,7 @@ class DosTextReader {
   FileFailure failure() const;
 
  private:
-  DosTextReader(int fd, std::string path, bool regular)
-      : fd_(fd), path_(std::move(path)), regular_(regular), may_map_(regular) {}
+  DosTextReader(int fd, std::string path, bool regular);
   // Keeps the bytes not yet delivered and reads one more block after them. False when
   // nothing more came: the end of the file, a Ctrl-Z already in the buffer, an error.
   bool fill();
@@ -154,6 +166,8 @@ class DosTextReader {
   // Reading takes over from the mapping at the raw offset `from`; nothing, or false when the
   // file cannot be read from there.
   std::optional<bool> leave_window(std::int64_t from);
+  // The read met the file's end: whether the file is shorter now than it was known to be.
+  bool found_cut();
   // The window faulted: the file is now shorter than what was shown of it. Ends the reading
   // (false), which has failed.
   bool cut_short(std::int64_t from);
@@ -179,7 +193,10 @@ class DosTextReader {
   std::uint64_t blocks_read_ = 0;
   std::size_t block_ = 128 * 1024;  // bytes the next read asks for
   int read_error_ = 0;
-  bool cut_ = false;      // the file was cut shorter under the window
+  bool cut_ = false;  // the file was cut shorter than it was while it was read
+  // The most bytes the file was known to hold: at its opening, or read or shown since. A
+  // regular file found shorter at its end was cut by another program.
+  std::int64_t longest_ = 0;
   bool regular_ = false;  // a regular file: its reads never wait
   bool may_map_ = false;  // the next stretch may be mapped rather than read
   std::size_t window_bytes_ = 1024 * 1024;

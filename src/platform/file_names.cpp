@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <vector>
@@ -94,6 +95,25 @@ std::optional<std::string> find_existing(const std::string& path) {
   }
   if (!exists(resolved)) return std::nullopt;
   return resolved;
+}
+
+std::vector<std::string> names_beginning(const std::string& directory, std::string_view start) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return names;
+  const bool hidden = start.starts_with('.');
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || !name.starts_with(start)) continue;
+    if (name.starts_with('.') && !hidden) continue;
+    std::string found(name);
+    struct stat st;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) found += '/';
+    names.push_back(std::move(found));
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string current_directory_prefix() {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavrin {
 
@@ -25,6 +26,11 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
 // that matches it ignoring ASCII case (the first such entry in byte order, should there be
 // several). Nothing when there is none.
 std::optional<std::string> find_existing(const std::string& path);
+
+// The entries of a directory (a prefix as directory settings are written: "" the current one)
+// whose names begin with start, in byte order, a directory's with "/" after it; the hidden
+// ones only when start begins with ".", and never "." or "..". None when it cannot be read.
+std::vector<std::string> names_beginning(const std::string& directory, std::string_view start);
 
 // The current directory with its closing "/".
 std::string current_directory_prefix();

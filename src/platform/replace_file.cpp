@@ -77,7 +77,8 @@ bool replace_file(const OpenDirectory& directory, std::string_view name, mode_t 
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
-    failure = {directory.path_of(temporary), errno, {}};
+    // The hidden name means nothing to the user: the file to be replaced is named.
+    failure = {shown, errno, {}};
     return false;
   }
   if (exists && S_ISREG(old.st_mode) && old.st_uid == ::geteuid()) {

@@ -1,16 +1,19 @@
 #include "requests/save_and_pipe.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "common/config.hpp"
 #include "common/editor_choice.hpp"
+#include "console/stream_codeset.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/file_names.hpp"
 #include "requests/quote_file.hpp"
 #include "requests/record_text.hpp"
+#include "text/sjis.hpp"
 
 namespace tavrin {
 
@@ -34,6 +37,42 @@ std::string typed_path(std::string_view typed, std::string_view codeset) {
   return path;
 }
 
+Completion complete_file_name(std::string_view before, std::string_view codeset) {
+  const std::string_view base = last_component(before);
+  const std::string directory = typed_path(directory_part(before), codeset);
+  const std::string start = text_in_codeset(base, 0, codeset);
+  Completion completion;
+  for (const std::string& name : names_beginning(directory, start)) {
+    std::string sjis = sjis_from_terminal_text(name, codeset);
+    if (text_in_codeset(sjis, 0, codeset) != name || !sjis.starts_with(base)) continue;
+    completion.names.push_back(std::move(sjis));
+  }
+  if (completion.names.empty()) return completion;
+  std::string_view shared = completion.names.front();
+  for (const std::string& name : completion.names) {
+    std::size_t n = 0;
+    while (n < shared.size() && n < name.size() && shared[n] == name[n])
+      ++n;
+    shared = cut_sjis(shared, n);
+  }
+  if (shared.size() > base.size()) completion.rest = std::string(shared.substr(base.size()));
+  return completion;
+}
+
+SaveTarget save_target(std::string_view typed, std::string_view offered, std::string_view codeset) {
+  SaveTarget target{typed_path(typed, codeset), std::string(typed)};
+  struct stat st;
+  if (!target.path.ends_with('/') &&
+      (::stat(target.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+    return target;
+  }
+  if (!target.path.ends_with('/')) target.path += '/';
+  if (!target.shown.ends_with('/')) target.shown += '/';
+  target.path += text_in_codeset(offered, 0, codeset);
+  target.shown += offered;
+  return target;
+}
+
 SavedRecord save_record(const WriterSetup& setup, DosTextReader& log, const ArticleRecord& record,
                         const std::string& path, Existing existing) {
   const std::string sjis = record_sjis(log, record);
@@ -44,7 +83,7 @@ SavedRecord save_record(const WriterSetup& setup, DosTextReader& log, const Arti
     bytes = text_in_codeset(sjis, setup.config.tab_width, setup.codeset);
   }
   SavedRecord saved;
-  saved.result = write_file_whole(path, bytes, existing, saved.failure);
+  saved.result = write_file_whole(path, bytes, existing, saved.failure, 0600);
   return saved;
 }
 

@@ -135,6 +135,11 @@ bool wait_while_edited(RunContext& run, const RedrawScreen& redraw, std::string_
 }
 
 bool ask_yes(RunContext& run, const RedrawScreen& redraw, std::string_view question) {
+  const int key = ask_key(run, redraw, question);
+  return key == 'Y' || key == 'y';
+}
+
+int ask_key(RunContext& run, const RedrawScreen& redraw, std::string_view question) {
   std::string line(cut_sjis(question, kColumns));
   line.append(kColumns - line.size(), ' ');
   BottomLine notice(run.screen, line);
@@ -142,7 +147,7 @@ bool ask_yes(RunContext& run, const RedrawScreen& redraw, std::string_view quest
     const int key = modal_key(run.screen, run.console, redraw, [&] { notice.cover(); });
     if (key == kKeyResize) continue;
     notice.uncover();
-    return key == 'Y' || key == 'y';
+    return key;
   }
 }
 

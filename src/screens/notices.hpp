@@ -45,6 +45,8 @@ bool wait_while_edited(RunContext& run, const RedrawScreen& redraw, std::string_
 // a key answers it: true for Y or y, false for any other. The line is put back afterwards. A
 // size change meanwhile draws the screen again (redraw) and the question on its new bottom row.
 bool ask_yes(RunContext& run, const RedrawScreen& redraw, std::string_view question);
+// The same question, answered by the key itself.
+int ask_key(RunContext& run, const RedrawScreen& redraw, std::string_view question);
 
 // " ☆ 書き出しました ☆ " framed in the middle of the screen while write() runs, and at least
 // half a second, keys meanwhile thrown away; the screen is as it was afterwards.

@@ -56,7 +56,8 @@ Outcome mail(const CommandContext& c) {
 Outcome bmail(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  if (std::optional<std::string> typed = ask_file_name(c.run.screen, c.run.console, c.redraw)) {
+  if (std::optional<std::string> typed =
+          ask_file_name(c.run.screen, c.run.console, c.redraw, c.run.history)) {
     request_bmail(setup_for(c, *r), r->sender_id, *typed);
   }
   return {.acted = true};
@@ -98,24 +99,38 @@ std::string notice_line(std::string text) {
   return text;
 }
 
-// The name offered is the record's; a file that is there is replaced only after a yes.
+// The name offered is the record's, also in a directory typed; a file that is there is
+// replaced or added to only after Y or A.
 Outcome save(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  const std::optional<std::string> typed =
-      ask_text(c.run.screen, c.run.console, kSaveQuestion, c.redraw, save_name(*r));
-  if (!typed || typed->empty()) return {.acted = true};
+  const std::string offered = save_name(*r);
   const WriterSetup setup = setup_for(c, *r);
-  const std::string path = typed_path(*typed, setup.codeset);
-  SavedRecord saved = save_record(setup, c.run.reader_of(*r), *r, path, Existing::keep);
+  const auto complete = [&](std::string_view before) {
+    return complete_file_name(before, setup.codeset);
+  };
+  const std::optional<std::string> typed =
+      ask_text(c.run.screen, c.run.console, kSaveQuestion, c.redraw, offered,
+               {c.run.history, kSavePrompt, complete, true});
+  if (!typed || typed->empty()) return {.acted = true};
+  const SaveTarget target = save_target(*typed, offered, setup.codeset);
+  SavedRecord saved = save_record(setup, c.run.reader_of(*r), *r, target.path, Existing::keep);
+  bool appended = false;
   if (saved.result == WholeWrite::existed) {
-    if (!ask_yes(c.run, c.redraw, " " + *typed + std::string(kOverwriteQuestion))) {
+    const int key = ask_key(c.run, c.redraw, " " + target.shown + std::string(kOverwriteQuestion));
+    if (key == 'Y' || key == 'y') {
+      saved = save_record(setup, c.run.reader_of(*r), *r, target.path, Existing::replace);
+    } else if (key == 'A' || key == 'a') {
+      saved = save_record(setup, c.run.reader_of(*r), *r, target.path, Existing::append);
+      appended = true;
+    } else {
       return {.acted = true};
     }
-    saved = save_record(setup, c.run.reader_of(*r), *r, path, Existing::replace);
   }
   if (saved.result == WholeWrite::written) {
-    return {.acted = true, .notice = notice_line(" " + *typed + std::string(kSavedNotice))};
+    return {.acted = true,
+            .notice = notice_line(" " + target.shown +
+                                  std::string(appended ? kAppendedNotice : kSavedNotice))};
   }
   return {.acted = true,
           .notice = notice_line(std::string(kNotSavedNotice) +
@@ -128,7 +143,8 @@ Outcome pipe(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
   const std::optional<std::string> typed =
-      ask_text(c.run.screen, c.run.console, kPipeQuestion, c.redraw);
+      ask_text(c.run.screen, c.run.console, kPipeQuestion, c.redraw, {},
+               {.history = c.run.history, .prompt = kPipePrompt});
   if (!typed || typed->empty()) return {.acted = true};
   const ChildRun child = pipe_record(setup_for(c, *r), c.run.reader_of(*r), *r, *typed);
   if (start_error(child.outcome) == 0) wait_after_child(c.run, c.redraw);

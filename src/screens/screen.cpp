@@ -1,6 +1,7 @@
 #include "screens/screen.hpp"
 
 #include <string>
+#include <utility>
 
 #include "common/banner.hpp"
 #include "console/console_modes.hpp"
@@ -30,6 +31,18 @@ void run_screen(Screen& screen, RunContext& run, std::string notice) {
     screen.draw_page();
     screen.draw_status({});
   };
+  // The records as the logs read again hold them: false when the screen is to be left.
+  std::size_t readings = run.record_moves.size();
+  const auto follow_rereading = [&] {
+    if (readings == run.record_moves.size()) return true;
+    if (!screen.follow_rereading(readings)) return false;
+    readings = run.record_moves.size();
+    screen.lay_out();
+    name_entry_log(screen, run);
+    draw_banner(run);
+    screen.draw_page();
+    return true;
+  };
 
   screen.draw_page();
   for (;;) {
@@ -43,8 +56,29 @@ void run_screen(Screen& screen, RunContext& run, std::string notice) {
       flush_keyboard(run.console);
       continue;
     }
+    // A log cut or written anew under the run: the key was meant for records that are no
+    // longer where they stood, so it is not carried out; the notice says why.
+    if (run.reread_changed_logs) {
+      if (std::string reread = run.reread_changed_logs(); !reread.empty()) {
+        if (!follow_rereading()) {
+          run.reread_notice = std::move(reread);
+          return;
+        }
+        notice = std::move(reread);
+        flush_keyboard(run.console);
+        continue;
+      }
+    }
     if (const CommandRow* row = command_for(screen.keys(), key)) {
       Outcome outcome = carry_out(*row, run, screen, key, redraw);
+      // A screen opened by the command left when the logs were read again: what it gave back
+      // was about the records before.
+      if (readings != run.record_moves.size()) {
+        if (!follow_rereading()) return;
+        notice = std::exchange(run.reread_notice, {});
+        flush_keyboard(run.console);
+        continue;
+      }
       if (outcome.leave) return;
       // The screen opened by the command may have met a size change.
       const bool moved = outcome.show >= 0 ? screen.show(outcome.show) : screen.lay_out();

@@ -39,6 +39,13 @@ class Screen {
   // search found). True when the page shows other entries since.
   virtual bool show(int) { return false; }
 
+  // The logs were read again since the screen arranged its records `since` readings in
+  // (RunContext::record_moves): the screen takes the records as they stand now, its entry kept
+  // where the logs still hold it, and is drawn whole after. False for a screen that cannot
+  // (the viewer's order, the SIG list's entries are gone): the loop leaves it, and the notice
+  // goes to the screen under it.
+  virtual bool follow_rereading(std::size_t) { return false; }
+
   // The help's colours: its rows take the page's text colour, its footer the key-help line's.
   virtual TextAttr text_colour() const = 0;
   virtual TextAttr help_colour() const = 0;

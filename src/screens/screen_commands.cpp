@@ -31,7 +31,8 @@ Outcome redraw_screen(const CommandContext& c) {
 // A new text is asked for and kept for n and N on every screen; the screen looks for it.
 Outcome search(const CommandContext& c) {
   std::optional<std::string> text =
-      ask_text(c.run.screen, c.run.console, kSearchQuestion, c.redraw);
+      ask_text(c.run.screen, c.run.console, kSearchQuestion, c.redraw, {},
+               {.history = c.run.history, .prompt = kSearchPrompt});
   if (!text || text->empty()) return {};
   c.run.search_text = std::move(*text);
   return c.screen.find(SearchDirection::forward, true);

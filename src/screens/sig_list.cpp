@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <cstring>
+#include <unordered_set>
 
 #include "common/banner.hpp"
 #include "console/colours.hpp"
@@ -26,6 +26,8 @@ namespace tavrin {
 namespace {
 
 constexpr std::size_t kSigListPiece = 80;
+// The cells an entry fills.
+constexpr std::size_t kSigEntryWidth = 80;
 
 class SigList final : public ListScreen {
  public:
@@ -36,7 +38,7 @@ class SigList final : public ListScreen {
   void draw_entry(TextScreen& screen, int row, int entry) const override {
     screen.attr = colour::kSigEntry;
     locate(screen, 0, row);
-    put_text(screen, run_.lines.line(entry), run_.tab());
+    put_text(screen, entries_.lines[static_cast<std::size_t>(entry)], run_.tab());
   }
   void restore_colours(TextScreen& screen, int row, int) const override {
     fill_attr(screen, 0, row, kColumns, colour::kSigEntry);
@@ -55,7 +57,7 @@ class SigList final : public ListScreen {
   // The SIG name of the entry under the bar; nothing on an empty list.
   std::optional<std::string> sig_name() const {
     if (entry() < 0) return std::nullopt;
-    return sig_entry_name(run_.lines, entries_, entry());
+    return sig_entry_name(entries_, entry());
   }
 
   // The SIG whose records alone the title list is to show, once L chose one.
@@ -103,7 +105,8 @@ Outcome new_topic(const CommandContext& c) {
 Outcome upload(const CommandContext& c) {
   const std::optional<std::string> sig = c.state_of<SigList>().sig_name();
   if (!sig) return {};
-  const std::optional<std::string> typed = ask_file_name(c.run.screen, c.run.console, c.redraw);
+  const std::optional<std::string> typed =
+      ask_file_name(c.run.screen, c.run.console, c.redraw, c.run.history);
   if (!typed) return {.acted = true};
   const std::optional<ChildRun> child = request_upload(setup_for_entry(c), *sig, *typed);
   return {.acted = true, .notice = child ? child_notice(*child, c.run.console) : std::string()};
@@ -182,22 +185,26 @@ const KeyBinding kSigListKeys[] = {
 
 }  // namespace
 
-SigEntries read_sig_entries(DosTextReader& file, LineBuffer& lines) {
+SigEntries read_sig_entries(DosTextReader& file) {
   SigEntries entries;
-  for (int file_line = 0; entries.count < LineBuffer::kLines; ++file_line) {
+  // The lines met so far, listed or dropped: the same line again (each log repeats the SIG
+  // header lines of its SIGs) is told at once, and only a line not met before is compared
+  // with the entries.
+  std::unordered_set<std::string> met;
+  for (int file_line = 0;; ++file_line) {
     const TextPiece piece = file.read_piece(kSigListPiece);
     if (piece.at_end) break;
     const std::string_view line = piece_line(piece);
+    if (!met.emplace(line).second) continue;
     bool listed = false;
-    for (int i = 0; i < entries.count && !listed; ++i)
-      listed = prefix_match(lines.line(i), line);
+    for (std::size_t i = 0; i < entries.lines.size() && !listed; ++i)
+      listed = prefix_match(entries.lines[i], line);
     if (listed) continue;
-    char* slot = lines.data(entries.count);
-    std::memset(slot, ' ', LineBuffer::kWidth);
-    std::memcpy(slot, line.data(), std::min(line.size(), LineBuffer::kWidth));
-    slot[LineBuffer::kWidth] = '\0';
-    entries.lengths[static_cast<std::size_t>(entries.count)] = line.size();
-    entries.file_lines[static_cast<std::size_t>(entries.count)] = file_line;
+    std::string entry(line.substr(0, kSigEntryWidth));
+    entry.resize(kSigEntryWidth, ' ');
+    entries.lines.push_back(std::move(entry));
+    entries.lengths.push_back(line.size());
+    entries.file_lines.push_back(file_line);
     ++entries.count;
   }
   return entries;
@@ -207,16 +214,16 @@ KeyMap sig_list_keys() {
   return kSigListKeys;
 }
 
-std::string sig_entry_name(const LineBuffer& lines, const SigEntries& entries, int entry) {
-  const std::size_t length = entries.lengths[static_cast<std::size_t>(entry)];
-  return sig_name_of(lines.line(entry).substr(0, length));
+std::string sig_entry_name(const SigEntries& entries, int entry) {
+  const auto at = static_cast<std::size_t>(entry);
+  return sig_name_of(std::string_view(entries.lines[at]).substr(0, entries.lengths[at]));
 }
 
 std::optional<std::string> sig_list_screen(RunContext& run) {
   FileFailure failure;
   std::optional<DosTextReader> file = run.work_files.open_file(kSigListFileName, failure);
   std::optional<SigEntries> entries;
-  if (file) entries = read_sig_entries(*file, run.lines);
+  if (file) entries = read_sig_entries(*file);
   if (!entries) {
     TextScreen& screen = run.screen;
     const auto draw = [&] {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "common/line_buffer.hpp"
 #include "common/run_context.hpp"
 #include "platform/dos_text.hpp"
 #include "screens/command.hpp"
@@ -25,19 +24,20 @@ inline constexpr std::string_view kSigListMissing =
     "B";
 
 // The distinct lines of the SIG list file, in the order of their first appearance: a line
-// that is the start of an entry already listed is dropped. At most 200, each filled with
-// blanks to 80 bytes in the line buffer; the lengths as read are kept beside them, and the
-// line of the file each was first read from, which tells the log it came from.
+// that is the start of an entry already listed is dropped. Every one of them, each filled
+// with blanks to 80 bytes; the lengths as read are kept beside them, and the line of the file
+// each was first read from, which tells the log it came from.
 struct SigEntries {
   int count = 0;
-  std::array<std::size_t, LineBuffer::kLines> lengths{};
-  std::array<int, LineBuffer::kLines> file_lines{};
+  std::vector<std::string> lines;
+  std::vector<std::size_t> lengths;
+  std::vector<int> file_lines;
 };
 
-SigEntries read_sig_entries(DosTextReader& file, LineBuffer& lines);
+SigEntries read_sig_entries(DosTextReader& file);
 
 // The SIG name of an entry, cut from the line as read by the rule the parser uses.
-std::string sig_entry_name(const LineBuffer& lines, const SigEntries& entries, int entry);
+std::string sig_entry_name(const SigEntries& entries, int entry);
 
 // The SIG list's keys.
 KeyMap sig_list_keys();

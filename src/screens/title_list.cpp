@@ -110,6 +110,20 @@ class TitleList final : public ListScreen {
     rearrange(entry());
   }
 
+  // The bar stays on its record where the logs read again still hold it, else on the row it
+  // stood on; the order (the log's or the threads'), and the SIG shown alone, stay.
+  bool follow_rereading(std::size_t since) override {
+    const int current = entry() >= 0 ? run_.record_now(entry(), since) : -1;
+    const int position = this->position();
+    arrange();
+    if (current >= 0) {
+      keep_bar_on(current);
+    } else if (count() > 0) {
+      keep_bar_on(entry_at(std::min(position, count() - 1)));
+    }
+    return true;
+  }
+
  private:
   void arrange() {
     std::vector<int> records;
@@ -307,6 +321,8 @@ void title_list_loop(RunContext& run, std::string first_notice) {
         run.marks->load(run.logs[log].names.log_base_name);
     }
   }
+  // The banner of the loading message did not yet say that a log was cut.
+  if (run.records_cut_at > 0) draw_banner(run);
   run_screen(list, run, first_notice.empty() ? marks_notice(run) : std::move(first_notice));
 }
 

@@ -72,7 +72,9 @@ void read_one_log(std::optional<DosTextReader> opened, const DerivedNames& names
   // process's page tables, which each core that runs one of its threads then waits for (a
   // year of logs took twice as long mapped as read).
   opened->use_windows(0);
-  parse_capture_log(*opened, ParseSettings{nullptr, {}, config.teleg, &out.sig_lines}, out.index);
+  parse_capture_log(*opened,
+                    ParseSettings{nullptr, {}, config.teleg, &out.sig_lines, config.max_records},
+                    out.index);
   if (opened->read_failed()) {
     out.failure = opened->failure();
     out.failure->path = names.log_argument;
@@ -205,7 +207,10 @@ LoadedLogs read_logs(DosTextReader first, const std::vector<DerivedNames>& names
     progress = LoadingProgress(display->screen, display->console, display->tab_width,
                                first.file_size(), LoadingProgress::Clock::now());
   }
-  parse_capture_log(first, ParseSettings{sig_list, {}, config.teleg}, loaded.indexes[0], progress);
+  parse_capture_log(first, ParseSettings{sig_list, {}, config.teleg, nullptr, config.max_records},
+                    loaded.indexes[0], progress);
+  // The room the records grew into, beyond those a long log held, is not kept for the run.
+  loaded.indexes[0].records.shrink_to_fit();
   // A log that fails part of the way (a failing disk) would show a list that silently ends.
   if (first.read_failed()) {
     FileFailure failure = first.failure();
@@ -245,7 +250,9 @@ std::string cut_logs_notice(const std::vector<ArticleIndex>& indexes,
     notice += std::to_string(cut);
     notice += messages::kCutLogsAfter;
   }
-  notice += messages::kCutNotice;
+  notice += messages::kCutNoticeBefore;
+  notice += std::to_string(indexes[static_cast<std::size_t>(first)].limit);
+  notice += messages::kCutNoticeAfter;
   return std::string(cut_sjis(notice, kColumns));
 }
 

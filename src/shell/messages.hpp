@@ -104,13 +104,21 @@ inline constexpr std::string_view kLogsLoadingBefore = " == LOG_FILE ";
 inline constexpr std::string_view kLogsLoadingAfter =
     " \x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x92\x86 == ";
 
-// Ours: a log held more records than are listed of it, after the log's name, on the key-help
-// line: ": 300 件で打ち切りました".
-inline constexpr std::string_view kCutNotice =
-    ": 300 \x8C\x8F\x82\xC5\x91\xC5\x82\xBF\x90\xD8\x82\xE8\x82\xDC\x82\xB5\x82\xBD";
+// Ours: a log held more records than MAX_RECORDS= lets it yield, after the log's name, on
+// the key-help line: ": ", the count, " 件で打ち切りました".
+inline constexpr std::string_view kCutNoticeBefore = ": ";
+inline constexpr std::string_view kCutNoticeAfter =
+    " \x8C\x8F\x82\xC5\x91\xC5\x82\xBF\x90\xD8\x82\xE8\x82\xDC\x82\xB5\x82\xBD";
 // And several did: the first one's name, " など ", how many did, " 個のログ", and the notice.
 inline constexpr std::string_view kCutLogsBefore = " \x82\xC8\x82\xC7 ";
 inline constexpr std::string_view kCutLogsAfter = " \x8C\xC2\x82\xCC\x83\x8D\x83O";
+
+// Ours: a log was cut shorter or written anew under the run, and every log was read again: on
+// the key-help line, after the log's name (or the cut notice's " など N 個のログ"):
+// "が書き換えられたので読み直しました".
+inline constexpr std::string_view kLogsReread =
+    "\x82\xAA\x8F\x91\x82\xAB\x8A\xB7\x82\xA6\x82\xE7\x82\xEA\x82\xBD\x82\xCC\x82\xC5\x93\xC7\x82"
+    "\xDD\x92\xBC\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
 
 inline constexpr std::string_view kFarewell = " == Bye-Bye!! == ";
 inline constexpr std::string_view kNameAndVersion = "[ TAVRIN.exe Ver.1.22 ]";

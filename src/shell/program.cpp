@@ -14,6 +14,7 @@
 #include "common/editor_choice.hpp"
 #include "common/line_buffer.hpp"
 #include "common/names.hpp"
+#include "common/prompt_history.hpp"
 #include "common/read_marks.hpp"
 #include "common/run_context.hpp"
 #include "common/run_paths.hpp"
@@ -33,6 +34,7 @@
 #include "shell/loading.hpp"
 #include "shell/messages.hpp"
 #include "shell/run_end.hpp"
+#include "text/sjis.hpp"
 
 namespace tavrin {
 
@@ -54,7 +56,8 @@ struct RunState {
   std::optional<WorkDirectory> work_directory;
   LineBuffer lines;
   std::optional<ReadMarks> marks;  // none with MARKS=OFF
-  bool config_read = false;        // the driver may hold settings from it
+  std::optional<PromptHistory> history;
+  bool config_read = false;  // the driver may hold settings from it
   bool screen_taken = false;
   int status = kExitSuccess;
 };
@@ -132,14 +135,18 @@ LoadedLogs read_logs_naming_failure(RunState& run, DosTextReader first,
   }
 }
 
-// The records of every log with their handles, as one list; fatal error 4 when the logs hold
-// neither a record nor a SIG header line.
-RecordList list_of_logs(LoadedLogs& loaded, const std::vector<DerivedNames>& names) {
+// The records of every log with their handles, as one list.
+RecordList records_of_logs(LoadedLogs& loaded) {
   std::vector<std::string> id_files;
   for (const RunLog& log : loaded.logs)
     id_files.push_back(log.paths.id_file);
   resolve_handles_of_logs(loaded.indexes, id_files);
-  RecordList list(std::move(loaded.indexes));
+  return RecordList(std::move(loaded.indexes));
+}
+
+// The same; fatal error 4 when the logs hold neither a record nor a SIG header line.
+RecordList list_of_logs(LoadedLogs& loaded, const std::vector<DerivedNames>& names) {
+  RecordList list = records_of_logs(loaded);
   if (list.article_count == 0 && !list.sig_file_has_entries()) {
     if (names.size() == 1) {
       fatal_error(kFatalNothingFound,
@@ -148,6 +155,57 @@ RecordList list_of_logs(LoadedLogs& loaded, const std::vector<DerivedNames>& nam
     fatal_error(kFatalNothingFound, std::string(messages::kNothingInLogs));
   }
   return list;
+}
+
+// The logs that were cut or written anew since they were read.
+std::vector<int> changed_logs(RunLogs& logs) {
+  std::vector<int> changed;
+  for (int log = 0; log < logs.count(); ++log) {
+    if (log_changed(logs[log])) changed.push_back(log);
+  }
+  return changed;
+}
+
+// Every log read again, as at start, when one was cut shorter or written anew (a capture
+// started again over the same name): the records' offsets and the SIG list were those of
+// the bytes that stood there before. The notice that says so; empty when no log changed.
+std::string reread_changed_logs(RunState& run, RunContext& context,
+                                const std::vector<DerivedNames>& names) {
+  const std::vector<int> changed = changed_logs(run.logs);
+  if (changed.empty()) return {};
+  std::string notice(last_component(run.logs[changed.front()].names.log_display_name));
+  if (changed.size() > 1) {
+    notice += messages::kCutLogsBefore;
+    notice += std::to_string(changed.size());
+    notice += messages::kCutLogsAfter;
+  }
+  notice += ' ';
+  notice += messages::kLogsReread;
+
+  FileFailure failure;
+  std::optional<DosTextWriter> sig_list =
+      run.work_directory->create_file(kSigListFileName, failure);
+  if (!sig_list) fatal_error(kFatalFileNotOpened, failure);
+  LoadedLogs loaded =
+      read_logs_naming_failure(run, open_capture_log(names[0]), names, &*sig_list, nullptr);
+  if (!sig_list->close()) {
+    fatal_error(kFatalFileNotOpened, FileFailure{run.paths.sig_list, sig_list->error(), {}});
+  }
+  context.records_cut_at =
+      cut_logs_notice(loaded.indexes, loaded.logs).empty() ? 0 : run.config.max_records;
+  for (RunLog& log : loaded.logs)
+    place_work_files(log.paths, run.work_directory->path());
+  // A log written anew may hold nothing yet: the list of an empty log stands then.
+  RecordList list = records_of_logs(loaded);
+  if (list.article_count == 0) {
+    show_empty_index(list.log_index(0));
+    list.count();
+  }
+  context.record_moves.push_back(records_moved(run.index, list));
+  run.index = std::move(list);
+  run.logs = RunLogs(std::move(loaded.logs));
+  if (loaded.kept_reader) run.logs.keep_reader(0, std::move(*loaded.kept_reader));
+  return help_line_notice(" " + std::string(cut_sjis(notice, kColumns - 1)));
 }
 
 // The run from the argument to ESC in the title list; a fatal error or a stop signal leaves
@@ -237,8 +295,14 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
       run.config, [](const char* name) { return std::getenv(name); },
       [](std::string_view name) { return find_on_path(name).has_value(); });
   context.japanese = environment.japanese;
+  if (!cut_notice.empty()) context.records_cut_at = run.config.max_records;
   if (run.config.marks) run.marks.emplace(environment.state_directory);
+  context.reread_changed_logs = [&run, &context, &names] {
+    return reread_changed_logs(run, context, names);
+  };
   context.marks = run.marks ? &*run.marks : nullptr;
+  run.history.emplace(environment.state_directory);
+  context.history = &*run.history;
   title_list_loop(context, cut_notice.empty() ? std::string() : help_line_notice(" " + cut_notice));
   run.status = kExitSuccess;
   return Ending::farewell;
@@ -278,6 +342,8 @@ void end_run(RunState& run, ConsolePort& console, DriverPort& driver, Ending end
       write_unsaved_marks(console, lost);
     }
   }
+  if (run.history && run.history->trouble())
+    write_unsaved_history(console, *run.history->trouble());
 }
 
 }  // namespace

@@ -48,6 +48,11 @@ void write_unsaved_marks(ConsolePort& console, const std::vector<FileFailure>& f
   }
 }
 
+void write_unsaved_history(ConsolePort& console, const FileFailure& failure) {
+  console.write_error("tavrin: " + console.sjis_from_terminal(failure.text()) +
+                      " (what was typed at the prompts in this run is not kept)\n");
+}
+
 void write_fatal_message(ConsolePort& console, const DerivedNames& names, const FatalError& error) {
   std::string message;
   switch (error.code) {

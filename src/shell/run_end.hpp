@@ -34,6 +34,8 @@ void write_fatal_message(ConsolePort& console, const DerivedNames& names, const 
 // Each state file that could not take the run's read marks, and why, on standard error once
 // the terminal is given back.
 void write_unsaved_marks(ConsolePort& console, const std::vector<FileFailure>& failures);
+// The same for the prompts' history, whose file does not hold what the run typed.
+void write_unsaved_history(ConsolePort& console, const FileFailure& failure);
 
 // A cleared screen and the shell's cursor on row 1, after a stop signal.
 void show_interrupted(TextScreen& screen, ConsolePort& console);

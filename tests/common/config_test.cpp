@@ -24,7 +24,7 @@ static std::string taro(int n) {
 static auto fields(const Config& c) {
   return std::tie(c.editor, c.editor_set, c.l_opt, c.up_dir, c.ex_dir, c.id_dir, c.tmp_path,
                   c.sig_list_path, c.bin_dir, c.handle, c.user1, c.user2, c.tab_width, c.teleg,
-                  c.res_open, c.edit_order_old, c.ambiguous_width, c.mouse, c.marks);
+                  c.res_open, c.edit_order_old, c.ambiguous_width, c.mouse, c.marks, c.max_records);
 }
 
 static bool operator==(const Config& a, const Config& b) {
@@ -281,6 +281,17 @@ TEST(ReadConfig, EdgeCases) {
       {"the last MARKS= counts", dos_lines({"MARKS=OFF", "MARKS=ON"}), [](Config&) {}},
       {"MARKS= of another value, or in lower case, changes nothing",
        dos_lines({"MARKS=NO", "MARKS=", "marks=OFF", "MARKS OFF"}), [](Config&) {}},
+      {"MAX_RECORDS= cuts each log's records", dos_lines({"MAX_RECORDS=300"}),
+       [](Config& c) { c.max_records = 300; }},
+      {"MAX_RECORDS= with blanks around its count", dos_lines({"MAX_RECORDS= 25 "}),
+       [](Config& c) { c.max_records = 25; }},
+      {"the last MAX_RECORDS= counts", dos_lines({"MAX_RECORDS=300", "MAX_RECORDS=0"}),
+       [](Config&) {}},
+      {"MAX_RECORDS= that is no count, or too large, cuts nothing",
+       dos_lines({"MAX_RECORDS=300", "MAX_RECORDS=-5"}), [](Config&) {}},
+      {"MAX_RECORDS= with letters cuts nothing", dos_lines({"MAX_RECORDS=30x"}), [](Config&) {}},
+      {"MAX_RECORDS= beyond an int cuts nothing", dos_lines({"MAX_RECORDS=99999999999"}),
+       [](Config&) {}},
   };
   for (const ConfigCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -100,5 +100,74 @@ TEST(RunLogs, TheLogOfALineOfTheSigListFile) {
   EXPECT_EQ(run_logs.log_of_sig_line(6), 3);
 }
 
+// What a log's name finds after the log was read: the log appended to is the same log, known
+// to be longer from then on; cut, written anew (longer or of the same length) or replaced by
+// another file, it changed; gone, it did not (reading its text says so).
+TEST(LogChanged, TellsALogCutOrWrittenAnewFromOneAppendedTo) {
+  const std::string before = "first line of the capture\r\nsecond line of the capture\r\n";
+  struct Case {
+    const char* name;
+    void (*change)(const TempDir&, const std::string&);
+    bool changed;
+  };
+  const Case cases[] = {
+      {"untouched", [](const TempDir&, const std::string&) {}, false},
+      {"appended to",
+       [](const TempDir& dir, const std::string& b) {
+         write_file(dir.file("LOG.LOG"), b + "third line\r\n");
+       },
+       false},
+      {"cut shorter",
+       [](const TempDir& dir, const std::string& b) {
+         std::filesystem::resize_file(dir.file("LOG.LOG"), b.size() - 1);
+       },
+       true},
+      {"written anew, longer",
+       [](const TempDir& dir, const std::string& b) {
+         write_file(dir.file("LOG.LOG"), std::string(b.size() + 10, 'n'));
+       },
+       true},
+      {"written anew, as long",
+       [](const TempDir& dir, const std::string& b) {
+         std::string same = b;
+         same[same.size() - 5] = 'X';
+         write_file(dir.file("LOG.LOG"), same);
+       },
+       true},
+      {"replaced by another file",
+       [](const TempDir& dir, const std::string& b) {
+         write_file(dir.file("NEW.LOG"), b + "more\r\n");
+         std::filesystem::rename(dir.file("NEW.LOG"), dir.file("LOG.LOG"));
+       },
+       true},
+      {"gone",
+       [](const TempDir& dir, const std::string&) { std::filesystem::remove(dir.file("LOG.LOG")); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("LOG.LOG"), before);
+    std::optional<DosTextReader> reader = DosTextReader::open(dir.file("LOG.LOG"));
+    ASSERT_TRUE(reader);
+    RunLog log = run_log_of(
+        Config{}, make_derived_names("LOG.LOG", dir.prefix(), "/usr/bin/tavrin"), *reader);
+    // The change is seen whatever the clock's grain: the log was looked at before it.
+    log.modified_ns = 0;
+    c.change(dir, before);
+    EXPECT_EQ(log_changed(log), c.changed);
+  }
+  // Appended to, then cut back to less than it had grown to: it changed.
+  TempDir dir;
+  write_file(dir.file("LOG.LOG"), before);
+  std::optional<DosTextReader> reader = DosTextReader::open(dir.file("LOG.LOG"));
+  RunLog log =
+      run_log_of(Config{}, make_derived_names("LOG.LOG", dir.prefix(), "/usr/bin/tavrin"), *reader);
+  write_file(dir.file("LOG.LOG"), before + "third line\r\n");
+  EXPECT_FALSE(log_changed(log));
+  std::filesystem::resize_file(dir.file("LOG.LOG"), before.size() + 2);
+  EXPECT_TRUE(log_changed(log));
+}
+
 }  // namespace
 }  // namespace tavrin

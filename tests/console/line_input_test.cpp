@@ -63,11 +63,25 @@ TEST(EditField, EveryKeyAtItsEdges) {
       {"and refuses its trail byte", x48 + "\x96", 49, 0xBC, x48 + "\x96", 49},
       {"space", "AB", 1, ' ', "AB", 1},
       {"TAB", "AB", 1, kKeyTab, "AB", 1},
-      {"another control byte", "AB", 1, 0x01, "AB", 1},
+      {"another control byte", "AB", 1, 0x12, "AB", 1},
       {"UP", "AB", 1, kKeyUp, "AB", 1},
       {"DOWN", "AB", 1, kKeyDown, "AB", 1},
-      {"HOME/CLR", "AB", 1, kKeyHomeClr, "AB", 1},
       {"f1", "AB", 1, kKeyF1, "AB", 1},
+      // The keys of a shell's line editor.
+      {"Home", "A" + n, 3, kKeyHomeClr, "A" + n, 0},
+      {"Ctrl-A", "A" + n, 3, 0x01, "A" + n, 0},
+      {"End", n + "A", 0, kKeyHelp, n + "A", 3},
+      {"Ctrl-E", n + "A", 0, 0x05, n + "A", 3},
+      {"Ctrl-B over a double-byte character", "A" + n, 3, 0x02, "A" + n, 1},
+      {"Ctrl-F over a double-byte character", n + "A", 0, 0x06, n + "A", 2},
+      {"Ctrl-D removes a double-byte character", "A" + n, 1, 0x04, "A", 1},
+      {"Ctrl-D at the end", "AB", 2, 0x04, "AB", 2},
+      {"Ctrl-U takes the text before p", "A" + n + "B", 3, 0x15, "B", 0},
+      {"Ctrl-U at 0", "AB", 0, 0x15, "AB", 0},
+      {"Ctrl-K takes the text from p", "A" + n + "B", 1, 0x0B, "A", 1},
+      {"Ctrl-K at the end", "AB", 2, 0x0B, "AB", 2},
+      {"Ctrl-W without a blank takes all before p", "ab" + n + "cd", 4, 0x17, "cd", 0},
+      {"Ctrl-W at 0", "AB", 0, 0x17, "AB", 0},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,6 +98,61 @@ TEST(EditField, AFieldThatTakesBlanks) {
   EXPECT_EQ(field.text, "Re: ");
   EXPECT_EQ(edit_field(field, kKeyTab), FieldResult::editing);
   EXPECT_EQ(field.text, "Re: ") << "a blank only, no TAB";
+}
+
+// Ctrl-W takes the word before the point and the blanks after it, as a shell does; a
+// double-byte character counts whole.
+TEST(EditField, CtrlWTakesTheWordBeforeThePoint) {
+  const std::string n(kNa);
+  struct Case {
+    std::string text;
+    std::size_t p;
+    std::string want_text;
+    std::size_t want_p;
+  };
+  const Case cases[] = {
+      {"grep -i foo", 11, "grep -i ", 8},
+      {"grep -i foo  ", 13, "grep -i ", 8},
+      {"grep -i foo", 7, "grep  foo", 5},
+      {"a " + n + n, 6, "a ", 2},
+      {"   ", 3, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    FieldEdit field{c.text, c.p, 80, true};
+    edit_field(field, 0x17);
+    EXPECT_EQ(field.text, c.want_text);
+    EXPECT_EQ(field.p, c.want_p);
+  }
+}
+
+// A selected text (the name offered) goes at the first byte typed; any other key ends the
+// selection and acts on the text as it stands.
+TEST(EditField, TypingReplacesASelectedText) {
+  FieldEdit typed{"PROGRAM-123.txt", 15, 80, true, true};
+  edit_field(typed, 'n');
+  EXPECT_EQ(typed.text, "n");
+  EXPECT_EQ(typed.p, 1u);
+  EXPECT_FALSE(typed.selected);
+  edit_field(typed, 'o');
+  EXPECT_EQ(typed.text, "no") << "only the first byte replaces";
+
+  // A double-byte character keeps both its bytes.
+  FieldEdit japanese{"a.txt", 5, 80, true, true};
+  edit_field(japanese, 0x96);
+  edit_field(japanese, 0xBC);
+  EXPECT_EQ(japanese.text, kNa);
+
+  for (const int key : {kKeyBs, kKeyLeft, kKeyHomeClr, 0x0B}) {
+    SCOPED_TRACE(key);
+    FieldEdit field{"a.txt", 5, 80, true, true};
+    FieldEdit plain{"a.txt", 5, 80, true, false};
+    edit_field(field, key);
+    edit_field(plain, key);
+    EXPECT_EQ(field.text, plain.text);
+    EXPECT_EQ(field.p, plain.p);
+    EXPECT_FALSE(field.selected);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "harness/screen_snapshot.hpp"
 #include "harness/terminal_session.hpp"
 #include "harness/title_list_checks.hpp"
+#include "harness/writer_run.hpp"
 #include "support/test_support.hpp"
 
 namespace tavrin::e2e {
@@ -413,6 +414,47 @@ TEST_F(DailyReading, AStateFileNotUnderstoodIsToldOnceAndLeftAlone) {
   EXPECT_TRUE(text_at(s, 24, 0, texts::kKeyHelp)) << "told once";
   leave(*session);
   EXPECT_EQ(marks(), foreign);
+}
+
+// A reply to a title of 22 kanji: "Re: " before it makes an 83-byte data line, which the host
+// wrote whole and the old program cut at 80 bytes. The reply's title keeps its whole
+// characters, its text begins with its own first line, and in thread order it stands under
+// the article it answers.
+TEST(LongTitles, AReplyWhoseTitleTheHostCutJoinsItsThreadAndKeepsItsText) {
+  std::string kanji;  // 漢字 eleven times
+  for (int i = 0; i < 11; ++i)
+    kanji += "\x8A\xBF\x8E\x9A";
+  std::string shown_kanji;  // the 18 the list shows of a reply's title two cells in
+  for (int i = 0; i < 9; ++i)
+    shown_kanji += "漢字";
+  RunDirectory dir;
+  dir.write("LONG.LOG",
+            LogBuilder()
+                .sig("PROGRAM")
+                .record(kNarrowHeader, 1, "95/04/01", "10:00:00", "AAA0001", kanji, {"question"})
+                .record(kNarrowHeader, 2, "95/04/01", "11:00:00", "BBB0002", "Other", {"other"})
+                .record(kNarrowHeader, 3, "95/04/01", "12:00:00", "CCC0003", "Re: " + kanji,
+                        {"the reply's own first line", "and its second"})
+                .bytes());
+  TerminalSession session(options_for(dir, {"LONG.LOG"}));
+  const Emulator& s = session.screen();
+  ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(s);
+  EXPECT_TRUE(text_at(s, 3, 37, "Re: " + shown_kanji + "漢")) << shown(s);
+  session.type(U'T');
+  EXPECT_TRUE(text_at(s, 1, 37, shown_kanji)) << shown(s);
+  EXPECT_TRUE(text_at(s, 2, 0, "PROGRAM    }    3 04/01.12h CCC0003    Re: " + shown_kanji))
+      << "under the article it answers, two cells in\n"
+      << shown(s);
+  EXPECT_TRUE(text_at(s, 3, 37, "Other")) << shown(s);
+  session.press(Key::Down);
+  session.press(Key::Enter);
+  ASSERT_TRUE(session.pump_until([](const Emulator& screen) {
+    return text_at(screen, 2, 0, "the reply's own first line");
+  })) << shown(s);
+  EXPECT_TRUE(text_at(s, 3, 0, "and its second")) << shown(s);
+  session.press(Key::Escape);
+  ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(s);
+  EXPECT_TRUE(left_with_farewell(session));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/fault_shim.hpp"
 #include "harness/log_builder.hpp"
 #include "harness/run_directory.hpp"
 
@@ -139,6 +140,7 @@ TEST(Export, StatusesAndMessages) {
   for (int n = 1; n <= 301; ++n)
     big.record(kNarrowHeader, n, "99/03/01", "21:00:00", "ABC1234", "Article", {"text"});
   dir.write("BIG0315.LOG", big.bytes());
+  dir.write("cut.cfg", dos_lines({"MAX_RECORDS=300"}));
   struct Case {
     const char* command;
     int status;
@@ -150,9 +152,11 @@ TEST(Export, StatusesAndMessages) {
        "TAVRIN >> LOG-file:NOSUCH.LOG がオープンできませんでした。\n\ntavrin: ./NOSUCH.LOG: No "
        "such file or directory\n",
        0},
-      {"./tavrin --export=jsonl BIG0315.LOG", 0, "tavrin: BIG0315.LOG: 300 件で打ち切りました\n",
-       300},
-      {"./tavrin --export=jsonl SELV1220.LOG BIG0315.LOG SELV1220.LOG", 0,
+      {"./tavrin --export=jsonl BIG0315.LOG", 0, "", 301},
+      {"./tavrin --export=jsonl SELV1220.LOG BIG0315.LOG SELV1220.LOG", 0, "", 335},
+      {"cp cut.cfg tavrin.cfg && ./tavrin --export=jsonl BIG0315.LOG", 0,
+       "tavrin: BIG0315.LOG: 300 件で打ち切りました\n", 300},
+      {"cp cut.cfg tavrin.cfg && ./tavrin --export=jsonl SELV1220.LOG BIG0315.LOG SELV1220.LOG", 0,
        "tavrin: BIG0315.LOG: 300 件で打ち切りました\n", 334},
       {"./tavrin --export=yaml SELV1220.LOG", 2,
        "tavrin: invalid argument 'yaml' for '--export' (valid arguments: 'jsonl', 'text')\n"
@@ -167,6 +171,50 @@ TEST(Export, StatusesAndMessages) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(parsed_lines(run.out).size(), c.records);
+  }
+}
+
+// A log of many records, longer than the reader's first block.
+std::string long_log(int records) {
+  LogBuilder log;
+  log.sig("PROGRAM");
+  for (int n = 1; n <= records; ++n) {
+    log.record(kNarrowHeader, n, "99/03/01", "21:00:00", "ABC1234", "Article " + std::to_string(n),
+               {"a line of the article's text, long enough to fill the log", "and another"});
+  }
+  return log.bytes();
+}
+
+// One log among several cut shorter by another program while its thread reads it (the fault
+// library cuts it after its first read): the export ends as it does for one log, with the
+// log's message and status 1, and writes no record; it never ends the log's records early.
+TEST(Export, ALogCutWhileItIsReadEndsTheExportWithItsMessage) {
+  if (!fault_shim_built()) GTEST_SKIP() << "no fault library in the sanitizer build";
+  RunDirectory dir;
+  for (const char* name : {"BBS0301.LOG", "BBS0302.LOG", "BBS0303.LOG"})
+    dir.write(name, long_log(600));
+  const struct {
+    const char* logs;
+    const char* cut;
+  } cases[] = {
+      {"BBS0302.LOG", "BBS0302.LOG"},
+      {"BBS0301.LOG BBS0302.LOG BBS0303.LOG", "BBS0302.LOG"},
+      {"BBS0301.LOG BBS0302.LOG BBS0303.LOG", "BBS0303.LOG"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.logs) + ", " + c.cut + " cut");
+    for (const char* name : {"BBS0301.LOG", "BBS0302.LOG", "BBS0303.LOG"})
+      dir.write(name, long_log(600));
+    std::string command;
+    for (const std::string& entry : with_faults(std::string("read:") + c.cut + ":cut:5000"))
+      command += "'" + entry + "' ";
+    const Finished run = run_command(dir, "env " + command + "./tavrin --export=jsonl " + c.logs);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("tavrin: " + dir.file(c.cut) +
+                           ": cut shorter by another program while it was read\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
   }
 }
 

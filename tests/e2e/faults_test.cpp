@@ -518,6 +518,17 @@ const CallFault kCallFaults[] = {
        r.session->type(U'/');
      },
      "FAULT0000.dmy", "an older copy\r\n", "/FAULT0000.dmy: No space left on device"},
+    // The user's own link to the copy: the file it leads to is replaced whole or not at all.
+    {"sig_list_copy_through_a_link_on_a_full_disk", "write:kept.dmy:ENOSPC:4",
+     [](FaultRun& r) {
+       r.dir.write("kept.dmy", "an older copy\r\n");
+       fs::create_symlink("kept.dmy", r.dir.file("FAULT0000.dmy"));
+     },
+     [](FaultRun& r) {
+       ASSERT_TRUE(press_for(*r.session, Key::Tab, shows_sig_list)) << shown(r.session->screen());
+       r.session->type(U'/');
+     },
+     "kept.dmy", "an older copy\r\n", "/FAULT0000.dmy: No space left on device"},
     {"no_directory_of_work_files",
      "mkdirat:tavrin-:ENOSPC",
      [](FaultRun& r) { r.dir.write("@TAVRIN@.TMP", ""); },
@@ -595,6 +606,28 @@ TEST(FailingCall, ALogCutShorterWhileItIsReadEndsTheRunWithItsMessage) {
   run.session = std::make_unique<TerminalSession>(options);
   EXPECT_TRUE(ended_with_fatal(*run.session, run.dir, texts::log_not_opened("FAULT.LOG"),
                                "./fault.log: cut shorter by another program while it was read"));
+}
+
+// One of several logs cut shorter while its thread reads it (the fault library cuts it after
+// its first read): the run ends with that log's message, as one log's does, and status 1; the
+// list of the other logs' records is never shown as if the cut log had ended there.
+TEST(FailingCall, OneOfSeveralLogsCutWhileItIsReadEndsTheRunWithItsMessage) {
+  if (!fault_shim_built()) GTEST_SKIP() << "no fault library in the sanitizer build";
+  for (const char* cut : {"NET0302.LOG", "NET0303.LOG"}) {
+    SCOPED_TRACE(cut);
+    RunDirectory dir;
+    std::string log = fault_log();
+    while (log.size() < 200 * 1024)
+      log += "a line of host output after the records, long enough to fill the log\r\n";
+    for (const char* name : {"NET0301.LOG", "NET0302.LOG", "NET0303.LOG"})
+      dir.write(name, log);
+    SessionOptions options = options_for(dir, {"NET0301.LOG", "NET0302.LOG", "NET0303.LOG"});
+    options.environment = with_faults(std::string("read:") + cut + ":cut:1000");
+    TerminalSession session(options);
+    EXPECT_TRUE(ended_with_fatal(
+        session, dir, texts::log_not_opened(cut),
+        "/" + std::string(cut) + ": cut shorter by another program while it was read"));
+  }
 }
 
 // A terminal that takes no more bytes for a moment (a child left it non-blocking): every

@@ -3,6 +3,7 @@
 // empty name, and a size change while the box is up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <variant>
 
@@ -68,9 +69,9 @@ TEST(FileNamePrompt, EditingKeysStepOverADoubleByteCharacterAsOne) {
       {Key::Right, "Aｶ", 15},
       {U' ', "Aｶ", 15},  // a blank cannot be typed
       {Key::Tab, "Aｶ", 15},
-      {Key::Up, "Aｶ", 15},
-      {Key::Home, "Aｶ", 15},
-      {U'Z', "AZｶ", 16},
+      {Key::Up, "Aｶ", 15},  // no earlier entry
+      {Key::Home, "Aｶ", 14},
+      {U'Z', "ZAｶ", 15},
   };
   for (const Edit& edit : edits) {
     SCOPED_TRACE(std::string("after which the field shows ") + edit.field);
@@ -79,8 +80,139 @@ TEST(FileNamePrompt, EditingKeysStepOverADoubleByteCharacterAsOne) {
   }
   run.session->press(Key::Enter);
   ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(run.screen());
-  EXPECT_EQ(run.read("BBS.EX"), "BM\tABC1234 AZ\xB6\r\n");  // "AZｶ"
+  EXPECT_EQ(run.read("BBS.EX"), "BM\tABC1234 ZA\xB6\r\n");  // "ZAｶ"
   EXPECT_TRUE(run.leave());
+}
+
+// The keys of a shell's line editor, in each form terminals send them.
+TEST(FileNamePrompt, ShellEditingKeysAsTerminalsSendThem) {
+  WriterRun run;
+  ASSERT_TRUE(run.start({}));
+  run.session->type(U'B');
+  ASSERT_TRUE(prompt_shows(run.screen(), "", 14)) << shown(run.screen());
+  type_text(*run.session, "ab名cd");
+  const Edit edits[] = {
+      {std::string_view("\x01"), "ab名cd", 14},  // Ctrl-A
+      {std::string_view("\x05"), "ab名cd", 20},  // Ctrl-E
+      {std::string_view("\x02"), "ab名cd", 19},  // Ctrl-B
+      {std::string_view("\x02"), "ab名cd", 18},
+      {std::string_view("\x02"), "ab名cd", 16},  // over 名 at once
+      {std::string_view("\x06"), "ab名cd", 18},  // Ctrl-F
+      {Key::Home, "ab名cd", 14},
+      {Key::End, "ab名cd", 20},
+      {std::string_view("\x1b[1~"), "ab名cd", 14},  // Home and End as tmux sends them
+      {std::string_view("\x1b[4~"), "ab名cd", 20},
+      {std::string_view("\x1bOH"), "ab名cd", 14},  // and in application mode
+      {std::string_view("\x1bOF"), "ab名cd", 20},
+      {Key::Left, "ab名cd", 19},
+      {std::string_view("\x0b"), "ab名c", 19},  // Ctrl-K
+      {Key::Left, "ab名c", 18},
+      {Key::Left, "ab名c", 16},
+      {std::string_view("\x04"), "abc", 16},  // Ctrl-D takes 名 whole
+      {kDelete, "ab", 16},
+      {Key::Left, "ab", 15},
+      {std::string_view("\x15"), "b", 14},  // Ctrl-U
+      {Key::End, "b", 15},
+      {U'x', "bx", 16},
+      {std::string_view("\x17"), "", 14},  // Ctrl-W: no blank, the whole word
+      {U'z', "z", 15},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(std::string("after which the field shows ") + edit.field);
+    apply(*run.session, edit);
+    ASSERT_TRUE(prompt_shows(run.screen(), edit.field, edit.cursor)) << shown(run.screen());
+  }
+  run.session->press(Key::Enter);
+  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(run.screen());
+  EXPECT_EQ(run.read("BBS.EX"), "BM\tABC1234 z\r\n");
+  EXPECT_TRUE(run.leave());
+}
+
+// Up and Down give back what was typed at the same prompt, in this run and the runs before;
+// Down past the last entry gives back the text being typed.
+TEST(FileNamePrompt, UpAndDownRecallTheEntriesOfThePromptAcrossRuns) {
+  WriterRun run;
+  ASSERT_TRUE(run.start({}));
+  for (const char* name : {"first.lzh", "second.lzh"}) {
+    run.session->type(U'B');
+    ASSERT_TRUE(prompt_shows(run.screen(), "", 14)) << shown(run.screen());
+    type_text(*run.session, name);
+    run.session->press(Key::Enter);
+    ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(run.screen());
+  }
+  run.session->type(U'B');
+  type_text(*run.session, "x");
+  const Edit edits[] = {
+      {Key::Up, "second.lzh", 24},   {Key::Up, "first.lzh", 23},
+      {Key::Up, "first.lzh", 23},                           // the earliest
+      {Key::Down, "second.lzh", 24}, {Key::Down, "x", 15},  // what was being typed
+      {Key::Down, "x", 15},          {Key::Up, "second.lzh", 24},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(std::string("after which the field shows ") + edit.field);
+    apply(*run.session, edit);
+    ASSERT_TRUE(prompt_shows(run.screen(), edit.field, edit.cursor)) << shown(run.screen());
+  }
+  run.session->press(Key::Escape);
+  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(run.screen());
+  // Another prompt has its own entries: none yet.
+  run.session->type(U'/');
+  ASSERT_TRUE(run.session->pump_until([](const Emulator& e) {
+    return static_cast<bool>(text_at(e, 11, 12, "   検索する文字を入力してください。"));
+  })) << shown(run.screen());
+  run.session->press(Key::Up);
+  EXPECT_TRUE(text_at(run.screen(), 12, 12, " >" + std::string(51, ' '))) << shown(run.screen());
+  run.session->press(Key::Escape);
+  EXPECT_TRUE(run.leave());
+
+  const std::string history = run.dir.state_directory() + "/tavrin/history";
+  EXPECT_EQ(testing::read_file(history).substr(testing::read_file(history).find('\n') + 1),
+            "file\tfirst.lzh\nfile\tsecond.lzh\n");
+  EXPECT_EQ(std::filesystem::status(history).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  // The next run has them.
+  ASSERT_TRUE(run.start({}));
+  run.session->type(U'B');
+  ASSERT_TRUE(prompt_shows(run.screen(), "", 14)) << shown(run.screen());
+  run.session->press(Key::Up);
+  ASSERT_TRUE(prompt_shows(run.screen(), "second.lzh", 24)) << shown(run.screen());
+  run.session->press(Key::Enter);
+  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(run.screen());
+  EXPECT_EQ(run.read("BBS.EX"),
+            "BM\tABC1234 first.lzh\r\nBM\tABC1234 second.lzh\r\nBM\tABC1234 second.lzh\r\n");
+  EXPECT_TRUE(run.leave());
+}
+
+// Where the history cannot be written (a file stands where its directory goes), the prompts
+// work as ever, and the end of the run says on standard error what was not kept.
+TEST(FileNamePrompt, AHistoryThatCannotBeWrittenIsSaidAtTheEnd) {
+  WriterRun run;
+  std::filesystem::create_directories(run.dir.state_directory());
+  run.dir.write("state/tavrin", "a file in the way\n");
+  ASSERT_TRUE(run.start({"MARKS=OFF"}));
+  run.session->type(U'B');
+  type_text(*run.session, "kept.lzh");
+  run.session->press(Key::Enter);
+  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(run.screen());
+  run.session->type(U'B');
+  run.session->press(Key::Up);  // recalled all the same, from the run's own entries
+  ASSERT_TRUE(prompt_shows(run.screen(), "kept.lzh", 22)) << shown(run.screen());
+  run.session->press(Key::Escape);
+  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(run.screen());
+  EXPECT_TRUE(run.leave());
+  // The line wraps on the terminal: the rows one after the other hold it.
+  std::string rows;
+  for (int row = 0; row < run.screen().rows(); ++row) {
+    std::string text = run.screen().row_text(row);
+    text.resize(80, ' ');
+    rows += text;
+  }
+  EXPECT_NE(rows.find("state/tavrin/: Not a directory (what was typed at the prompts in this run "
+                      "is not kept)"),
+            std::string::npos)
+      << shown(run.screen());
+  EXPECT_EQ(testing::read_file(run.dir.file("state/tavrin")), "a file in the way\n");
 }
 
 // The field holds the lead byte; the request line, cut at a character boundary, leaves it out.

@@ -448,11 +448,15 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileInput, ::testing::ValuesIn(kCases),
                            return std::string(param_info.param.name);
                          });
 
-// The log is changed by another program while the run has it open: the viewer reads what is
-// there now, from the record's old place.
+// The log is changed by another program while the run has it open. Cut shorter or written
+// anew (in place or by another file put under its name), it is read again at the next key,
+// which says so and is not carried out; the viewer then reads the record's text where the log
+// holds it now. Deleted, the run goes on reading the file it has open.
 struct LogChange {
   const char* name;
   std::function<void(const std::string& path, const std::string& bytes)> change;
+  bool reread;
+  int records;                           // in the list after it; -1: whatever random bytes make
   std::vector<std::string> second_text;  // what the viewer shows of the second record then
 };
 
@@ -474,31 +478,39 @@ std::string changing_log() {
 const LogChange kChanges[] = {
     {"truncated_to_nothing",
      [](const std::string& path, const std::string&) { std::filesystem::resize_file(path, 0); },
+     true,
+     1,
      {}},
     {"truncated_in_the_article",
      [](const std::string& path, const std::string& bytes) {
        std::filesystem::resize_file(path, bytes.find("two second") + 3);
      },
+     true,
+     2,
      {"two first"}},
     {"deleted", [](const std::string& path, const std::string&) { std::filesystem::remove(path); },
-     kSecondText},
+     false, 3, kSecondText},
     {"replaced",
      [](const std::string& path, const std::string&) {
        testing::write_file(path + ".new", "new\r\n");
        std::filesystem::rename(path + ".new", path);
      },
-     kSecondText},
+     true,
+     1,
+     {}},
     {"overwritten_with_random_bytes",
      [](const std::string& path, const std::string& bytes) {
        std::mt19937 random(5);
        testing::write_file(path, random_bytes(random, bytes.size() * 2, kLineEnds));
      },
+     true,
+     -1,
      {}},
 };
 
 class LogChangedUnderTheRun : public ::testing::TestWithParam<LogChange> {};
 
-TEST_P(LogChangedUnderTheRun, TheViewerShowsWhatIsThereAndTheRunGoesOn) {
+TEST_P(LogChangedUnderTheRun, IsReadAgainOrReadAsItIsAndTheRunGoesOn) {
   const LogChange& c = GetParam();
   RunDirectory dir;
   const std::string bytes = changing_log();
@@ -508,27 +520,36 @@ TEST_P(LogChangedUnderTheRun, TheViewerShowsWhatIsThereAndTheRunGoesOn) {
   c.change(dir.file("CHANGE.LOG"), bytes);
 
   const Emulator& s = session.screen();
-  ASSERT_TRUE(press_for(session, Key::Down, [](const Emulator& e) { return bar_row(e) == 2; }));
-  ASSERT_TRUE(press_for(session, Key::Enter, shows_viewer)) << shown(s);
-  int row = 2;
-  for (const std::string& line : c.second_text) {
-    EXPECT_TRUE(text_at(s, row, 0, line));
-    EXPECT_TRUE(blank_from(s, row++, static_cast<int>(line.size())));
+  session.press(Key::Down);
+  if (c.reread) {
+    ASSERT_TRUE(session.pump_until([](const Emulator& e) {
+      return static_cast<bool>(text_at(e, 24, 0, " CHANGE.LOG が書き換えられたので読み直しました"));
+    })) << shown(s);
+    EXPECT_EQ(bar_row(s), 1) << "the key was not carried out";
+    if (c.records > 0) {
+      EXPECT_TRUE(rows_in_place(s, c.records)) << shown(s);
+    }
   }
-  if (c.name != std::string_view("overwritten_with_random_bytes")) {
+  if (!c.second_text.empty()) {
+    if (c.reread) {
+      ASSERT_TRUE(press_for(session, Key::Down, [](const Emulator& e) { return bar_row(e) == 2; }));
+    }
+    ASSERT_EQ(bar_row(s), 2) << shown(s);
+    ASSERT_TRUE(press_for(session, Key::Enter, shows_viewer)) << shown(s);
+    int row = 2;
+    for (const std::string& line : c.second_text) {
+      EXPECT_TRUE(text_at(s, row, 0, line));
+      EXPECT_TRUE(blank_from(s, row++, static_cast<int>(line.size())));
+    }
     for (; row < 24; ++row)
       EXPECT_TRUE(blank_from(s, row)) << "row " << row;
+    ASSERT_TRUE(press_for(session, Key::Enter, shows_title_list)) << shown(s);
+    ASSERT_TRUE(press_for(session, Key::Up, [](const Emulator& e) { return bar_row(e) == 1; }));
+    EXPECT_TRUE(answers_keys(session, c.records, true));
+  } else if (c.records == 1) {
+    // Nothing left of the records: the list of a log without any.
+    EXPECT_TRUE(text_at(s, 1, 0, "@@ 電報 @@ }----- --/--.--h TAVRIN>>")) << shown(s);
   }
-  // The records after and before it are read from the changed log too.
-  for (const auto& step : {std::pair{Key::Right, "    3"}, std::pair{Key::Left, "    2"},
-                           std::pair{Key::Left, "    1"}}) {
-    const char* num = step.second;
-    EXPECT_TRUE(press_for(session, step.first, [num](const Emulator& e) {
-      return text_at(e, 1, 12, num);
-    })) << shown(s);
-  }
-  ASSERT_TRUE(press_for(session, Key::Enter, shows_title_list)) << shown(s);
-  EXPECT_TRUE(answers_keys(session, 3, true));
   EXPECT_TRUE(leaves_with_bye(session, dir));
 }
 

@@ -22,6 +22,7 @@
 #include "harness/browse_checks.hpp"
 #include "harness/hostile_checks.hpp"
 #include "harness/program_texts.hpp"
+#include "harness/prompt_checks.hpp"
 #include "harness/request_checks.hpp"
 #include "harness/run_directory.hpp"
 #include "harness/screen_checks.hpp"
@@ -241,6 +242,46 @@ INSTANTIATE_TEST_SUITE_P(Links, PlantedByAnotherUser, ::testing::ValuesIn(kPlant
                          [](const ::testing::TestParamInfo<Planted>& param_info) {
                            return std::string(param_info.param.name);
                          });
+
+// S into a directory others can write, where the other user has planted a link under the name
+// offered: neither replacing nor adding to it follows the link; the key-help line says why,
+// and the user's file is as it was.
+TEST(OtherUser, CannotHaveARecordSavedThroughALinkTheyPlanted) {
+  OtherUser other;
+  if (!other.made()) GTEST_SKIP() << "no second user: needs root and useradd";
+  WriterRun run;
+  const std::string shared = shared_directory(run.dir, true);
+  const std::string victim = run.dir.file("rc.sh");
+  run.dir.write("rc.sh", "echo the user's own\n");
+  const std::string link = shared + "/PROGRAM-123.txt";
+  ASSERT_TRUE(other.does([&] { return ::symlink(victim.c_str(), link.c_str()) == 0; }));
+  ASSERT_TRUE(run.start({}));
+  const Emulator& s = run.screen();
+  for (const char32_t key : {U'Y', U'A'}) {
+    SCOPED_TRACE(static_cast<int>(key));
+    run.session->type(U'S');
+    ASSERT_TRUE(run.session->pump_until([](const Emulator& e) {
+      return static_cast<bool>(text_at(e, 11, 12, "   保存するファイル名を入力してください。"));
+    })) << shown(s);
+    type_text(*run.session, "shared");  // in place of the name offered, which goes there
+    run.session->press(Key::Enter);
+    ASSERT_TRUE(run.session->pump_until([](const Emulator& e) {
+      return static_cast<bool>(
+          text_at(e, e.rows() - 1, 0, " shared/PROGRAM-123.txt は既にあります。"));
+    })) << shown(s);
+    run.session->type(key);
+    ASSERT_TRUE(run.session->pump_until([](const Emulator& e) {
+      return static_cast<bool>(
+          text_at(e, e.rows() - 1, 0,
+                  " 保存できませんでした: shared/PROGRAM-123.txt: a symbolic link in a directory"));
+    })) << shown(s);
+    EXPECT_EQ(testing::read_file(victim), "echo the user's own\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+    run.session->press(Key::Down);
+    run.session->press(Key::Up);
+  }
+  EXPECT_TRUE(run.leave());
+}
 
 }  // namespace
 }  // namespace tavrin::e2e

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "harness/browse_checks.hpp"
@@ -71,6 +72,9 @@ TEST(Save, SOffersTheRecordsNameAndWritesItInTheLocalesCodeset) {
   ASSERT_TRUE(save(run, "PROGRAM-123.txt"));
   ASSERT_TRUE(run.session->pump_until(bottom_row(" PROGRAM-123.txt に保存しました"))) << shown(s);
   EXPECT_EQ(run.read("PROGRAM-123.txt"), kFirstRecord);
+  // Mails are private: the file is the user's alone.
+  EXPECT_EQ(std::filesystem::status(run.dir.file("PROGRAM-123.txt")).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   for (int row = 0; row < 24; ++row)
     EXPECT_EQ(s.row_text(row), before[static_cast<std::size_t>(row)]) << "row " << row;
   // The notice stands until the next key; the key acts as ever.
@@ -81,24 +85,105 @@ TEST(Save, SOffersTheRecordsNameAndWritesItInTheLocalesCodeset) {
   EXPECT_EQ(run.read("PROGRAM-123.txt"), kFirstRecord) << "the file outlives the run";
 }
 
-TEST(Save, AFileThatIsThereIsReplacedOnlyAfterAYes) {
+// A file that is there: Y replaces it, A adds the record after its end, any other key keeps
+// it as it was.
+TEST(Save, AFileThatIsThereIsReplacedOrAddedToOnlyAfterItsKey) {
+  struct Case {
+    char32_t key;
+    const char* notice;  // after the name; none: the title list back, nothing said
+    std::string holds;
+  };
+  const std::string notes = "the user's notes\n";
+  const Case cases[] = {
+      {U'n', nullptr, notes},
+      {U'\r', nullptr, notes},
+      {U'y', " に保存しました", kFirstRecord},
+      {U'A', " に追加しました", notes + kFirstRecord},
+  };
   WriterRun run;
-  run.dir.write("PROGRAM-123.txt", "the user's notes\n");
   ASSERT_TRUE(run.start({}));
   const Emulator& s = run.screen();
-  const auto question = bottom_row(" PROGRAM-123.txt は既にあります。上書きしますか？ [Y]:はい");
-  ASSERT_TRUE(save(run, "PROGRAM-123.txt"));
-  ASSERT_TRUE(run.session->pump_until(question)) << shown(s);
-  run.session->type(U'n');
-  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
-  EXPECT_EQ(run.read("PROGRAM-123.txt"), "the user's notes\n");
+  const auto question =
+      bottom_row(" PROGRAM-123.txt は既にあります。 [Y]:上書き/[A]:追加/[他のキー]:やめる");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.key));
+    run.dir.write("PROGRAM-123.txt", notes);
+    ASSERT_TRUE(save(run, "PROGRAM-123.txt"));
+    ASSERT_TRUE(run.session->pump_until(question)) << shown(s);
+    run.session->type(c.key);
+    if (c.notice != nullptr) {
+      ASSERT_TRUE(run.session->pump_until(bottom_row(" PROGRAM-123.txt" + std::string(c.notice))))
+          << shown(s);
+      run.session->press(Key::Down);
+      run.session->press(Key::Up);
+    }
+    ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
+    EXPECT_EQ(run.read("PROGRAM-123.txt"), c.holds);
+  }
+  EXPECT_TRUE(run.leave());
+}
 
-  ASSERT_TRUE(save(run, "PROGRAM-123.txt"));
-  ASSERT_TRUE(run.session->pump_until(question)) << shown(s);
-  run.session->type(U'y');
-  ASSERT_TRUE(run.session->pump_until(bottom_row(" PROGRAM-123.txt に保存しました"))) << shown(s);
-  EXPECT_EQ(run.read("PROGRAM-123.txt"), kFirstRecord);
+// A directory typed: the record goes into it under the name offered, without a question.
+TEST(Save, ADirectoryTypedTakesTheRecordUnderTheNameOffered) {
+  WriterRun run;
+  std::filesystem::create_directory(run.dir.file("saved"));
+  ASSERT_TRUE(run.start({}));
+  const Emulator& s = run.screen();
+  for (const char* typed : {"saved", "saved/"}) {
+    SCOPED_TRACE(typed);
+    std::filesystem::remove(run.dir.file("saved/PROGRAM-123.txt"));
+    // The name offered is selected: what is typed takes its place.
+    ASSERT_TRUE(save(run, "PROGRAM-123.txt", [&] { type_text(*run.session, typed); }));
+    ASSERT_TRUE(run.session->pump_until(bottom_row(" saved/PROGRAM-123.txt に保存しました")))
+        << shown(s);
+    EXPECT_EQ(run.read("saved/PROGRAM-123.txt"), kFirstRecord);
+    run.session->press(Key::Down);
+    run.session->press(Key::Up);
+  }
+  EXPECT_TRUE(run.leave());
+}
+
+// The name offered stands selected (reversed) until a key; Tab completes the names of files
+// there; Up gives back a name saved before.
+TEST(Save, TheNameOfferedIsSelectedAndTabCompletesFileNames) {
+  WriterRun run;
+  std::filesystem::create_directory(run.dir.file("saved"));
+  run.dir.write("saved/notes-2027.txt", "");
+  run.dir.write("saved/notes-2028.txt", "");
+  ASSERT_TRUE(run.start({}));
+  const Emulator& s = run.screen();
+  ASSERT_TRUE(save(run, "PROGRAM-123.txt", [&] {
+    EXPECT_TRUE(attr_over(s, 12, 14, 15, attr::kWhite | 0x04)) << "not shown selected";
+    run.session->press(Key::End);  // ends the selection, the name stays
+    EXPECT_TRUE(field_holds(s, "PROGRAM-123.txt")) << shown(s);
+    EXPECT_TRUE(attr_over(s, 12, 14, 15, attr::kWhite));
+    run.session->send_raw("\x15");  // Ctrl-U
+    type_text(*run.session, "sa");
+    run.session->press(Key::Tab);
+    EXPECT_TRUE(field_holds(s, "saved/")) << shown(s);
+    type_text(*run.session, "n");
+    run.session->press(Key::Tab);
+    EXPECT_TRUE(field_holds(s, "saved/notes-202")) << shown(s);
+    const std::string key_help = s.row_text(24);
+    run.session->press(Key::Tab);  // two names go on from it: they are shown
+    EXPECT_TRUE(field_holds(s, "saved/notes-202")) << shown(s);
+    EXPECT_TRUE(text_at(s, 24, 0, " notes-2027.txt  notes-2028.txt ")) << shown(s);
+    type_text(*run.session, "9.txt");
+    EXPECT_EQ(s.row_text(24), key_help) << "the names outlived the next key";
+  }));
+  ASSERT_TRUE(run.session->pump_until(bottom_row(" saved/notes-2029.txt に保存しました")))
+      << shown(s);
+  EXPECT_EQ(run.read("saved/notes-2029.txt"), kFirstRecord);
+  run.session->press(Key::Down);
+  run.session->type(U'S');
+  ASSERT_TRUE(
+      run.session->pump_until([](const Emulator& e) { return prompt_asks(e, kSaveQuestion); }));
+  ASSERT_TRUE(field_holds(s, "MAIL-45.txt")) << shown(s);
+  run.session->press(Key::Up);
+  EXPECT_TRUE(field_holds(s, "saved/notes-2029.txt")) << shown(s);
+  EXPECT_TRUE(attr_over(s, 12, 14, 20, attr::kWhite)) << "an entry recalled is not selected";
   run.session->press(Key::Escape);
+  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
   EXPECT_TRUE(run.leave());
 }
 
@@ -123,28 +208,51 @@ TEST(Save, ANameTypedInTheViewerEndingInSjisGetsTheLogsBytes) {
   EXPECT_TRUE(run.leave());
 }
 
+// On a full disk the file is as it was, replaced or added to, also where the name is the
+// user's own link: the file it leads to is never emptied or cut.
 TEST(Save, AWriteThatFailsIsSaidAndLeavesTheFileAsItWas) {
   WriterRun run;
   if (fault_shim_built()) {
     // The disk fills after 100 bytes of the new file.
-    run.environment = with_faults("write:PROGRAM-123.txt:ENOSPC:100");
+    run.environment = with_faults("write:PROGRAM-123.txt:ENOSPC:100;write:target.txt:ENOSPC:100");
   }
   run.dir.write("PROGRAM-123.txt", "the user's notes\n");
+  run.dir.write("target.txt", "the target's notes\n");
+  std::filesystem::create_symlink("target.txt", run.dir.file("save.txt"));
   ASSERT_TRUE(run.start({}));
   const Emulator& s = run.screen();
-  if (fault_shim_built()) {
-    ASSERT_TRUE(save(run, "PROGRAM-123.txt"));
-    ASSERT_TRUE(run.session->pump_until(bottom_row(" PROGRAM-123.txt は既にあります。")));
-    run.session->type(U'Y');
+  struct Case {
+    const char* typed;  // none: the name offered
+    char32_t key;       // the answer to the question
+    const char* file;   // what holds the notes
+    const char* notes;
+  };
+  // The disk fills once for each file, during the first write to it: an addition cut short.
+  const Case cases[] = {{nullptr, U'A', "PROGRAM-123.txt", "the user's notes\n"},
+                        {nullptr, U'Y', "PROGRAM-123.txt", "the user's notes\n"},
+                        {"save.txt", U'A', "target.txt", "the target's notes\n"},
+                        {"save.txt", U'Y', "target.txt", "the target's notes\n"}};
+  for (const Case& c :
+       fault_shim_built() ? std::span<const Case>(cases) : std::span<const Case>()) {
+    const std::string name = c.typed != nullptr ? c.typed : "PROGRAM-123.txt";
+    SCOPED_TRACE(name + " " + static_cast<char>(c.key));
+    ASSERT_TRUE(save(run, "PROGRAM-123.txt", [&] {
+      if (c.typed != nullptr) type_text(*run.session, c.typed);
+    }));
+    ASSERT_TRUE(run.session->pump_until(bottom_row(" " + name + " は既にあります。")));
+    run.session->type(c.key);
     ASSERT_TRUE(run.session->pump_until(
-        bottom_row(" 保存できませんでした: ./PROGRAM-123.txt: No space left on device")))
+        bottom_row(" 保存できませんでした: ./" + name + ": No space left on device")))
         << shown(s);
-    EXPECT_EQ(run.read("PROGRAM-123.txt"), "the user's notes\n");
+    EXPECT_EQ(run.read(c.file), c.notes);
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(run.dir.path()))
-      entries += e.path().filename().string().starts_with(".PROGRAM-123.txt");
-    EXPECT_EQ(entries, 0) << "the hidden file left behind";
+      entries += e.path().filename().string().starts_with("." + std::string(c.file));
+    EXPECT_EQ(entries, 0) << "a hidden file left behind";
+    run.session->press(Key::Down);
+    run.session->press(Key::Up);
   }
+  EXPECT_TRUE(std::filesystem::is_symlink(run.dir.file("save.txt")));
   // A directory that is not there.
   ASSERT_TRUE(save(run, "PROGRAM-123.txt", [&] {
     for (int i = 0; i < 15; ++i)
@@ -152,7 +260,7 @@ TEST(Save, AWriteThatFailsIsSaidAndLeavesTheFileAsItWas) {
     type_text(*run.session, "nowhere/a.txt");
   }));
   ASSERT_TRUE(run.session->pump_until(
-      bottom_row(" 保存できませんでした: nowhere/: No such file or directory")))
+      bottom_row(" 保存できませんでした: nowhere/a.txt: No such file or directory")))
       << shown(s);
   run.session->press(Key::Down);  // the run goes on
   EXPECT_TRUE(attr_over(s, 2, 0, 80, attr::kMagentaReverse));

@@ -2,7 +2,8 @@
 // repeating a record of the first: one title list, each record listed once; the banner naming
 // the log of the record under the bar; every screen and writer on a record of the second log
 // working with that log (its text, its lines for the editor, its ID and request files, its read
-// marks); and the notice of a log cut at 300 records.
+// marks); every record of a long log, and the notice and the banner of a log cut by
+// MAX_RECORDS=.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -292,11 +293,17 @@ bool shows_cut_notice(const Emulator& screen, const std::string& text) {
                                    " " + text + std::string(80 - 1 - old_screen_cells(text), ' ')));
 }
 
-TEST(CutLogs, ALogOfMoreThan300RecordsSaysSoOnceWhenTheListIsFirstShown) {
+// The banner's end while a log is cut: "300件まで" in yellow reverse after the title.
+bool banner_says_cut(const Emulator& screen) {
+  return text_at(screen, 0, 52, "300件まで" + std::string(80 - 52 - 9, ' ')) &&
+         attr_over(screen, 0, 52, 9, attr::kYellowReverse);
+}
+
+TEST(CutLogs, MaxRecordsCutsALogAndTheListSaysSoForAsLongAsItIsShown) {
   struct Case {
     const char* name;
     Lines logs;
-    const char* notice;  // none: the key-help line at once
+    const char* notice;  // none: the key-help line at once, and the banner as ever
   };
   const Case cases[] = {
       {"one log", {"BIG0315.LOG"}, "BIG0315.LOG: 300 件で打ち切りました"},
@@ -309,6 +316,7 @@ TEST(CutLogs, ALogOfMoreThan300RecordsSaysSoOnceWhenTheListIsFirstShown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RunDirectory dir;
+    dir.write_config({"MAX_RECORDS=300"});
     dir.write("SMALL.LOG", log_of(2));
     dir.write("BIG0315.LOG", log_of(301));
     dir.write("BIG0316.LOG", log_of(305));
@@ -316,6 +324,7 @@ TEST(CutLogs, ALogOfMoreThan300RecordsSaysSoOnceWhenTheListIsFirstShown) {
     TerminalSession session(options_for(dir, c.logs));
     if (c.notice == nullptr) {
       ASSERT_TRUE(session.pump_until(title_list_back)) << shown(session.screen());
+      EXPECT_TRUE(banner_row(session.screen(), "FULL.LOG"));
     } else {
       ASSERT_TRUE(session.pump_until([&](const Emulator& screen) {
         return shows_cut_notice(screen, c.notice);
@@ -324,14 +333,42 @@ TEST(CutLogs, ALogOfMoreThan300RecordsSaysSoOnceWhenTheListIsFirstShown) {
           text_at(session.screen(), 1, 0,
                   texts::title_line("PROGRAM", "    1", "99/03/01", "21", "ABC1234", "Article 1")))
           << "the list stands under it";
-      // Until the next key, and never again.
+      EXPECT_TRUE(banner_says_cut(session.screen()));
+      // The key-help line's notice until the next key; the banner's for as long as the list
+      // stands, over a page turned and after the viewer.
       session.press(Key::Down);
       EXPECT_TRUE(title_list_back(session.screen())) << shown(session.screen());
-      session.press(Key::Up);
-      EXPECT_TRUE(title_list_back(session.screen()));
+      session.press(Key::Right);
+      EXPECT_TRUE(banner_says_cut(session.screen())) << shown(session.screen());
+      session.press(Key::Enter);
+      session.press(Key::Escape);
+      ASSERT_TRUE(session.pump_until(title_list_back)) << shown(session.screen());
+      EXPECT_TRUE(banner_says_cut(session.screen())) << shown(session.screen());
     }
     EXPECT_TRUE(left_with_farewell(session));
   }
+}
+
+// Without MAX_RECORDS= a log of far more records than a list of old held shows every one of
+// them, and says nothing.
+TEST(CutLogs, EveryRecordOfALongLogIsListed) {
+  RunDirectory dir;
+  dir.write("BIG0316.LOG", log_of(1000));
+  TerminalSession session(options_for(dir, {"BIG0316.LOG"}));
+  ASSERT_TRUE(session.pump_until(title_list_back)) << shown(session.screen());
+  EXPECT_TRUE(banner_row(session.screen(), "BIG0316.LOG"));
+  const std::string last =
+      texts::title_line("PROGRAM", " 1000", "99/03/01", "21", "ABC1234", "Article 1000");
+  const auto shows_last = [&](const Emulator& screen) {
+    for (int row = 1; row < screen.rows() - 1; ++row) {
+      if (text_at(screen, row, 0, last)) return true;
+    }
+    return false;
+  };
+  for (int page = 0; page < 60 && !shows_last(session.screen()); ++page)
+    session.press(Key::Right);
+  EXPECT_TRUE(shows_last(session.screen())) << shown(session.screen());
+  EXPECT_TRUE(left_with_farewell(session));
 }
 
 }  // namespace

@@ -123,5 +123,39 @@ TEST_F(SigList, AMissingWorkFileShowsTheMessageThenAnEmptyList) {
   EXPECT_TRUE(text_at(s, 1, 0, kRecord1));
 }
 
+// A log of 250 SIGs, far more than the 200 a SIG list of old showed, one record in its last:
+// that SIG stands in the list, and L on it lists its record.
+TEST(LongSigList, EveryDistinctSigHeaderLineIsListed) {
+  RunDirectory dir;
+  LogBuilder log;
+  for (int i = 0; i < 250; ++i)
+    log.sig("SIG" + std::to_string(1000 + i));
+  log.record(kNarrowHeader, 1, "95/04/01", "10:00:00", "ABC1234", "last", {"text"});
+  dir.write("MANY.LOG", log.bytes());
+  TerminalSession session(options_for(dir, {"MANY.LOG"}));
+  ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
+  session.press(Key::Tab);
+  const Emulator& s = session.screen();
+  ASSERT_TRUE(shows_sig_list(s)) << shown(s);
+  const auto last_entry_row = [&] {
+    int row = 1;
+    while (row < 24 && !text_at(s, row, 0, "\";SIG1249\""))
+      ++row;
+    return row;
+  };
+  for (int page = 0; page < 20 && last_entry_row() == 24; ++page)
+    session.press(Key::Right);
+  const int row = last_entry_row();
+  ASSERT_LT(row, 24) << shown(s);
+  for (int line = 0; line < 23 && !attr_over(s, row, 0, 80, attr::kGreenReverse); ++line)
+    session.press(Key::Down);
+  ASSERT_TRUE(attr_over(s, row, 0, 80, attr::kGreenReverse)) << shown(s);
+  session.type(U'L');
+  ASSERT_TRUE(shows_title_list(s)) << shown(s);
+  EXPECT_TRUE(
+      text_at(s, 1, 0, texts::title_line("SIG1249", "    1", "95/04/01", "10", "ABC1234", "last")))
+      << shown(s);
+}
+
 }  // namespace
 }  // namespace tavrin::e2e

@@ -3,15 +3,16 @@
 // would make them fail, or have the file swapped under them first.
 //
 // Rules, ';' between them: CALL:MATCH:WHAT[:ARGUMENT]
-//   CALL      write, pwrite, ftruncate, fdatasync, mkdirat or mmap
+//   CALL      write, pwrite, ftruncate, fdatasync, mkdirat, mmap or read
 //   MATCH     a text that the file's path holds (as /proc/self/fd tells it), or for mkdirat the
 //             path it is given
 //   WHAT      ENOSPC, EIO or EAGAIN: the call fails with it. For write and pwrite ARGUMENT is
 //             how many bytes go out first (the call that crosses it is cut short there); for
 //             EAGAIN every ARGUMENT-th call fails instead (every call without one).
 //             swap: once, before the call, the file ARGUMENT is renamed over the file's path.
-//             cut: once, after a mapping of the file is made, the file is cut to ARGUMENT
-//             bytes, as another program may cut it while it is mapped.
+//             cut: once, after a mapping of the file is made (mmap) or a read of it has
+//             returned bytes (read), the file is cut to ARGUMENT bytes, as another program
+//             may cut it while it is read.
 // The rules are read when the library is loaded, and taken out of the environment with
 // LD_PRELOAD, so that the run's child programs are left alone.
 #include <dlfcn.h>
@@ -30,7 +31,7 @@ namespace {
 constexpr int kMaxRules = 8;
 constexpr std::size_t kText = 256;
 
-enum class Call { write, pwrite, ftruncate, fdatasync, mkdirat, mmap, none };
+enum class Call { write, pwrite, ftruncate, fdatasync, mkdirat, mmap, read, none };
 
 struct Rule {
   Call call = Call::none;
@@ -39,7 +40,7 @@ struct Rule {
   long argument = 0;  // bytes first, every n-th call, or nothing
   char source[kText] = {};
   long passed = 0;       // bytes that went out, or calls seen
-  bool swapped = false;  // the swap, or the cut, is made
+  bool swapped = false;  // the swap, or the cut, is made (the logs' threads may race for it)
   bool cut = false;      // cut the file to argument bytes
 };
 
@@ -53,6 +54,7 @@ Call call_named(const char* name) {
   if (strcmp(name, "fdatasync") == 0) return Call::fdatasync;
   if (strcmp(name, "mkdirat") == 0) return Call::mkdirat;
   if (strcmp(name, "mmap") == 0) return Call::mmap;
+  if (strcmp(name, "read") == 0) return Call::read;
   return Call::none;
 }
 
@@ -225,12 +227,27 @@ static void* shim_mmap(void* address, size_t length, int protection, int flags, 
   if (mapped == MAP_FAILED || fd < 0) return mapped;
   char path[kText];
   Rule* r = rule_for_fd(Call::mmap, fd, path);
-  if (r != nullptr && r->cut && !r->swapped) {
-    r->swapped = true;
+  if (r != nullptr && r->cut && !__atomic_exchange_n(&r->swapped, true, __ATOMIC_SEQ_CST)) {
     // A cut that fails leaves the file whole: the test then sees no failure and says so.
-    if (truncate(path, static_cast<off_t>(r->argument)) != 0) r->swapped = false;
+    if (truncate(path, static_cast<off_t>(r->argument)) != 0) {
+      __atomic_store_n(&r->swapped, false, __ATOMIC_SEQ_CST);
+    }
   }
   return mapped;
+}
+
+ssize_t read(int fd, void* buffer, size_t count) {
+  static auto next = real<ssize_t (*)(int, void*, size_t)>("read");
+  const ssize_t got = next(fd, buffer, count);
+  if (got <= 0 || g_rule_count == 0) return got;
+  const int saved = errno;
+  char path[kText];
+  Rule* r = rule_for_fd(Call::read, fd, path);
+  if (r != nullptr && r->cut && !__atomic_exchange_n(&r->swapped, true, __ATOMIC_SEQ_CST)) {
+    truncate(path, static_cast<off_t>(r->argument));
+  }
+  errno = saved;
+  return got;
 }
 
 void* mmap(void* address, size_t length, int protection, int flags, int fd, off_t offset) {

@@ -65,6 +65,7 @@ struct Parsed {
 struct Options {
   bool teleg = true;
   std::optional<std::string> id_file;
+  int max_records = 0;
 };
 
 Parsed parse_bytes(const std::string& log_bytes, const Options& options = {}) {
@@ -72,7 +73,8 @@ Parsed parse_bytes(const std::string& log_bytes, const Options& options = {}) {
   write_file(dir.file("BBS.LOG"), log_bytes);
   if (options.id_file) write_file(dir.file("BBS.ID"), *options.id_file);
   std::optional<DosTextWriter> sig_list = DosTextWriter::create(dir.file("@TAVRIN@.SIG"));
-  ParseSettings settings{&*sig_list, dir.file("BBS.ID"), options.teleg};
+  ParseSettings settings{&*sig_list, dir.file("BBS.ID"), options.teleg, nullptr,
+                         options.max_records};
   std::optional<DosTextReader> log = DosTextReader::open(dir.file("BBS.LOG"));
   Parsed parsed;
   if (!log) {
@@ -391,6 +393,56 @@ TEST(ParseCaptureLog, LongLinesAreReadAsSeveralAndCounted) {
   EXPECT_EQ(parsed[1].title, "after");
 }
 
+// A data line longer than the layout's columns, as the host writes a reply to a long title:
+// the title keeps the whole characters of its columns and is known to be cut; the rest of the
+// line is no line of the text, which begins on the line after it.
+TEST(ParseCaptureLog, ADataLinePastItsColumnsKeepsOutOfTheText) {
+  const std::string kanji22 = [] {
+    std::string t;
+    for (int i = 0; i < 22; ++i)
+      t += "\x8A\xBF";  // 漢
+    return t;
+  }();
+  struct Case {
+    const char* name;
+    std::string heading;
+    std::string data;   // the data line, and any lines passed over before it
+    std::string title;  // as the record holds it
+    bool cut;
+    std::size_t text_back = 0;  // the text begins this many bytes before the end of `data`
+  };
+  const Case cases[] = {
+      {"a 22-kanji title behind Re: (83 bytes)", str(kNarrow), data_line("    2", "Re: " + kanji22),
+       "Re: " + kanji22.substr(0, 40), true},
+      {"the same title alone fits (79 bytes)", str(kNarrow), data_line("    2", kanji22), kanji22,
+       false},
+      {"a data line of exactly 80 bytes", str(kNarrow), data_line("    2", std::string(45, 'T')),
+       std::string(45, 'T'), false},
+      {"a mail's data line", str(kMail), data_line("    2", "Re: " + kanji22),
+       "Re: " + kanji22.substr(0, 40), true},
+      {"the wide layout's", str(kWide), data_line("    2", "ABC1234", "  (extra) Re: " + kanji22),
+       "Re: " + kanji22.substr(0, 32), true},
+      // Not the host's line: its rest runs on past another piece. The pieces stay lines, as
+      // the old line read made them.
+      {"a line of more than two pieces", str(kNarrow),
+       data_line("    2", std::string(45, 'T')) + std::string(100, 'c'), std::string(45, 'T'),
+       false, 102},
+      {"a long line passed over before a data line", str(kNarrow),
+       starred(std::string(60, 'p')) + "\r\n" + data_line("    2", "short"), "short", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string head = dos_lines({"\";PROGRAM\"", c.heading}) + c.data + "\r\n";
+    const Parsed parsed = parse_bytes(head + dos_lines({"text of the reply", "second line"}));
+    ASSERT_EQ(parsed.count(), 1);
+    EXPECT_EQ(parsed[0].title, c.title);
+    EXPECT_EQ(parsed[0].title_cut, c.cut);
+    EXPECT_EQ(parsed[0].log_pos, static_cast<std::int64_t>(head.size() - c.text_back));
+    EXPECT_EQ(parsed[0].line_no,
+              c.heading == str(kNarrow) && c.data.find('*') != std::string::npos ? 5 : 3);
+  }
+}
+
 TEST(ParseCaptureLog, TheSecondPieceOfALongLineIsExaminedItself) {
   // The first 80 bytes are text; what follows them begins a SIG header line.
   Parsed parsed =
@@ -499,20 +551,26 @@ std::string many_records(int n, int later_after) {
   return log;
 }
 
-TEST(ParseCaptureLog, ThreeHundredRecordsAreAllIndexed) {
-  Parsed parsed = parse_bytes(many_records(300, 0));
-  ASSERT_EQ(parsed.count(), 300);
+// Without MAX_RECORDS= a log yields every record it holds, and every SIG header line.
+TEST(ParseCaptureLog, EveryRecordOfALongLogIsIndexed) {
+  Parsed parsed = parse_bytes(many_records(2000, 1500));
+  ASSERT_EQ(parsed.count(), 2000);
   EXPECT_EQ(parsed[0].num, "    1");
-  EXPECT_EQ(parsed[299].num, "  300");
-  EXPECT_EQ(parsed[299].title, "Title 300");
-  EXPECT_EQ(parsed[299].line_no, 1 + 299 * 3 + 2);
-  EXPECT_EQ(parsed.sig_list, "\";PROGRAM\"\r\n");
+  EXPECT_EQ(parsed[1999].num, " 2000");
+  EXPECT_EQ(parsed[1999].title, "Title 2000");
+  EXPECT_EQ(parsed[1999].line_no, 1 + 1999 * 3 + 2);
+  EXPECT_EQ(parsed[1999].sig, "LATER");
+  EXPECT_EQ(parsed[1499].sig, "PROGRAM");
+  EXPECT_FALSE(parsed.index->cut);
+  EXPECT_EQ(parsed.sig_list, "\";PROGRAM\"\r\n\";LATER\"\r\n");
 }
 
-TEST(ParseCaptureLog, The301stRecordIsNotIndexed) {
+TEST(ParseCaptureLog, RecordsPastMaxRecordsAreNotIndexed) {
   // The parser stops right after the 300th record's data line: the SIG header line that
   // follows it is not read, and nor is the 301st record.
-  Parsed parsed = parse_bytes(many_records(301, 300));
+  Options options;
+  options.max_records = 300;
+  Parsed parsed = parse_bytes(many_records(301, 300), options);
   ASSERT_EQ(parsed.count(), 300);
   EXPECT_EQ(parsed[299].num, "  300");
   EXPECT_EQ(parsed[299].sig, "PROGRAM");
@@ -546,6 +604,7 @@ TEST(ParseCaptureLog, AFullIndexSaysWhetherTheLogHeldAnotherRecord) {
     SCOPED_TRACE(c.name);
     Options options;
     options.teleg = c.teleg;
+    options.max_records = 300;
     const Parsed parsed = parse_bytes(c.log, options);
     EXPECT_EQ(parsed.index->cut, c.cut);
     // Looking further leaves nothing of what it saw in the index or the SIG list.

@@ -20,6 +20,7 @@
 #include "platform/piece_scan.hpp"
 #include "support/test_support.hpp"
 #include "text/prefix_match.hpp"
+#include "text/sjis.hpp"
 
 namespace tavrin {
 namespace {
@@ -86,8 +87,9 @@ struct OldParse {
   std::string sig_list;
 };
 
-// The parse as the old loop made it from those pieces (no ID file: the handle is the ID).
-OldParse old_parse(const std::string& raw, bool teleg) {
+// The parse as the old loop made it from those pieces (no ID file: the handle is the ID),
+// stopping after the limit's record as the old one stopped after its 300th (0: no limit).
+OldParse old_parse(const std::string& raw, bool teleg, std::size_t limit) {
   const std::vector<OldPiece> pieces = old_pieces(raw, kLogPiece);
   std::size_t next = 0;
   std::int32_t counter = 0;
@@ -105,7 +107,7 @@ OldParse old_parse(const std::string& raw, bool teleg) {
 
   OldParse parse;
   std::string sig;
-  while (parse.records.size() < ArticleIndex::kCapacity) {
+  while (limit == 0 || parse.records.size() < limit) {
     std::optional<std::string> line = read_line();
     if (!line) break;
     if (prefix_match(*line, "\";")) {
@@ -124,10 +126,25 @@ OldParse old_parse(const std::string& raw, bool teleg) {
     const bool telegram = teleg && prefix_match(rest, "  -TELEGRAM-");
     if (!mail && !narrow && !wide && !telegram) continue;
 
+    // The piece after one that did not end its line, where it ends the line: the rest of
+    // that line, passed over (counted as a line); whether it held more than the newline.
+    const auto pass_rest = [&] {
+      if (next == 0 || next >= pieces.size()) return false;
+      const OldPiece& data_piece = pieces[next - 1];
+      if (data_piece.at_end || data_piece.bytes.ends_with('\n')) return false;
+      const OldPiece& after = pieces[next];
+      if (!after.at_end && !after.bytes.ends_with('\n')) return false;
+      read_line();
+      return after.bytes != "\n";
+    };
     std::optional<std::string> data = read_line();
-    while ((narrow || wide) && data && data->size() > 34 && (*data)[34] == '*')
+    while ((narrow || wide) && data && data->size() > 34 && (*data)[34] == '*') {
+      pass_rest();
       data = read_line();
+    }
     if (!data) break;
+    const std::int32_t data_line_no = counter;
+    const bool title_cut = pass_rest();
 
     ArticleRecord r;
     r.sig = mail ? std::string(kMailMarker) : telegram ? std::string(kTelegramMarker) : sig;
@@ -142,9 +159,10 @@ OldParse old_parse(const std::string& raw, bool teleg) {
     r.handle = r.sender_id;
     r.extra = wide ? column(*data, 35, 7) : "";
     r.title = column(*data, wide ? 43 : 35, std::string::npos);
+    if (title_cut) r.title = whole_characters(r.title);
     if (!telegram) {
       r.log_pos = pieces[next - 1].offset_after;
-      r.line_no = counter;
+      r.line_no = data_line_no;
       // The viewer's text: up to an end marker, a piece that meets the end, or 200 lines.
       r.text_end = r.log_pos;
       for (std::size_t k = next; k < pieces.size() && k < next + kArticleLines; ++k) {
@@ -616,16 +634,19 @@ TEST_P(ScanLevel, RecordsLineNumbersTextEndsAndSigListAsTheOldParse) {
   for (const Input& input : every_input()) {
     if (!reads(input)) continue;
     write_file(dir.file("BBS.LOG"), input.raw);
-    for (bool teleg : {true, false}) {
-      SCOPED_TRACE(input.name + (teleg ? "" : ", TELEG=NO"));
-      const OldParse expected = old_parse(input.raw, teleg);
+    for (const auto& [teleg, limit] :
+         {std::pair{true, 0}, std::pair{false, 0}, std::pair{true, 3}}) {
+      SCOPED_TRACE(input.name + (teleg ? "" : ", TELEG=NO") +
+                   (limit > 0 ? ", MAX_RECORDS=" + std::to_string(limit) : ""));
+      const OldParse expected = old_parse(input.raw, teleg, static_cast<std::size_t>(limit));
       std::optional<DosTextReader> log = DosTextReader::open(dir.file("BBS.LOG"));
       ASSERT_TRUE(log.has_value());
       log->use_vector_level(level());
       log->use_windows(window());
       ArticleIndex index;
       std::optional<DosTextWriter> sig_list = DosTextWriter::create(dir.file("@TAVRIN@.SIG"));
-      parse_capture_log(*log, ParseSettings{&*sig_list, dir.file("BBS.ID"), teleg}, index);
+      parse_capture_log(*log, ParseSettings{&*sig_list, dir.file("BBS.ID"), teleg, nullptr, limit},
+                        index);
       ASSERT_TRUE(sig_list->close());
       ASSERT_EQ(index.article_count, static_cast<int>(expected.records.size()));
       for (int i = 0; i < index.article_count; ++i) {

@@ -93,20 +93,32 @@ TEST(RecordList, EveryFieldOfTheIdentityTellsARecordOfALaterLogFromAnEarlierOne)
 }
 
 TEST(RecordList, ManyLogsOfManyRecords) {
-  // Each log repeats the last 100 records of the one before and adds 200 of its own.
-  std::vector<ArticleIndex> logs;
-  for (int log = 0; log < 40; ++log) {
-    std::vector<ArticleRecord> records;
-    for (int n = log * 200 - 100; n < log * 200 + 200; ++n) {
-      if (n >= 0) records.push_back(record(std::to_string(n), std::to_string(n)));
+  // Each log repeats the last half of the one before and adds as many of its own; empty logs
+  // stand among them. Logs of a few hundred records, and of thousands each (the numbers stay
+  // within the five bytes of theirs).
+  for (const int own : {200, 3000}) {
+    SCOPED_TRACE(own);
+    std::vector<ArticleIndex> logs;
+    std::vector<int> log_of_number;
+    for (int log = 0, first = 0; log < 30; ++log) {
+      if (log % 7 == 3) {
+        logs.emplace_back();
+        continue;
+      }
+      std::vector<ArticleRecord> records;
+      for (int n = first - own / 2; n < first + own; ++n) {
+        if (n >= 0) records.push_back(record(std::to_string(n), std::to_string(n)));
+      }
+      logs.push_back(log_of(std::move(records)));
+      log_of_number.insert(log_of_number.end(), static_cast<std::size_t>(own), log);
+      first += own;
     }
-    logs.push_back(log_of(std::move(records)));
-  }
-  const RecordList list(std::move(logs));
-  ASSERT_EQ(list.article_count, 40 * 200);
-  for (int i = 0; i < list.article_count; ++i) {
-    ASSERT_EQ(list[i].title, std::to_string(i));
-    ASSERT_EQ(list[i].log, i / 200);
+    const RecordList list(std::move(logs));
+    ASSERT_EQ(list.article_count, static_cast<int>(log_of_number.size()));
+    for (int i = 0; i < list.article_count; ++i) {
+      ASSERT_EQ(list[i].title, std::to_string(i));
+      ASSERT_EQ(list[i].log, log_of_number[static_cast<std::size_t>(i)]);
+    }
   }
 }
 
@@ -121,6 +133,21 @@ TEST(RecordList, CountedAgainAfterALogsIndexChanged) {
   ASSERT_EQ(list.article_count, 1);
   EXPECT_EQ(list[0].title, "one");
   EXPECT_TRUE(list.sig_file_has_entries());
+}
+
+// The list made again after a log changed: each record where the record of its identity
+// stands now, a repeat where the same repeat does, -1 for one the logs no longer hold.
+TEST(RecordsMoved, EachRecordToTheOneOfItsIdentityInTheNewList) {
+  std::vector<ArticleIndex> before;
+  before.push_back(log_of({record("    1", "one"), record("    2", "two"), record("    2", "two"),
+                           record("    3", "three")}));
+  before.push_back(log_of({record("    4", "four")}));
+  std::vector<ArticleIndex> after;
+  after.push_back(
+      log_of({record("    9", "new"), record("    3", "three, anew"), record("    2", "two")}));
+  after.push_back(log_of({record("    4", "four"), record("    1", "one", "SLV99999")}));
+  EXPECT_EQ(records_moved(RecordList(std::move(before)), RecordList(std::move(after))),
+            (std::vector<int>{-1, 2, -1, 1, 3}));
 }
 
 TEST(ResolveHandlesOfLogs, EachLogFromTheIdFileOfItsBaseNameReadOnce) {

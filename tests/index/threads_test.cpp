@@ -109,5 +109,44 @@ TEST(Threads, RepliesStandUnderTheFirstOfTheirThreadInTheListsOrder) {
   EXPECT_TRUE(shown[2].reply);
 }
 
+ArticleRecord cut(std::string sig, std::string title) {
+  ArticleRecord r = titled(std::move(sig), std::move(title));
+  r.title_cut = true;
+  return r;
+}
+
+// Which record heads each record's thread, in the order given.
+std::vector<int> heads(const RecordList& list, const std::vector<int>& records) {
+  std::vector<int> out;
+  int head = -1;
+  for (const ThreadPlace& place : thread_order(list, records)) {
+    if (!place.reply) head = place.record;
+    out.push_back(head);
+  }
+  return out;
+}
+
+TEST(Threads, AReplyWhoseTitleTheHostCutJoinsTheThreadItsTitleBegins) {
+  ArticleIndex index;
+  index.append(titled("PROGRAM", "Pointers and references"));  // 0
+  index.append(cut("PROGRAM", "Re: Pointers and refer"));      // 1: joins 0
+  index.append(titled("PROGRAM", "Pointers and arrays"));      // 2
+  index.append(cut("PROGRAM", "Re: Pointers and"));            // 3: both begin so: 0, the first
+  index.append(titled("PROGRAM", "Re: Pointers and ref"));     // 4: not cut: a thread of its own
+  index.append(cut("GAMES", "Re: Pointers and refer"));        // 5: another SIG's thread
+  index.append(cut("PROGRAM", "Re: Makefi"));                  // 6: before its thread
+  index.append(titled("PROGRAM", "Makefiles for everyone"));   // 7: joins 6
+  index.append(cut("PROGRAM", "Pointers and arr"));            // 8: cut but no reply: alone
+  index.append(cut("PROGRAM", "Re: Unknown thr"));             // 9
+  index.append(cut("PROGRAM", "Re^2: Unknown thr"));           // 10: the same beginning: joins 9
+  const RecordList list({index});
+  const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  std::vector<int> order;
+  for (const ThreadPlace& place : thread_order(list, all))
+    order.push_back(place.record);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 3, 2, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(heads(list, all), (std::vector<int>{0, 0, 0, 2, 4, 5, 6, 6, 8, 9, 9}));
+}
+
 }  // namespace
 }  // namespace tavrin

@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 using testing::file_exists;
 using testing::read_file;
 using testing::TempDir;
+using testing::with_file_size_limit;
 using testing::write_file;
 
 struct CountCase {
@@ -212,19 +213,6 @@ TEST(AppendToRequestFile, AWriteThatFailsReportsIt) {
 }
 
 // Runs body in a child process whose files may grow to limit bytes at most; its exit status.
-int with_file_size_limit(rlim_t limit, const std::function<int()>& body) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit rl{limit, limit};
-    ::setrlimit(RLIMIT_FSIZE, &rl);
-    ::_exit(body());
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(AppendToRequestFile, AWriteCutShortLeavesTheFileAsItWas) {
   struct Case {
     const char* name;

@@ -292,11 +292,12 @@ TEST(DosTextReader, OffsetsBeyondFourGigabytes) {
   EXPECT_EQ(reader.read_piece(80).bytes, "cd\n");
 }
 
-// A log may change while it is read through a window onto it: another program goes on
-// writing it, or cuts it shorter. A cut under the bytes shown is a failed reading (the window
-// shows zeros there, and a page past the new end faults), never a crash; the file as it is
-// afterwards is read as any file is.
-TEST(DosTextReader, AFileChangedWhileMappedIsReadOrFailsTheReading) {
+// A log may change while it is read, through a window onto it or a block at a time: another
+// program goes on writing it, or cuts it shorter. A cut anywhere below the size the file had
+// is a failed reading (a window shows zeros there, a page past the new end faults, a read
+// meets the end early), never a crash nor an end of the text; the file as it is afterwards is
+// read as any file is.
+TEST(DosTextReader, AFileChangedWhileReadIsReadOrFailsTheReading) {
   std::string raw;
   for (int i = 0; raw.size() < 40000; ++i)
     raw += "line " + std::to_string(100000 + i) + "\r\n";
@@ -310,39 +311,53 @@ TEST(DosTextReader, AFileChangedWhileMappedIsReadOrFailsTheReading) {
       {"cut inside the page being read", 3000, true},
       {"cut inside the window's last page", 6000, true},
       {"cut on a page of the window", 4096, true},
-      {"cut past the window", 20000, false},
+      {"cut past the window", 20000, true},
+      {"cut by a byte", 39999, true},
       {"grown", -1, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    write_file(dir.file("f.txt"), raw);
-    DosTextReader reader = open_or_die(dir.file("f.txt"));
-    reader.use_windows(8192);  // two pages
-    std::vector<Piece> pieces;
-    while (reader.tell() < 2000) {
-      TextPiece piece = reader.read_piece(80);
-      pieces.push_back({piece.bytes, piece.at_end});
-    }
-    ASSERT_TRUE(reader.mapped());
-    if (c.new_size >= 0) {
-      ASSERT_EQ(::truncate(dir.file("f.txt").c_str(), c.new_size), 0);
-    } else {
-      std::ofstream(dir.file("f.txt"), std::ios::binary | std::ios::app) << raw;
-    }
-    for (const Piece& p : read_all(reader, 80))
-      pieces.push_back(p);
-    EXPECT_EQ(reader.read_failed(), c.fails);
-    if (c.fails) {
-      EXPECT_EQ(reader.failure().error, 0);
-      EXPECT_EQ(reader.failure().text(),
-                dir.file("f.txt") + ": cut shorter by another program while it was read");
-    } else {
-      DosTextReader again = open_or_die(dir.file("f.txt"));
-      again.use_windows(0);
-      EXPECT_EQ(pieces, read_all(again, 80));
+  for (const std::size_t window : {std::size_t{8192}, std::size_t{0}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (window == 0 ? ", read" : ", mapped"));
+      TempDir dir;
+      write_file(dir.file("f.txt"), raw);
+      DosTextReader reader = open_or_die(dir.file("f.txt"));
+      reader.use_windows(window);
+      std::vector<Piece> pieces;
+      while (reader.tell() < 2000) {
+        TextPiece piece = reader.read_piece(80);
+        pieces.push_back({piece.bytes, piece.at_end});
+      }
+      ASSERT_EQ(reader.mapped(), window > 0);
+      if (c.new_size >= 0) {
+        ASSERT_EQ(::truncate(dir.file("f.txt").c_str(), c.new_size), 0);
+      } else {
+        std::ofstream(dir.file("f.txt"), std::ios::binary | std::ios::app) << raw;
+      }
+      for (const Piece& p : read_all(reader, 80))
+        pieces.push_back(p);
+      EXPECT_EQ(reader.read_failed(), c.fails);
+      if (c.fails) {
+        EXPECT_EQ(reader.failure().error, 0);
+        EXPECT_EQ(reader.failure().text(),
+                  dir.file("f.txt") + ": cut shorter by another program while it was read");
+      } else {
+        DosTextReader again = open_or_die(dir.file("f.txt"));
+        again.use_windows(0);
+        EXPECT_EQ(pieces, read_all(again, 80));
+      }
     }
   }
+}
+
+// Cut before the first read, after it was opened: the reading fails all the same.
+TEST(DosTextReader, AFileCutBetweenItsOpeningAndItsReadingFailsTheReading) {
+  TempDir dir;
+  write_file(dir.file("f.txt"), "one\r\ntwo\r\nthree\r\n");
+  DosTextReader reader = open_or_die(dir.file("f.txt"));
+  reader.use_windows(0);
+  ASSERT_EQ(::truncate(dir.file("f.txt").c_str(), 5), 0);
+  read_all(reader, 80);
+  EXPECT_TRUE(reader.read_failed());
 }
 
 TEST(DosTextReader, OpensThroughTheCaseInsensitiveLookup) {

@@ -100,17 +100,4 @@ std::string RequestFixture::seen_by_editor(const std::string& path) const {
   return file_exists(path + ".seen") ? read_file(path + ".seen") : "(not given to the editor)";
 }
 
-int with_file_size_limit(std::size_t limit, const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit rl{limit, limit};
-    ::setrlimit(RLIMIT_FSIZE, &rl);
-    ::_exit(body());
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 }  // namespace tavrin::testing

@@ -73,7 +73,4 @@ struct RequestFixture {
   std::unique_ptr<RunContext> context_;
 };
 
-// Runs body in a child process whose files cannot grow past limit bytes; its exit status.
-int with_file_size_limit(std::size_t limit, const std::function<int()>& body);
-
 }  // namespace tavrin::testing

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "request_fixture.hpp"
 #include "requests/quote_file.hpp"
@@ -101,6 +102,77 @@ TEST(TypedPath, TheLocalesNameAndTheHomeDirectory) {
   EXPECT_EQ(typed_path("\x8BL\x8E\x96.txt", "UTF-8"), "記事.txt");
   EXPECT_EQ(typed_path("\x8BL\x8E\x96.txt", "EUC-JP"), "\xB5\xAD\xBB\xF6.txt");
   ::setenv("HOME", saved.c_str(), 1);
+}
+
+// A directory typed takes the name offered; anything else is the file itself.
+TEST(SaveTarget, ADirectoryTypedTakesTheNameOffered) {
+  testing::TempDir dir;
+  fs::create_directory(dir.file("saved"));
+  fs::create_symlink("saved", dir.file("to-saved"));
+  const std::string offered = "PROGRAM-123.txt";
+  struct Case {
+    std::string typed;
+    std::string path;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {dir.file("saved"), dir.file("saved/PROGRAM-123.txt"), dir.file("saved/PROGRAM-123.txt")},
+      {dir.file("saved/"), dir.file("saved/PROGRAM-123.txt"), dir.file("saved/PROGRAM-123.txt")},
+      {dir.file("to-saved"), dir.file("to-saved/PROGRAM-123.txt"),
+       dir.file("to-saved/PROGRAM-123.txt")},
+      {dir.file("saved/a.txt"), dir.file("saved/a.txt"), dir.file("saved/a.txt")},
+      // A directory not there: the failure says so when the file is made in it.
+      {dir.file("nowhere/"), dir.file("nowhere/PROGRAM-123.txt"),
+       dir.file("nowhere/PROGRAM-123.txt")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const SaveTarget target = save_target(c.typed, offered, "UTF-8");
+    EXPECT_EQ(target.path, c.path);
+    EXPECT_EQ(target.shown, c.shown);
+  }
+  // The name offered in the locale's codeset, shown as it was offered.
+  const SaveTarget japanese = save_target(dir.file("saved"), "\x8BL\x8E\x96.txt", "EUC-JP");
+  EXPECT_EQ(japanese.path, dir.file("saved/\xB5\xAD\xBB\xF6.txt"));
+  EXPECT_EQ(japanese.shown, dir.file("saved/\x8BL\x8E\x96.txt"));
+}
+
+// Tab: the rest of the one name that goes on from what was typed, or what all such names
+// share, a directory's with "/"; and the names themselves.
+TEST(CompleteFileName, TheRestOfTheNamesThatGoOnFromTheText) {
+  testing::TempDir dir;
+  for (const char* name :
+       {"notes-2027.txt", "notes-2028.txt", "mail.txt", ".hidden.txt", "記事.txt", "記録.txt"})
+    write_file(dir.file(name), "");
+  fs::create_directory(dir.file("saved"));
+  write_file(dir.file("saved/old.txt"), "");
+  const std::string d = dir.prefix();
+  const std::string kiji = "\x8BL\x8E\x96.txt";  // 記事.txt
+  const std::string kiroku = "\x8BL\x98^.txt";   // 記録.txt
+  struct Case {
+    std::string before;  // Shift-JIS
+    std::string rest;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {d + "no", "tes-202", {"notes-2027.txt", "notes-2028.txt"}},
+      {d + "notes-202", "", {"notes-2027.txt", "notes-2028.txt"}},  // nothing more shared
+      {d + "m", "ail.txt", {"mail.txt"}},
+      {d + "sa", "ved/", {"saved/"}},
+      {d + "saved/", "old.txt", {"old.txt"}},
+      {d + "x", "", {}},
+      {d + ".h", "idden.txt", {".hidden.txt"}},  // hidden names only when asked for
+      {d + "\x8BL", "", {kiji, kiroku}},         // "記": no whole character more is shared
+      {d + "\x8BL\x8E\x96", ".txt", {kiji}},
+      {d + "nowhere/a", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    const Completion found = complete_file_name(c.before, "UTF-8");
+    EXPECT_EQ(found.rest, c.rest);
+    EXPECT_EQ(found.names, c.names);
+  }
+  EXPECT_EQ(complete_file_name(d + "ma", "EUC-JP").rest, "il.txt");
 }
 
 TEST(SaveRecord, TheHeaderAndTextInTheLocalesCodesetOrAsTheLogHoldsThem) {

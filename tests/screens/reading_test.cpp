@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/banner.hpp"
 #include "common/read_marks.hpp"
 #include "console/keys.hpp"
 #include "index/record_identity.hpp"
@@ -204,6 +205,31 @@ TEST_F(Reading, LShowsOneSigsRecordsAndEscGoesBackToThemAll) {
   for (int r = 0; r < 4; ++r)
     EXPECT_EQ(row(all, r + 1), unread(r)) << r;
   EXPECT_EQ(bar_row(all), 4) << "on record 3 still";
+}
+
+// While a log was cut by MAX_RECORDS= the banner says so at its end; a SIG shown alone stands
+// before it, its name cut so that the count stays whole.
+TEST_F(Reading, TheBannerKeepsSayingALogWasCutBesideTheSigShown) {
+  const std::string cut = "300\x8C\x8F\x82\xDC\x82\xC5";  // 300件まで
+  struct Case {
+    std::string sig;
+    std::string note;  // from column 52 to the row's last cell but one
+  };
+  const Case cases[] = {
+      {"", cut},
+      {"PROGRAM", "SIG:PROGRAM " + cut},
+      {std::string(25, 'N'), "SIG:" + std::string(13, 'N') + " " + cut},
+  };
+  f_.run().records_cut_at = 300;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sig);
+    f_.run().shown_sig = c.sig;
+    draw_banner(f_.run());
+    std::string want = c.note;
+    want.resize(28, ' ');
+    EXPECT_EQ(row(f_.run().screen, 0).substr(52), want);
+    EXPECT_TRUE(attrs_are(f_.run().screen, 52, 0, static_cast<int>(c.note.size()), 0xC5));
+  }
 }
 
 // SPACE in the viewer: a page down, then at the article's end the next unread record's first

@@ -25,7 +25,7 @@ std::string padded(std::string text) {
 std::optional<SigEntries> entries_of(ScreenFixture& f) {
   std::optional<DosTextReader> file = DosTextReader::open(f.paths().sig_list);
   if (!file) return std::nullopt;
-  return read_sig_entries(*file, f.lines());
+  return read_sig_entries(*file);
 }
 
 TEST(ReadSigEntries, DistinctLinesInTheOrderOfTheirFirstAppearanceAndTheirNames) {
@@ -81,27 +81,33 @@ TEST(ReadSigEntries, DistinctLinesInTheOrderOfTheirFirstAppearanceAndTheirNames)
     ASSERT_EQ(entries->count, static_cast<int>(c.entries.size()));
     for (int k = 0; k < entries->count; ++k) {
       const auto i = static_cast<std::size_t>(k);
-      EXPECT_EQ(f.lines().line(k), padded(c.entries[i])) << k;
-      EXPECT_EQ(f.lines().data(k)[LineBuffer::kWidth], '\0') << k;
-      EXPECT_EQ(sig_entry_name(f.lines(), *entries, k), c.names[i]) << k;
+      EXPECT_EQ(entries->lines[i], padded(c.entries[i])) << k;
+      EXPECT_EQ(sig_entry_name(*entries, k), c.names[i]) << k;
     }
   }
 }
 
-TEST(ReadSigEntries, TwoHundredEntriesAtMost) {
+// Far more distinct lines than the screen buffer has lines, each repeated as every log of a
+// year repeats its SIGs, and lines that begin a listed one met again later: every distinct
+// line once, in order, the line of the file it was first read from kept.
+TEST(ReadSigEntries, EveryDistinctLineHoweverMany) {
   ScreenFixture f;
   std::string file;
-  for (int i = 0; i < 250; ++i) {
-    char line[16];
-    std::snprintf(line, sizeof line, "\";SIG%03d\"\r\n", i);
-    file += line;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 500; ++i) {
+      char line[24];
+      std::snprintf(line, sizeof line, "\";SIG%04d\"\r\n", i);
+      file += line;
+      if (round == 2 && i % 100 == 0) file += "\";SIG\r\n";
+    }
   }
   testing::write_file(f.paths().sig_list, file);
   const std::optional<SigEntries> entries = entries_of(f);
   ASSERT_TRUE(entries);
-  EXPECT_EQ(entries->count, 200);
-  EXPECT_EQ(f.lines().line(199), padded("\";SIG199\""));
-  EXPECT_EQ(sig_entry_name(f.lines(), *entries, 199), "SIG199");
+  ASSERT_EQ(entries->count, 500);
+  EXPECT_EQ(entries->lines[499], padded("\";SIG0499\""));
+  EXPECT_EQ(sig_entry_name(*entries, 499), "SIG0499");
+  EXPECT_EQ(entries->file_lines[499], 499);
 }
 
 TEST(SigListScreen, EntriesInYellowTheBarInGreenReverseTheHelpInMagentaReverse) {

@@ -241,13 +241,15 @@ TEST(CutLogsNotice, NamesTheFirstLogCutAndHowManyWere) {
     logs[static_cast<std::size_t>(i)].names.log_display_name =
         "/logs/BBS031" + std::to_string(i) + ".LOG";
   EXPECT_EQ(cut_logs_notice(indexes, logs), "");
+  for (ArticleIndex& index : indexes)
+    index.limit = 25;
   indexes[1].cut = true;
-  // "BBS0311.LOG: 300 件で打ち切りました"
+  // "BBS0311.LOG: 25 件で打ち切りました"
   EXPECT_EQ(testing::cp932_to_utf8(cut_logs_notice(indexes, logs)),
-            "BBS0311.LOG: 300 件で打ち切りました");
+            "BBS0311.LOG: 25 件で打ち切りました");
   indexes[3].cut = true;
   EXPECT_EQ(testing::cp932_to_utf8(cut_logs_notice(indexes, logs)),
-            "BBS0311.LOG など 2 個のログ: 300 件で打ち切りました");
+            "BBS0311.LOG など 2 個のログ: 25 件で打ち切りました");
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "support/test_support.hpp"
 
 #include <iconv.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -88,6 +92,19 @@ std::string cp932_to_utf8(std::string_view sjis) {
   if (done == static_cast<std::size_t>(-1)) throw std::runtime_error("not CP932 text");
   out.resize(out.size() - out_left);
   return out;
+}
+
+int with_file_size_limit(std::size_t limit, const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit rl{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace tavrin::testing

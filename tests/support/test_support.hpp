@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,10 @@ std::string dos_lines(const std::vector<std::string>& lines);
 // The capture log of the parser's worked example: a narrow-layout article (slot 0), a mail
 // (slot 1) and a wide-layout article (slot 2) that runs to the end of the log.
 std::string worked_example_log();
+
+// Runs body in a child process whose files may grow to limit bytes, a write past it failing
+// with EFBIG as on a full disk; the child's exit status, -1 when it did not exit.
+int with_file_size_limit(std::size_t limit, const std::function<int()>& body);
 
 // The text of Shift-JIS bytes in UTF-8, to check a literal against the text it stands for.
 std::string cp932_to_utf8(std::string_view sjis);
