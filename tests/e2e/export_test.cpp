@@ -210,7 +210,8 @@ TEST(Export, ALogCutWhileItIsReadEndsTheExportWithItsMessage) {
       command += "'" + entry + "' ";
     const Finished run = run_command(dir, "env " + command + "./tavrin --export=jsonl " + c.logs);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("tavrin: " + dir.file(c.cut) +
+    // The log named as it was given, a bare name as ./NAME.
+    EXPECT_NE(run.err.find("tavrin: ./" + std::string(c.cut) +
                            ": cut shorter by another program while it was read\n"),
               std::string::npos)
         << run.err;
