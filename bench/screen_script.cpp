@@ -80,7 +80,7 @@ std::vector<Step> run_script(const std::string& directory, const std::string& lo
   if (::chdir(directory.c_str()) != 0) throw std::runtime_error("no directory " + directory);
   StepConsole console(renderer);
   for (const ScriptKey& key : keys)
-    console.inner().type_key(key.code);
+    console.inner().type_burst(std::vector<int>(static_cast<std::size_t>(key.times), key.code));
   ProgramEnvironment environment;
   environment.arguments = {log_name};
   environment.current_directory = directory + "/";
@@ -88,13 +88,13 @@ std::vector<Step> run_script(const std::string& directory, const std::string& lo
   AbsentDriver driver;
   run(environment, console, driver);
 
-  // Each key is one read, which starts its step.
+  // Each key is one read; the first of a step's starts it.
   std::vector<int> step_starts;
   std::size_t read = 0;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (read >= console.frames_at_reads().size()) throw std::runtime_error("keys left unread");
     step_starts.push_back(console.frames_at_reads()[read]);
-    ++read;
+    read += static_cast<std::size_t>(keys[i].times);
   }
   const std::vector<TextScreen>& history = console.inner().frame_history();
   step_starts.push_back(static_cast<int>(history.size()));

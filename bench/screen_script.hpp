@@ -13,10 +13,12 @@ namespace tavrin::bench {
 struct ScriptKey {
   int code;
   std::string name;
+  int times = 1;  // more than 1: that many at once, as keys typed ahead arrive
 };
 
 // The frames that the program presented for a step: the start (until the first key is
-// awaited), or one key (the last one's with the picture left when the terminal is given back).
+// awaited), or one key or burst of keys (the last one's with the picture left when the terminal
+// is given back).
 struct Step {
   std::string name;
   std::vector<TextScreen> frames;

@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "console/control_sequences.hpp"
 #include "console/glyphs.hpp"
 #include "console/keys.hpp"
+#include "console/terminal_console.hpp"
 #include "screen_script.hpp"
 
 namespace {
@@ -125,6 +127,8 @@ int main(int argc, char** argv) {
   keys.push_back({tavrin::kKeyRight, "viewer page down"});
   keys.push_back({tavrin::kKeyRight, "viewer next record"});
   keys.push_back({tavrin::kKeyReturn, "back to the title list"});
+  // Keys typed ahead are acted on and drawn once, as ncurses draws once per refresh.
+  keys.push_back({tavrin::kKeyDown, "20 DOWNs at once", 20});
   keys.push_back({tavrin::kKeyEsc, "farewell"});
 
   const std::vector<tavrin::bench::Step> steps =
@@ -139,8 +143,15 @@ int main(int argc, char** argv) {
     long ours = 0;
     long theirs = 0;
     int rows_changed = 0;
+    // The program's own screen (the alternate one) is taken with the first frame, and left
+    // at the end with the farewell written on the shell's screen; ncurses takes it when it
+    // starts (smcup) too.
+    if (step.name == "start") ours += static_cast<long>(tavrin::sequence::kAlternateScreen.size());
     for (const TextScreen& frame : step.frames) {
-      ours += static_cast<long>(renderer.frame(frame).size());
+      const bool last = &frame == &step.frames.back();
+      ours += static_cast<long>(step.name == "farewell" && last
+                                    ? tavrin::leave_own_screen(renderer, frame, true).size()
+                                    : renderer.frame(frame).size());
       theirs += curses.frame(frame);
       if (previous != nullptr) {
         for (int y = 0; y < frame.rows; ++y) {

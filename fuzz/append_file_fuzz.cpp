@@ -47,7 +47,8 @@ void append_outside(const std::string& path, std::string_view bytes) {
 
 // Operations, a byte each and then its bytes: 0 another program appends (a byte of length),
 // 1 it cuts the file (a byte of where), 2 the run appends (a byte of length), 3 the file is
-// replaced by rename (a byte of length), 4 it is removed.
+// replaced by rename (a byte of length), 4 it is removed, 5 the run's last append is taken
+// back, which it is only while the file still ends with its bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tavrin;
   using namespace tavrin::fuzz;
@@ -62,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(lock->try_take(failure) == RequestLock::Taken::yes, "the lock not taken");
   std::optional<RequestLock> other = RequestLock::open(path, failure);
   check(other && other->try_take(failure) == RequestLock::Taken::busy, "a held lock not busy");
+  AppendedBytes last;
   for (int op = 0; op < 32 && !in.empty(); ++op) {
-    switch (in.byte() % 5) {
+    switch (in.byte() % 6) {
       case 0: {
         const std::string_view bytes = in.bytes(in.byte() % 100);
         append_outside(path, bytes);
@@ -80,12 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 2: {
         const std::string_view text = in.bytes(in.byte() % 200);
         std::string before = model.value_or("");
-        const bool over_ctrl_z = !text.empty() && before.ends_with('\x1a');
+        // A text of one byte cannot go onto the Ctrl-Z without writing below the end that
+        // its own write found: it goes after it.
+        const bool over_ctrl_z = on_disk(text).size() > 1 && before.ends_with('\x1a');
         if (over_ctrl_z) before.pop_back();
-        const std::optional<std::int64_t> line = append_to_request_file(*lock, text, failure);
+        const std::optional<std::int64_t> line =
+            append_to_request_file(*lock, text, failure, &last);
         check(line.has_value(), "an append failed");
         check(*line == reference_count(before) + 1, "the text's line not counted from the bytes");
-        model = before + (text.empty() && over_ctrl_z ? "\x1a" : "") + on_disk(text);
+        model = before + on_disk(text);
         if (text.empty() && !std::filesystem::exists(path)) model.reset();
         break;
       }
@@ -100,6 +105,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         dir.remove("FUZZ.UP");
         model.reset();
         break;
+      case 5: {
+        if (last.start < 0) break;
+        const std::size_t start = static_cast<std::size_t>(last.start);
+        const bool ends_with_it = model && model->size() == start + last.bytes.size() &&
+                                  model->compare(start, std::string::npos, last.bytes) == 0;
+        check(appended_bytes_last(*lock, last) == ends_with_it, "the append's bytes misjudged");
+        const TakenBack taken = take_back_appended(*lock, last, failure);
+        check(taken == (ends_with_it ? TakenBack::yes : TakenBack::changed),
+              "an append taken back from a file that changed, or not from one as it was");
+        if (taken == TakenBack::yes) {
+          model->resize(start);
+          if (last.over_ctrl_z) model->push_back('\x1a');
+          if (last.created && start == 0) model.reset();
+        }
+        last = {};
+        break;
+      }
     }
     check(std::filesystem::exists(path) == model.has_value(), "the file made or lost");
     if (model) check(dir.read("FUZZ.UP") == *model, "the file does not hold what it should");

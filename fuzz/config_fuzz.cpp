@@ -34,7 +34,7 @@ void check_text(const std::string& value, const std::string& default_value, std:
                 std::string_view name) {
   check(value.find('\n') == std::string::npos, name);
   check(value.find('\0') == std::string::npos, name);
-  check(value.size() <= 80, name);
+  check(value.size() <= 4096, name);  // a line is read whole up to 4096 bytes
   if (value == default_value || value == kStart) return;
   check(file.find(value) != std::string_view::npos, name);
 }

@@ -236,7 +236,8 @@ def command_line_seeds():
         yield name, b"\0".join(arguments)
 
 
-# Read marks seed: a state file as a run writes it, one torn in a line, one of another program.
+# Read marks seed: a state file as a run writes it, one torn in a line, one of another program,
+# the marks a run kept waiting for the lock.
 def read_marks_seeds():
     heading = (b"# tavrin read marks: SIG, number, date, time and sender ID of each record read, a TAB"
                b" between them (Shift-JIS bytes; \\xHH for a control byte or a backslash)\n")
@@ -244,6 +245,19 @@ def read_marks_seeds():
     yield "written", heading + line + sjis("アニメ") + b"\t   45\t95/03/15\t08:10:00\tXYZ\\x5C9\n"
     yield "torn", heading + line + b"PROGRAM\t  124\t95/03"
     yield "foreign", b"[Marks]\nlast=3\n"
+    yield "waiting", (b"# tavrin read marks waiting for the lock\n+" + line + b"-" + line +
+                      b"-FUZZ\t    1\t95/04/01\t10:00:00\tFZZ0001\n")
+
+
+# Placeholder seeds: field values that a shell would run, split or expand, at one shell or two.
+def command_placeholders_seeds():
+    yield "substitutions", b"$(>S1)`>S2`"
+    yield "quotes", b"\"$(>I)\"'\\''\"; *"
+    yield "newlines", b"a\nb\n\n"
+    yield "percent", b"%s %% %n\\"
+    # "ソ" and "表": Shift-JIS characters whose second byte is a backslash.
+    yield "backslash_trail", sjis("ソ表") + b"'" + sjis("ソ") + b"\""
+    yield "number", b"  123"
 
 
 def prompt_history_seeds():
@@ -265,7 +279,8 @@ def main():
                           ("command_line", command_line_seeds), ("read_marks", read_marks_seeds),
                           ("prompt_history", prompt_history_seeds),
                           ("record_export", record_export_seeds),
-                          ("log_edges", log_edges_seeds)]:
+                          ("log_edges", log_edges_seeds),
+                          ("command_placeholders", command_placeholders_seeds)]:
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)
         for name, data in seeds():

@@ -47,6 +47,69 @@ void check_write(const ScratchDir& scratch, std::string_view bytes) {
         "the new mark was not written");
 }
 
+// The bytes as the marks a run kept for the next because another program held the lock: a
+// file that is not all such marks is left as it is and changes nothing; one that is shows
+// its marks at once and goes into the state file, and away, with the next write.
+void check_waiting(const ScratchDir& scratch, std::string_view bytes) {
+  const std::string waiting = "tavrin/FUZZ.marks.1-1-0.waiting";
+  scratch.write("tavrin/FUZZ.marks", format_marks({kNew}));
+  scratch.write(waiting, bytes);
+  // What a reading of the lines finds: the last change of a mark counting.
+  constexpr std::string_view kWaitingHeading = "# tavrin read marks waiting for the lock\n";
+  std::vector<std::pair<RecordIdentity, bool>> changes;
+  bool understood = bytes.starts_with(kWaitingHeading) && bytes.ends_with('\n');
+  if (understood) {
+    std::string as_state_file(kWaitingHeading);
+    std::vector<bool> read;
+    for (std::string_view rest = bytes.substr(kWaitingHeading.size()); !rest.empty();) {
+      const std::size_t end = rest.find('\n');
+      const std::string_view line = rest.substr(0, end);
+      rest.remove_prefix(end + 1);
+      if (line.size() < 2 || (line[0] != '+' && line[0] != '-') || line[1] == '#' ||
+          line.back() == '\r') {
+        understood = false;
+        break;
+      }
+      as_state_file += line.substr(1);
+      as_state_file += '\n';
+      read.push_back(line[0] == '+');
+    }
+    const ParsedMarks parsed = parse_marks(as_state_file);
+    understood = understood && parsed.bad_line == 0 && parsed.records.size() == read.size();
+    for (std::size_t i = 0; understood && i < read.size(); ++i)
+      changes.emplace_back(parsed.records[i], read[i]);
+  }
+  ReadMarks marks(scratch.file("tavrin"));
+  if (!understood) {
+    check(marks.is_read("FUZZ", kNew), "a waiting file not understood changed a mark");
+    marks.set_read("FUZZ", kNew, false);
+    marks.save();
+    check(scratch.read(waiting) == bytes, "a waiting file not understood was changed");
+    scratch.remove(waiting);
+    return;
+  }
+  const auto expected = [&](const RecordIdentity& r) {
+    bool read = r == kNew;
+    bool first = true;
+    for (const auto& [mark, set] : changes) {
+      if (mark == r && first) read = set;
+      if (mark == r) first = false;
+    }
+    return read;
+  };
+  for (const auto& [mark, set] : changes)
+    check(marks.is_read("FUZZ", mark) == expected(mark), "a waiting mark not shown");
+  const RecordIdentity other{"OTHER", "    2", "95/04/01", "10:00:00", "FZZ0002"};
+  marks.set_read("FUZZ", other, true);
+  check(marks.save(), "the marks were not written");
+  check(!std::filesystem::exists(scratch.file(waiting)), "a waiting file merged stays");
+  ReadMarks after(scratch.file("tavrin"));
+  for (const auto& [mark, set] : changes)
+    check(after.is_read("FUZZ", mark) == expected(mark) || mark == other,
+          "a waiting mark not merged");
+  check(after.is_read("FUZZ", other), "the run's own mark was lost");
+}
+
 }  // namespace
 }  // namespace tavrin::fuzz
 
@@ -58,5 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes = bytes_of(data, size);
   check_parse(bytes);
   check_write(scratch, bytes);
+  check_waiting(scratch, bytes);
   return 0;
 }

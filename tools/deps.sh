@@ -1,7 +1,8 @@
 # Debian packages the build and the tests need; sourced by the other scripts.
-# What building the program alone needs (tools/try.sh), and what running it needs besides:
-# sensible-editor, and vi where the user has no editor of their own.
-TAVRIN_BUILD_PACKAGES="cmake g++ make nlohmann-json3-dev"
+# What building the program alone needs (tools/try.sh; libncurses-dev for the terminfo
+# reader), and what running it needs besides: sensible-editor, and vi where the user has no
+# editor of their own.
+TAVRIN_BUILD_PACKAGES="cmake g++ make nlohmann-json3-dev libncurses-dev"
 TAVRIN_RUN_PACKAGES="sensible-utils vim"
 # passwd (useradd) and util-linux (flock), essential packages, for the tests of a second user
 # and of the lock; mandoc for the manual page's lint; zsh and fish for their completions.

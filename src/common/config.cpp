@@ -10,7 +10,10 @@ namespace tavrin {
 
 namespace {
 
-constexpr std::size_t kConfigPiece = 80;
+// A line is read whole up to this length; a longer one is no setting anyone wrote, and is
+// named and passed over rather than cut into pieces that could each read as a setting.
+constexpr std::size_t kLongestLine = 4096;
+constexpr std::size_t kReadPiece = 512;
 
 std::string_view value_at(std::string_view line, std::size_t column) {
   return line.size() > column ? line.substr(column) : std::string_view{};
@@ -64,64 +67,74 @@ void set_dir(std::string& setting, std::string_view value, std::string_view star
 
 }  // namespace
 
-void apply_config_line(Config& config, std::string_view line, std::string_view start_directory,
+bool apply_config_line(Config& config, std::string_view line, std::string_view start_directory,
                        DriverPort& driver) {
-  if (prefix_match(line, "EDITOR")) {
+  bool used = false;
+  const auto key = [&](std::string_view name) {
+    const bool match = prefix_match(line, name);
+    used = used || match;
+    return match;
+  };
+  if (key("EDITOR")) {
     if (auto v = value_at(line, 7); !v.empty()) {
       config.editor = v;
       config.editor_set = true;
     }
   }
-  if (prefix_match(line, "L_OPT.")) {
+  if (key("L_OPT.")) {
     if (auto v = value_at(line, 7); !v.empty()) config.l_opt = capped(v, kLOptCapacity);
   }
-  if (prefix_match(line, "UP_DIR")) set_dir(config.up_dir, value_at(line, 7), start_directory);
-  if (prefix_match(line, "EX_DIR")) set_dir(config.ex_dir, value_at(line, 7), start_directory);
-  if (prefix_match(line, "ID_DIR")) set_dir(config.id_dir, value_at(line, 7), start_directory);
-  if (prefix_match(line, "TMP_DIR")) {
+  if (key("UP_DIR")) set_dir(config.up_dir, value_at(line, 7), start_directory);
+  if (key("EX_DIR")) set_dir(config.ex_dir, value_at(line, 7), start_directory);
+  if (key("ID_DIR")) set_dir(config.id_dir, value_at(line, 7), start_directory);
+  if (key("TMP_DIR")) {
     std::string dir;
     set_dir(dir, value_at(line, 8), start_directory);
     config.tmp_path = dir + std::string(kTmpFileName);
     config.sig_list_path = dir + std::string(kSigListFileName);
     config.tmp_dir_set = true;
   }
-  if (prefix_match(line, "BIN_DIR")) {
+  if (key("BIN_DIR")) {
     if (auto v = value_at(line, 8); !v.empty()) config.bin_dir = v;
   }
-  if (prefix_match(line, "HANDLE")) {
+  if (key("HANDLE")) {
     // Cut where a whole character ends: a lone lead byte would reach the host before CR LF.
     if (auto v = value_at(line, 7); !v.empty()) {
       config.handle = std::string(cut_sjis(v, kHandleCapacity));
     }
   }
-  if (prefix_match(line, "USER=")) {
+  if (key("USER=")) {
     if (auto v = value_at(line, 5); !v.empty()) config.user1 = v;
   }
-  if (prefix_match(line, "USER2=")) {
+  if (key("USER2=")) {
     if (auto v = value_at(line, 6); !v.empty()) config.user2 = v;
   }
-  if (prefix_match(line, "TAB=")) {
+  if (key("TAB=")) {
     if (auto v = value_at(line, 4); !v.empty()) config.tab_width = tab_width_of(v);
   }
-  if (prefix_match(line, "TELEG=NO")) config.teleg = false;
-  if (prefix_match(line, "BLUE_BACK=")) driver_value(line, 10, driver, driver_set_back);
-  if (prefix_match(line, "CLICK=")) driver_value(line, 6, driver, driver_set_click);
-  if (prefix_match(line, "RES_OPEN=LOG")) config.res_open = true;
-  if (prefix_match(line, "EDIT_ORDER=OLD")) config.edit_order_old = true;
-  if (prefix_match(line, "AMBIGUOUS=") && line.size() > 10 &&
-      (line[10] == '1' || line[10] == '2')) {
+  if (key("TELEG=NO")) config.teleg = false;
+  if (key("BLUE_BACK=")) driver_value(line, 10, driver, driver_set_back);
+  if (key("CLICK=")) driver_value(line, 6, driver, driver_set_click);
+  if (key("RES_OPEN=LOG")) config.res_open = true;
+  if (key("EDIT_ORDER=OLD")) config.edit_order_old = true;
+  if (key("AMBIGUOUS=") && line.size() > 10 && (line[10] == '1' || line[10] == '2')) {
     config.ambiguous_width = line[10] - '0';
   }
-  if (prefix_match(line, "MOUSE=")) {
+  if (key("MOUSE=")) {
     if (prefix_match(value_at(line, 6), "ON")) config.mouse = true;
     if (prefix_match(value_at(line, 6), "OFF")) config.mouse = false;
   }
-  if (prefix_match(line, "MAX_RECORDS=")) config.max_records = max_records_of(value_at(line, 12));
-  if (prefix_match(line, "MARKS=")) {
+  if (key("ALTSCREEN=")) {
+    if (prefix_match(value_at(line, 10), "ON")) config.alternate_screen = true;
+    if (prefix_match(value_at(line, 10), "OFF")) config.alternate_screen = false;
+  }
+  if (key("MAX_RECORDS=")) config.max_records = max_records_of(value_at(line, 12));
+  if (key("MARKS=")) {
     const std::string_view v = value_at(line, 6);
     if (prefix_match(v, "OFF")) config.marks = false;
     if (prefix_match(v, "ON")) config.marks = true;
   }
+  return used;
 }
 
 std::string_view setting_with_control_bytes(const Config& config) {
@@ -145,18 +158,47 @@ void use_temporary_directory(Config& config, std::string_view directory) {
 }
 
 bool read_config(Config& config, const std::string& path, std::string_view start_directory,
-                 DriverPort& driver, int* error) {
+                 DriverPort& driver, int* error, std::vector<ConfigProblem>* problems) {
   std::optional<DosTextReader> file = DosTextReader::open(path, error);
   if (!file) return false;
-  for (;;) {
-    TextPiece piece = file->read_piece(kConfigPiece);
-    if (piece.nothing()) break;
-    std::string_view line = piece_line(piece);
-    if (prefix_match(line, "[EOF]")) break;
-    if (!prefix_match(line, ";")) apply_config_line(config, line, start_directory, driver);
-    if (piece.at_end) break;
+  const auto problem = [&](std::int64_t number, std::string_view reason) {
+    if (problems) problems->push_back({number, std::string(reason)});
+  };
+  for (std::int64_t number = 1;; ++number) {
+    std::string whole;
+    bool too_long = false;
+    bool at_end = false;
+    bool any = false;
+    for (;;) {
+      const PieceView piece = file->read_piece_view(kReadPiece);
+      at_end = piece.at_end;
+      any = any || !piece.text.empty() || piece.newline;
+      if (!too_long && whole.size() + piece.text.size() <= kLongestLine) {
+        whole += piece.text;
+      } else {
+        too_long = true;
+      }
+      if (piece.newline || piece.at_end) break;
+    }
+    if (!any && at_end) break;
+    // The old reader took each line as a C string: a NUL ends it.
+    std::string_view line = whole;
+    line = line.substr(0, line.find('\0'));
+    if (too_long) {
+      problem(number, "longer than " + std::to_string(kLongestLine) + " bytes; ignored");
+    } else if (prefix_match(line, "[EOF]")) {
+      break;
+    } else if (!line.empty() && !prefix_match(line, ";") &&
+               !apply_config_line(config, line, start_directory, driver)) {
+      problem(number, "no setting of that name; ignored");
+    }
+    if (at_end) break;
   }
   return true;
+}
+
+std::string ConfigProblem::text(std::string_view path) const {
+  return std::string(path) + ":" + std::to_string(line) + ": " + reason;
 }
 
 }  // namespace tavrin

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/resident_driver.hpp"
 
@@ -36,6 +37,9 @@ struct Config {
   int ambiguous_width = 0;
   // MOUSE=ON: the terminal reports the wheel and clicks; off, its own text selection works.
   bool mouse = false;
+  // ALTSCREEN=OFF: the program draws on the terminal's one screen, as the old one did, and
+  // the shell's screen is not kept.
+  bool alternate_screen = true;
   // MARKS=OFF: nothing is kept of what was read, and the screens are as the old program's.
   bool marks = true;
   // MAX_RECORDS=N: each log yields at most its first N records; 0 (unset) yields every one.
@@ -45,8 +49,9 @@ struct Config {
 inline constexpr std::size_t kLOptCapacity = 4;
 inline constexpr std::size_t kHandleCapacity = 19;
 
-// Applies one line of the file (its newline removed) to the settings.
-void apply_config_line(Config& config, std::string_view line, std::string_view start_directory,
+// Applies one line of the file (its newline removed) to the settings; false when it matches
+// no key.
+bool apply_config_line(Config& config, std::string_view line, std::string_view start_directory,
                        DriverPort& driver);
 
 // The key of the first of HANDLE, BIN_DIR, UP_DIR and EX_DIR whose value holds a control byte
@@ -59,9 +64,20 @@ std::string_view setting_with_control_bytes(const Config& config);
 // the user's temporary directory); "" keeps the current directory.
 void use_temporary_directory(Config& config, std::string_view directory);
 
-// Reads the configuration file; false when it cannot be opened, error (where given) then
-// holding why (as DosTextReader::open gives it).
+// A line of the configuration file that gave no setting: its number (from 1) and why.
+struct ConfigProblem {
+  std::int64_t line = 0;
+  std::string reason;
+  // "PATH:LINE: reason", as compilers and other programs name a line of a file.
+  std::string text(std::string_view path) const;
+};
+
+// Reads the configuration file, each line whole; false when it cannot be opened, error (where
+// given) then holding why (as DosTextReader::open gives it). A line that is neither empty, a
+// comment nor a setting, or too long to be one, goes into problems (where given), the reading
+// going on.
 bool read_config(Config& config, const std::string& path, std::string_view start_directory,
-                 DriverPort& driver, int* error = nullptr);
+                 DriverPort& driver, int* error = nullptr,
+                 std::vector<ConfigProblem>* problems = nullptr);
 
 }  // namespace tavrin

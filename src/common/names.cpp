@@ -1,5 +1,7 @@
 #include "common/names.hpp"
 
+#include <algorithm>
+
 #include "platform/file_names.hpp"
 
 namespace tavrin {
@@ -13,16 +15,23 @@ std::string make_log_file_name(std::string_view argument) {
   return name;
 }
 
+// The files of a base name are the user's own (BBS.UP, BBS.EX, BBS.ID, BBS.marks): none may
+// come out hidden, nor shared by every log whose name gives nothing. The dots a name begins
+// with are left out; a name that is then cut at a digit to nothing (0315.LOG, 19951220.LOG)
+// keeps its whole stem; a name of dots alone is "LOG".
 std::string make_log_base_name(std::string_view log_file_name) {
   std::string_view name = last_component(log_file_name);
-  name = name.substr(0, extension_dot(name));
-  for (std::size_t i = 0; i < name.size() && i < 8; ++i) {
-    if (name[i] >= '0' && name[i] <= '9') {
-      name = name.substr(0, i);
+  name.remove_prefix(std::min(name.size(), name.find_first_not_of('.')));
+  if (name.empty()) return "LOG";
+  const std::string_view stem = name.substr(0, name.find('.'));
+  std::string_view base = stem;
+  for (std::size_t i = 0; i < base.size() && i < 8; ++i) {
+    if (base[i] >= '0' && base[i] <= '9') {
+      base = base.substr(0, i);
       break;
     }
   }
-  return std::string(name);
+  return std::string(base.empty() ? stem : base);
 }
 
 std::string make_start_directory(std::string_view current_directory) {

@@ -2,12 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "index/record_identity.hpp"
@@ -44,12 +44,45 @@ struct MarksTrouble {
   enum class Kind {
     unreadable,      // it could not be read: it is never written
     not_understood,  // it is not a state file, or not all of one: it is never written
+    too_large,       // it is over kLargestMarksFile: it is never read nor written
     not_saved,       // the marks could not be written (a full disk); they are tried again
     no_place,        // neither XDG_STATE_HOME nor HOME says where state files go
+    refused_place,   // the directory is another user's, or others may change it
   };
   Kind kind = Kind::unreadable;
-  FileFailure failure;  // the file and why; for not_understood the line in reason
+  FileFailure failure;  // the file (or the directory) and why; for not_understood the line
   int line = 0;         // not_understood: the first line that is not a record
+};
+
+// A state file over this size is no file of ours (years of daily reading stay far below it):
+// it is left as it is, and the marks of its base name are kept for the run alone.
+inline constexpr off_t kLargestMarksFile = 64 * 1024 * 1024;
+
+// The marks of one state file, each as the line it is written in (without its LF), one after
+// the other in one string, and found again through a table of their places: a mark costs its
+// bytes and some 16 more, whatever the file holds.
+class MarkLines {
+ public:
+  bool contains(std::string_view line) const { return find(line) != kNone; }
+  // Appends the line unless it is there; false when it was.
+  bool add(std::string_view line);
+  // The lines of text, each ended by a LF, all different, in the written form.
+  void adopt(std::string text);
+  void clear();
+  std::size_t size() const { return starts_.size(); }
+  // Every line, LF included, in its order.
+  std::string_view line(std::size_t i) const;
+  const std::string& text() const { return text_; }
+
+ private:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  std::uint32_t find(std::string_view line) const;
+  void put(std::uint32_t entry);
+  void grow();
+
+  std::string text_;
+  std::vector<std::uint32_t> starts_;  // where each line begins in text_
+  std::vector<std::uint32_t> slots_;   // open addressing: an entry + 1, 0 for none
 };
 
 // The read marks of the run, kept across runs in one state file per log base name, so that
@@ -59,10 +92,16 @@ struct MarksTrouble {
 // (a temporary file, flushed, renamed over it). A file that cannot be read or understood is
 // never written: the marks of its base name are kept for the run alone. A write that fails
 // leaves the file as it was and the changes waiting for the next write.
+//
+// The lock is never waited for: while another program holds it, the changes wait (busy())
+// and retry() tries again. At the end, changes the lock still keeps out go into a file of
+// their own beside the state file ("BASE.marks.TIME-PID-N.waiting"), which the next run that reads
+// the state file merges into it and removes.
 class ReadMarks {
  public:
   // directory: where the state files are, made when the first is written; empty when there
-  // is no place for them.
+  // is no place for them. A directory that another user owns, or that others can write and
+  // that has no sticky bit, is refused: the marks are kept for the run, and that is told once.
   explicit ReadMarks(std::string directory) : directory_(std::move(directory)) {}
 
   // Reads the state file of a base name now, if it has not been read yet, so that a trouble
@@ -72,8 +111,20 @@ class ReadMarks {
   // False when the record was so already.
   bool set_read(std::string_view base_name, const RecordIdentity& record, bool read);
   // Writes what changed since the last write, file by file; false when some could not be
-  // written (the trouble is told).
+  // written (the trouble is told) or wait for a lock another holds.
   bool save();
+  // Whether changes wait for a lock that another program holds.
+  bool busy() const;
+  // Tries those files again; true when none waits any more.
+  bool retry();
+  // At the end: the changes that still wait for a lock go into a file of their own beside
+  // the state file, merged by the next run. The files whose changes are so kept, and those
+  // that could not even be kept so, with why.
+  struct Kept {
+    std::vector<FileFailure> for_next_run;  // path: the file that keeps them
+    std::vector<FileFailure> lost;
+  };
+  Kept keep_for_next_run();
   // Why the files whose changes wait could not be written (or are never written), one each;
   // empty when none waits.
   std::vector<FileFailure> unsaved() const;
@@ -97,29 +148,43 @@ class ReadMarks {
   static Stamp stamp_of(const struct stat& st);
   struct File {
     std::string name;
-    bool refused = false;               // unreadable or not understood: never written
-    std::vector<RecordIdentity> lines;  // as the file holds them, in its order
-    std::unordered_set<RecordIdentity, RecordIdentityHash> on_file;
-    // This run's changes not yet written, the last one of a record counting, in their order.
-    std::vector<RecordIdentity> changed;
-    std::unordered_map<RecordIdentity, bool, RecordIdentityHash> change;
-    std::optional<Stamp> stamp;  // nothing: missing when last looked at
-    FileFailure failure;         // of the last write, which failed
+    bool refused = false;  // unreadable or not understood: never written
+    MarkLines lines;       // as the file holds them, in its order
+    // This run's changes not yet written (and those of waiting files merged), the last one
+    // of a record counting, in their order; each a line in the written form.
+    std::vector<std::string> changed;
+    std::unordered_map<std::string, bool> change;
+    std::vector<std::string> merged;  // the waiting files whose changes are among them
+    std::optional<Stamp> stamp;       // nothing: missing when last looked at
+    FileFailure failure;              // of the last write, which failed
     bool failure_told = false;
+    bool busy = false;  // the last write found the lock held
+    bool busy_told = false;
   };
 
   File& file_of(std::string_view base_name);
+  // The state directory, checked; nothing when it is missing (missing set) or refused.
+  std::optional<OpenDirectory> open_directory(bool make, bool& missing);
   // Reads the file again where it changed since; false when it cannot be read or understood
   // (the file is then refused, and the trouble waits to be told).
   bool refresh(File& file, const OpenDirectory& directory);
+  // Takes in the changes of the waiting files of earlier runs that are not taken in yet.
+  void merge_waiting(File& file, const OpenDirectory& directory);
+  void note_change(File& file, std::string line, bool read, bool own);
   // The file is never written; the trouble waits to be told.
   void refuse(File& file, MarksTrouble trouble);
   bool write(File& file);
+  // The file's changes are written (into it, or into a waiting file of this run's): they are
+  // forgotten, and the waiting files merged into them removed.
+  static void settle(File& file, const OpenDirectory& directory);
 
   std::string directory_;
   std::unordered_map<std::string, File> files_;
   std::deque<MarksTrouble> troubles_;
   bool no_place_told_ = false;
+  bool place_refused_ = false;
+  FileFailure place_failure_;
+  int kept_files_ = 0;
 };
 
 }  // namespace tavrin

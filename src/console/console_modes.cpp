@@ -14,6 +14,17 @@ int grid_rows(const ConsolePort& console) {
 
 }  // namespace
 
+namespace {
+
+int read_shown_key(ConsolePort& console) {
+  const int key = console.read_key();
+  if (key != kTerminalChanged) return key;
+  wait_until_terminal_fits(console);
+  return kKeyResize;
+}
+
+}  // namespace
+
 void read_console_state(TextScreen& screen, const ConsolePort& console) {
   screen = TextScreen(grid_rows(console));
   screen.attr = kWhite;
@@ -70,10 +81,12 @@ void wait_until_terminal_fits(ConsolePort& console) {
 
 int read_key(const TextScreen& screen, ConsolePort& console) {
   console.present(screen);
-  const int key = console.read_key();
-  if (key != kTerminalChanged) return key;
-  wait_until_terminal_fits(console);
-  return kKeyResize;
+  return read_shown_key(console);
+}
+
+int read_next_key(const TextScreen& screen, ConsolePort& console) {
+  if (!console.key_waiting()) console.present(screen);
+  return read_shown_key(console);
 }
 
 void flush_keyboard(ConsolePort& console) {

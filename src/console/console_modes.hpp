@@ -38,6 +38,9 @@ bool terminal_fits(const ConsolePort& console);
 // too small the message stands alone on it and keys do nothing; kKeyResize comes once it is
 // large enough again.
 int read_key(const TextScreen& screen, ConsolePort& console);
+// The same, but a key typed ahead is given at once and the grid is shown only when none is
+// waiting: what a burst of keys changed goes out once, after the last of them.
+int read_next_key(const TextScreen& screen, ConsolePort& console);
 
 // While the terminal is too small, the message stands alone on it and keys do nothing.
 void wait_until_terminal_fits(ConsolePort& console);

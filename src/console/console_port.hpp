@@ -27,6 +27,10 @@ class ConsolePort {
   virtual ~ConsolePort() = default;
 
   virtual TerminalKind kind() const = 0;
+  // What the terminal type's terminfo entry said, where it said something: why a terminal is
+  // dumb ("TERM=NAME cannot move the cursor (...)"), or how the program is drawn on a terminal
+  // that lacks a part of what it sends; empty otherwise.
+  virtual std::string terminal_note() const { return {}; }
   // The terminal's rows and columns, as of the last kTerminalChanged; 0 when there is no
   // terminal to draw on.
   virtual int rows() const = 0;
@@ -44,6 +48,11 @@ class ConsolePort {
   // process is stopped and once the run gives the terminal back. Called before the first
   // frame.
   virtual void set_mouse(bool on) = 0;
+  // Whether the program draws on the terminal's alternate screen, so that the shell's screen
+  // comes back whole while a child runs, while the process is stopped and after the run, or
+  // on its one screen. Called before the first frame; a console without a terminal has but
+  // the one.
+  virtual void set_alternate_screen(bool) {}
   // The codeset (an iconv name) of the terminal's text, which is the locale's: what text
   // written for the user's own programs and files takes.
   virtual std::string codeset() const = 0;

@@ -28,10 +28,18 @@ inline constexpr std::string_view kAskCursorPosition = "\x1b[6n";
 // as SGR reports (1006), which carry any column and row; off again in the reverse order.
 inline constexpr std::string_view kMouseReportsOn = "\x1b[?1000h\x1b[?1006h";
 inline constexpr std::string_view kMouseReportsOff = "\x1b[?1006l\x1b[?1000l";
-// What a child may leave set: the alternate screen, the keypad and the cursor keys in
-// application mode, the line-drawing set in G0 (ESC ( 0) or shifted to G1 (SO), insert mode,
-// autowrap off.
+// The program's own screen (ALTSCREEN=ON): the cursor saved, the alternate screen taken and
+// cleared; leaving it shows the shell's screen again with the cursor where it was.
+inline constexpr std::string_view kAlternateScreen = "\x1b[?1049h";
 inline constexpr std::string_view kMainScreen = "\x1b[?1049l";
+// What a child may leave set besides: the alternate screen (above), mouse tracking of every
+// kind (presses, drags, all motion, SGR reports), origin mode, bracketed paste, the keypad and
+// the cursor keys in application mode, the line-drawing set in G0 (ESC ( 0) or shifted to G1
+// (SO), insert mode, autowrap off.
+inline constexpr std::string_view kMouseTrackingOff =
+    "\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1006l";
+inline constexpr std::string_view kOriginModeOff = "\x1b[?6l";
+inline constexpr std::string_view kBracketedPasteOff = "\x1b[?2004l";
 inline constexpr std::string_view kNumericKeypad = "\x1b>";
 inline constexpr std::string_view kNormalCursorKeys = "\x1b[?1l";
 inline constexpr std::string_view kAsciiInG0 = "\x1b(B";

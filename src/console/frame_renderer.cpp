@@ -101,7 +101,8 @@ void FrameRenderer::wanted_row(const TextScreen& screen, int y, Shown* row) cons
   const std::size_t base = static_cast<std::size_t>(y * kColumns);
   for (int x = 0; x < kColumns; ++x) {
     const std::uint16_t code = screen.codes[base + static_cast<std::size_t>(x)];
-    const TextAttr attr = screen.attrs[base + static_cast<std::size_t>(x)];
+    TextAttr attr = screen.attrs[base + static_cast<std::size_t>(x)];
+    if (monochrome_) attr = static_cast<TextAttr>(attr | kPlainWhite);
     const auto drawn = static_cast<TextAttr>(attr & kAttrDrawn);
     if ((attr & kAttrVisible) == 0 || code == 0x20 || is_double_right(code)) {
       row[x] = blank(attr);
@@ -573,6 +574,39 @@ std::string FrameRenderer::frame(const TextScreen& screen) {
     out += sequence::kHideCursor;
     cursor_visible_ = 0;
   }
+  return out;
+}
+
+std::string FrameRenderer::as_lines(const TextScreen& screen, int rows) {
+  rows_ = screen.rows;
+  shown_ = Terminal{};
+  shown_.cells.assign(static_cast<std::size_t>(rows_ * kColumns), Shown{});
+  shown_.sgr = kPlainSgr;
+  std::string out;
+  std::vector<Shown> row(kColumns);
+  for (int y = 0; y < std::min(rows, rows_); ++y) {
+    wanted_row(screen, y, row.data());
+    int tail = kColumns;
+    while (tail > 0 && row[static_cast<std::size_t>(tail - 1)].form == Form::blank)
+      --tail;
+    // Blanks before the text are the shell's screen's own: the text begins at its column.
+    int x = 0;
+    while (x < tail && row[static_cast<std::size_t>(x)].form == Form::single &&
+           row[static_cast<std::size_t>(x)].code == 0x20 &&
+           (row[static_cast<std::size_t>(x)].attr & (kAttrReverse | kAttrUnderline)) == 0)
+      ++x;
+    if (x > 0 && x < tail) column_move(x, out);
+    shown_.cursor_x = x;
+    shown_.cursor_y = y;
+    for (; x < tail; x += row[static_cast<std::size_t>(x)].form == Form::left ? 2 : 1)
+      draw_unit(x, y, row.data(), out);
+    if (shown_.sgr != kPlainSgr) out += sequence::kResetColours;
+    shown_.sgr = kPlainSgr;
+    out += "\r\n";
+  }
+  shown_.cursor_x = -1;
+  shown_.cursor_y = -1;
+  full_redraw_ = true;
   return out;
 }
 

@@ -26,6 +26,11 @@ class FrameRenderer {
   // What gives the terminal back after the last frame: the cursor shown at cell (x, y) and
   // SGR 0, each sent only if it is not so already.
   std::string hand_back(int x, int y);
+  // The first rows of the grid as lines of text where the cursor stands, for a terminal whose
+  // screen the program does not address (the shell's own, after the program's screen was
+  // left): each row in its colours from its first cell that shows to its last, SGR 0 and
+  // CR LF after it. The next frame draws everything.
+  std::string as_lines(const TextScreen& screen, int rows);
 
   bool has_drawn() const { return !shown_.cells.empty(); }
   // How many columns the terminal gives a glyph of ambiguous width: 1 or 2 when known, 0 while
@@ -34,6 +39,9 @@ class FrameRenderer {
   // glyph alone. Unknown, it stands in its first cell as every other glyph of that width. The
   // next frame draws again the line glyphs that a change of it concerns.
   void set_ambiguous_columns(int columns);
+  // A terminal without colours: every cell is drawn in white on black (what it ignores), with
+  // its reverse, blink and underline.
+  void set_monochrome(bool on) { monochrome_ = on; }
   int ambiguous_columns() const { return ambiguous_columns_; }
   // The next frame clears the terminal and sends everything (window resized).
   void redraw_all() { full_redraw_ = true; }
@@ -115,6 +123,7 @@ class FrameRenderer {
   bool full_redraw_ = true;
   int cursor_visible_ = -1;
   int ambiguous_columns_ = 0;
+  bool monochrome_ = false;
 };
 
 }  // namespace tavrin

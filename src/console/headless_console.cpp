@@ -19,6 +19,11 @@ void HeadlessConsole::type_resize(int rows, int columns) {
   script_.push_back(Scripted{0, rows, columns});
 }
 
+void HeadlessConsole::type_burst(const std::vector<int>& keys) {
+  if (keys.empty()) return;
+  script_.push_back(Scripted{keys.front(), 0, 0, {keys.begin() + 1, keys.end()}});
+}
+
 void HeadlessConsole::type_ahead(std::initializer_list<int> keys) {
   input_.insert(input_.end(), keys.begin(), keys.end());
 }
@@ -68,6 +73,7 @@ int HeadlessConsole::read_key() {
       return kTerminalChanged;
     }
     input_.push_back(next.key);
+    input_.insert(input_.end(), next.burst.begin(), next.burst.end());
   }
   const int b = input_.front();
   input_.pop_front();

@@ -22,6 +22,9 @@ class HeadlessConsole final : public ConsolePort {
   void type(std::string_view text);
   void type_key(int code);
   void type_ahead(std::initializer_list<int> keys);
+  // Keys that arrive together when the script reaches this point, as over a slow link: the
+  // program finds the rest waiting after reading the first.
+  void type_burst(const std::vector<int>& keys);
   // The window takes a new size when the script reaches this point.
   void type_resize(int rows, int columns);
   void set_kind(TerminalKind kind) { kind_ = kind; }
@@ -100,6 +103,7 @@ class HeadlessConsole final : public ConsolePort {
     int key = 0;
     int rows = 0;  // a resize when not 0
     int columns = 0;
+    std::vector<int> burst = {};  // keys that arrive with this one
   };
 
   int rows_;

@@ -14,6 +14,7 @@
 #include "console/frame_renderer.hpp"
 #include "console/glyphs.hpp"
 #include "console/stream_codeset.hpp"
+#include "console/terminfo.hpp"
 #include "console/tty.hpp"
 #include "platform/write_all.hpp"
 
@@ -34,19 +35,45 @@ void clear_non_blocking(int fd) {
   if (flags >= 0 && (flags & O_NONBLOCK) != 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
-// What a child may leave changed that the frames rely on, put back: the alternate screen, the
-// keypad and cursor keys in application mode, a scrolling region, colours and the cursor; the
-// line-drawing set in G0 or shifted to G1, insert mode, autowrap off.
-std::string after_child() {
+// The modes a child may leave set that no shell expects either, put back at every way out:
+// mouse tracking, origin mode, bracketed paste, the keypad and cursor keys in application
+// mode.
+std::string child_modes_off() {
   std::string out;
   for (std::string_view part :
-       {sequence::kMainScreen, sequence::kNumericKeypad, sequence::kNormalCursorKeys,
-        sequence::kWholeScreenScrolls, sequence::kResetColours, sequence::kHideCursor,
+       {sequence::kMouseTrackingOff, sequence::kOriginModeOff, sequence::kBracketedPasteOff,
+        sequence::kNumericKeypad, sequence::kNormalCursorKeys}) {
+    out += part;
+  }
+  return out;
+}
+
+// What a child may leave changed that the frames rely on, put back: the alternate screen
+// (unless the program's own screen is up: the terminal is to stay on it), those modes, a
+// scrolling region, colours and the cursor; the line-drawing set in G0 or shifted to G1,
+// insert mode, autowrap off.
+std::string after_child(bool leave_alternate) {
+  std::string out(leave_alternate ? sequence::kMainScreen : std::string_view{});
+  out += child_modes_off();
+  for (std::string_view part :
+       {sequence::kWholeScreenScrolls, sequence::kResetColours, sequence::kHideCursor,
         sequence::kAsciiInG0, sequence::kShiftIn, sequence::kReplaceMode, sequence::kAutowrap}) {
     out += part;
   }
   return out;
 }
+
+}  // namespace
+
+std::string leave_own_screen(FrameRenderer& renderer, const TextScreen& screen, bool on_it) {
+  std::string out(sequence::kResetColours);
+  if (on_it) out += sequence::kMainScreen;
+  out += sequence::kShowCursor;
+  out += renderer.as_lines(screen, std::clamp(screen.console_y, 0, screen.rows - 1));
+  return out;
+}
+
+namespace {
 
 void append_cursor_to(std::string& out, int x, int y) {
   append_csi(out, y + 1, x + 1, 'H');
@@ -83,6 +110,13 @@ struct TerminalConsole::State {
       bytes = probe + bytes;
       asked = true;
     }
+    // The program's own screen, first: the width's question and the frame go onto it, and
+    // the frame clears it. Every frame that takes it is a whole one.
+    if (alternate && !on_alternate) {
+      bytes.insert(0, sequence::kAlternateScreen);
+      on_alternate = true;
+      tell_signals();
+    }
     last_frame = screen;
     taken = true;
     alone = false;
@@ -98,8 +132,18 @@ struct TerminalConsole::State {
     const WindowSize size = tty.window_size();
     rows = size.rows > 0 ? size.rows : kUnknownSizeRows;
     columns = size.columns > 0 ? size.columns : kColumns;
+    tell_signals();
+  }
+
+  // What the signal handlers send when the process stops or dies: the modes a child may have
+  // left set and the mouse reports off, and the normal screen, the shell's own when the
+  // program's is up; on the one screen, the cursor below the picture after that.
+  void tell_signals() {
+    std::string give_back = child_modes_off();
+    give_back += sequence::kMainScreen;
+    tty.set_signal_give_back(give_back);
     std::string cursor;
-    append_csi(cursor, std::clamp(rows, 1, 999), 1, 'H');
+    if (!on_alternate) append_csi(cursor, std::clamp(rows, 1, 999), 1, 'H');
     set_cursor_below_picture_for_signals(cursor);
   }
 
@@ -148,6 +192,10 @@ struct TerminalConsole::State {
   bool asked = false;            // and the answer has not come yet
   bool mouse = false;            // MOUSE=ON on a terminal
   bool mouse_reporting = false;  // the terminal reports the mouse now
+  bool alternate = false;        // ALTSCREEN=ON on a terminal
+  bool on_alternate = false;     // the terminal shows the program's own screen now
+  bool has_alternate = true;     // unless the terminfo entry has none
+  std::string note;              // what the terminfo entry said
   TextScreen last_frame{25};
   std::string stream_colours;
   bool stream_colours_sent = true;
@@ -160,6 +208,22 @@ TerminalConsole::TerminalConsole() : state_(std::make_unique<State>(terminal_cod
   } else if (const char* term = std::getenv("TERM");
              term != nullptr && std::strcmp(term, "dumb") == 0) {
     s.kind = TerminalKind::dumb;
+  } else if (term != nullptr) {
+    // A type without an entry here keeps the sequences every terminal of today takes.
+    const TerminfoEntry entry = read_terminfo(term);
+    const std::string name = "TERM=" + printable_type(term);
+    if (entry.found && !entry.addresses_cursor) {
+      s.kind = TerminalKind::dumb;
+      s.note = name + " cannot move the cursor (its terminfo entry has no cup)";
+    } else if (entry.found) {
+      s.has_alternate = entry.alternate_screen;
+      s.renderer.set_monochrome(!entry.colours);
+      if (!entry.colours) {
+        s.note = name + " has no colours: drawn in one";
+      } else if (!entry.alternate_screen) {
+        s.note = name + " has no alternate screen: drawn on its one screen";
+      }
+    }
   }
   s.read_size();
 }
@@ -278,7 +342,15 @@ void TerminalConsole::set_ambiguous_width(int columns) {
 void TerminalConsole::set_mouse(bool on) {
   State& s = *state_;
   s.mouse = on && s.kind == TerminalKind::terminal;
-  s.tty.set_signal_give_back(s.mouse ? sequence::kMouseReportsOff : std::string_view{});
+}
+
+void TerminalConsole::set_alternate_screen(bool on) {
+  State& s = *state_;
+  s.alternate = on && s.kind == TerminalKind::terminal && s.has_alternate;
+}
+
+std::string TerminalConsole::terminal_note() const {
+  return state_->note;
 }
 
 std::string TerminalConsole::codeset() const {
@@ -299,6 +371,8 @@ int TerminalConsole::read_key() {
       continue;
     }
     if (b == kTerminalChanged) {
+      // The stop's handler gave the shell its screen back: the next frame takes it again.
+      if (take_resumed()) s.on_alternate = false;
       s.read_size();
       s.renderer.redraw_all();
       // Back from a stop, whose handler switched the reports off with the rest.
@@ -339,11 +413,14 @@ void TerminalConsole::restore_user_modes() {
   // A way out that gave the picture back without finish().
   if (s.mouse_reporting) write_out(sequence::kMouseReportsOff);
   s.mouse_reporting = false;
+  if (s.on_alternate) write_out(sequence::kMainScreen);
+  s.on_alternate = false;
+  s.tell_signals();
   s.tty.restore();
 }
 
 // The child gets the terminal as the user keeps it: their modes and colours, the cursor
-// shown, the screen cleared, its output starting at the console cursor (row 2).
+// shown, the normal screen cleared, its output starting at the console cursor (row 2).
 void TerminalConsole::hand_over_to_child(const TextScreen& screen) {
   State& s = *state_;
   s.settle_question();
@@ -352,6 +429,11 @@ void TerminalConsole::hand_over_to_child(const TextScreen& screen) {
   std::string out(s.mouse_reporting ? sequence::kMouseReportsOff : std::string_view{});
   out += sequence::kWholeScreenScrolls;
   out += sequence::kResetColours;
+  if (s.on_alternate) {
+    out += sequence::kMainScreen;
+    s.on_alternate = false;
+    s.tell_signals();
+  }
   out += sequence::kHome;
   out += sequence::kClearScreen;
   append_csi(out, y + 1, x + 1, 'H');
@@ -369,7 +451,7 @@ void TerminalConsole::take_back_from_child(TextScreen&) {
   clear_non_blocking(STDOUT_FILENO);
   clear_non_blocking(STDERR_FILENO);
   s.tty.enter_input_mode();
-  std::string out = after_child();
+  std::string out = after_child(true);
   if (s.mouse_reporting) out += sequence::kMouseReportsOn;
   write_out(out);
   s.tty.flush();
@@ -380,7 +462,7 @@ void TerminalConsole::take_back_from_child(TextScreen&) {
 // The modes a program that wrote over the screen may have changed, as after a child.
 void TerminalConsole::repaint() {
   State& s = *state_;
-  std::string out = after_child();
+  std::string out = after_child(!s.on_alternate);
   if (s.mouse_reporting) out += sequence::kMouseReportsOn;
   write_out(out);
   s.renderer.redraw_all();
@@ -389,12 +471,23 @@ void TerminalConsole::repaint() {
 void TerminalConsole::finish(const TextScreen& screen) {
   State& s = *state_;
   s.settle_question();
+  // What a child may have set was set back when the program took the terminal again; the
+  // mouse reports are the program's own.
+  std::string out(s.mouse_reporting ? sequence::kMouseReportsOff : std::string_view{});
+  if (s.alternate) {
+    out += leave_own_screen(s.renderer, screen, s.on_alternate);
+    s.on_alternate = false;
+    s.mouse_reporting = false;
+    s.tell_signals();
+    write_out(out);
+    s.renderer.forget_terminal_state();
+    return;
+  }
   s.send_frame(screen);
   const int x = std::clamp(screen.console_x, 0, kColumns - 1);
   const int y = std::clamp(screen.console_y, 0, screen.rows - 1);
   // No scrolling region is left set: every frame resets the one it used.
-  std::string out = s.renderer.hand_back(x, y);
-  if (s.mouse_reporting) out += sequence::kMouseReportsOff;
+  out += s.renderer.hand_back(x, y);
   s.mouse_reporting = false;
   write_out(out);
   s.renderer.forget_terminal_state();

@@ -6,6 +6,14 @@
 
 namespace tavrin {
 
+class FrameRenderer;
+
+// What gives the terminal back at the end of a run from the program's own screen (or from the
+// normal one a child had last, on_it false): the shell's screen again, the cursor shown, and
+// the grid's rows above the console cursor (the farewell) written on it as lines, where they
+// stay.
+std::string leave_own_screen(FrameRenderer& renderer, const TextScreen& screen, bool on_it);
+
 // The user's terminal: termios for the input mode, a few ECMA-48 sequences for the picture.
 class TerminalConsole final : public ConsolePort {
  public:
@@ -17,12 +25,14 @@ class TerminalConsole final : public ConsolePort {
   void present(const TextScreen& screen) override;
   void set_ambiguous_width(int columns) override;
   void set_mouse(bool on) override;
+  void set_alternate_screen(bool on) override;
   std::string codeset() const override;
   void write_stream(TextScreen& screen, std::string_view sjis) override;
   void write_stream_control(std::string_view bytes) override;
   void write_error(std::string_view sjis) override;
   void write_error_in(TextAttr attr, std::string_view sjis) override;
   TerminalKind kind() const override;
+  std::string terminal_note() const override;
   std::string sjis_from_terminal(std::string_view text) const override;
   int read_key() override;
   bool key_waiting() override;

@@ -77,10 +77,12 @@ void Tty::tell_signal_handlers() {
   if (!saved_ || !saved_->have_modes) return;
   std::string give_back;
   if (::isatty(STDOUT_FILENO) == 1) {
-    give_back = give_back_more_;
-    give_back += sequence::kWholeScreenScrolls;
+    // Setting the scrolling region back homes the cursor: the console's bytes come after it
+    // (leaving the alternate screen puts the cursor back where the shell had it).
+    give_back = sequence::kWholeScreenScrolls;
     give_back += sequence::kShowCursor;
     give_back += sequence::kResetColours;
+    give_back += give_back_more_;
   }
   set_terminal_for_signals(fd_, saved_->modes, input_mode(saved_->modes), give_back);
 }

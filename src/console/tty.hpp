@@ -46,8 +46,9 @@ class Tty {
   void enter_input_mode();
   // Puts the saved modes back exactly; nothing happens before the first enter_input_mode().
   void restore();
-  // More bytes for the signal handlers to send when they give the terminal back (a mode the
-  // console switched on), and nothing more when empty.
+  // More bytes for the signal handlers to send when they give the terminal back, after the
+  // scrolling region, the cursor and the colours are reset (the modes the console or a child
+  // may have set, the normal screen), and nothing more when empty.
   void set_signal_give_back(std::string_view more);
 
   // Waits for the next byte that the keys send, or yields kTerminalChanged once the window

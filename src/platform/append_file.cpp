@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -40,10 +41,45 @@ struct Written {
   std::size_t bytes = 0;     // how many of its bytes are in the file
   bool over_ctrl_z = false;  // its first byte went onto the file's closing Ctrl-Z
   bool complete = false;     // all of it, and the system took it
+  // It went after bytes another program appended meanwhile that do not end in a Ctrl-Z,
+  // without its first byte, which was to go onto a Ctrl-Z that is no longer the last byte.
+  bool misplaced = false;
   int error = 0;
 };
 
-// Puts the text at the file's end as it is now.
+// Writes the bytes at the file's end as it is at the write (O_APPEND), whole: a part the
+// system did not take goes right after the part it did, not wherever the end is by then.
+void append_at_end(int fd, std::string_view bytes, Written& w) {
+  ssize_t put;
+  do {
+    put = ::write(fd, bytes.data(), bytes.size());
+  } while (put < 0 && errno == EINTR);
+  if (put <= 0) {
+    w.error = put < 0 ? errno : ENOSPC;
+    return;
+  }
+  // O_APPEND put the text at the end as the write found it, and left the offset after it.
+  const off_t end = ::lseek(fd, 0, SEEK_CUR);
+  if (end < 0) {
+    w.error = errno;
+    return;
+  }
+  w.bytes = static_cast<std::size_t>(put);
+  w.start = static_cast<std::int64_t>(end) - put;
+  if (w.bytes < bytes.size()) {
+    set_append(fd, false);
+    const std::string_view rest = bytes.substr(w.bytes);
+    const std::size_t more = write_all_at(fd, rest, w.start + put);
+    if (more < rest.size()) w.error = errno;
+    w.bytes += more;
+  }
+}
+
+// Puts the text at the file's end as it is now. Other programs append without the lock, at
+// any moment: nothing is ever written below the end that the write itself found. A file that
+// ends with a Ctrl-Z gets all of the text but its first byte appended first; the first byte
+// then goes onto the byte before them, which appending can no longer change, if that is a
+// Ctrl-Z. Where it is not (another program appended meanwhile), the text is misplaced.
 Written put_text(int fd, std::string_view bytes) {
   Written w;
   struct stat st;
@@ -51,52 +87,42 @@ Written put_text(int fd, std::string_view bytes) {
     w.error = errno;
     return w;
   }
-  if (st.st_size > 0 && !bytes.empty()) {
-    char last = 0;
-    if (::pread(fd, &last, 1, st.st_size - 1) != 1) {
-      w.error = errno != 0 ? errno : EIO;
-      return w;
-    }
-    w.over_ctrl_z = last == kCtrlZ;
-  }
   if (bytes.empty()) {
     w.start = st.st_size;
     w.complete = true;
     return w;
   }
-  if (w.over_ctrl_z) {
-    // Onto the Ctrl-Z looked at just now; a write with O_APPEND could only go after it.
-    set_append(fd, false);
-    w.start = st.st_size - 1;
-    w.bytes = write_all_at(fd, bytes, w.start);
-    if (w.bytes < bytes.size()) w.error = errno;
-  } else {
-    ssize_t put;
-    do {
-      put = ::write(fd, bytes.data(), bytes.size());
-    } while (put < 0 && errno == EINTR);
-    if (put <= 0) {
-      w.error = put < 0 ? errno : ENOSPC;
+  bool ctrl_z_last = false;
+  if (st.st_size > 0 && bytes.size() > 1) {
+    char last = 0;
+    if (::pread(fd, &last, 1, st.st_size - 1) != 1) {
+      w.error = errno != 0 ? errno : EIO;
       return w;
     }
-    // O_APPEND put the text at the end as the write found it, and left the offset after it.
-    const off_t end = ::lseek(fd, 0, SEEK_CUR);
-    if (end < 0) {
-      w.error = errno;
-      return w;
-    }
-    w.bytes = static_cast<std::size_t>(put);
-    w.start = static_cast<std::int64_t>(end) - put;
-    if (w.bytes < bytes.size()) {
-      // The rest right after it, not wherever the end is by now.
-      set_append(fd, false);
-      const std::string_view rest = bytes.substr(w.bytes);
-      const std::size_t more = write_all_at(fd, rest, w.start + put);
-      if (more < rest.size()) w.error = errno;
-      w.bytes += more;
-    }
+    ctrl_z_last = last == kCtrlZ;
   }
-  if (w.bytes < bytes.size()) return w;
+  append_at_end(fd, ctrl_z_last ? bytes.substr(1) : bytes, w);
+  if (w.error != 0 || w.start < 0) return w;
+  if (ctrl_z_last) {
+    // A file cut to nothing meanwhile has no Ctrl-Z left for the first byte either.
+    char before = 0;
+    if (w.start > 0 && ::pread(fd, &before, 1, w.start - 1) != 1) {
+      w.error = errno != 0 ? errno : EIO;
+      return w;
+    }
+    if (before != kCtrlZ) {
+      w.misplaced = true;
+      return w;
+    }
+    set_append(fd, false);
+    if (write_all_at(fd, bytes.substr(0, 1), w.start - 1) != 1) {
+      w.error = errno != 0 ? errno : EIO;
+      return w;
+    }
+    w.start -= 1;
+    w.bytes += 1;
+    w.over_ctrl_z = true;
+  }
   // A file system that reports a full disk only when the data goes out must report it while
   // the text can still be taken back.
   if (::fdatasync(fd) != 0) {
@@ -325,7 +351,7 @@ void RequestLock::release() {
 }
 
 std::optional<std::int64_t> append_to_request_file(const RequestLock& lock, std::string_view text,
-                                                   FileFailure& failure) {
+                                                   FileFailure& failure, AppendedBytes* appended) {
   const OpenDirectory& dir = lock.directory();
   const std::string& name = lock.file_name();
   const std::string path = lock.file_path();
@@ -347,6 +373,14 @@ std::optional<std::int64_t> append_to_request_file(const RequestLock& lock, std:
       failure = {path, errno, {}};
       return std::nullopt;
     }
+    if (dir.others_can_write() && st.st_uid != ::geteuid()) {
+      // Its owner could read and change every script appended to it.
+      failure = {path, 0,
+                 "a file of another user in a directory that others can write; not "
+                 "written to"};
+      return std::nullopt;
+    }
+
     if (!S_ISREG(st.st_mode)) {
       // A device or a FIFO has no end to look at, no lines to count, nothing to take back.
       if (!write_all(fd, bytes)) {
@@ -357,6 +391,15 @@ std::optional<std::int64_t> append_to_request_file(const RequestLock& lock, std:
     }
 
     const Written w = put_text(fd, bytes);
+    if (w.misplaced) {
+      // Taken back while nothing stands after it, and written again after what is there.
+      const std::string left = take_back(fd, w);
+      if (left.empty() && attempt < kAttempts) continue;
+      failure = {
+          path, 0,
+          left.empty() ? "other programs kept appending to it while the text was written" : left};
+      return std::nullopt;
+    }
     if (!w.complete) {
       const std::string left = take_back(fd, w);
       if (created && left.empty()) remove_if_empty(dir, name, fd);
@@ -384,8 +427,109 @@ std::optional<std::int64_t> append_to_request_file(const RequestLock& lock, std:
       failure = {path, error, failed_text(left)};
       return std::nullopt;
     }
+    if (appended != nullptr) *appended = {w.start, bytes, w.over_ctrl_z, created};
     return count + 1;
   }
+}
+
+bool request_file_holds_line(const RequestLock& lock, std::string_view line) {
+  FileFailure failure;
+  const int fd = lock.directory().open_entry(lock.file_name(), O_RDONLY, 0, failure);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  DosTextReader text = DosTextReader::from_fd(fd, lock.file_path());
+  // Pieces longer than the line: only a piece that begins a line and ends it can be the line.
+  const std::size_t piece = std::max<std::size_t>(line.size() + 1, kCountBlock);
+  for (bool line_start = true;;) {
+    const PieceView read = text.read_piece_view(piece);
+    if (read.nothing()) return false;
+    if (line_start && read.text == line && (read.newline || read.at_end)) return true;
+    if (read.at_end) return false;
+    line_start = read.newline;
+  }
+}
+
+namespace {
+
+// Whether the file of fd ends with the bytes at their offset: its size ends right after them
+// and they read back the same.
+bool ends_with_bytes(int fd, const AppendedBytes& appended, int& error) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+    return false;
+  }
+  const std::int64_t end = appended.start + static_cast<std::int64_t>(appended.bytes.size());
+  if (appended.start < 0 || !S_ISREG(st.st_mode) || st.st_size != end) return false;
+  std::string now(appended.bytes.size(), '\0');
+  std::size_t got = 0;
+  while (got < now.size()) {
+    const ssize_t n = ::pread(fd, now.data() + got, now.size() - got,
+                              static_cast<off_t>(appended.start) + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : 0;
+      return false;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  return now == appended.bytes;
+}
+
+}  // namespace
+
+bool appended_bytes_last(const RequestLock& lock, const AppendedBytes& appended) {
+  FileFailure failure;
+  const int fd = lock.directory().open_entry(lock.file_name(), O_RDONLY, 0, failure);
+  if (fd < 0) return false;
+  int error = 0;
+  const bool last = ends_with_bytes(fd, appended, error);
+  ::close(fd);
+  return last;
+}
+
+TakenBack take_back_appended(const RequestLock& lock, const AppendedBytes& appended,
+                             FileFailure& failure) {
+  const std::string path = lock.file_path();
+  const int fd = lock.directory().open_entry(lock.file_name(), O_RDWR, 0, failure);
+  if (fd < 0) return failure.error == ENOENT ? TakenBack::changed : TakenBack::failed;
+  Descriptor file(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    failure = {path, errno, {}};
+    return TakenBack::failed;
+  }
+  if (lock.directory().others_can_write() && st.st_uid != ::geteuid()) return TakenBack::changed;
+  int error = 0;
+  if (!ends_with_bytes(fd, appended, error)) {
+    if (error == 0) return TakenBack::changed;
+    failure = {path, error, {}};
+    return TakenBack::failed;
+  }
+  // What take_back does after a failed write, with the same care: only while the file still
+  // ends where the bytes end.
+  Written w;
+  w.start = appended.start;
+  w.bytes = appended.bytes.size();
+  w.over_ctrl_z = appended.over_ctrl_z;
+  w.complete = true;
+  set_append(fd, false);
+  const std::string left = take_back(fd, w);
+  if (!left.empty()) {
+    failure = {path, 0, left};
+    return TakenBack::failed;
+  }
+  if (appended.created && appended.start == 0) {
+    remove_if_empty(lock.directory(), lock.file_name(), fd);
+  } else if (::fsync(fd) != 0) {
+    failure = {path, errno, {}};
+    return TakenBack::failed;
+  }
+  return TakenBack::yes;
 }
 
 }  // namespace tavrin

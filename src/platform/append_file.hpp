@@ -85,15 +85,49 @@ class RequestLock {
 // old library's append did but at the file's end as it is when the text is written, not as it
 // was when the file was opened: programs that do not take the lock (the terminal program, the
 // user's own >>) may have appended meanwhile, or cut the file. The text goes out in one
-// write with O_APPEND, or, when the file ends with a Ctrl-Z, onto that Ctrl-Z, looked at right
-// before. Afterwards the path is checked still to name the file written (an editor or a
-// rename may have put another file under it), and the text is appended again to that one.
+// write with O_APPEND; when the file ends with a Ctrl-Z, all but the first byte so, and the
+// first byte then onto the Ctrl-Z if it still stands right before them (appending cannot
+// change it any more); else the text is taken back and appended after what is there (a text
+// of a single byte, which cannot be cut in two so, goes after the Ctrl-Z). Nothing
+// is ever written below the end the write itself found. In a directory others can write, a
+// file of another user is refused. Afterwards the path is checked still to name the file written
+// (an editor or a rename may have put another file under it), and the text is appended again to
+// that one.
 //
 // The result is the line the text begins on, counted (count_lines) from the bytes before it
 // as they are in the file. On a failure the text is taken back and the file is as it was, a
 // file the run created removed again; where that is not possible either, the failure says
 // what the file holds.
+// Where an append put its bytes, as they went out (CR LF), to tell afterwards whether they
+// are still the file's last bytes as written.
+struct AppendedBytes {
+  std::int64_t start = -1;   // the offset of the first byte
+  std::string bytes;         // as they are in the file
+  bool over_ctrl_z = false;  // the first went onto the file's closing Ctrl-Z
+  bool created = false;      // the append made the file
+};
+
 std::optional<std::int64_t> append_to_request_file(const RequestLock& lock, std::string_view text,
-                                                   FileFailure& failure);
+                                                   FileFailure& failure,
+                                                   AppendedBytes* appended = nullptr);
+
+// Whether the request file of the lock ends with the appended bytes, unchanged, where they were
+// put: nothing was written into them or after them.
+bool appended_bytes_last(const RequestLock& lock, const AppendedBytes& appended);
+
+enum class TakenBack { yes, changed, failed };
+
+// Takes the appended bytes back out of the request file of a lock that is held, if it still
+// ends with them unchanged: the file is cut to where they began, and a Ctrl-Z they went onto
+// is put back; a file the append made goes again. changed when the file is otherwise (nothing is
+// done); failed, with the failure, when the system refused (the file is then as it was, or the
+// failure says what it holds).
+TakenBack take_back_appended(const RequestLock& lock, const AppendedBytes& appended,
+                             FileFailure& failure);
+
+// Whether the request file of a lock holds line (without its newline) as one of its lines,
+// read as DOS text up to its first Ctrl-Z. A file that is missing, or cannot be read, or is
+// no regular file, holds none.
+bool request_file_holds_line(const RequestLock& lock, std::string_view line);
 
 }  // namespace tavrin

@@ -84,10 +84,20 @@ std::string default_search_path() {
   ::_exit(127);
 }
 
+// Waits for the child to end. When it stops (Ctrl-Z reached it, or it stopped itself as an
+// editor does once it has given the terminal back), the program stops along with it, so that
+// the shell sees the job stopped and has the terminal; continued, it sees that the child goes
+// on too. Where no shell can continue them, neither stays stopped.
 int wait_for(pid_t pid) {
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) break;
+  for (;;) {
+    if (::waitpid(pid, &status, WUNTRACED) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (!WIFSTOPPED(status)) break;
+    if (stop_can_be_continued()) ::raise(SIGSTOP);
+    ::kill(pid, SIGCONT);
   }
   return status;
 }

@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::size_t kPathCapacity = 4096;
 constexpr int kMaxHandled = 64;
-constexpr std::size_t kSequenceCapacity = 64;
+constexpr std::size_t kSequenceCapacity = 160;
 
 // What the handlers reach. A handler gets no argument, so this is the one piece of state kept
 // outside the objects: flags the handlers set, and what they need to give the terminal back
@@ -28,6 +28,7 @@ constexpr std::size_t kSequenceCapacity = 64;
 struct Shared {
   std::atomic<int> stop{0};
   std::atomic<int> terminal_changed{0};
+  std::atomic<int> resumed{0};  // continued after the handler gave the terminal back
   std::atomic<int> child{0};
   std::atomic<int> have_terminal{0};
   std::atomic<int> output_is_terminal{0};
@@ -114,20 +115,55 @@ void on_stop_signal(int sig, siginfo_t* info, void*) {
   errno = saved_errno;
 }
 
-// Gives a child that was told to stop a moment to do so while it still has the terminal, as
-// an editor gives the terminal back before it stops.
-void wait_until_stopped(pid_t child) {
-  for (int i = 0; i < 100; ++i) {
-    siginfo_t state{};
-    if (::waitid(P_PID, static_cast<id_t>(child), &state, WSTOPPED | WEXITED | WNOHANG | WNOWAIT) !=
-            0 ||
-        state.si_pid == child) {
-      return;
-    }
-    const timespec pause{0, 10 * 1000 * 1000};
-    ::nanosleep(&pause, nullptr);
-  }
+// The parent of a process as /proc tells it ("PID (NAME) STATE PPID ..."; the name may hold
+// blanks and parentheses, so the fields are read after the last ')'); 0 when it cannot be
+// read. Safe in a signal handler.
+pid_t parent_of(pid_t pid) {
+  if (pid == ::getpid()) return ::getppid();
+  char path[32] = "/proc/";
+  std::size_t at = 6;
+  char digits[16];
+  int count = 0;
+  for (auto n = static_cast<unsigned long>(pid); count == 0 || n > 0; n /= 10)
+    digits[count++] = static_cast<char>('0' + n % 10);
+  while (count > 0)
+    path[at++] = digits[--count];
+  std::memcpy(path + at, "/stat", 6);
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[512];
+  const ssize_t got = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (got <= 0) return 0;
+  const char* end = text + got;
+  const char* p = end;
+  while (p > text && p[-1] != ')')
+    --p;
+  // ") S PPID"
+  if (p == text || end - p < 4) return 0;
+  p += 3;
+  pid_t parent = 0;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p)
+    parent = parent * 10 + (*p - '0');
+  return parent;
 }
+
+}  // namespace
+
+bool stop_can_be_continued() {
+  const pid_t group = ::getpgrp();
+  const pid_t session = ::getsid(0);
+  pid_t pid = ::getpid();
+  for (int depth = 0; depth < 64; ++depth) {
+    const pid_t parent = parent_of(pid);
+    if (parent <= 1 || ::getsid(parent) != session) return false;
+    if (::getpgid(parent) != group) return true;
+    pid = parent;
+  }
+  return false;
+}
+
+namespace {
 
 void on_crash_signal(int sig) {
   if (sig == SIGQUIT && g_shared.child.load() > 0) return;
@@ -153,19 +189,25 @@ void on_bus_signal(int sig, siginfo_t* info, void*) {
 void on_suspend_signal(int, siginfo_t* info, void*) {
   const int saved_errno = errno;
   if (const pid_t child = g_shared.child.load(); child > 0) {
-    // The child stops with us and owns the terminal: nothing of it is ours to touch. Ctrl-Z
-    // stopped it already; a stop sent to the program alone is passed on first.
-    if (sent_to_program_alone(info, child)) {
-      ::kill(child, SIGTSTP);
-      wait_until_stopped(child);
-    }
-    ::raise(SIGSTOP);
+    // The child owns the terminal: the program stops only once the child has (the wait for
+    // it sees that), and not at all when the child goes on, as an editor that catches the
+    // stop may. A stop sent to the program alone is passed on; Ctrl-Z reached the child too.
+    if (sent_to_program_alone(info, child)) ::kill(child, SIGTSTP);
+    errno = saved_errno;
+    return;
+  }
+  // Where no shell can continue the process, it does not stop at all (the system would not
+  // stop it either): the picture stays as it is.
+  if (!stop_can_be_continued()) {
     errno = saved_errno;
     return;
   }
   give_terminal_back();
-  if (g_shared.output_is_terminal.load()) {
-    write_text(g_shared.cursor_below[g_shared.cursor_slot.load()]);
+  // On the terminal's one screen the shell goes on below the picture; where the picture had
+  // a screen of its own, the shell's screen is back with its cursor and nothing is to move.
+  if (const char* below = g_shared.cursor_below[g_shared.cursor_slot.load()];
+      g_shared.output_is_terminal.load() && below[0] != '\0') {
+    write_text(below);
     write_text("\r\n");
   }
   struct sigaction ours {};
@@ -181,6 +223,7 @@ void on_suspend_signal(int, siginfo_t* info, void*) {
   sigprocmask(SIG_BLOCK, &tstp, nullptr);
   sigaction(SIGTSTP, &ours, nullptr);
   if (g_shared.have_terminal.load()) tcsetattr(g_shared.fd, TCSANOW, &g_shared.program_modes);
+  g_shared.resumed.store(1);
   g_shared.terminal_changed.store(1);
   errno = saved_errno;
 }
@@ -245,6 +288,7 @@ void install_run_signals() {
   g_shared.installed = true;
   g_shared.stop.store(0);
   g_shared.terminal_changed.store(0);
+  g_shared.resumed.store(0);
   for (int sig : kStopSignals)
     handle_info(sig, on_stop_signal);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
@@ -278,6 +322,10 @@ void check_stop() {
 
 bool take_terminal_changed() {
   return g_shared.terminal_changed.exchange(0) != 0;
+}
+
+bool take_resumed() {
+  return g_shared.resumed.exchange(0) != 0;
 }
 
 sigset_t wake_signals() {

@@ -31,6 +31,9 @@ void check_stop();
 // then needs the program's modes, set again by the handler, and a whole picture), since the
 // last call.
 bool take_terminal_changed();
+// Whether the process continued after a stop whose handler gave the terminal back (its
+// give_back bytes went out), since the last call; not after SIGSTOP, which cannot be caught.
+bool take_resumed();
 
 // The signals that cut a wait short: block them, test the flags, then wait with the old
 // mask (ppoll), so that none slips in between.
@@ -43,7 +46,8 @@ void set_terminal_for_signals(int fd, const termios& user_modes, const termios& 
                               std::string_view give_back);
 void clear_terminal_for_signals();
 // The console's bytes that put the cursor on the picture's last row, below which the shell
-// goes on when the process stops.
+// goes on when the process stops; empty when the give-back bytes bring back the shell's own
+// screen.
 void set_cursor_below_picture_for_signals(std::string_view sequence);
 
 // The work files that the crash path deletes, by their names in the run's directory (open as
@@ -53,9 +57,15 @@ void set_work_files_for_signals(int directory_fd, const std::string& first,
                                 const std::string& second, int parent_fd,
                                 const std::string& directory_name);
 
+// Whether a shell with job control can continue the process once it stops: its process
+// group is not orphaned, some process of it has its parent in another group of the same
+// session (the shell, which waits for it). The processes looked at are the chain of parents
+// within the group. Where none can, a stop would last for ever. Safe in a signal handler.
+bool stop_can_be_continued();
+
 // While a child program runs: SIGINT and SIGQUIT are the child's (the terminal sends them to
-// it too), SIGTSTP and SIGCONT stop and continue the program along with it without touching
-// the terminal, and the other stop signals are passed on to it. SIGINT, SIGTSTP and SIGCONT
+// it too), SIGTSTP does not stop the program (it stops once the child has, see run_child) nor
+// touch the terminal, and the other stop signals are passed on to it. SIGINT, SIGTSTP and SIGCONT
 // that a process sent to the program alone (kill) are passed on too, so that the child is
 // interrupted, or stops before the shell takes the terminal from under it. 0: no child.
 void set_foreground_child(pid_t pid);

@@ -33,8 +33,10 @@ ChildRun run_user_command(const WriterSetup& setup, DosTextReader& log, const Ar
     if (first == std::string_view::npos) return std::string();
     return in_codeset(text.substr(first, text.find_last_not_of(' ') + 1 - first));
   };
+  // Each value once, the work file written once, for the parameters and the quoted places.
+  const std::string letters = shell.letters();
   std::vector<std::string> values;
-  for (char placeholder : shell.placeholders) {
+  for (char placeholder : letters) {
     switch (placeholder) {
       case 'f':
         write_bytes_file(in_codeset(record_text_sjis(log, record)), setup.work_files);
@@ -46,6 +48,9 @@ ChildRun run_user_command(const WriterSetup& setup, DosTextReader& log, const Ar
       case 'n':
         values.push_back(field(record.num));
         break;
+      case 'N':
+        values.push_back(arithmetic_number(record.num));
+        break;
       case 'i':
         values.push_back(field(record.sender_id));
         break;
@@ -54,7 +59,11 @@ ChildRun run_user_command(const WriterSetup& setup, DosTextReader& log, const Ar
         break;
     }
   }
-  run.outcome = setup.lend([&] { return run_command_line(shell.text, values); });
+  std::vector<std::string> parameters;
+  for (char placeholder : shell.placeholders)
+    parameters.push_back(values[letters.find(placeholder)]);
+  const std::string text = command_text(shell, values, letters);
+  run.outcome = setup.lend([&] { return run_command_line(text, parameters); });
   return run;
 }
 

@@ -32,6 +32,10 @@ std::optional<ChildRun> request_upload(const WriterSetup& setup, std::string_vie
 // B, once a file was typed: appends a B-mail request to user.
 void request_bmail(const WriterSetup& setup, std::string_view user, std::string_view typed);
 
+// Whether the held list has the record's download request already (D asks before it writes
+// the same line again).
+bool download_requested(const RequestLock& list, const ArticleRecord& record);
+
 // D, the list held: appends a download request for the file that the record offers and lets
 // the list go.
 void request_download(RequestLock& list, const ArticleRecord& record);

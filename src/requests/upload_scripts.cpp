@@ -1,5 +1,6 @@
 #include "requests/upload_scripts.hpp"
 
+#include "index/threads.hpp"
 #include "requests/host_text.hpp"
 #include "requests/printf_text.hpp"
 #include "requests/time_stamp.hpp"
@@ -12,11 +13,32 @@ namespace {
 // Of all scripts the response alone carries a control byte: Ctrl-W right before "Re:".
 constexpr char kCtrlW = 0x17;
 
+// The title a reply gets after its own "Re:": the record's reply prefixes taken off its
+// start, so that a reply to "Re: X" is "Re:X" and not "Re:Re: X". A title without them stays
+// as it is, blanks and all.
+std::string answered_title(std::string_view title) {
+  const std::string_view answered = title_without_replies(title);
+  const std::size_t start =
+      answered.empty() ? title.size() : static_cast<std::size_t>(answered.data() - title.data());
+  // Blanks alone before the text, half-width or full-width ("\x81\x40"), are no prefix.
+  std::string_view before = title.substr(0, start);
+  while (!before.empty()) {
+    if (before.front() == ' ') {
+      before.remove_prefix(1);
+    } else if (before.starts_with("\x81\x40")) {
+      before.remove_prefix(2);
+    } else {
+      return std::string(title.substr(start));
+    }
+  }
+  return std::string(title);
+}
+
 }  // namespace
 
 ScriptHead reply_script(const ArticleRecord& record) {
   const std::string sig = host_text(record.sig);
-  const std::string title = host_text(record.title);
+  const std::string title = answered_title(host_text(record.title));
   if (!record.extra.empty()) {
     return {ScriptKind::response,
             printf_text(";%s\nR\n%s\n", sig.c_str(), host_text(record.num).c_str()) + kCtrlW +

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/config.hpp"
 #include "common/editor_choice.hpp"
 #include "common/run_paths.hpp"
+#include "platform/append_file.hpp"
 #include "platform/child_process.hpp"
 #include "platform/clock.hpp"
 #include "platform/work_directory.hpp"
@@ -22,12 +24,22 @@ using LendTerminal = std::function<ChildOutcome(const std::function<ChildOutcome
 
 // How a child that a writer ran fared: its outcome, the program with the setting that named
 // it, and what stays appended whatever came of it.
+// What a writer appended before its editor, still the request file's last bytes as written
+// when the editor had ended: the path the file is held by, and the bytes.
+struct UnchangedAppend {
+  std::string path;
+  AppendedBytes bytes;
+};
+
 struct ChildRun {
   ChildOutcome outcome;
   std::string named_by;        // "EDITOR", "$VISUAL", "USER=", ...; empty for the decoder
   std::string program;         // the program as named
   bool from_terminal = false;  // the name is in the terminal's codeset (from the environment)
   Appended appended = Appended::nothing;
+  // The editor ran and left the script or request as it was appended (and an upload's
+  // companion file too): the caller may offer to take it back (take_back_unchanged).
+  std::optional<UnchangedAppend> unchanged = std::nullopt;
 };
 
 // Waits while another run's editor has a request file, whose name (as it was found, in the

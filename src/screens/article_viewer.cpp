@@ -203,26 +203,30 @@ const CommandRow kScrollUp{"scroll_up",
                            {"scroll up one line", /* 1行上へ */ "1\x8Ds\x8F\xE3\x82\xD6"},
                            false,
                            Redraw::page,
-                           &move<&Viewer::line_up>};
+                           &move<&Viewer::line_up>,
+                           TypeAhead::kept};
 const CommandRow kScrollDown{"scroll_down",
                              {"scroll down one line", /* 1行下へ */ "1\x8Ds\x89\xBA\x82\xD6"},
                              false,
                              Redraw::page,
-                             &move<&Viewer::line_down>};
+                             &move<&Viewer::line_down>,
+                             TypeAhead::kept};
 const CommandRow kWheelUp{"wheel_up",
                           {"scroll up three lines",
                            /* 3行上へ（ホイール） */ "3\x8Ds\x8F\xE3\x82\xD6\x81i\x83z\x83"
                                                      "C\x81[\x83\x8B\x81j"},
                           false,
                           Redraw::page,
-                          &move<&Viewer::wheel_up>};
+                          &move<&Viewer::wheel_up>,
+                          TypeAhead::kept};
 const CommandRow kWheelDown{"wheel_down",
                             {"scroll down three lines",
                              /* 3行下へ（ホイール） */ "3\x8Ds\x89\xBA\x82\xD6\x81i\x83z\x83"
                                                        "C\x81[\x83\x8B\x81j"},
                             false,
                             Redraw::page,
-                            &move<&Viewer::wheel_down>};
+                            &move<&Viewer::wheel_down>,
+                            TypeAhead::kept};
 const CommandRow kPageBack{
     "page_back",
     {"the page before; on the first page, the record before",
@@ -231,7 +235,8 @@ const CommandRow kPageBack{
                                                 "\x83W\x82\xC5\x82\xCD\x91O\x82\xCC\x8BL\x8E\x96"},
     false,
     Redraw::page,
-    &move<&Viewer::page_back>};
+    &move<&Viewer::page_back>,
+    TypeAhead::kept};
 const CommandRow kPageOn{
     "page_on",
     {"the page after; on the last page, the record after",
@@ -240,7 +245,8 @@ const CommandRow kPageOn{
      "B\x8D\xC5\x8C\xE3\x82\xCC\x83y\x81[\x83W\x82\xC5\x82\xCD\x8E\x9F\x82\xCC\x8BL\x8E\x96"},
     false,
     Redraw::page,
-    &move<&Viewer::page_on>};
+    &move<&Viewer::page_on>,
+    TypeAhead::kept};
 
 const CommandRow kPageOrUnread{
     "page_or_unread",
@@ -251,7 +257,8 @@ const CommandRow kPageOrUnread{
      "\x93\xC7\x82\xCC\x8BL\x8E\x96"},
     false,
     Redraw::page,
-    &page_or_unread};
+    &page_or_unread,
+    TypeAhead::kept};
 
 const KeyBinding kViewerKeys[] = {
     {kKeyReturn, kLeave, kBackToTitles},

@@ -52,6 +52,12 @@ enum class Redraw : std::uint8_t {
   page,     // the page is drawn again after it
 };
 
+// What becomes of the keys typed while a command ran, or before it was read.
+enum class TypeAhead : std::uint8_t {
+  thrown_away,
+  kept,  // acted on in order, the screen drawn once no key is waiting
+};
+
 // One command: everything about it in one row. A screen's key map names rows; the help
 // screen, the manual page and the dispatch read them.
 struct CommandRow {
@@ -60,6 +66,11 @@ struct CommandRow {
   bool refused_on_telegrams;  // does nothing at all on a telegram record
   Redraw after;               // when it acted
   Outcome (*handler)(const CommandContext& context);
+  // A key that only moves over what is shown (the bar, the text, the record stepped to)
+  // leaves the keys typed after it to be acted on in order, and the screen is drawn once
+  // none is waiting; after any other the keys typed ahead are thrown away, so that a key
+  // held down or pressed twice never writes a request twice or answers a question unseen.
+  TypeAhead type_ahead = TypeAhead::thrown_away;
 };
 
 // One key of a screen. Letters are held in upper case, and the lower-case letter asks the

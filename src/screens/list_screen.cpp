@@ -150,7 +150,8 @@ const CommandRow kBarUp{
                                                   "\x82\xAD"},
     false,
     Redraw::nothing,
-    &bar_key<kKeyUp>};
+    &bar_key<kKeyUp>,
+    TypeAhead::kept};
 const CommandRow kBarDown{
     "bar_down",
     {"the bar down; at the foot of the page the list scrolls",
@@ -160,18 +161,21 @@ const CommandRow kBarDown{
                                                   "\x82\xAD"},
     false,
     Redraw::nothing,
-    &bar_key<kKeyDown>};
+    &bar_key<kKeyDown>,
+    TypeAhead::kept};
 const CommandRow kBarPageUp{"bar_page_up",
                             {"the page before", /* 前のページ */ "\x91O\x82\xCC\x83y\x81[\x83W"},
                             false,
                             Redraw::nothing,
-                            &bar_key<kKeyLeft>};
+                            &bar_key<kKeyLeft>,
+                            TypeAhead::kept};
 const CommandRow kBarPageDown{
     "bar_page_down",
     {"the page after", /* 次のページ */ "\x8E\x9F\x82\xCC\x83y\x81[\x83W"},
     false,
     Redraw::nothing,
-    &bar_key<kKeyRight>};
+    &bar_key<kKeyRight>,
+    TypeAhead::kept};
 
 const CommandRow kListWheelUp{
     "list_wheel_up",
@@ -181,7 +185,8 @@ const CommandRow kListWheelUp{
                                      "C\x81[\x83\x8B\x81j"},
     false,
     Redraw::nothing,
-    &wheel<-kWheelLines>};
+    &wheel<-kWheelLines>,
+    TypeAhead::kept};
 const CommandRow kListWheelDown{
     "list_wheel_down",
     {"the list three lines down",
@@ -190,7 +195,8 @@ const CommandRow kListWheelDown{
                                      "C\x81[\x83\x8B\x81j"},
     false,
     Redraw::nothing,
-    &wheel<kWheelLines>};
+    &wheel<kWheelLines>,
+    TypeAhead::kept};
 const CommandRow kListClick{
     "list_click",
     {"the bar to the row clicked; on the bar, as Return",

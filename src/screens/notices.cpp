@@ -19,13 +19,13 @@ namespace {
 constexpr std::size_t kWidth = kColumns;
 
 constexpr int kNoticeX = 30;
-constexpr int kNoticeWidth = 22;
 constexpr int kNoticeHeight = 3;
 constexpr std::chrono::milliseconds kNoticeStands{500};
-constexpr std::string_view kNoticeFrame = " =-=-=-=-=-=-=-=-=-=- ";
-// " ☆ 書き出しました ☆ "
-constexpr std::string_view kNoticeText =
-    " \x81\x99 \x8F\x91\x82\xAB\x8Fo\x82\xB5\x82\xDC\x82\xB5\x82\xBD \x81\x99 ";
+// " ☆ ", before the file's name
+constexpr std::string_view kNoticeBefore = " \x81\x99 ";
+// " に書き出しました ☆ ", after it
+constexpr std::string_view kNoticeAfter =
+    " \x82\xC9\x8F\x91\x82\xAB\x8Fo\x82\xB5\x82\xDC\x82\xB5\x82\xBD \x81\x99 ";
 
 // "が見つかりません"
 constexpr std::string_view kNotFound =
@@ -175,17 +175,30 @@ std::string child_notice(const ChildRun& run, const ConsolePort& console) {
   return notice;
 }
 
-void show_written_notice(TextScreen& screen, ConsolePort& console,
+void show_written_notice(TextScreen& screen, ConsolePort& console, std::string_view file_name,
                          const std::function<void()>& write) {
+  // The name as the terminal shows it, no control byte in it, cut to leave the frame room.
+  std::string name = console.sjis_from_terminal(file_name);
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  const std::size_t room = kWidth - kNoticeBefore.size() - kNoticeAfter.size();
+  const std::string text =
+      std::string(kNoticeBefore) + std::string(cut_sjis(name, room)) + std::string(kNoticeAfter);
+  const int width = static_cast<int>(text.size());
+  std::string frame(text.size(), ' ');
+  for (std::size_t i = 1; i + 1 < frame.size(); ++i)
+    frame[i] = i % 2 == 1 ? '=' : '-';
+  const int x = std::min(kNoticeX, static_cast<int>(kWidth) - width);
   const int top = screen.rows / 2 - 1;
   const TextAttr attr = screen.attr;
   const std::uint16_t position = screen.position;
   std::vector<std::uint16_t> saved;
-  save_rect(screen, kNoticeX, top, kNoticeWidth, kNoticeHeight, saved);
+  save_rect(screen, x, top, width, kNoticeHeight, saved);
   screen.attr = colour::kWrittenNotice;
-  const std::string_view rows[kNoticeHeight] = {kNoticeFrame, kNoticeText, kNoticeFrame};
+  const std::string_view rows[kNoticeHeight] = {frame, text, frame};
   for (int i = 0; i < kNoticeHeight; ++i) {
-    locate(screen, kNoticeX, top + i);
+    locate(screen, x, top + i);
     put_text(screen, rows[i], 0);
   }
   // The old screen showed whatever was written at once; here the notice needs a frame, and it
@@ -197,7 +210,7 @@ void show_written_notice(TextScreen& screen, ConsolePort& console,
       std::chrono::steady_clock::now() - shown);
   console.pause(std::max(kNoticeStands - stood, std::chrono::milliseconds(0)));
 
-  restore_rect(screen, kNoticeX, top, kNoticeWidth, kNoticeHeight, saved);
+  restore_rect(screen, x, top, width, kNoticeHeight, saved);
   screen.attr = attr;
   screen.position = position;
 }

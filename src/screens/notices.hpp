@@ -48,9 +48,10 @@ bool ask_yes(RunContext& run, const RedrawScreen& redraw, std::string_view quest
 // The same question, answered by the key itself.
 int ask_key(RunContext& run, const RedrawScreen& redraw, std::string_view question);
 
-// " ☆ 書き出しました ☆ " framed in the middle of the screen while write() runs, and at least
-// half a second, keys meanwhile thrown away; the screen is as it was afterwards.
-void show_written_notice(TextScreen& screen, ConsolePort& console,
+// " ☆ NAME に書き出しました ☆ " (NAME the file written, as its directory holds it) framed
+// in the middle of the screen while write() runs, and at least half a second, keys meanwhile
+// thrown away; the screen is as it was afterwards.
+void show_written_notice(TextScreen& screen, ConsolePort& console, std::string_view file_name,
                          const std::function<void()>& write);
 
 }  // namespace tavrin

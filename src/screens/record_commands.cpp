@@ -12,6 +12,7 @@
 #include "screens/header_box.hpp"
 #include "screens/notices.hpp"
 #include "screens/prompts.hpp"
+#include "screens/unchanged_append.hpp"
 #include "text/sjis.hpp"
 
 namespace tavrin {
@@ -35,6 +36,14 @@ Outcome ran(const CommandContext& c, const std::optional<ChildRun>& child) {
   return {.acted = true, .notice = child ? child_notice(*child, c.run.console) : std::string()};
 }
 
+// A writer that ran the editor on what it appended: the same, and the offer to take an
+// append back that the editor left as it was.
+Outcome edited(const CommandContext& c, const WriterSetup& setup,
+               const std::optional<ChildRun>& child) {
+  return {.acted = true,
+          .notice = child ? after_editor(c.run, setup, c.redraw, *child) : std::string()};
+}
+
 Outcome header_box(const CommandContext& c) {
   if (!record_of(c)) return {};
   show_header_box(c.run, c.entry, c.redraw);
@@ -44,13 +53,15 @@ Outcome header_box(const CommandContext& c) {
 Outcome response(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  return ran(c, compose_response(setup_for(c, *r), c.run.reader_of(*r), *r));
+  const WriterSetup setup = setup_for(c, *r);
+  return edited(c, setup, compose_response(setup, c.run.reader_of(*r), *r));
 }
 
 Outcome mail(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  return ran(c, compose_message(setup_for(c, *r), kMailMarker, r->sender_id, r->line_no));
+  const WriterSetup setup = setup_for(c, *r);
+  return edited(c, setup, compose_message(setup, kMailMarker, r->sender_id, r->line_no));
 }
 
 Outcome bmail(const CommandContext& c) {
@@ -66,16 +77,26 @@ Outcome bmail(const CommandContext& c) {
 Outcome new_message(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  return ran(c, compose_message(setup_for(c, *r), r->sig, r->sender_id, r->line_no));
+  const WriterSetup setup = setup_for(c, *r);
+  return edited(c, setup, compose_message(setup, r->sig, r->sender_id, r->line_no));
 }
 
+// The same request a second time is written only after a yes; the list is let go while the
+// question waits, so that no other run waits on it.
 Outcome download(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  std::optional<RequestLock> list = hold_transfer_list(setup_for(c, *r));
-  if (list) {
-    show_written_notice(c.run.screen, c.run.console, [&] { request_download(*list, *r); });
+  const WriterSetup setup = setup_for(c, *r);
+  std::optional<RequestLock> list = hold_transfer_list(setup);
+  if (!list) return {.acted = true};
+  if (download_requested(*list, *r)) {
+    list->release();
+    if (!ask_yes(c.run, c.redraw, kSameRequestQuestion)) return {.acted = true};
+    list = hold_transfer_list(setup);
+    if (!list) return {.acted = true};
   }
+  show_written_notice(c.run.screen, c.run.console, list->file_name(),
+                      [&] { request_download(*list, *r); });
   return {.acted = true};
 }
 

@@ -1,5 +1,9 @@
 #include "screens/record_marks.hpp"
 
+#include <algorithm>
+#include <cstring>
+
+#include "console/text_screen.hpp"
 #include "index/record_identity.hpp"
 #include "platform/file_names.hpp"
 #include "screens/notices.hpp"
@@ -27,6 +31,43 @@ constexpr std::string_view kMarksNoPlace =
     "\xE8\x82\xDC\x82\xB9\x82\xF1\x81iXDG_STATE_HOME \x82\xE0 HOME \x82\xE0\x82\xA0\x82\xE8\x82"
     "\xDC\x82\xB9\x82\xF1\x81j";
 
+// " 既読の記録が大きすぎます。読まずにおきます: "
+constexpr std::string_view kMarksTooLarge =
+    " \x8A\xF9\x93\xC7\x82\xCC\x8BL\x98^"
+    "\x82\xAA\x91\xE5\x82\xAB\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81"
+    "B\x93\xC7\x82\xDC\x82\xB8\x82\xC9\x82\xA8\x82\xAB\x82\xDC\x82\xB7: ";
+// " 既読の記録の場所が安全ではありません。この実行だけ覚えます: "
+constexpr std::string_view kMarksPlaceRefused =
+    " \x8A\xF9\x93\xC7\x82\xCC\x8BL\x98^"
+    "\x82\xCC\x8F\xEA\x8F\x8A\x82\xAA\x88\xC0\x91S\x82\xC5\x82\xCD\x82"
+    "\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B\x82\xB1\x82\xCC\x8E\xC0\x8Ds\x82\xBE\x82\xAF\x8Ao\x82\xA6\x82\xDC\x82\xB7: ";
+
+constexpr std::size_t kWidth = kColumns;
+
+// How often the lock of a state file is tried again while the screen waits for a key.
+constexpr int kLockRetryMs = 200;
+
+// A path in at most room bytes: the whole of it, or its last components after "...".
+std::string path_in(std::string_view path, std::size_t room) {
+  if (path.size() <= room) return std::string(path);
+  // A '/' is never the second byte of a double-byte character, in Shift-JIS or UTF-8.
+  std::size_t from = path.size() - std::min(path.size(), room > 3 ? room - 3 : 0);
+  const std::size_t slash = path.find('/', from);
+  if (slash == std::string_view::npos) return "..." + std::string(last_component(path));
+  return "..." + std::string(path.substr(slash));
+}
+
+bool placeholder_record(const ArticleRecord& record) {
+  return record.line_no == 0 && record.log_pos == 0 && record.sig == kTelegramMarker &&
+         record.handle == kPlaceholderHandle;
+}
+
+bool markable(const RunContext& run, int record) {
+  return marks_on(run) && record >= 0 && record < run.index.article_count &&
+         !placeholder_record(run.index[record]);
+}
+
 }  // namespace
 
 bool marks_on(const RunContext& run) {
@@ -38,12 +79,12 @@ std::string_view marks_base_name(const RunContext& run, int record) {
 }
 
 bool record_read(const RunContext& run, int record) {
-  if (!marks_on(run) || record < 0 || record >= run.index.article_count) return false;
+  if (!markable(run, record)) return false;
   return run.marks->is_read(marks_base_name(run, record), identity_of(run.index[record]));
 }
 
 bool mark_record(RunContext& run, int record, bool read) {
-  if (!marks_on(run) || record < 0 || record >= run.index.article_count) return false;
+  if (!markable(run, record)) return false;
   if (!run.marks->set_read(marks_base_name(run, record), identity_of(run.index[record]), read)) {
     return false;
   }
@@ -55,6 +96,7 @@ void mark_all_read(RunContext& run, std::span<const int> records) {
   if (!marks_on(run)) return;
   bool changed = false;
   for (int record : records) {
+    if (!markable(run, record)) continue;
     changed |=
         run.marks->set_read(marks_base_name(run, record), identity_of(run.index[record]), true);
   }
@@ -73,26 +115,62 @@ std::string marks_notice(RunContext& run) {
     case MarksTrouble::Kind::not_understood:
       text = kMarksNotUnderstood;
       break;
+    case MarksTrouble::Kind::too_large:
+      text = kMarksTooLarge;
+      break;
     case MarksTrouble::Kind::not_saved:
       text = kMarksNotSaved;
+      break;
+    case MarksTrouble::Kind::refused_place:
+      text = kMarksPlaceRefused;
       break;
     case MarksTrouble::Kind::no_place:
       return help_line_notice(kMarksNoPlace);
   }
   // The file's name and why, in the terminal's codeset: the whole path would not fit the row
-  // (the manual page and the message at the end of the run name it).
+  // (the manual page and the message at the end of the run name it). A trouble of the state
+  // directory itself names the directory, cut from its start where the row is short.
   const FileFailure& failure = trouble->failure;
-  const std::string name(last_component(failure.path));
+  std::string path = failure.path;
+  const bool directory = path.ends_with('/') || trouble->kind == MarksTrouble::Kind::refused_place;
+  if (path.size() > 1 && path.ends_with('/')) path.pop_back();
   if (trouble->kind == MarksTrouble::Kind::not_understood) {
     // "BBS.marks 3行目"
-    text += run.console.sjis_from_terminal(name) + " " + std::to_string(trouble->line) +
-            "\x8Ds\x96\xDA";
+    text += run.console.sjis_from_terminal(std::string(last_component(path))) + " " +
+            std::to_string(trouble->line) + "\x8Ds\x96\xDA";
+  } else if (trouble->kind == MarksTrouble::Kind::refused_place) {
+    text += run.console.sjis_from_terminal(path_in(path, kWidth - text.size()));
   } else {
-    const std::string why = failure.text();
-    text += run.console.sjis_from_terminal(
-        why.starts_with(failure.path) ? name + why.substr(failure.path.size()) : why);
+    std::string why = failure.error != 0 ? std::strerror(failure.error) : std::string();
+    if (!why.empty() && !failure.reason.empty()) why += "; ";
+    why += failure.reason;
+    std::string name = directory ? path : std::string(last_component(path));
+    const std::size_t fixed = text.size() + 2 + why.size();
+    if (directory) name = path_in(name, fixed < kWidth ? kWidth - fixed : 8);
+    text += run.console.sjis_from_terminal(name + ": " + why);
   }
   return help_line_notice(text);
+}
+
+std::string marks_waiting_notice(const RunContext& run) {
+  if (!marks_on(run) || !run.marks->busy()) return {};
+  for (const FileFailure& failure : run.marks->unsaved()) {
+    if (failure.path.empty()) continue;
+    return help_line_notice(
+        std::string(kMarksWaitForLock) +
+        run.console.sjis_from_terminal(std::string(last_component(failure.path))));
+  }
+  return help_line_notice(kMarksWaitForLock);
+}
+
+bool retry_marks_while_idle(RunContext& run) {
+  if (!marks_on(run) || !run.marks->busy()) return false;
+  run.console.present(run.screen);
+  while (run.marks->busy()) {
+    if (run.console.wait_for_input(kLockRetryMs)) return false;
+    if (run.marks->retry()) return true;
+  }
+  return false;
 }
 
 std::optional<NextUnread> next_unread(int count, int from,

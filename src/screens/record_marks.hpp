@@ -25,6 +25,22 @@ void mark_all_read(RunContext& run, std::span<const int> records);
 // The next trouble of the read marks, on the key-help line until the next key; empty when
 // there is none.
 std::string marks_notice(RunContext& run);
+// While marks wait for the lock of a state file that another program holds, the key-help
+// line says so; empty otherwise.
+std::string marks_waiting_notice(const RunContext& run);
+// While marks wait so and no key comes, the lock is tried again now and then; true when the
+// marks were written (the key-help line is to be drawn again), false when a key came first
+// or nothing waits.
+bool retry_marks_while_idle(RunContext& run);
+
+// The handle of the record that stands in the list of a log that held SIG header lines
+// alone: no record, which is never marked read.
+inline constexpr std::string_view kPlaceholderHandle = "TAVRIN>>";
+// " 既読の記録はロック中です。空きしだい保存します: ", before the lock file's name.
+inline constexpr std::string_view kMarksWaitForLock =
+    " \x8A\xF9\x93\xC7\x82\xCC\x8BL\x98^\x82\xCD\x83\x8D\x83"
+    "b\x83N\x92\x86\x82\xC5\x82\xB7\x81"
+    "B\x8B\xF3\x82\xAB\x82\xB5\x82\xBE\x82\xA2\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB7: ";
 
 // The next entry after `from` (a position in a list of count) that is not read, going on from
 // the start past the end of the list; nothing when no other entry is unread.

@@ -5,6 +5,7 @@
 
 #include "common/banner.hpp"
 #include "console/console_modes.hpp"
+#include "screens/record_marks.hpp"
 
 namespace tavrin {
 
@@ -47,9 +48,17 @@ void run_screen(Screen& screen, RunContext& run, std::string notice) {
   screen.draw_page();
   for (;;) {
     name_entry_log(screen, run);
+    // Marks that wait for another program's lock are said, and tried again until a key
+    // comes; once written, whatever their write has to tell stands instead.
+    if (notice.empty()) notice = marks_waiting_notice(run);
     screen.draw_status(notice);
     notice.clear();
-    const int key = read_key(run.screen, run.console);
+    if (retry_marks_while_idle(run)) {
+      notice = marks_notice(run);
+      continue;
+    }
+    // Keys typed ahead of a moving key are read before the screen goes out.
+    const int key = read_next_key(run.screen, run.console);
     if (key == kKeyResize) {
       adopt_terminal_size(run.screen, run.console);
       redraw();
@@ -69,23 +78,24 @@ void run_screen(Screen& screen, RunContext& run, std::string notice) {
         continue;
       }
     }
-    if (const CommandRow* row = command_for(screen.keys(), key)) {
-      Outcome outcome = carry_out(*row, run, screen, key, redraw);
-      // A screen opened by the command left when the logs were read again: what it gave back
-      // was about the records before.
-      if (readings != run.record_moves.size()) {
-        if (!follow_rereading()) return;
-        notice = std::exchange(run.reread_notice, {});
-        flush_keyboard(run.console);
-        continue;
-      }
-      if (outcome.leave) return;
-      // The screen opened by the command may have met a size change.
-      const bool moved = outcome.show >= 0 ? screen.show(outcome.show) : screen.lay_out();
-      if (moved || outcome.redraw) screen.draw_page();
-      notice = std::move(outcome.notice);
+    // A key that asks for nothing leaves the keys after it be.
+    const CommandRow* row = command_for(screen.keys(), key);
+    if (row == nullptr) continue;
+    Outcome outcome = carry_out(*row, run, screen, key, redraw);
+    // A screen opened by the command left when the logs were read again: what it gave back
+    // was about the records before.
+    if (readings != run.record_moves.size()) {
+      if (!follow_rereading()) return;
+      notice = std::exchange(run.reread_notice, {});
+      flush_keyboard(run.console);
+      continue;
     }
-    flush_keyboard(run.console);
+    if (outcome.leave) return;
+    // The screen opened by the command may have met a size change.
+    const bool moved = outcome.show >= 0 ? screen.show(outcome.show) : screen.lay_out();
+    if (moved || outcome.redraw) screen.draw_page();
+    notice = std::move(outcome.notice);
+    if (row->type_ahead == TypeAhead::thrown_away) flush_keyboard(run.console);
   }
 }
 

@@ -13,7 +13,8 @@ namespace tavrin {
 // keys, its entry, its drawing, its layout for a new size and, where it has one, its search.
 // The loop reads the keys, lays the screen out again and draws it whole after a size change,
 // carries out the rows the keys name, draws the page again after them, shows a command's
-// notice until the next key and flushes the keyboard after every key.
+// notice until the next key and flushes the keyboard after every key but those that only
+// move, whose screen goes out once no key is waiting.
 class Screen {
  public:
   virtual ~Screen() = default;

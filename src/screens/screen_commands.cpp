@@ -84,13 +84,15 @@ const CommandRow kSearchNext{
      "\x93\xAF\x82\xB6\x95\xB6\x8E\x9A\x82\xF0\x90\xE6\x82\xD6\x8C\x9F\x8D\xF5\x82\xB7\x82\xE9"},
     false,
     Redraw::nothing,
-    &search_next};
+    &search_next,
+    TypeAhead::kept};
 const CommandRow kSearchPrevious{
     "search_previous",
     {"search for the same text backward", /* 同じ文字を前へ検索する */
      "\x93\xAF\x82\xB6\x95\xB6\x8E\x9A\x82\xF0\x91O\x82\xD6\x8C\x9F\x8D\xF5\x82\xB7\x82\xE9"},
     false,
     Redraw::nothing,
-    &search_previous};
+    &search_previous,
+    TypeAhead::kept};
 
 }  // namespace tavrin

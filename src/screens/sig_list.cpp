@@ -19,6 +19,7 @@
 #include "screens/notices.hpp"
 #include "screens/prompts.hpp"
 #include "screens/screen_commands.hpp"
+#include "screens/unchanged_append.hpp"
 #include "text/prefix_match.hpp"
 
 namespace tavrin {
@@ -98,8 +99,10 @@ Outcome one_sig(const CommandContext& c) {
 Outcome new_topic(const CommandContext& c) {
   const std::optional<std::string> sig = c.state_of<SigList>().sig_name();
   if (!sig) return {};
-  const std::optional<ChildRun> child = compose_message(setup_for_entry(c), *sig, "", 1);
-  return {.acted = true, .notice = child ? child_notice(*child, c.run.console) : std::string()};
+  const WriterSetup setup = setup_for_entry(c);
+  const std::optional<ChildRun> child = compose_message(setup, *sig, "", 1);
+  return {.acted = true,
+          .notice = child ? after_editor(c.run, setup, c.redraw, *child) : std::string()};
 }
 
 Outcome upload(const CommandContext& c) {
@@ -108,8 +111,10 @@ Outcome upload(const CommandContext& c) {
   const std::optional<std::string> typed =
       ask_file_name(c.run.screen, c.run.console, c.redraw, c.run.history);
   if (!typed) return {.acted = true};
-  const std::optional<ChildRun> child = request_upload(setup_for_entry(c), *sig, *typed);
-  return {.acted = true, .notice = child ? child_notice(*child, c.run.console) : std::string()};
+  const WriterSetup setup = setup_for_entry(c);
+  const std::optional<ChildRun> child = request_upload(setup, *sig, *typed);
+  return {.acted = true,
+          .notice = child ? after_editor(c.run, setup, c.redraw, *child) : std::string()};
 }
 
 // The old program had the command processor copy the file, with the paths put into the

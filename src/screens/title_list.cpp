@@ -28,7 +28,7 @@ void show_empty_index(ArticleIndex& index) {
   placeholder.date = "--/--/--";
   placeholder.time = "--:--:--";
   placeholder.sender_id = "--------";
-  placeholder.handle = "TAVRIN>>";
+  placeholder.handle = kPlaceholderHandle;
   // "★ ログが１つもありません ★"
   placeholder.title =
       "\x81\x9A \x83\x8D\x83O\x82\xAA\x82P\x82\xC2\x82\xE0\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1 "
@@ -248,7 +248,8 @@ const CommandRow kNextUnread{
      /* 次の未読の記事へ */ "\x8E\x9F\x82\xCC\x96\xA2\x93\xC7\x82\xCC\x8BL\x8E\x96\x82\xD6"},
     false,
     Redraw::nothing,
-    &next_unread_record};
+    &next_unread_record,
+    TypeAhead::kept};
 const CommandRow kThreads{
     "threads",
     {"thread order or the log's order",

@@ -132,6 +132,11 @@ inline constexpr std::string_view kNothingInLogs =
 // Ours: the old program always had its screen; on Linux it may have none to draw on.
 inline constexpr std::string_view kNotATerminal =
     "TAVRIN >> standard input and output must be a terminal.\n";
+// A terminal whose terminfo entry lacks what the program needs: before and after what it
+// lacks.
+inline constexpr std::string_view kTerminfoBefore = "TAVRIN >> ";
+inline constexpr std::string_view kTerminfoAfter =
+    ": set TERM to the terminal's type (for example xterm-256color).\n";
 inline constexpr std::string_view kDumbTerminal =
     "TAVRIN >> TERM=dumb cannot move the cursor: set TERM to the terminal's type (for example "
     "xterm-256color).\n";

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "common/banner.hpp"
@@ -69,7 +71,12 @@ bool terminal_usable(ConsolePort& console) {
       console.write_error(messages::kNotATerminal);
       return false;
     case TerminalKind::dumb:
-      console.write_error(messages::kDumbTerminal);
+      if (const std::string note = console.terminal_note(); !note.empty()) {
+        console.write_error(std::string(messages::kTerminfoBefore) + note +
+                            std::string(messages::kTerminfoAfter));
+      } else {
+        console.write_error(messages::kDumbTerminal);
+      }
       return false;
     case TerminalKind::terminal:
       break;
@@ -87,6 +94,14 @@ void write_command_line_error(ConsolePort& console, const std::string& error) {
   console.write_error(messages::kTryHelp);
 }
 
+// Each line of the configuration that gave no setting, on standard error.
+void write_config_problems(ConsolePort& console, const std::string& path,
+                           const std::vector<ConfigProblem>& problems) {
+  for (const ConfigProblem& problem : problems) {
+    console.write_error("tavrin: " + console.sjis_from_terminal(problem.text(path)) + "\n");
+  }
+}
+
 // Reads the first configuration that opens; false, after the message that lists every place
 // looked in with the reason it gave, when none does.
 bool read_first_config(RunState& run, ConsolePort& console, DriverPort& driver,
@@ -94,7 +109,11 @@ bool read_first_config(RunState& run, ConsolePort& console, DriverPort& driver,
   std::vector<std::pair<std::string, int>> tried;
   for (const std::string& path : config_candidates(environment, run.names.config_file_name)) {
     int error = 0;
-    if (read_config(run.config, path, run.names.start_directory, driver, &error)) return true;
+    std::vector<ConfigProblem> problems;
+    if (read_config(run.config, path, run.names.start_directory, driver, &error, &problems)) {
+      write_config_problems(console, path, problems);
+      return true;
+    }
     tried.emplace_back(path, error);
   }
   std::string text(messages::kConfigMissing);
@@ -250,6 +269,7 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   const std::uint8_t tab = run.config.tab_width;
   console.set_ambiguous_width(run.config.ambiguous_width);
   console.set_mouse(run.config.mouse);
+  console.set_alternate_screen(run.config.alternate_screen);
   draw_banner(run.screen, run.names, tab);
   run.screen_taken = true;
   console.present(run.screen);
@@ -303,9 +323,36 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   context.marks = run.marks ? &*run.marks : nullptr;
   run.history.emplace(environment.state_directory);
   context.history = &*run.history;
-  title_list_loop(context, cut_notice.empty() ? std::string() : help_line_notice(" " + cut_notice));
+  // What the terminfo entry of the terminal said stands there first, if the logs were whole.
+  const std::string start_notice = !cut_notice.empty() ? cut_notice : console.terminal_note();
+  title_list_loop(context,
+                  start_notice.empty() ? std::string() : help_line_notice(" " + start_notice));
   run.status = kExitSuccess;
   return Ending::farewell;
+}
+
+// How long the end of a run waits for another program's lock on a state file.
+constexpr std::chrono::milliseconds kMarksLockPatience{2000};
+constexpr std::chrono::milliseconds kMarksLockPoll{50};
+
+// Marks a write could not take are tried once more. Where another program holds the lock,
+// it is waited for a little (not after a stop signal, and no longer once one comes), then
+// the marks go into a file beside the state file for the next run. Marks still not written
+// are lost, and that is said.
+void save_marks_at_end(ReadMarks& marks, ConsolePort& console, bool stopped) {
+  if (marks.unsaved().empty()) return;
+  marks.save();
+  const auto until = std::chrono::steady_clock::now() + kMarksLockPatience;
+  while (!stopped && marks.busy() && stop_signal() == 0 &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(kMarksLockPoll);
+    marks.retry();
+  }
+  const ReadMarks::Kept kept = marks.keep_for_next_run();
+  write_kept_marks(console, kept.for_next_run);
+  if (const std::vector<FileFailure> lost = marks.unsaved(); !lost.empty()) {
+    write_unsaved_marks(console, lost);
+  }
 }
 
 // The one way out of every run: the end screen, then the log closed, the driver's settings
@@ -334,14 +381,7 @@ void end_run(RunState& run, ConsolePort& console, DriverPort& driver, Ending end
   }
   if (ending != Ending::quietly) console.finish(run.screen);
   if (show_fatal) write_fatal_message(console, run.names, fatal);
-  // Marks a write could not take are tried once more; still not written, they are lost, and
-  // that is said.
-  if (run.marks && !run.marks->unsaved().empty()) {
-    run.marks->save();
-    if (const std::vector<FileFailure> lost = run.marks->unsaved(); !lost.empty()) {
-      write_unsaved_marks(console, lost);
-    }
-  }
+  if (run.marks) save_marks_at_end(*run.marks, console, ending == Ending::interrupted);
   if (run.history && run.history->trouble())
     write_unsaved_history(console, *run.history->trouble());
 }
@@ -392,7 +432,11 @@ int export_logs(const ProgramEnvironment& environment, ConsolePort& console,
   Config config;
   AbsentDriver no_driver;
   for (const std::string& path : config_candidates(environment, names[0].config_file_name)) {
-    if (read_config(config, path, names[0].start_directory, no_driver)) break;
+    std::vector<ConfigProblem> problems;
+    if (read_config(config, path, names[0].start_directory, no_driver, nullptr, &problems)) {
+      write_config_problems(console, path, problems);
+      break;
+    }
   }
   int failed = 0;
   try {

@@ -48,6 +48,14 @@ void write_unsaved_marks(ConsolePort& console, const std::vector<FileFailure>& f
   }
 }
 
+void write_kept_marks(ConsolePort& console, const std::vector<FileFailure>& kept) {
+  for (const FileFailure& file : kept) {
+    console.write_error("tavrin: " + console.sjis_from_terminal(file.path) +
+                        ": the state file was locked by another program; the read marks of "
+                        "this run are kept here and merged by the next run\n");
+  }
+}
+
 void write_unsaved_history(ConsolePort& console, const FileFailure& failure) {
   console.write_error("tavrin: " + console.sjis_from_terminal(failure.text()) +
                       " (what was typed at the prompts in this run is not kept)\n");

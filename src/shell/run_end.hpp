@@ -36,6 +36,9 @@ void write_fatal_message(ConsolePort& console, const DerivedNames& names, const 
 void write_unsaved_marks(ConsolePort& console, const std::vector<FileFailure>& failures);
 // The same for the prompts' history, whose file does not hold what the run typed.
 void write_unsaved_history(ConsolePort& console, const FileFailure& failure);
+// Each state file whose lock another program held to the end, and the file beside it that
+// keeps the run's read marks until the next run merges them.
+void write_kept_marks(ConsolePort& console, const std::vector<FileFailure>& kept);
 
 // A cleared screen and the shell's cursor on row 1, after a stop signal.
 void show_interrupted(TextScreen& screen, ConsolePort& console);

@@ -226,19 +226,28 @@ TEST(ReadConfig, EdgeCases) {
          c.handle = "\x91\xBE\x98Y";
          c.bin_dir = "/bin dir/";
        }},
-      {"a long line is read as two; the second piece matches a key",
-       dos_lines({comment80 + "TAB=8"}), [](Config& c) { c.tab_width = 8; }},
+      {"a long comment is one line: its end is no setting", dos_lines({comment80 + "TAB=8"}),
+       [](Config&) {}},
       {"a line of exactly 80 bytes, then its newline as an empty line",
        dos_lines({"USER=" + std::string(75, 'u'), "TAB=8"}),
        [](Config& c) {
          c.user1 = std::string(75, 'u');
          c.tab_width = 8;
        }},
-      {"a long HANDLE line: capped, and its rest read as a line",
+      {"a long HANDLE line: capped, its end no line of its own",
        dos_lines({"HANDLE=" + a73 + "USER=ls"}),
+       [a73](Config& c) { c.handle = a73.substr(0, 19); }},
+      {"a command longer than 80 bytes is kept whole",
+       dos_lines({"USER2=echo " + a73 + " >$HOME/out", "TAB=8"}),
        [a73](Config& c) {
-         c.handle = a73.substr(0, 19);
-         c.user1 = "ls";
+         c.user2 = "echo " + a73 + " >$HOME/out";
+         c.tab_width = 8;
+       }},
+      {"a line longer than 512 bytes, across the reader's pieces, CR LF at the edge",
+       dos_lines({"BIN_DIR=/" + std::string(502, 'b'), "TAB=8"}),
+       [](Config& c) {
+         c.bin_dir = "/" + std::string(502, 'b');
+         c.tab_width = 8;
        }},
       {"L_OPT. capped at 4 bytes", dos_lines({"L_OPT.=+LINE="}),
        [](Config& c) { c.l_opt = "+LIN"; }},
@@ -345,6 +354,33 @@ TEST(ReadConfig, AnAbsentDriverIsNeverCalled) {
   RecordingDriver driver(false);
   read_bytes(dos_lines({"BLUE_BACK=3", "CLICK=1"}), driver);
   EXPECT_TRUE(driver.calls.empty());
+}
+
+// The lines that give no setting, each named once by its number; the others still count.
+TEST(ReadConfig, LinesOfNoSettingAreNamedByNumber) {
+  const std::string too_long = "USER=" + std::string(5000, 'u');
+  const std::string file = dos_lines({"; comment", "", "EDITR=vi", "editor=vi", "TAB=8", too_long,
+                                      " HANDLE=X", "HANDLE=TARO"}) +
+                           "TELEG";  // the last line, without newline
+  TempDir dir;
+  write_file(dir.file("tavrin.cfg"), file);
+  Config config;
+  RecordingDriver driver;
+  std::vector<ConfigProblem> problems;
+  ASSERT_TRUE(read_config(config, dir.file("tavrin.cfg"), kStart, driver, nullptr, &problems));
+  std::vector<std::string> said;
+  for (const ConfigProblem& p : problems)
+    said.push_back(p.text("t.cfg"));
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "t.cfg:3: no setting of that name; ignored",
+                      "t.cfg:4: no setting of that name; ignored",
+                      "t.cfg:6: longer than 4096 bytes; ignored",
+                      "t.cfg:7: no setting of that name; ignored",
+                      "t.cfg:9: no setting of that name; ignored",
+                  }));
+  EXPECT_EQ(config.tab_width, 8);
+  EXPECT_EQ(config.handle, "TARO");
+  EXPECT_TRUE(config.user1.empty()) << "a line too long is not cut into a setting";
 }
 
 TEST(ReadConfig, AMissingFileIsReportedAndChangesNothing) {

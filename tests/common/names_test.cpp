@@ -17,19 +17,23 @@ TEST(LogNames, FileNameAndBaseName) {
       {"bbs0315.log", "BBS0315.LOG", "BBS"},
       {"NEWS.LOG", "NEWS.LOG", "NEWS"},
       {"ABCDEFGH.LOG", "ABCDEFGH.LOG", "ABCDEFGH"},
-      {"0315.LOG", "0315.LOG", ""},
+      // A name of digits alone keeps its whole stem: no hidden ".EX", no ".marks" shared.
+      {"0315.LOG", "0315.LOG", "0315"},
+      {"19951220.LOG", "19951220.LOG", "19951220"},
+      {"1BBS.LOG", "1BBS.LOG", "1BBS"},
       {"SELV1220.LOG", "SELV1220.LOG", "SELV"},
       {"NEWS", "NEWS", "NEWS"},
       {"A.B.C", "A.B.C", "A"},
-      // Dots at the very start are passed over in the search for the extension and kept.
-      {"..ABC.LOG", "..ABC.LOG", "..ABC"},
-      {".LOG", ".LOG", ".LOG"},
-      {"...", "...", "..."},
+      // Dots at the very start are left out: no base name is a hidden name.
+      {"..ABC.LOG", "..ABC.LOG", "ABC"},
+      {".LOG", ".LOG", "LOG"},
+      {".0315.LOG", ".0315.LOG", "0315"},
+      {"...", "...", "LOG"},
       // Only the first 8 bytes are searched for a digit.
       {"ABCDEFGH9.LOG", "ABCDEFGH9.LOG", "ABCDEFGH9"},
       {"ABCDEFG9.LOG", "ABCDEFG9.LOG", "ABCDEFG"},
-      {"..ABCDEF9.LOG", "..ABCDEF9.LOG", "..ABCDEF9"},
-      {"..ABCDE9.LOG", "..ABCDE9.LOG", "..ABCDE"},
+      {"..ABCDEFGH9.LOG", "..ABCDEFGH9.LOG", "ABCDEFGH9"},
+      {"..ABCDE9.LOG", "..ABCDE9.LOG", "ABCDE"},
       {"AB.0315", "AB.0315", "AB"},
       // Only a-z change case; other bytes, Shift-JIS among them, stay.
       {"log_\x83\x8D\x83O.txt", "LOG_\x83\x8D\x83O.TXT", "LOG_\x83\x8D\x83O"},
@@ -37,7 +41,7 @@ TEST(LogNames, FileNameAndBaseName) {
       // A directory part is kept as typed and plays no part in the base name.
       {"logs/bbs0315.log", "logs/BBS0315.LOG", "BBS"},
       {"/home/taro/2024.d/news.log", "/home/taro/2024.d/NEWS.LOG", "NEWS"},
-      {"a.b/0315.log", "a.b/0315.LOG", ""},
+      {"a.b/0315.log", "a.b/0315.LOG", "0315"},
   };
   for (const LogNameCase& c : cases) {
     SCOPED_TRACE(c.argument);

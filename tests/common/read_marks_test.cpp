@@ -1,7 +1,10 @@
 #include "common/read_marks.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -234,6 +237,159 @@ TEST_F(Marks, WithoutAPlaceTheMarksLastForTheRunAndThatIsToldOnce) {
   run.save();
   EXPECT_FALSE(run.take_trouble());
   EXPECT_EQ(run.unsaved().size(), 1u);
+}
+
+// Another program holding the lock, even a shared lock of a reader, never stops the run: the
+// change waits, is kept for the run, and goes out with the first try after the lock is free.
+TEST_F(Marks, ALockHeldElsewhereIsNeverWaitedFor) {
+  for (const int how : {LOCK_EX, LOCK_SH}) {
+    std::filesystem::remove_all(directory());
+    std::filesystem::create_directories(directory());
+    const int held = ::open((directory() + "/.BBS.marks.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, how), 0);
+    ReadMarks run(directory());
+    EXPECT_TRUE(run.set_read("BBS", record(1), true));
+    EXPECT_FALSE(run.save());
+    EXPECT_TRUE(run.busy());
+    EXPECT_TRUE(run.is_read("BBS", record(1))) << "kept for the run meanwhile";
+    EXPECT_FALSE(run.retry());
+    EXPECT_FALSE(std::filesystem::exists(state_file()));
+    EXPECT_FALSE(run.take_trouble()) << "a lock held is no trouble to tell";
+    ::close(held);
+    EXPECT_TRUE(run.retry());
+    EXPECT_FALSE(run.busy());
+    EXPECT_EQ(parse_marks(read_file(state_file())).records, std::vector<RecordIdentity>{record(1)});
+  }
+}
+
+std::vector<std::string> waiting_files(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".waiting")) names.push_back(name);
+  }
+  return names;
+}
+
+// Held to the end, the lock keeps the marks out of the state file: they go into a file of
+// their own, which the next run reads as its own marks and merges into the state file with
+// its first write, marks taken off included.
+TEST_F(Marks, MarksTheLockKeptOutAreMergedByTheNextRun) {
+  {
+    ReadMarks earlier(directory());
+    earlier.set_read("BBS", record(1), true);
+    earlier.set_read("BBS", record(2), true);
+    ASSERT_TRUE(earlier.save());
+  }
+  const int held = ::open((directory() + "/.BBS.marks.lock").c_str(), O_RDWR);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_SH), 0);
+  {
+    ReadMarks run(directory());
+    run.set_read("BBS", record(2), false);
+    run.set_read("BBS", record(3), true);
+    EXPECT_FALSE(run.save());
+    const ReadMarks::Kept kept = run.keep_for_next_run();
+    EXPECT_TRUE(kept.lost.empty());
+    ASSERT_EQ(kept.for_next_run.size(), 1u);
+    EXPECT_TRUE(kept.for_next_run[0].path.starts_with(directory() + "/BBS.marks."));
+    EXPECT_TRUE(run.unsaved().empty());
+  }
+  ASSERT_EQ(waiting_files(directory()).size(), 1u);
+  {
+    // While the lock is still held, a run shows them and keeps them waiting once more.
+    ReadMarks second(directory());
+    EXPECT_TRUE(second.is_read("BBS", record(1)));
+    EXPECT_FALSE(second.is_read("BBS", record(2)));
+    EXPECT_TRUE(second.is_read("BBS", record(3)));
+    second.set_read("BBS", record(4), true);
+    EXPECT_FALSE(second.save());
+    EXPECT_EQ(second.keep_for_next_run().for_next_run.size(), 1u);
+  }
+  EXPECT_EQ(waiting_files(directory()).size(), 1u) << "the second keeps the first's marks too";
+  ::close(held);
+  ReadMarks third(directory());
+  third.set_read("BBS", record(5), true);
+  ASSERT_TRUE(third.save());
+  EXPECT_TRUE(waiting_files(directory()).empty());
+  EXPECT_EQ(parse_marks(read_file(state_file())).records,
+            (std::vector<RecordIdentity>{record(1), record(3), record(4), record(5)}));
+}
+
+// A mark is one line whatever way the file wrote it: escapes of bytes that need none and
+// repeats come out once, in the written form.
+TEST_F(Marks, AMarkWrittenTwoWaysIsOneMark) {
+  std::filesystem::create_directories(directory());
+  write_file(state_file(), std::string(kHeading) +
+                               "\nPROGRAM\t  101\t95/03/14\t21:05:33\tABC1234\r\n"
+                               "\\x50ROGRAM\t  101\t95/03/14\t21:05:33\tABC1234\n"
+                               "PROGRAM\t  101\t95/03/14\t21:05:33\tABC1234\n"
+                               "A\\x5c\tB\tC\tD\tE");
+  ReadMarks run(directory());
+  EXPECT_TRUE(run.is_read("BBS", record(1)));
+  EXPECT_TRUE(run.is_read("BBS", {"A\\", "B", "C", "D", "E"}));
+  run.set_read("BBS", record(2), true);
+  ASSERT_TRUE(run.save());
+  EXPECT_EQ(lines_of(read_file(state_file())).size(), 4u) << read_file(state_file());
+  EXPECT_EQ(parse_marks(read_file(state_file())).records,
+            (std::vector<RecordIdentity>{record(1), {"A\\", "B", "C", "D", "E"}, record(2)}));
+}
+
+// A state directory others could change under the run is not used: said once, the marks
+// kept for the run, nothing written there. With the sticky bit it serves, as TMP_DIR does.
+TEST_F(Marks, ADirectoryOthersMayChangeIsRefusedUnlessSticky) {
+  for (const bool sticky : {false, true}) {
+    std::filesystem::remove_all(directory());
+    std::filesystem::create_directories(directory());
+    ::chmod(directory().c_str(), sticky ? 01777 : 0777);
+    ReadMarks run(directory());
+    EXPECT_TRUE(run.set_read("BBS", record(1), true));
+    EXPECT_TRUE(run.set_read("BBS", record(2), true));
+    run.save();
+    EXPECT_TRUE(run.is_read("BBS", record(1)));
+    EXPECT_EQ(std::filesystem::exists(state_file()), sticky);
+    std::optional<MarksTrouble> trouble = run.take_trouble();
+    if (sticky) {
+      EXPECT_FALSE(trouble);
+      continue;
+    }
+    ASSERT_TRUE(trouble);
+    EXPECT_EQ(trouble->kind, MarksTrouble::Kind::refused_place);
+    EXPECT_EQ(trouble->failure.path, directory());
+    EXPECT_FALSE(run.is_read("NEWS", record(1)));
+    EXPECT_FALSE(run.take_trouble()) << "told once, for every base name";
+  }
+}
+
+TEST_F(Marks, AStateFileOverTheCapIsToldAndLeftAlone) {
+  std::filesystem::create_directories(directory());
+  write_file(state_file(), std::string(kHeading) + "\n");
+  std::filesystem::resize_file(state_file(), kLargestMarksFile + 1);
+  ReadMarks run(directory());
+  EXPECT_FALSE(run.is_read("BBS", record(1)));
+  const std::optional<MarksTrouble> trouble = run.take_trouble();
+  ASSERT_TRUE(trouble);
+  EXPECT_EQ(trouble->kind, MarksTrouble::Kind::too_large);
+  run.set_read("BBS", record(1), true);
+  run.save();
+  EXPECT_EQ(std::filesystem::file_size(state_file()), kLargestMarksFile + 1);
+  EXPECT_FALSE(run.take_trouble());
+}
+
+TEST(MarkLinesTable, FindsEveryLineAddedAndNoOther) {
+  MarkLines lines;
+  for (int i = 0; i < 5000; ++i)
+    EXPECT_TRUE(lines.add("mark " + std::to_string(i)));
+  EXPECT_FALSE(lines.add("mark 17"));
+  EXPECT_EQ(lines.size(), 5000u);
+  for (int i = 0; i < 5000; ++i)
+    ASSERT_TRUE(lines.contains("mark " + std::to_string(i))) << i;
+  EXPECT_FALSE(lines.contains("mark 5000"));
+  EXPECT_FALSE(lines.contains("mark")) << "a line's beginning is not the line";
+  lines.adopt("b\na\nb\nc\na\n");
+  EXPECT_EQ(lines.text(), "b\na\nc\n");
+  EXPECT_EQ(lines.line(2), "c\n");
 }
 
 }  // namespace

@@ -691,5 +691,42 @@ TEST_F(FrameRendererTest, HandingBackMovesTheCursorOnlyWhereItIsNotAndShowsIt) {
   EXPECT_EQ(renderer.hand_back(5, 7), "");
 }
 
+// The farewell written on the shell's screen: the rows above the console cursor as lines
+// where the shell's cursor stands, each from its first cell that shows, in its colours, the
+// shell's own cells before it and after it untouched.
+TEST_F(FrameRendererTest, RowsAsLinesFollowTheShellsTextAndLeaveItsCellsBe) {
+  vt.feed("$ shell\r\n");
+  text(2, 1, kJapanese, 0xC1);
+  text(0, 2, " reverse ", 0xE5);
+  const std::string bytes = renderer.as_lines(screen, 4);
+  EXPECT_FALSE(std::regex_search(bytes, std::regex("\x1b\\[[0-9;]*[HJ]"))) << "a row addressed";
+  vt.feed(bytes);
+  EXPECT_EQ(vt.row_text(0).substr(0, 7), "$ shell");
+  EXPECT_EQ(from_column(1, 0), " ");
+  EXPECT_EQ(vt.cell(0, 2).bg, -1) << "a blank before the text is the shell's";
+  EXPECT_EQ(vt.row_text(2).substr(0, 2 + kJapanese.size() * 3 / 2), "  ア名前のテスト　です");
+  EXPECT_EQ(vt.cell(2, 2).fg, 3);
+  EXPECT_EQ(vt.cell(2, 2).bg, 0);
+  // A reverse blank shows: it is drawn from the first column.
+  EXPECT_TRUE(vt.cell(0, 3).reverse);
+  EXPECT_EQ(vt.cell(0, 3).bg, 0);
+  EXPECT_EQ(vt.cell(9, 3).bg, -1) << "nothing after the row's last cell that shows";
+  EXPECT_EQ(from_column(4, 0), " ");
+  EXPECT_EQ(vt.cursor_x(), 0);
+  EXPECT_EQ(vt.cursor_y(), 5);
+  // The next frame draws the whole grid.
+  EXPECT_NE(renderer.frame(screen).find("\x1b[2J"), std::string::npos);
+}
+
+TEST_F(FrameRendererTest, OnATerminalWithoutColoursEveryCellIsWhiteWithItsReverse) {
+  renderer.set_monochrome(true);
+  text(0, 0, "cyan", 0xA1);
+  text(0, 1, "bar", 0x85);
+  show();
+  EXPECT_EQ(vt.cell(0, 0).fg, 7);
+  EXPECT_EQ(vt.cell(0, 1).fg, 7);
+  EXPECT_TRUE(vt.cell(0, 1).reverse);
+}
+
 }  // namespace
 }  // namespace tavrin

@@ -107,15 +107,18 @@ TEST(Appending, TwoRunsAtOnceKeepTheirLinesWholeAndTheirEditorsOnTheirOwnScripts
   ASSERT_TRUE(editors[1].files[1].has_value());
   EXPECT_EQ(marked(run, *editors[1].files[1]), both);
 
-  // Download requests from both as fast as the keys come; a key that comes while its run is
-  // still at the one before is thrown away, and each one taken shows the notice once.
+  // Download requests from both as fast as the keys come, each D after the first asking
+  // whether to write the same request again and a y saying so; a key that comes while its run
+  // is still at the one before is thrown away, and each request written shows the notice once.
   const std::size_t first_from = first.output().size();
   const std::size_t other_from = other->output().size();
   for (int i = 0; i < 40; ++i) {
-    first.emulator().type(U'D');
-    other->emulator().type(U'D');
-    first.pump(0ms, false, 5ms);
-    other->pump(0ms, false, 5ms);
+    for (char32_t key : {U'D', U'y'}) {
+      first.emulator().type(key);
+      other->emulator().type(key);
+      first.pump(0ms, false, 5ms);
+      other->pump(0ms, false, 5ms);
+    }
   }
   // A notice still up is a line perhaps not yet written.
   const auto no_notice = [](const Emulator& s) {

@@ -6,6 +6,9 @@
 #include <signal.h>
 #include <string.h>
 
+#include <ostream>
+
+#include "harness/hostile_checks.hpp"
 #include "harness/request_checks.hpp"
 #include "harness/run_directory.hpp"
 #include "harness/screen_checks.hpp"
@@ -79,7 +82,7 @@ TEST_P(InterruptWhileTheEditorRuns, GoesToTheEditorAndTheRunCarriesOn) {
   } else {
     run.session->process().send_signal(SIGINT);
   }
-  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(run.screen());
+  ASSERT_TRUE(answered_take_back(*run.session, title_list_back)) << shown(run.screen());
   EXPECT_EQ(run.stand_ins.runs(kEditorStandIn)[0].note("signal"), "INT\n");
   EXPECT_TRUE(run.session->running());
   EXPECT_TRUE(same_screen(before, run.screen()));
@@ -101,7 +104,7 @@ TEST(WhileTheEditorRuns, ASizeChangeIsLaidOutOnceItHasEnded) {
   run.session->resize(30, 80);
   run.stand_ins.release(kEditorStandIn);
   const Emulator& s = run.screen();
-  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
+  ASSERT_TRUE(answered_take_back(*run.session, title_list_back)) << shown(s);
   EXPECT_TRUE(text_at(s, 29, 0, texts::kKeyHelp));
   EXPECT_TRUE(attr_over(s, 29, 0, 80, attr::kCyanReverse));
   EXPECT_TRUE(banner_row(s, "BBS0315.LOG"));
@@ -133,10 +136,84 @@ TEST(WhileTheEditorRuns, ItReadsTheKeysInTheUsersModesAndTheProgramGetsNoneOfThe
   // Typed ahead while the editor no longer reads: thrown away when it ends.
   run.session->send_raw("DDD");
   run.stand_ins.release(kEditorStandIn);
-  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
+  ASSERT_TRUE(answered_take_back(*run.session, title_list_back)) << shown(s);
   run.session->pump(300ms);
   EXPECT_TRUE(same_screen(before, s));
   EXPECT_FALSE(run.dir.exists("BBS.EX")) << "a key typed for the editor was the program's";
+  EXPECT_TRUE(run.leave());
+}
+
+// The terminal here belongs to no shell with job control: nothing could continue a stopped
+// program. Ctrl-Z while the editor runs reaches both; an editor that catches it goes on, and
+// so does the program, which takes the terminal back once the editor ends. An editor that
+// stops itself is continued, since no shell will.
+struct EditorStop {
+  const char* name;
+  const char* behaviour;  // before the editor waits for its release
+  const char* note;       // what it notes once it goes on, if anything
+};
+
+std::ostream& operator<<(std::ostream& out, const EditorStop& e) {
+  return out << e.name;
+}
+
+class StopWithoutJobControl : public ::testing::TestWithParam<EditorStop> {};
+
+TEST_P(StopWithoutJobControl, NeitherStaysStopped) {
+  const EditorStop& e = GetParam();
+  WriterRun run;
+  run.stand_ins.add(kEditorStandIn, e.behaviour + std::string(kWaitForRelease));
+  ASSERT_TRUE(run.start({"HANDLE TARO"}));
+  const ScreenSnapshot before = snapshot(run.screen());
+  run.session->type(U'R');
+  ASSERT_TRUE(run.stand_ins.wait_runs(kEditorStandIn, 1));
+  const StandInRun editor = run.stand_ins.runs(kEditorStandIn)[0];
+  for (int i = 0; i < 500 && editor.note("ready").empty(); ++i)
+    run.session->pump(0ms, false, 10ms);
+  ASSERT_FALSE(editor.note("ready").empty()) << "the editor never got ready";
+  run.session->send_raw("\x1a");
+  if (e.note[0] != '\0') {
+    for (int i = 0; i < 500 && editor.note(e.note).empty(); ++i)
+      run.session->pump(0ms, false, 10ms);
+    EXPECT_FALSE(editor.note(e.note).empty()) << "the editor stays stopped";
+  }
+  run.stand_ins.release(kEditorStandIn);
+  const Emulator& s = run.screen();
+  ASSERT_TRUE(run.session->pump_until(title_list_back)) << "the program stays stopped\n"
+                                                        << shown(s);
+  EXPECT_TRUE(same_screen(before, s));
+  run.session->press(Key::Down);
+  EXPECT_TRUE(attr_over(s, 2, 0, 80, attr::kMagentaReverse));
+  EXPECT_TRUE(run.leave());
+  EXPECT_EQ(with_stamps_marked(run.read("BBS.UP"), "TARO", run.started, std::time(nullptr)),
+            kScript);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editors, StopWithoutJobControl,
+    ::testing::Values(
+        EditorStop{"catching_it", "trap 'echo TSTP >\"$d/caught\"' TSTP\necho >\"$d/ready\"\n",
+                   "caught"},
+        EditorStop{"ignoring_it", "trap '' TSTP\necho >\"$d/ready\"\n", ""},
+        EditorStop{"stopping_itself",
+                   "trap 'kill -STOP $$; echo >\"$d/continued\"' TSTP\necho >\"$d/ready\"\n",
+                   "continued"}),
+    [](const ::testing::TestParamInfo<EditorStop>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+// Ctrl-Z on a screen, where no shell could continue the program: it does not stop, and the
+// screen stays as it is, the shell's screen never shown.
+TEST(StopWithoutJobControl, CtrlZOnAScreenLeavesItAsItIs) {
+  WriterRun run;
+  ASSERT_TRUE(run.start({}));
+  const std::size_t before = run.session->output().size();
+  run.session->send_raw("\x1a");
+  run.session->press(Key::Down);
+  const Emulator& s = run.screen();
+  EXPECT_TRUE(attr_over(s, 2, 0, 80, attr::kMagentaReverse)) << shown(s);
+  EXPECT_TRUE(s.alternate_screen());
+  EXPECT_EQ(run.session->output().find("\x1b[?1049l", before), std::string::npos);
   EXPECT_TRUE(run.leave());
 }
 

@@ -4,10 +4,13 @@
 // modes as before the run.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
 
 #include <ostream>
 #include <string>
 
+#include "harness/hostile_checks.hpp"
 #include "harness/mode_checks.hpp"
 #include "harness/request_checks.hpp"
 #include "harness/run_directory.hpp"
@@ -68,10 +71,11 @@ TEST_P(EditorLeavesTheTerminal, TheProgramTakesItBackWhole) {
     EXPECT_EQ(s.dump().substr(0, s.dump().find("\n24|")),
               before.text.substr(0, before.text.find("\n24|")));
   } else {
-    ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
+    ASSERT_TRUE(answered_take_back(*run.session, title_list_back)) << shown(s);
     EXPECT_TRUE(same_screen(before, s));
   }
-  EXPECT_FALSE(s.alternate_screen());
+  // On the program's own screen again, whichever screen the editor left on.
+  EXPECT_TRUE(s.alternate_screen());
   EXPECT_TRUE(modes_equal(program_modes, run.session->modes_now()));
   // The flag belongs to the open terminal the editor shares: a frame sent while it is set can
   // go out in part.
@@ -107,6 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
         Misbehaviour{"colours", "printf '\\033[1;5;7;31;44mCOLOURED'\n"},
         Misbehaviour{"cursor_hidden", "printf '\\033[?25l'\n"},
         Misbehaviour{"application_keys", "printf '\\033=\\033[?1h'\n"},
+        Misbehaviour{"mouse_tracking",
+                     "printf '\\033[?1000h\\033[?1002h\\033[?1003h\\033[?1006h'\n"},
+        Misbehaviour{"origin_mode", "printf '\\033[5;10r\\033[?6h'\n"},
+        Misbehaviour{"bracketed_paste", "printf '\\033[?2004h'\n"},
         Misbehaviour{"scrolling_region", "printf '\\033[5;10r\\033[10;1H\\n\\n\\n'\n"},
         Misbehaviour{"line_drawing_set", "printf '\\033(0\\033)0\\016lqqk'\n"},
         Misbehaviour{"non_blocking",
@@ -118,6 +126,44 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Misbehaviour>& param_info) {
       return std::string(param_info.param.name);
     });
+
+// Every mode an editor may set, and the program ended while it still runs: by a stop signal,
+// which waits for the editor to end, or a crash, which does not. Either way the terminal is
+// given back with each of them set back.
+class ModesOfARunningEditor : public ::testing::TestWithParam<int> {};
+
+TEST_P(ModesOfARunningEditor, AreSetBackWhenTheRunEnds) {
+  const int sig = GetParam();
+  WriterRun run;
+  run.stand_ins.add(kEditorStandIn,
+                    "printf '\\033[?1049h\\033[?1000h\\033[?1002h\\033[?1003h\\033[?1006h"
+                    "\\033[?2004h\\033=\\033[?1h\\033[3;9r\\033[?6hEDITOR'\n" +
+                        std::string(kNoteSignals));
+  ASSERT_TRUE(run.start({"HANDLE TARO"}));
+  run.session->type(U'R');
+  ASSERT_TRUE(run.stand_ins.wait_runs(kEditorStandIn, 1));
+  ASSERT_TRUE(run.session->pump_until([](const Emulator& e) {
+    return e.dump().find("EDITOR") != std::string::npos;
+  })) << shown(run.screen());
+  run.session->process().send_signal(sig);
+  const ExitStatus status = run.session->wait_exit();
+  run.stand_ins.release(kEditorStandIn);
+  if (sig == SIGSEGV) {
+    EXPECT_EQ(status.signal, SIGSEGV);
+  } else {
+    EXPECT_EQ(status.code, 128 + sig);
+  }
+  const Emulator& s = run.screen();
+  EXPECT_TRUE(no_mode_left_set(run.session->output()));
+  EXPECT_FALSE(s.alternate_screen());
+  EXPECT_TRUE(s.cursor_visible());
+  EXPECT_TRUE(modes_equal(run.session->modes_before(), run.session->modes_now()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ModesOfARunningEditor, ::testing::Values(SIGTERM, SIGHUP, SIGSEGV),
+                         [](const ::testing::TestParamInfo<int>& param_info) {
+                           return std::string(sigabbrev_np(param_info.param));
+                         });
 
 }  // namespace
 }  // namespace tavrin::e2e

@@ -29,9 +29,28 @@ TEST(ColoursOnBlack, EveryCellOfTheTitleListAndTheFarewellThenTheTerminalsOwnCol
   session.press(Emulator::Key::Escape);
   const ExitStatus status = session.wait_exit();
   EXPECT_TRUE(status.exited);
+  // The farewell is written on the shell's own screen, which the program's screen leaves as
+  // it was: its text in colours on black, from its first cell to its last, the rest of the
+  // shell's screen untouched.
   EXPECT_TRUE(text_at(s, 1, 2, texts::kFarewell));
-  for (int row = 0; row < s.rows(); ++row)
-    EXPECT_TRUE(explicit_colours_on_black(s, row)) << "farewell";
+  const std::u32string farewell_row = from_utf8(s.row_text(1));
+  const int text_begin = 2;  // the farewell's reverse blank
+  const auto text_end = static_cast<int>(farewell_row.find_last_not_of(U' ')) + 1;
+  for (int x = 0; x < s.columns(); ++x) {
+    const Cell c = s.cell(1, x);
+    if (x >= text_begin && x < text_end) {
+      EXPECT_TRUE(c.colour >= 0 && c.background == 0) << "farewell column " << x;
+    } else {
+      EXPECT_TRUE(c.chars.empty() && c.default_background) << "farewell row, column " << x;
+    }
+  }
+  for (int row = 0; row < s.rows(); ++row) {
+    if (row == 1) continue;
+    for (int x = 0; x < s.columns(); ++x) {
+      const Cell c = s.cell(row, x);
+      EXPECT_TRUE(c.chars.empty() && c.default_background) << "row " << row << " column " << x;
+    }
+  }
 
   const Pen pen = s.pen();
   EXPECT_EQ(pen.colour, -1);

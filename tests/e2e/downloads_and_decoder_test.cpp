@@ -74,6 +74,47 @@ TEST(Download, DInTheViewerTakesTheFileNameFromAJapaneseTitle) {
   EXPECT_TRUE(run.leave());
 }
 
+// The notice names the list it wrote to; the same request again, from the list or the viewer,
+// is written only after a yes, other keys leaving the list as it was and the screen too.
+TEST(Download, TheSameRequestAgainAsksFirst) {
+  WriterRun run;
+  ASSERT_TRUE(run.start({}));
+  const std::string line = "DL\tPROGRAM   123,Hello.lzh";
+  std::size_t from = run.session->output().size();
+  ASSERT_TRUE(run.key_leaving_the_screen(U'D'));
+  EXPECT_NE(run.session->output().find("BBS.EX に書き出しました", from), std::string::npos);
+  const auto asked = [](const Emulator& s) {
+    return static_cast<bool>(text_at(
+        s, 24, 0, " 同じ要求が既にあります。もう一度書きますか？ [Y]:はい/[他のキー]:いいえ"));
+  };
+  struct Answer {
+    bool viewer;
+    char32_t key;
+    std::size_t lines;
+  };
+  for (const Answer& a : {Answer{false, U'n', 1}, Answer{false, U'D', 1}, Answer{true, U'Y', 2},
+                          Answer{false, U'y', 3}}) {
+    SCOPED_TRACE(std::string(1, static_cast<char>(a.key)) + (a.viewer ? " in the viewer" : ""));
+    if (a.viewer) run.session->press(Key::Enter);
+    const auto back = a.viewer ? viewer_back : title_list_back;
+    ASSERT_TRUE(back(run.screen())) << shown(run.screen());
+    const ScreenSnapshot before = snapshot(run.screen());
+    run.session->type(U'D');
+    ASSERT_TRUE(run.session->pump_until(asked)) << shown(run.screen());
+    from = run.session->output().size();
+    run.session->type(a.key);
+    ASSERT_TRUE(run.session->pump_until([&](const Emulator& s) {
+      return back(s) && same_screen(before, s) &&
+             run.read("BBS.EX") == dos_lines(Lines(a.lines, line));
+    })) << shown(run.screen())
+        << run.read("BBS.EX");
+    const bool yes = a.key == U'Y' || a.key == U'y';
+    EXPECT_EQ(run.session->output().find("書き出しました", from) != std::string::npos, yes);
+    if (a.viewer) run.session->press(Key::Escape);
+  }
+  EXPECT_TRUE(run.leave());
+}
+
 TEST(Decoder, IRunsTheDecoderOnTheArticleTextAlone) {
   WriterRun run;
   ASSERT_TRUE(run.start({}));

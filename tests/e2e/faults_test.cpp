@@ -197,6 +197,7 @@ const Unwritable kUnwritable[] = {
      false,
      [](FaultRun& r) {
        limit_file_size(r.session->process().pid(), kRequests.size() + 10);
+       r.session->press(Emulator::Key::Down);  // a record the list has no request of yet
        r.session->type(U'D');
      },
      " ./FAULT.EX: File too large"},
@@ -492,10 +493,12 @@ const CallFault kCallFaults[] = {
      [](FaultRun& r) { r.dir.write("FAULT.UP", kScript); },
      [](FaultRun& r) { r.session->type(U'E'); }, "FAULT.UP", kScript + kTopicHead.substr(0, 10),
      "/FAULT.UP: No space left on device; 10 bytes of the text were left at its end"},
-    {"ctrl_z_not_put_back", "pwrite:FAULT.UP:ENOSPC:10",
+    // The script's first byte goes onto the Ctrl-Z, the data then fails to reach the disk,
+    // and the Ctrl-Z cannot be written back.
+    {"ctrl_z_not_put_back", "fdatasync:FAULT.UP:EIO;pwrite:FAULT.UP:ENOSPC:1",
      [](FaultRun& r) { r.dir.write("FAULT.UP", kScript + "\x1a"); },
      [](FaultRun& r) { r.session->type(U'E'); }, "FAULT.UP", kScript,
-     "/FAULT.UP: No space left on device; it is as it was but for the Ctrl-Z that ended it, "
+     "/FAULT.UP: Input/output error; it is as it was but for the Ctrl-Z that ended it, "
      "which is gone"},
     {"data_not_synced_taken_back", "fdatasync:FAULT.UP:EIO",
      [](FaultRun& r) { r.dir.write("FAULT.UP", kScript); },

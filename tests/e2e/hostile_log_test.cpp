@@ -44,8 +44,9 @@ std::string hostile_log() {
     if (change.property == VTERM_PROP_TITLE || change.property == VTERM_PROP_ICONNAME) {
       return ::testing::AssertionFailure() << "the title was set to \"" << change.text << "\"";
     }
-    if (change.property == VTERM_PROP_ALTSCREEN || change.property == VTERM_PROP_REVERSE ||
-        change.property == VTERM_PROP_MOUSE) {
+    // The alternate screen is the program's own, taken once (below).
+    if ((change.property == VTERM_PROP_REVERSE || change.property == VTERM_PROP_MOUSE) &&
+        change.value != 0) {
       return ::testing::AssertionFailure()
              << "terminal property " << change.property << " set to " << change.value;
     }
@@ -54,7 +55,6 @@ std::string hostile_log() {
   const std::string_view forbidden[] = {"\x1b]",
                                         "\x1b"
                                         "c",
-                                        "\x1b[?1049h",
                                         "\x1b[?5h",
                                         "\x1b[?1000h",
                                         "\x07",
@@ -69,6 +69,13 @@ std::string hostile_log() {
     }
     return ::testing::AssertionFailure() << "the program sent" << hex;
   }
+  // The log holds the sequence that takes the alternate screen: only the program's own
+  // taking of it, with the first frame, may reach the terminal.
+  const std::string& output = session.output();
+  const std::size_t own = output.find("\x1b[?1049h");
+  if (own == std::string::npos || output.find("\x1b[?1049h", own + 1) != std::string::npos) {
+    return ::testing::AssertionFailure() << "the alternate screen taken other than once";
+  }
   if (!banner_row(s, "EVIL.LOG")) return banner_row(s, "EVIL.LOG");
   return ::testing::AssertionSuccess();
 }
@@ -82,7 +89,7 @@ TEST(HostileLog, EscapeSequencesInTheLogChangeNothingInTheTerminal) {
   const Emulator& s = session.screen();
 
   EXPECT_TRUE(terminal_state_untouched(session));
-  EXPECT_FALSE(s.alternate_screen());
+  EXPECT_TRUE(s.alternate_screen());
   // Every row in its place: each byte of the log took one cell, so the fields after the SIG
   // name stand where they belong, and the rows after the list are still blank.
   for (std::size_t i = 0; i < kHostile.size(); ++i) {

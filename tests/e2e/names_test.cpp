@@ -4,12 +4,15 @@
 
 #include <filesystem>
 
+#include "harness/browse_checks.hpp"
+#include "harness/hostile_checks.hpp"
 #include "harness/log_builder.hpp"
 #include "harness/program_texts.hpp"
 #include "harness/run_directory.hpp"
 #include "harness/screen_checks.hpp"
 #include "harness/terminal_session.hpp"
 #include "harness/title_list_checks.hpp"
+#include "harness/writer_run.hpp"
 
 namespace tavrin::e2e {
 namespace {
@@ -84,6 +87,42 @@ TEST(Names, TheIdLineOfTheSenderWinsOverAnEarlierLineThatOnlyBeginsWithIt) {
   EXPECT_TRUE(text_at(s, 1, 28, "TARO     Hello")) << shown(s);
   // An empty sender ID looks nothing up: no handle.
   EXPECT_TRUE(text_at(s, 2, 0, "PROGRAM    }    2 03/14.21h          ")) << shown(s);
+}
+
+// A log whose name cut at its first digit would give nothing, or that begins with a dot: its
+// request list and read marks take a name of their own, and none the run makes is hidden but
+// its lock file.
+struct BaseNameCase {
+  const char* log;
+  const char* base;
+};
+
+TEST(Names, NoFileOfALogIsAHiddenName) {
+  const BaseNameCase cases[] = {
+      {"19951220.log", "19951220"},
+      {"0315.log", "0315"},
+      {".net0315.log", "NET"},
+  };
+  for (const BaseNameCase& c : cases) {
+    SCOPED_TRACE(c.log);
+    WriterRun run;
+    run.dir.write(c.log, fixture("bbs0315.log"));
+    ASSERT_TRUE(run.start({}, c.log));
+    ASSERT_TRUE(run.key_leaving_the_screen(U'D'));
+    run.session->press(Emulator::Key::Enter);
+    ASSERT_TRUE(run.session->pump_until(shows_viewer)) << shown(run.screen());
+    run.session->press(Emulator::Key::Escape);
+    ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(run.screen());
+    ASSERT_TRUE(run.leave());
+    const std::string base(c.base);
+    EXPECT_TRUE(run.dir.exists(base + ".EX"));
+    EXPECT_TRUE(std::filesystem::exists(run.dir.marks_file(base)));
+    for (const std::string& name : directory_entries(run.dir.path())) {
+      if (name.starts_with(".") && name != c.log) {
+        EXPECT_EQ(name, "." + base + ".EX.lock");
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <ostream>
 
 #include "harness/browse_checks.hpp"
@@ -82,16 +84,22 @@ class OtherUser {
 
   // Runs what the other user does in a process of theirs; true when it returned true.
   bool does(const std::function<bool()>& what) const {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(gid_) != 0 || ::setuid(uid_) != 0) _exit(2);
-      _exit(what() ? 0 : 1);
-    }
+    const pid_t pid = holds(what);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
+  // The same without waiting for it: the process, for waitpid.
+  pid_t holds(const std::function<bool()>& what) const {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(gid_) != 0 || ::setuid(uid_) != 0) _exit(2);
+      _exit(what() ? 0 : 1);
+    }
+    return pid;
+  }
+  bool chown_to(const std::string& path) const { return ::chown(path.c_str(), uid_, gid_) == 0; }
 
  private:
   std::string name_;
@@ -242,6 +250,151 @@ INSTANTIATE_TEST_SUITE_P(Links, PlantedByAnotherUser, ::testing::ValuesIn(kPlant
                          [](const ::testing::TestParamInfo<Planted>& param_info) {
                            return std::string(param_info.param.name);
                          });
+
+// A request file the other user made, mode 0666, in a sticky directory both can write: its
+// owner could read and change every script appended to it. It is never written to; the run
+// ends with the file message, and the file is as its owner left it.
+struct Owned {
+  const char* name;
+  const char* file;
+  const char* config;
+  char32_t key;
+};
+
+std::ostream& operator<<(std::ostream& out, const Owned& o) {
+  return out << o.name;
+}
+
+class OwnedByAnotherUser : public ::testing::TestWithParam<Owned> {};
+
+TEST_P(OwnedByAnotherUser, IsNeverAppendedTo) {
+  const Owned& o = GetParam();
+  OtherUser other;
+  if (!other.made()) GTEST_SKIP() << "no second user: needs root and useradd";
+  WriterRun run;
+  const std::string shared = shared_directory(run.dir, true);
+  const std::string file = shared + "/" + o.file;
+  ASSERT_TRUE(other.does([&] {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0 || ::fchmod(fd, 0666) != 0) return false;
+    return ::write(fd, "theirs\r\n", 8) == 8 && ::close(fd) == 0;
+  }));
+  run.dir.write_config({std::string(kEditorSetting), o.config});
+  SessionOptions options = options_for(run.dir, {"bbs0315.log"});
+  options.environment = {run.stand_ins.path_entry()};
+  TerminalSession session(options);
+  ASSERT_TRUE(session.pump_until(title_list_back)) << shown(session.screen());
+  session.type(o.key);
+  EXPECT_TRUE(ended_with_fatal(
+      session, run.dir, texts::kFileNotOpened,
+      std::string(o.file) + ": a file of another user in a directory that others can write; not "
+                            "written to"));
+  EXPECT_EQ(testing::read_file(file), "theirs\r\n");
+  EXPECT_TRUE(run.stand_ins.runs(kEditorStandIn).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OwnedByAnotherUser,
+                         ::testing::Values(Owned{"upload_scripts", "BBS.UP", "UP_DIR shared/",
+                                                 U'E'},
+                                           Owned{"request_list", "BBS.EX", "EX_DIR shared/", U'D'}),
+                         [](const ::testing::TestParamInfo<Owned>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+// The read marks' state directory as the other user could make it: theirs, or their lock on
+// the state file's lock file (a shared one, as a reader takes). The run never waits on them:
+// a directory of theirs is not used at all (said once, the marks kept for the run), and their
+// lock keeps the marks waiting, said on the key-help line, until it is let go.
+class MarksOfAnotherUser : public ::testing::Test {
+ protected:
+  MarksOfAnotherUser() {
+    fs::permissions(run_.dir.path(),
+                    fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+    fs::create_directories(directory());
+    fs::permissions(run_.dir.state_directory(), fs::perms::owner_all | fs::perms::others_exec);
+  }
+  std::string directory() const { return run_.dir.state_directory() + "/tavrin"; }
+  std::unique_ptr<TerminalSession> start() {
+    auto session = std::make_unique<TerminalSession>(options_for(run_.dir, {"bbs0315.log"}));
+    EXPECT_TRUE(session->pump_until([](const Emulator& e) { return !e.row_text(2).empty(); }))
+        << shown(session->screen());
+    return session;
+  }
+
+  OtherUser other_;
+  WriterRun run_;
+};
+
+TEST_F(MarksOfAnotherUser, TheirDirectoryIsNotUsed) {
+  if (!other_.made()) GTEST_SKIP() << "no second user: needs root and useradd";
+  ASSERT_TRUE(other_.chown_to(directory()));
+  auto session = start();
+  const Emulator& s = session->screen();
+  EXPECT_TRUE(
+      s.row_text(24).starts_with(" 既読の記録の場所が安全ではありません。この実行だけ覚えます: "))
+      << shown(s);
+  session->press(Key::Enter);
+  session->press(Key::Escape);
+  EXPECT_EQ(s.row_text(1)[10], '*') << "kept for the run\n" << shown(s);
+  EXPECT_TRUE(title_list_back(s)) << "told once\n" << shown(s);
+  session->press(Key::Escape);
+  EXPECT_TRUE(session->wait_exit().exited);
+  EXPECT_TRUE(directory_entries(directory()).empty()) << "written into their directory";
+}
+
+TEST_F(MarksOfAnotherUser, TheirLockIsNeverWaitedFor) {
+  if (!other_.made()) GTEST_SKIP() << "no second user: needs root and useradd";
+  fs::permissions(directory(),
+                  fs::perms::owner_all | fs::perms::others_exec | fs::perms::others_read);
+  const std::string lock = directory() + "/.BBS.marks.lock";
+  testing::write_file(lock, "");
+  fs::permissions(lock, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  int ready[2];
+  int hold[2];
+  ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(hold, O_CLOEXEC), 0);
+  const pid_t holder = other_.holds([&] {
+    ::close(ready[0]);
+    ::close(hold[1]);
+    const int fd = ::open(lock.c_str(), O_RDONLY);
+    if (fd < 0 || ::flock(fd, LOCK_SH) != 0) return false;
+    char byte = 1;
+    if (::write(ready[1], &byte, 1) != 1) return false;
+    return ::read(hold[0], &byte, 1) >= 0;
+  });
+  ::close(ready[1]);
+  ::close(hold[0]);
+  // Let go and waited for however the test ends.
+  struct LetGo {
+    int fd;
+    pid_t pid;
+    void now() {
+      if (fd >= 0) ::close(fd);
+      fd = -1;
+      int status = 0;
+      if (pid > 0) ::waitpid(pid, &status, 0);
+      pid = -1;
+    }
+    ~LetGo() { now(); }
+  } let_go{hold[1], holder};
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "their lock not taken";
+  ::close(ready[0]);
+
+  auto session = start();
+  const Emulator& s = session->screen();
+  session->press(Key::Enter);
+  EXPECT_TRUE(s.row_text(24).starts_with(" 既読の記録はロック中です。空きしだい保存します: "))
+      << shown(s);
+  const std::string marks = directory() + "/BBS.marks";
+  EXPECT_FALSE(fs::exists(marks));
+  let_go.now();
+  EXPECT_TRUE(session->pump_until([&](const Emulator&) { return fs::exists(marks); })) << shown(s);
+  session->press(Key::Escape);
+  session->press(Key::Escape);
+  EXPECT_TRUE(session->wait_exit().exited);
+  EXPECT_NE(testing::read_file(marks).find("\n"), std::string::npos);
+}
 
 // S into a directory others can write, where the other user has planted a link under the name
 // offered: neither replacing nor adding to it follows the link; the key-help line says why,

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "harness/browse_checks.hpp"
+#include "harness/hostile_checks.hpp"
 #include "harness/program_texts.hpp"
 #include "harness/request_checks.hpp"
 #include "harness/screen_checks.hpp"
@@ -225,8 +226,11 @@ TEST(RealEditor, ASecondRunWaitsWhileVimHasTheFileAndAppendsAfterWhatItSaved) {
       [](const Emulator& s) { return row_starts(s, 0, ";PROGRAM") && s.cursor().row == 12; },
       20000ms))
       << shown(second.screen());
+  // Quit without a word typed: the box asks whether to take the topic back; n keeps it.
   second.send_raw(":qa\r");
-  ASSERT_TRUE(second.pump_until(title_list_back, 20000ms)) << shown(second.screen());
+  ASSERT_TRUE(second.pump_until(asks_take_back, 20000ms)) << shown(second.screen());
+  second.type(U'n');
+  ASSERT_TRUE(second.pump_until(title_list_back)) << shown(second.screen());
 
   const std::string reply = dos_lines({";PROGRAM", "W", "Re:Hello world", "TYPED IN VIM", "", "",
                                        std::string(kStampMark), "^", "Y", ";"});

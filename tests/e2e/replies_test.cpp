@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "harness/browse_checks.hpp"
+#include "harness/log_builder.hpp"
 #include "harness/request_checks.hpp"
 #include "harness/run_directory.hpp"
 #include "harness/screen_checks.hpp"
@@ -257,6 +258,29 @@ TEST(RepliesFromTheViewer, RAndMComeBackToTheViewer) {
   run.session->press(Key::Enter);
   ASSERT_TRUE(title_list_back(run.screen()));
   EXPECT_TRUE(attr_over(run.screen(), 3, 0, 80, attr::kGreenReverse)) << "the bar where it was";
+  EXPECT_TRUE(run.leave());
+}
+
+// A reply to a reply is titled with one "Re:": the record's own prefixes go first, whatever
+// the kind of reply.
+TEST(RepliesToReplies, TakeOneRe) {
+  WriterRun run;
+  run.dir.write(
+      "RE.LOG",
+      LogBuilder()
+          .sig("PROGRAM")
+          .record(kNarrowHeader, 7, "95/03/14", "21:05:33", "ABC1234", "Re: Re^2: Hello", {"text"})
+          .record(kMailHeader, 8, "95/03/15", "08:10:00", "XYZ9876", "RE:Meeting", {"text"})
+          .bytes());
+  ASSERT_TRUE(run.start({"HANDLE TARO"}, "re.log"));
+  ASSERT_TRUE(
+      run.child_and_back([&] { run.session->type(U'R'); }, kEditorStandIn, 1, title_list_back));
+  run.session->press(Key::Down);
+  ASSERT_TRUE(
+      run.child_and_back([&] { run.session->type(U'R'); }, kEditorStandIn, 2, title_list_back));
+  EXPECT_EQ(marked(run, run.read("RE.UP")),
+            dos_lines(with_tail({";PROGRAM", "W", "Re:Hello", "", "", ""})) +
+                dos_lines(with_tail({"M", "W", "XYZ9876", "Y", "N", "Re:Meeting", "", "", ""})));
   EXPECT_TRUE(run.leave());
 }
 

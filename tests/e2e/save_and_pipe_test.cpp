@@ -293,7 +293,19 @@ TEST(Pipe, TheCommandReadsTheRecordWithTheTerminalAndItsOutputStandsUntilAKey) {
   EXPECT_TRUE(same_screen(before, s));
   run.session->press(Key::Down);  // x did nothing more than end the wait
   EXPECT_TRUE(attr_over(s, 2, 0, 80, attr::kMagentaReverse));
-  EXPECT_TRUE(run.leave());
+
+  // The shell's screen keeps what the command wrote and the line for the key; the farewell
+  // follows them there.
+  run.session->press(Key::Escape);
+  EXPECT_EQ(run.session->wait_exit().code, 0);
+  EXPECT_FALSE(s.alternate_screen());
+  int key_row = -1;
+  for (int row = 0; row < s.rows(); ++row) {
+    if (text_at(s, row, 0, kPressAKey)) key_row = row;
+  }
+  ASSERT_GT(key_row, 0) << shown(s);
+  EXPECT_TRUE(text_at(s, key_row + 1, 2, texts::kFarewell)) << shown(s);
+  EXPECT_FALSE(run.dir.work_directory_left());
 }
 
 TEST(Pipe, ACommandThatIsNotThereIsNamedOnTheKeyHelpLine) {

@@ -75,13 +75,14 @@ TEST_F(WorkedExample, DownMovesTheBarAndGivesTheRowItsColoursBack) {
   EXPECT_TRUE(sig_article_colours(s, 3));
 }
 
-// Keys typed while the program was busy with the one before are thrown away.
-TEST_F(WorkedExample, KeysTypedAheadAreThrownAway) {
+// DOWNs typed while the program was busy with the one before are acted on, as far as the
+// last record.
+TEST_F(WorkedExample, DownsTypedAheadAreActedOn) {
   session_->send_raw("\x1b[B\x1b[B\x1b[B");
   const Emulator& s = screen();
-  EXPECT_TRUE(attr_over(s, 2, 0, 80, attr::kMagentaReverse)) << shown(s);
+  EXPECT_TRUE(attr_over(s, 3, 0, 80, attr::kGreenReverse)) << shown(s);
   EXPECT_TRUE(sig_article_colours(s, 1));
-  EXPECT_TRUE(sig_article_colours(s, 3));
+  EXPECT_TRUE(mail_colours(s, 2));
 }
 
 TEST_F(WorkedExample, TheWholeScreenComesBackAfterSigwinch) {

@@ -2,7 +2,8 @@
 # Ctrl-Z while the editor runs, in tmux with an interactive shell: the program and the editor
 # stop together and the shell has its terminal back; fg brings both back, the editor goes on
 # where it was, and when it ends the program takes the terminal back and draws its screen. The
-# same with SIGTSTP sent to the program alone.
+# same with SIGTSTP sent to the program alone. An editor that ignores Ctrl-Z goes on, and so
+# does the program, which is not stopped behind its back.
 #   tmux_child_suspend.sh TAVRIN_BINARY FIXTURES_DIR
 # Exits 77 (skipped) without tmux or bash.
 name=child-suspend
@@ -11,15 +12,17 @@ config='EDITOR NOTE'
 . "$(dirname "$0")/tmux_setup.sh"
 
 # The stand-in editor: shows that it runs and waits for the test's word on a FIFO, noting each
-# round. It waits in open() itself and starts no child: a shell polling with sleep is found, now
+# round, and types a line into the script, which then is no script left as it was appended. It waits in open() itself and starts no child: a shell polling with sleep is found, now
 # and then, waiting in vfork for a child that was stopped before its exec, and such a parent
 # shows state D instead of T while the editor is in fact stopped.
 mkdir "$work/bin"
 cat >"$work/bin/note.com" <<'EDITOR'
 #!/bin/sh
+[ -e ignore-tstp ] && trap '' TSTP
 echo $$ >editor.pid
 echo "EDITOR UP"
 read -r _ <release
+printf 'A message typed\r\n' >>"$1"
 echo done >editor.done
 EDITOR
 mkfifo "$work/release"
@@ -107,6 +110,23 @@ release
 settle "[TAB]:SIG"
 check "kill -TSTP, fg: the title list drawn again" \
   "PROGRAM    }  123 03/14.21h TARO     Hello world" "$(row 1)"
+
+# An editor that ignores the stop: Ctrl-Z stops neither, and the editor's end brings the list.
+rm -f "$work/editor.pid" "$work/editor.done"
+touch "$work/ignore-tstp"
+t send-keys -t job R
+settle "EDITOR UP"
+wait_file "$work/editor.pid"
+editor=$(cat "$work/editor.pid")
+t send-keys -t job C-z
+check "Ctrl-Z ignored by the editor: it goes on" "going on" "$(wait_going_on "$editor")"
+release
+settle "[TAB]:SIG"
+check "Ctrl-Z ignored by the editor: the title list drawn again" \
+  "PROGRAM    }  123 03/14.21h TARO     Hello world" "$(row 1)"
+check "Ctrl-Z ignored by the editor: the program was not stopped" "" \
+  "$(t capture-pane -p -t job | grep -F Stopped)"
+rm -f "$work/ignore-tstp"
 
 t send-keys -t job Escape
 settle "Bye-Bye"

@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "harness/log_builder.hpp"
 #include "harness/request_checks.hpp"
 #include "harness/run_directory.hpp"
 #include "harness/screen_checks.hpp"
@@ -90,6 +91,67 @@ TEST(UserCommandsUnset, AKeyWhoseCommandIsEmptyDoesNothing) {
   run.session->press(Key::Down);
   EXPECT_TRUE(attr_over(run.screen(), 2, 0, 80, attr::kMagentaReverse)) << "no child ran";
   EXPECT_TRUE(run.leave());
+}
+
+// A setting longer than 80 bytes is read whole: the redirect at its end still goes with the
+// command. A line that is no setting is named with its line number on standard error, once,
+// and the run goes on.
+TEST(UserCommandsLong, ALongLineRunsWholeAndALineOfNoSettingIsNamed) {
+  WriterRun run;
+  const std::string line = "USER2=echo " + std::string(80, 'x') + " >out.txt";
+  ASSERT_GT(line.size(), 90u);
+  ASSERT_TRUE(run.start({"EDITR=vi", line}));
+  const std::string said = "tavrin.cfg:2: no setting of that name; ignored";
+  const std::string& output = run.session->output();
+  const std::size_t at = output.find(said);
+  EXPECT_NE(at, std::string::npos) << output.substr(0, 300);
+  EXPECT_EQ(output.find(said, at + 1), std::string::npos) << "named once";
+  EXPECT_EQ(output.find("tavrin.cfg:3:"), std::string::npos) << "the long line is a setting";
+  run.session->press(Key::Home, true);
+  ASSERT_TRUE(run.session->pump_until([&](const Emulator&) { return run.dir.exists("out.txt"); }))
+      << shown(run.screen());
+  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(run.screen());
+  EXPECT_EQ(run.read("out.txt"), std::string(80, 'x') + "\n");
+  EXPECT_TRUE(run.leave());
+}
+
+// The attack of a hostile log on the user's commands: a SIG name and a sender ID that would
+// make files if a shell ran them, given to settings as people write them, a second shell's
+// single-quoted text among them, and the number in arithmetic. Each command gets the values
+// as data, and no file but its output is made.
+TEST(UserCommandsOnAHostileLog, ValuesReachEveryShellAsData) {
+  struct Case {
+    const char* name;
+    std::string setting;
+    std::string printed;
+  };
+  const std::string sig = "$(>S1)`>S2`";
+  const std::string sender = "\"$(>I)\"";
+  const Case cases[] = {
+      {"one shell", "echo %s %i >>out", sig + " " + sender + "\n"},
+      {"a second shell", "sh -c 'echo %s %i' >>out", sig + " " + sender + "\n"},
+      {"a second shell's double quotes", "sh -c 'echo \"%s\" %i' >>out", sig + " " + sender + "\n"},
+      {"arithmetic", "echo $((%n * 2)) >>out", "246\n"},
+      {"a second shell's arithmetic", "sh -c 'echo $((%n + 1))' >>out", "124\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriterRun run;
+    run.dir.write("EVIL.LOG",
+                  LogBuilder()
+                      .sig(sig)
+                      .record(kNarrowHeader, 123, "95/03/15", "10:00:00", sender, "Title", {"text"})
+                      .bytes());
+    ASSERT_TRUE(run.start({"USER=" + c.setting}, "EVIL.LOG"));
+    run.session->press(Key::Home);
+    ASSERT_TRUE(run.session->pump_until([&](const Emulator& e) {
+      return title_list_back(e) && run.dir.exists("out");
+    })) << shown(run.screen());
+    EXPECT_EQ(run.read("out"), c.printed);
+    for (const char* made : {"S1", "S2", "I"})
+      EXPECT_FALSE(run.dir.exists(made)) << made << ": a value ran";
+    EXPECT_TRUE(run.leave());
+  }
 }
 
 }  // namespace

@@ -184,9 +184,11 @@ TEST(Viewer, EscapeSequencesAndControlBytesInTheTextShowAsGlyphs) {
   EXPECT_TRUE(blank_from(s, 6, 10));
   EXPECT_TRUE(blank_from(s, 7));
   EXPECT_TRUE(viewer_help(s));
-  // The program itself never sends a title sequence or a bell.
+  // The program itself never sends a title sequence or a bell, and takes the alternate screen
+  // once, with its first frame.
   EXPECT_EQ(session.output().find("\x1b]"), std::string::npos);
   EXPECT_EQ(session.output().find('\x07'), std::string::npos);
+  EXPECT_EQ(session.output().find("\x1b[?1049h"), session.output().rfind("\x1b[?1049h"));
 
   session.press(Key::Enter);
   session.press(Key::Escape);
@@ -194,6 +196,7 @@ TEST(Viewer, EscapeSequencesAndControlBytesInTheTextShowAsGlyphs) {
   EXPECT_TRUE(status.exited);
   EXPECT_EQ(status.code, 0);
   EXPECT_TRUE(no_terminal_property_set(s));
+  EXPECT_FALSE(s.alternate_screen());
   EXPECT_TRUE(modes_equal(session.modes_before(), session.modes_now()));
 }
 

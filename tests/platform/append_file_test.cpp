@@ -125,6 +125,92 @@ TEST(AppendToRequestFile, WhereTheTextGoes) {
   }
 }
 
+// An append taken back again: only while the file still ends with its bytes as written, the
+// Ctrl-Z it went onto put back, a file it made removed.
+TEST(TakeBackAppended, OnlyWhileTheFileEndsWithTheBytes) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> before;
+    std::function<void(const std::string&)> meanwhile;
+    TakenBack taken;
+    std::string after;  // "(none)": no file
+  };
+  const auto add = [](std::string_view more) {
+    return
+        [more](const std::string& path) { write_file(path, read_file(path) + std::string(more)); };
+  };
+  const Case cases[] = {
+      {"as it was", "a\r\n", {}, TakenBack::yes, "a\r\n"},
+      {"over a Ctrl-Z", "a\r\n\x1A", {}, TakenBack::yes, "a\r\n\x1A"},
+      {"a file it made", std::nullopt, {}, TakenBack::yes, "(none)"},
+      {"saved whole by rename, the same bytes", "a\r\n",
+       [](const std::string& path) {
+         write_file(path + ".new", read_file(path));
+         std::filesystem::rename(path + ".new", path);
+       },
+       TakenBack::yes, "a\r\n"},
+      {"typed after it", "a\r\n", add("typed\r\n"), TakenBack::changed, ""},
+      {"typed into it", "a\r\n",
+       [](const std::string& path) {
+         std::string bytes = read_file(path);
+         bytes[bytes.size() - 3] = 'x';
+         write_file(path, bytes);
+       },
+       TakenBack::changed, ""},
+      {"cut shorter", "a\r\n", [](const std::string& path) { write_file(path, "a\r\n"); },
+       TakenBack::changed, ""},
+      {"removed", "a\r\n", [](const std::string& path) { std::filesystem::remove(path); },
+       TakenBack::changed, "(none)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.file("BBS.UP");
+    if (c.before) write_file(path, *c.before);
+    FileFailure failure;
+    std::optional<RequestLock> lock = RequestLock::open(path, failure);
+    ASSERT_TRUE(lock && lock->take(failure));
+    AppendedBytes appended;
+    ASSERT_TRUE(append_to_request_file(*lock, ";PROGRAM\nW\n\n", failure, &appended));
+    EXPECT_TRUE(appended_bytes_last(*lock, appended));
+    if (c.meanwhile) c.meanwhile(path);
+    const std::string now = std::filesystem::exists(path) ? read_file(path) : "(none)";
+    EXPECT_EQ(appended_bytes_last(*lock, appended), c.taken == TakenBack::yes);
+    EXPECT_EQ(take_back_appended(*lock, appended, failure), c.taken);
+    const std::string after = std::filesystem::exists(path) ? read_file(path) : "(none)";
+    EXPECT_EQ(after, c.taken == TakenBack::yes ? c.after : now);
+  }
+}
+
+// The lines a request file holds, read as the terminal program reads them.
+TEST(RequestFileHoldsLine, AWholeLineBeforeTheFirstCtrlZ) {
+  const std::string line = "DL\tPROGRAM   123,Hello.lzh";
+  const std::string longer(70000, 'x');
+  const std::pair<std::optional<std::string>, bool> cases[] = {
+      {std::nullopt, false},
+      {"", false},
+      {line + "\r\n", true},
+      {"BM\tX Y\r\n" + line + "\r\n\x1A", true},
+      {line, true},                          // the last line, without newline
+      {line + "\n", true},                   // LF alone
+      {line + "X\r\n", false},               // a longer line that begins with it
+      {"X" + line + "\r\n", false},          // one that ends with it
+      {"a\r\n\x1A" + line + "\r\n", false},  // after the Ctrl-Z that ends the text
+      {longer + line + "\r\n", false},       // the end of a line longer than a read
+      {longer + "\r\n" + line + "\r\n", true},
+  };
+  for (const auto& [bytes, holds] : cases) {
+    SCOPED_TRACE(bytes ? bytes->substr(0, 40) : "no file");
+    TempDir dir;
+    const std::string path = dir.file("BBS.EX");
+    if (bytes) write_file(path, *bytes);
+    FileFailure failure;
+    std::optional<RequestLock> lock = RequestLock::open(path, failure);
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(request_file_holds_line(*lock, line), holds);
+  }
+}
+
 // What programs that take no lock do to the file between the lock and the write: the text
 // goes at the end as the write finds it, and its line is counted from the bytes there.
 TEST(AppendToRequestFile, GoesAtTheRealEndAfterWhatOthersDidMeanwhile) {

@@ -26,13 +26,17 @@ TEST(ShellTextOf, EachPlaceholderBecomesAReferenceQuotedForWhereItStands) {
       // One parameter for a placeholder however often it stands.
       {"echo %n %i %n", "echo \"${1}\" \"${2}\" \"${1}\"", "ni"},
       {"grep -c x %l", "grep -c x \"${1}\"", "l"},
-      // In the setting's double quotes the reference stands bare, in its single quotes those
-      // are closed around a double-quoted one.
+      // In the setting's double quotes the reference stands bare; in its single quotes the
+      // value itself goes in (as the test below shows), not a reference.
       {"echo \"no. %n of %s\"", "echo \"no. ${1} of ${2}\"", "ns"},
-      {"echo 'no. %n'", "echo 'no. '\"${1}\"''", "n"},
-      {"echo 'it''s %s' \"%i\"", "echo 'it''s '\"${1}\"'' \"${2}\"", "si"},
+      {"echo 'no. %n'", "echo 'no. '", ""},
+      {"echo 'it''s %s' \"%i\"", "echo 'it''s ' \"${1}\"", "i"},
       // A double quote inside single quotes, and a single one inside double quotes, are text.
-      {"echo '\"%s\"' \"'%i'\"", "echo '\"'\"${1}\"'\"' \"'${2}'\"", "si"},
+      {"echo '\"%s\"' \"'%i'\"", "echo '\"\"' \"'${1}'\"", "i"},
+      // In $(( )) the number stands bare, as a parameter of its own; the others stay quoted.
+      {"echo $((%n + 1)) %n", "echo $((${1} + 1)) \"${2}\"", "Nn"},
+      {"echo $(( (%n) * 2 )) $(echo %n)", "echo $(( (${1}) * 2 )) $(echo \"${2}\")", "Nn"},
+      {"echo \"$((%n+%s))\"", "echo \"$((${1}+\"${2}\"))\"", "Ns"},
       // A command substitution is a place of its own, inside double quotes too.
       {"echo \"$(basename %f)\"", "echo \"$(basename \"${1}\")\"", "f"},
       {"echo \"$(echo \"(%n)\") %s\"", "echo \"$(echo \"(${1})\") ${2}\"", "ns"},
@@ -50,6 +54,34 @@ TEST(ShellTextOf, EachPlaceholderBecomesAReferenceQuotedForWhereItStands) {
     EXPECT_EQ(shell.text, c.text);
     EXPECT_EQ(shell.placeholders, c.placeholders);
   }
+}
+
+// Inside the setting's single quotes a value is written as a quoted word for the shell that
+// reads that text next: each of its quotes closes, escapes and opens again twice over.
+TEST(ShellTextOf, InSingleQuotesTheValueIsAWordForTheNextShell) {
+  const ShellText shell = shell_text_of("ssh host 'grep %i log; echo %n' %n");
+  ASSERT_EQ(shell.quoted.size(), 2u);
+  ASSERT_EQ(shell.letters(), "ni");
+  EXPECT_EQ(command_text(shell, {"12", "A'B"}, "ni"),
+            R"(ssh host 'grep '\''A'\''\'\'''\''B'\'' log; echo '\''12'\''' "${1}")");
+  EXPECT_EQ(quoted_for_second_shell(""), R"('\'''\'')");
+}
+
+TEST(ArithmeticNumber, DigitsWithoutLeadingZerosOrNothing) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"  123", "123"}, {"00045", "45"}, {"  000", "0"}, {"", ""},
+      {" 12a", ""},     {"1 2", ""},     {"-1", ""},     {"$(x)", ""},
+  };
+  for (const auto& [text, number] : cases)
+    EXPECT_EQ(arithmetic_number(text), number) << text;
+}
+
+// A word in single quotes, as a shell reads it back.
+std::string quoted(const std::string& value) {
+  std::string out = "'";
+  for (char c : value)
+    out += c == '\'' ? std::string(R"('\'')") : std::string(1, c);
+  return out + "'";
 }
 
 // The values come from the log: a SIG name, a number and a sender ID that hold what a shell
@@ -79,8 +111,19 @@ TEST(UserCommandPlaceholders, HostileValuesReachTheCommandAsTheyAreAndNeverRun) 
        "[" + sig + "]\n[123]\n[" + id + "]\n"},
       {"in double quotes", p + "printf '[%%s]\\n' \"%s and %i\" >" + out,
        "[" + sig + " and " + id + "]\n"},
+      // The setting's single quotes hold text for another shell: there the values come as
+      // quoted words, which that shell reads as data.
       {"in single quotes", p + "printf '[%%s]\\n' 'sig %s, no. %n' >" + out,
-       "[sig " + sig + ", no. 123]\n"},
+       "[sig " + quoted(sig) + ", no. '123']\n"},
+      {"in single quotes for a second shell", p + "sh -c 'printf \"[%%s]\\n\" %s %n %i' >" + out,
+       "[" + sig + "]\n[123]\n[" + id + "]\n"},
+      {"in a second shell's double quotes", p + "sh -c 'printf \"[%%s]\\n\" \"%s and %i\"' >" + out,
+       "[" + sig + " and " + id + "]\n"},
+      {"in a second shell's single quotes", p + "sh -c 'printf \"[%%s]\\n\" '\\''%s'\\''' >" + out,
+       "[" + sig + "]\n"},
+      {"in a second shell's $(( ))", p + "sh -c 'printf \"[%%s]\\n\" $((%n * 2))' >" + out,
+       "[246]\n"},
+      {"in $(( ))", p + "printf '[%%s]\\n' $((%n + 1)) >" + out, "[124]\n"},
       {"in a command substitution", p + "printf '[%%s]\\n' \"$(printf '%%s' %i)\" >" + out,
        "[" + id + "]\n"},
       {"beside text", p + "printf '[%%s]\\n' x%sx >" + out, "[x" + sig + "x]\n"},

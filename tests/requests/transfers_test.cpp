@@ -104,7 +104,8 @@ TEST(RequestDownload, TheLineUnderANoticeAndTheScreenAsItWas) {
     for (int record : {0, 2}) {
       std::optional<RequestLock> list = hold_transfer_list(f.setup());
       ASSERT_TRUE(list.has_value());
-      show_written_notice(f.screen, f.console, [&] { request_download(*list, f.record(record)); });
+      show_written_notice(f.screen, f.console, list->file_name(),
+                          [&] { request_download(*list, f.record(record)); });
     }
 
     EXPECT_EQ(read_file(f.transfer_list()),
@@ -124,16 +125,18 @@ TEST(RequestDownload, TheLineUnderANoticeAndTheScreenAsItWas) {
       EXPECT_LE(f.console.pauses()[i].duration.count(), 500) << i;
       EXPECT_EQ(f.console.pauses()[i].after_frames, static_cast<int>(i) + 1);
     }
+    // The notice names the file written: 31 cells from column 30.
     const TextScreen& notice = f.console.frame_history()[0];
     const int top = rows / 2 - 1;
-    EXPECT_EQ(testing::screen_sjis(notice, 30, top, 22), " =-=-=-=-=-=-=-=-=-=- ");
-    EXPECT_EQ(testing::cp932_to_utf8(testing::screen_sjis(notice, 30, top + 1, 22)),
-              " ☆ 書き出しました ☆ ");
-    EXPECT_EQ(testing::screen_sjis(notice, 30, top + 2, 22), " =-=-=-=-=-=-=-=-=-=- ");
+    const std::string frame = " =-=-=-=-=-=-=-=-=-=-=-=-=-=-= ";
+    EXPECT_EQ(testing::screen_sjis(notice, 30, top, 31), frame);
+    EXPECT_EQ(testing::cp932_to_utf8(testing::screen_sjis(notice, 30, top + 1, 31)),
+              " ☆ BBS.EX に書き出しました ☆ ");
+    EXPECT_EQ(testing::screen_sjis(notice, 30, top + 2, 31), frame);
     for (int y = top; y < top + 3; ++y) {
-      for (int x = 29; x <= 52; ++x) {
+      for (int x = 29; x <= 61; ++x) {
         const std::size_t cell = static_cast<std::size_t>(80 * y + x);
-        EXPECT_EQ(notice.attrs[cell], x >= 30 && x <= 51 ? 0xC5 : before.attrs[cell]) << x;
+        EXPECT_EQ(notice.attrs[cell], x >= 30 && x <= 60 ? 0xC5 : before.attrs[cell]) << x;
       }
     }
     EXPECT_EQ(notice.codes[static_cast<std::size_t>(80 * (top - 1) + 30)],

@@ -52,6 +52,35 @@ TEST(ReplyScript, TheKindOfTheRecord) {
   }
 }
 
+// A reply's title gets one "Re:": the prefixes the record's title begins with go, in the
+// forms thread order knows; a title without them keeps every byte.
+TEST(ReplyScript, TheTitlesOwnReplyPrefixesGoBeforeRe) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Re: X", "Re:X"},
+      {"Re:Re: X", "Re:X"},
+      {"RE:re:X", "Re:X"},
+      {"Re^2: X", "Re:X"},
+      {"Re[3]: X", "Re:X"},
+      {"\x82\x71\x82\x85\x81\x46X", "Re:X"},  // Ｒｅ：X
+      {"  Re: X  ", "Re:X  "},                // the end stays as the title had it
+      {"Re:", "Re:"},
+      {"Reply to all", "Re:Reply to all"},
+      {"Re X", "Re:Re X"},
+      {"  X", "Re:  X"},
+      {"\x81\x40X", "Re:\x81\x40X"},  // a full-width blank alone is no prefix
+      {"X Re: Y", "Re:X Re: Y"},
+  };
+  for (const auto& [title, line] : cases) {
+    SCOPED_TRACE(title);
+    EXPECT_EQ(reply_script(record_of("PROGRAM", "", title)).text,
+              ";PROGRAM\nW\n" + line + "\n\n\n\n");
+    EXPECT_EQ(reply_script(record_of("PROGRAM", "(extra)", title)).text,
+              ";PROGRAM\nR\n  124\n\x17" + line + "\n\n\n\n");
+    EXPECT_EQ(reply_script(record_of("** MAIL **", "", title)).text,
+              "M\nW\nXYZ9876\nY\nN\n" + line + "\n\n\n\n");
+  }
+}
+
 TEST(MessageScript, NewMailOrNewTopic) {
   ScriptHead mail = message_script("** MAIL **", "XYZ9876");
   EXPECT_EQ(mail.kind, ScriptKind::new_mail);

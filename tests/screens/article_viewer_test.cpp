@@ -335,7 +335,7 @@ TEST(ViewArticle, KeysScrollPageAndStepOnRecordsOfEachLength) {
     EXPECT_TRUE(row_shows(frame, 24, kViewerHelpLine));
     EXPECT_TRUE(attrs_are(frame, 0, 24, 80, 0xC5));
     EXPECT_EQ(page_changes(f.console().frame_history()), c.changes);
-    EXPECT_EQ(f.console().flushes(), static_cast<int>(c.keys.size()));
+    EXPECT_EQ(f.console().flushes(), 0);  // keys that move keep what was typed after them
   }
 }
 

@@ -220,7 +220,7 @@ TEST(TitleListLoop, BarMovesAndPagesTurn) {
     SCOPED_TRACE(::testing::Message() << c.count << " records, " << c.keys.size() << " keys");
     EXPECT_EQ(row_codes(f, 1), codes_of(format_title_line(index[c.first_record])));
     EXPECT_EQ(bar_row(f), c.bar);
-    EXPECT_EQ(r.console.flushes(), static_cast<int>(c.keys.size()));
+    EXPECT_EQ(r.console.flushes(), 0);  // keys that move keep what was typed after them
   }
 }
 
@@ -296,17 +296,44 @@ TEST(TitleListLoop, TheRowTheBarLeavesGetsItsColoursBack) {
   EXPECT_EQ(bar_row(f), 3);
 }
 
-TEST(TitleListLoop, KeysTypedAheadAreThrownAway) {
-  LoopResult r;
-  ArticleIndex index = index_of(30);
-  r.console.type_key(kKeyDown);
-  // Two DOWNs in the buffer already: the first is read, the second thrown away after it.
-  r.console.type_ahead({kKeyDown, kKeyDown});
-  r.console.type_key(kKeyEsc);
-  r.fixture.index() = index;
-  title_list_loop(r.fixture.run());
-  EXPECT_EQ(bar_row(r.console.last_frame()), 3);
-  EXPECT_EQ(r.console.flushed_keys(), 1u);
+// Keys already typed when the loop reads one: those that move the bar are acted on in
+// order and the list goes out once, after the last; after any other key the rest is thrown
+// away; a key that asks for nothing leaves the rest be.
+TEST(TitleListLoop, KeysTypedAheadMoveTheBarAndAreThrownAwayAfterAnyOtherKey) {
+  struct Case {
+    const char* what;
+    std::vector<int> typed_ahead;
+    int bar;
+    std::size_t flushed;
+  };
+  const Case cases[] = {
+      {"three DOWNs", {kKeyDown, kKeyDown, kKeyDown}, 4, 0},
+      {"DOWN, UP, DOWN", {kKeyDown, kKeyUp, kKeyDown}, 2, 0},
+      {"the wheel down and up", {kKeyDown, kKeyWheelDown, kKeyWheelUp}, 4, 0},
+      {"a key that asks for nothing", {'Z', kKeyDown}, 2, 0},
+      {"T reorders the list: what follows is thrown away", {'T', kKeyDown, kKeyDown}, 1, 2},
+      {"after DOWNs, X marks the record: the rest is thrown away",
+       {kKeyDown, kKeyDown, 'X', kKeyDown},
+       3,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopResult r;
+    r.fixture.index() = index_of(30);
+    for (int key : c.typed_ahead)
+      r.console.type_ahead({key});
+    r.console.type_key(kKeyEsc);
+    title_list_loop(r.fixture.run());
+    EXPECT_EQ(bar_row(r.console.last_frame()), c.bar);
+    EXPECT_EQ(r.console.flushed_keys(), c.flushed);
+    // No frame went out between the keys of the burst: the bar is seen on row 1, then where
+    // the burst left it.
+    for (const TextScreen& frame : r.console.frame_history()) {
+      const int bar = bar_row(frame);
+      EXPECT_TRUE(bar == -1 || bar == 1 || bar == c.bar) << "a frame with the bar on row " << bar;
+    }
+  }
 }
 
 }  // namespace

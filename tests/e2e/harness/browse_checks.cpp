@@ -48,13 +48,13 @@ bool shows_sig_list(const Emulator& screen) {
     if (change.property == VTERM_PROP_TITLE || change.property == VTERM_PROP_ICONNAME) {
       return ::testing::AssertionFailure() << "the title was set to \"" << change.text << "\"";
     }
-    if (change.property == VTERM_PROP_ALTSCREEN || change.property == VTERM_PROP_REVERSE ||
-        change.property == VTERM_PROP_MOUSE) {
+    // Switched off (at the end, with whatever a child may have left on) is no change.
+    if ((change.property == VTERM_PROP_REVERSE || change.property == VTERM_PROP_MOUSE) &&
+        change.value != 0) {
       return ::testing::AssertionFailure()
              << "terminal property " << change.property << " set to " << change.value;
     }
   }
-  if (screen.alternate_screen()) return ::testing::AssertionFailure() << "alternate screen";
   return ::testing::AssertionSuccess();
 }
 

@@ -44,7 +44,8 @@ bool shows_sig_list(const Emulator& screen);
 ::testing::AssertionResult narrow_glyph_at(const Emulator& screen, int row, int column,
                                            char32_t glyph);
 
-// No title, icon name, alternate screen, reverse video or mouse mode was ever set.
+// No title, icon name, reverse video or mouse mode was ever set (the alternate screen is the
+// program's own: the byte stream tells whether anything else took it).
 ::testing::AssertionResult no_terminal_property_set(const Emulator& screen);
 
 }  // namespace tavrin::e2e

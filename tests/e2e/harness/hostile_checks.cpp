@@ -140,10 +140,9 @@ int bar_row(const Emulator& screen) {
     if (change.property == VTERM_PROP_TITLE || change.property == VTERM_PROP_ICONNAME) {
       return ::testing::AssertionFailure() << "the title was set to \"" << change.text << "\"";
     }
-    // Taking the terminal back from a child switches the alternate screen off, whether on
-    // or not; only a switch on is foreign.
-    if ((change.property == VTERM_PROP_ALTSCREEN || change.property == VTERM_PROP_REVERSE ||
-         change.property == VTERM_PROP_MOUSE) &&
+    // The program draws on the alternate screen and leaves it at the end (checked below);
+    // reverse video and the mouse are never its.
+    if ((change.property == VTERM_PROP_REVERSE || change.property == VTERM_PROP_MOUSE) &&
         change.value != 0) {
       return ::testing::AssertionFailure()
              << "terminal property " << change.property << " set to " << change.value;
@@ -237,8 +236,15 @@ std::string fatal_detail(const Emulator& screen) {
       const std::string_view p = csi.parameters;
       switch (csi.final_byte) {
         case 'h':
-          // The cursor shown, and autowrap on again after a child.
-          if (p != "?25" && p != "?7") return sent(output, at, "a mode set");
+          // The cursor shown, autowrap on again after a child, and the program's own screen,
+          // taken just before a frame (whose first bytes are a sequence).
+          if (p == "?1049") {
+            if (csi.end >= output.size() || output[csi.end] != '\x1b') {
+              return sent(output, at, "the alternate screen taken other than before a frame");
+            }
+          } else if (p != "?25" && p != "?7") {
+            return sent(output, at, "a mode set");
+          }
           break;
         case 'n':
           if (p == "6" && !asked_position) {
@@ -284,24 +290,48 @@ bool press_for(TerminalSession& session, Emulator::Key key,
   session.emulator().type(key);
   const bool done = session.pump_until(
       [&](const Emulator& s) {
-        return session.output().find("\x1b[2J", from) != std::string::npos && ran() && back(s);
+        return session.output().find("\x1b[2J", from) != std::string::npos && ran() &&
+               (back(s) || asks_take_back(s));
       },
       milliseconds(30000));
-  if (done) return ::testing::AssertionSuccess();
+  if (done && answered_take_back(session, back)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the child's key was not done\n"
                                        << shown(session.screen());
+}
+
+bool asks_take_back(const Emulator& screen) {
+  return screen.row_text(screen.rows() / 2 - 1).find(texts::kTakeBackQuestion) != std::string::npos;
+}
+
+bool answered_take_back(TerminalSession& session, const std::function<bool(const Emulator&)>& back,
+                        char32_t answer) {
+  if (!session.pump_until([&](const Emulator& s) { return asks_take_back(s) || back(s); })) {
+    return false;
+  }
+  if (!asks_take_back(session.screen())) return true;
+  session.type(answer);
+  return session.pump_until([&](const Emulator& s) { return !asks_take_back(s) && back(s); });
 }
 
 ::testing::AssertionResult key_with_notice(TerminalSession& session, char32_t key) {
   const std::size_t from = session.output().size();
   session.emulator().type(key);
   const int middle = session.screen().rows() / 2;
-  const bool done = session.pump_until(
-      [&](const Emulator& s) {
-        return session.output().find(texts::kWrittenNotice, from) != std::string::npos &&
-               !text_at(s, middle, 34, texts::kWrittenNotice) && shows_title_list(s);
-      },
-      milliseconds(30000));
+  const auto asks_again = [](const Emulator& s) {
+    return s.row_text(s.rows() - 1).starts_with(texts::kSameRequestQuestion);
+  };
+  const auto written = [&](const Emulator& s) {
+    return session.output().find(texts::kWrittenNotice, from) != std::string::npos &&
+           s.row_text(middle).find(texts::kWrittenNotice) == std::string::npos &&
+           shows_title_list(s);
+  };
+  bool done = session.pump_until([&](const Emulator& s) { return asks_again(s) || written(s); },
+                                 milliseconds(30000));
+  if (done && asks_again(session.screen())) {
+    // The list holds the request already: it is written again after a yes.
+    session.emulator().type(U'y');
+    done = session.pump_until(written, milliseconds(30000));
+  }
   if (done) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the notice was not put away\n"
                                        << shown(session.screen());

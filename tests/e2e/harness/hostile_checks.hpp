@@ -64,12 +64,22 @@ bool press_for(TerminalSession& session, Emulator::Key key,
                const std::function<bool(const Emulator&)>& shows);
 
 // A key whose action lends the terminal to a child program: done once ran() says the child
-// has run and the screen, cleared for it, shows `back` again. Only then does the program wait
-// for the next key (keys that come while it is at work are thrown away).
+// has run and the screen, cleared for it, shows `back` again (the box asking to take back a
+// script left as it was answered so that it stays). Only then does the program wait for the
+// next key (keys that come while it is at work are thrown away).
 ::testing::AssertionResult key_through_child(TerminalSession& session, char32_t key,
                                              const std::function<bool()>& ran,
                                              const std::function<bool(const Emulator&)>& back);
-// D: done once the written notice has been shown and put away again.
+// The box asking whether to take back a script the editor left as it was.
+bool asks_take_back(const Emulator& screen);
+// Once the child has run and the screen is back: when the box asks, the key answering it
+// (a key other than Y keeps the script, as every test does that is about something else),
+// and the screen back without it. False when it did not come back.
+bool answered_take_back(TerminalSession& session, const std::function<bool(const Emulator&)>& back,
+                        char32_t answer = U'n');
+
+// D: done once the written notice has been shown and put away again; the question whether to
+// write a request the list holds already is answered yes.
 ::testing::AssertionResult key_with_notice(TerminalSession& session, char32_t key = U'D');
 
 // The names in a directory.

@@ -28,6 +28,12 @@ std::size_t last_match(std::string_view output, const std::regex& pattern) {
       {"application cursor keys", std::regex("\x1b\\[\\?1h"), std::regex("\x1b\\[\\?1l")},
       {"application keypad", std::regex("\x1b="), std::regex("\x1b>")},
       {"a scrolling region", std::regex("\x1b\\[[0-9]+;[0-9]+r"), std::regex("\x1b\\[r")},
+      {"mouse presses reported", std::regex("\x1b\\[\\?1000h"), std::regex("\x1b\\[\\?1000l")},
+      {"mouse drags reported", std::regex("\x1b\\[\\?1002h"), std::regex("\x1b\\[\\?1002l")},
+      {"all mouse motion reported", std::regex("\x1b\\[\\?1003h"), std::regex("\x1b\\[\\?1003l")},
+      {"SGR mouse reports", std::regex("\x1b\\[\\?1006h"), std::regex("\x1b\\[\\?1006l")},
+      {"origin mode", std::regex("\x1b\\[\\?6h"), std::regex("\x1b\\[\\?6l")},
+      {"bracketed paste", std::regex("\x1b\\[\\?2004h"), std::regex("\x1b\\[\\?2004l")},
   };
   for (const Mode& mode : modes) {
     const std::size_t set = last_match(output, mode.set);

@@ -22,6 +22,14 @@ inline std::string log_not_opened(std::string_view name) {
 // After the file's name on the key-help line, while another run's editor has the file.
 inline constexpr std::string_view kBeingEdited =
     " は編集中です。終わるまでお待ちください。  [ESC]:やめる ";
+// The question on the key-help line when the list holds the download request already.
+inline constexpr std::string_view kSameRequestQuestion =
+    " 同じ要求が既にあります。もう一度書きますか？";
+// The box after an editor that left its script as it was appended: its first row.
+inline constexpr std::string_view kTakeBackQuestion =
+    " 本文が書かれていません。このスクリプトを取り消しますか？";
+// Its third row.
+inline constexpr std::string_view kTakeBackAnswers = "   [Y]:はい/[他のキー]:いいえ";
 inline constexpr std::string_view kPlaceholderLine =
     "@@ 電報 @@ }----- --/--.--h TAVRIN>> ★ ログが１つもありません ★";
 

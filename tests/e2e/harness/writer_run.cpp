@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "harness/browse_checks.hpp"
+#include "harness/hostile_checks.hpp"
 #include "harness/request_checks.hpp"
 #include "harness/screen_checks.hpp"
 #include "harness/title_list_checks.hpp"
@@ -67,7 +68,7 @@ WriterRun::WriterRun() {
                                          << " times, not " << runs << "\n"
                                          << shown(session->screen());
   }
-  if (!session->pump_until(back)) {
+  if (!answered_take_back(*session, back)) {
     return ::testing::AssertionFailure() << "the screen did not come back\n"
                                          << shown(session->screen());
   }

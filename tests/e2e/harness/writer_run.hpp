@@ -50,7 +50,8 @@ class WriterRun {
                                         const std::function<bool(const Emulator&)>& up = {});
 
   // Runs key(), waits until the stand-in program has been run `runs` times in all and the
-  // screen shows `back` again, quiet.
+  // screen shows `back` again, quiet; a box asking to take back a script the editor left as
+  // it was is answered so that the script stays.
   ::testing::AssertionResult child_and_back(const std::function<void()>& key,
                                             std::string_view program, std::size_t runs,
                                             const std::function<bool(const Emulator&)>& back);
