@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "harness/hostile_checks.hpp"
 #include "harness/program_texts.hpp"
 #include "harness/run_directory.hpp"
 #include "harness/screen_checks.hpp"
@@ -101,7 +102,7 @@ TEST(AlternateScreen, AChildHasTheNormalScreen) {
   run.session->pump();
   EXPECT_FALSE(s.alternate_screen());
   run.stand_ins.release(kEditorStandIn);
-  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
+  ASSERT_TRUE(answered_take_back(*run.session, title_list_back)) << shown(s);
   EXPECT_TRUE(s.alternate_screen());
   EXPECT_TRUE(banner_row(s, "BBS0315.LOG"));
   EXPECT_TRUE(run.leave());

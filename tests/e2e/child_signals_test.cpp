@@ -179,8 +179,8 @@ TEST_P(StopWithoutJobControl, NeitherStaysStopped) {
   }
   run.stand_ins.release(kEditorStandIn);
   const Emulator& s = run.screen();
-  ASSERT_TRUE(run.session->pump_until(title_list_back)) << "the program stays stopped\n"
-                                                        << shown(s);
+  ASSERT_TRUE(answered_take_back(*run.session, title_list_back)) << "the program stays stopped\n"
+                                                                 << shown(s);
   EXPECT_TRUE(same_screen(before, s));
   run.session->press(Key::Down);
   EXPECT_TRUE(attr_over(s, 2, 0, 80, attr::kMagentaReverse));

@@ -170,10 +170,14 @@ int bar_row(const Emulator& screen) {
   session.press(Key::Escape);
   session.wait_exit(milliseconds(10000));
   const Emulator& s = session.screen();
-  if (!text_at(s, 1, 0,
-               "  " + std::string(texts::kFarewell) + " " + std::string(texts::kNameAndVersion))) {
-    return ::testing::AssertionFailure() << "no farewell\n" << shown(s);
-  }
+  // The farewell goes on the shell's screen below whatever stands there already (the
+  // configuration's complaints, say), so it is looked for on every row.
+  const std::string farewell =
+      "  " + std::string(texts::kFarewell) + " " + std::string(texts::kNameAndVersion);
+  bool found = false;
+  for (int row = 0; row < s.rows() && !found; ++row)
+    found = text_at(s, row, 0, farewell);
+  if (!found) return ::testing::AssertionFailure() << "no farewell\n" << shown(s);
   return ended_with_terminal_back(session, dir, tmp_dir);
 }
 
