@@ -142,10 +142,9 @@ void check_placed(const ArticleRecord& r, const std::vector<ExpectedPiece>& log,
     check(again.nothing(), "text after the log's last line");
   }
 
-  // The text ends before the first piece that is an end marker or meets the log's end, or
-  // after its 200th piece.
+  // The text ends before the first piece that is an end marker or meets the log's end.
   std::int64_t end = r.log_pos;
-  for (std::size_t k = text_at; k < log.size() && k < text_at + kArticleLines; ++k) {
+  for (std::size_t k = text_at; k < log.size(); ++k) {
     // The last piece met the end unless its newline or its size ended the read.
     const bool at_end =
         k + 1 == log.size() && log[k].bytes.back() != '\n' && log[k].bytes.size() < kLogPiece;

@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const nlohmann::json::exception&) {
     fail("a JSON line that does not parse");
   }
-  check(object.is_object() && object.size() == 11, "not the object of eleven fields");
+  check(object.is_object() && object.size() == 12, "not the object of twelve fields");
+  check(object["read"] == false, "a record read that was not");
   const auto as_shown = [&](const char* key, std::string_view bytes) {
     check(object[key].is_string(), "a field that is no string");
     check(object[key].get<std::string>() == utf8_as_shown(glyphs, bytes),
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   as_shown("handle", record.handle);
   as_shown("title", record.title);
   as_shown("extra", record.extra);
-  as_shown("text", text);
+  as_shown("text", record_kind(record) == RecordKind::telegram ? std::string() : text);
   check(object["kind"] == export_kind_name(record_kind(record)), "the kind not the record's");
   check(object["number"].is_string(), "a number that is no string");
   const std::string number = object["number"].get<std::string>();
@@ -89,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string shown = exported_record(glyphs, ExportFormat::text, log_name, record, text);
   check_utf8(shown, "text output that is no UTF-8");
   check_no_controls(shown, "a control byte in the text output");
-  check(shown.ends_with(utf8_as_shown(glyphs, text)), "the text output without the record's text");
+  check(record_kind(record) == RecordKind::telegram || shown.ends_with(utf8_as_shown(glyphs, text)),
+        "the text output without the record's text");
   return 0;
 }

@@ -3,7 +3,8 @@
 // holds it in its SIG name, handle, sender ID or title, or in a line of its text as the viewer
 // shows it (read here the viewer's way and looked through line by line, position by position);
 // the viewer goes on from a place in a line, to the next place in the same line first; with
-// every set of instructions the scans of the log and of its articles can use.
+// every set of instructions the scans of the log and of its articles can use. The viewer's own
+// reading of a record's lines, counted at once and read back in any order, gives the same lines.
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "fuzz_support.hpp"
 #include "index/log_parser.hpp"
 #include "screens/search.hpp"
+#include "screens/search_reference.hpp"
 #include "text/sjis.hpp"
 
 namespace tavrin::fuzz {
@@ -63,27 +65,26 @@ std::optional<std::size_t> slow_find(std::string_view haystack, std::string_view
   return std::nullopt;
 }
 
-bool slow_record_holds(RunContext& run, int record, std::string_view needle, LineBuffer& lines) {
+bool slow_record_holds(RunContext& run, int record, std::string_view needle) {
   const ArticleRecord& r = run.index[record];
   for (std::string_view field :
        {r.sig.view(), r.handle.view(), r.sender_id.view(), r.title.view()}) {
     if (slow_find(field, needle)) return true;
   }
-  const int count = load_article_lines(run.reader_of(r), r, run.tab(), lines);
-  for (int line = 0; line < count; ++line) {
-    if (slow_find(lines.line(line), needle)) return true;
+  for (const std::string& line : reference::text_lines(run, record)) {
+    if (slow_find(line, needle)) return true;
   }
   return false;
 }
 
 std::optional<int> slow_find_record(RunContext& run, int current, std::string_view needle,
-                                    SearchDirection direction, LineBuffer& lines) {
+                                    SearchDirection direction) {
   const int count = run.index.article_count;
   for (int step = 1; step <= count; ++step) {
     const int record = direction == SearchDirection::forward
                            ? (current + step) % count
                            : ((current - step) % count + count) % count;
-    if (slow_record_holds(run, record, needle, lines)) return record;
+    if (slow_record_holds(run, record, needle)) return record;
   }
   return std::nullopt;
 }
@@ -91,7 +92,7 @@ std::optional<int> slow_find_record(RunContext& run, int current, std::string_vi
 // Every place of the text in a record's lines as the viewer shows them, in their order: each
 // line's places (overlapping ones too) one after the other.
 struct Place {
-  int line;
+  std::int64_t line;
   std::size_t column;
   bool operator<(const Place& other) const {
     return line != other.line ? line < other.line : column < other.column;
@@ -101,18 +102,18 @@ struct Place {
 // The places of every record, worked out once for an input.
 struct RecordPlaces {
   std::vector<Place> places;
-  int count = 0;  // the record's line count
+  std::int64_t count = 0;  // the record's line count
 };
 
-std::vector<RecordPlaces> slow_places(RunContext& run, std::string_view needle, LineBuffer& lines) {
+std::vector<RecordPlaces> slow_places(RunContext& run, std::string_view needle) {
   const std::vector<std::string_view> text = characters(needle);
   std::vector<RecordPlaces> all;
   for (int record = 0; record < run.index.article_count; ++record) {
     RecordPlaces r;
-    r.count =
-        load_article_lines(run.reader_of(run.index[record]), run.index[record], run.tab(), lines);
-    for (int line = 0; line < r.count; ++line) {
-      const std::vector<std::string_view> hay = characters(lines.line(line));
+    const std::vector<std::string> lines = reference::text_lines(run, record);
+    r.count = static_cast<std::int64_t>(lines.size());
+    for (std::int64_t line = 0; line < r.count; ++line) {
+      const std::vector<std::string_view> hay = characters(lines[static_cast<std::size_t>(line)]);
       std::size_t offset = 0;
       for (std::size_t start = 0; start < hay.size(); ++start) {
         bool all_same = start + text.size() <= hay.size();
@@ -134,10 +135,9 @@ std::optional<TextPlace> slow_find_place(const std::vector<RecordPlaces>& all, i
                                          TextSpot from, SearchDirection direction) {
   const bool forward = direction == SearchDirection::forward;
   const std::vector<Place>& shown = all[static_cast<std::size_t>(record)].places;
-  const int count = all[static_cast<std::size_t>(record)].count;
   const Place spot{from.line, from.column};
   const auto in_shown = [&](const Place& p, bool wrapped) {
-    return TextPlace{record, p.line, p.column, count, wrapped};
+    return TextPlace{record, p.line, p.column, wrapped};
   };
   if (forward) {
     for (const Place& p : shown) {
@@ -155,8 +155,7 @@ std::optional<TextPlace> slow_find_place(const std::vector<RecordPlaces>& all, i
     const RecordPlaces& there = all[static_cast<std::size_t>(other)];
     if (there.places.empty()) continue;
     const Place p = forward ? there.places.front() : there.places.back();
-    return TextPlace{other, p.line, p.column, there.count,
-                     forward ? other < record : other > record};
+    return TextPlace{other, p.line, p.column, forward ? other < record : other > record};
   }
   if (forward) {
     if (!shown.empty() && shown.front() < spot) return in_shown(shown.front(), true);
@@ -169,7 +168,7 @@ std::optional<TextPlace> slow_find_place(const std::vector<RecordPlaces>& all, i
 bool same_place(const std::optional<TextPlace>& a, const std::optional<TextPlace>& b) {
   if (a.has_value() != b.has_value()) return false;
   return !a || (a->record == b->record && a->line == b->line && a->column == b->column &&
-                a->lines == b->lines && a->wrapped == b->wrapped);
+                a->wrapped == b->wrapped);
 }
 
 }  // namespace
@@ -218,37 +217,48 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   logs.keep_reader(0, std::move(*log));
   auto lines = std::make_unique<LineBuffer>();
   RunContext run{screen, console, config, logs, *work, *index, *lines};
-  auto reference_lines = std::make_unique<LineBuffer>();
   for (int current : {0, index->article_count / 2, index->article_count - 1}) {
     for (SearchDirection direction : {SearchDirection::forward, SearchDirection::backward}) {
       check(find_record(run, current, needle, direction) ==
-                slow_find_record(run, current, needle, direction, *reference_lines),
+                slow_find_record(run, current, needle, direction),
             "find_record differs from the slow search");
     }
   }
   // The viewer's search as n and N make it: a new text from the top line shown (the record's
   // first line, one in the middle or its last), the next from the place after the last match
   // (forward) or from that match (backward).
-  const std::vector<RecordPlaces> all = slow_places(run, needle, *reference_lines);
+  const std::vector<RecordPlaces> all = slow_places(run, needle);
   for (int record : {0, index->article_count - 1}) {
-    const int count = all[static_cast<std::size_t>(record)].count;
+    const std::int64_t count = all[static_cast<std::size_t>(record)].count;
     std::vector<TextSpot> spots;
-    for (int top : {0, count / 2, std::max(count - 1, 0)})
+    for (std::int64_t top : {std::int64_t{0}, count / 2, std::max<std::int64_t>(count - 1, 0)})
       spots.push_back({top, 0});
     const std::optional<TextPlace> first =
-        find_place(run, record, count, {0, 0}, needle, SearchDirection::forward);
+        find_place(run, record, {0, 0}, needle, SearchDirection::forward);
     if (first && first->record == record) {
       spots.push_back({first->line, first->column + 1});
       spots.push_back({first->line, first->column});
     }
     for (const TextSpot& from : spots) {
       for (SearchDirection direction : {SearchDirection::forward, SearchDirection::backward}) {
-        load_article_lines(logs.reader(0), (*index)[record], config.tab_width, *lines);
-        const std::optional<TextPlace> place =
-            find_place(run, record, count, from, needle, direction);
+        const std::optional<TextPlace> place = find_place(run, record, from, needle, direction);
         check(same_place(place, slow_find_place(all, record, from, direction)),
               "find_place differs from the slow search");
       }
+    }
+  }
+  // The viewer's lines, counted when it opens a record and read as they are shown, from the
+  // last back to the first, are the walk's.
+  for (int record : {0, index->article_count - 1}) {
+    const std::vector<std::string> want = reference::text_lines(run, record);
+    ShownArticle shown;
+    shown.open(logs.reader(0), (*index)[record]);
+    check(shown.count() == static_cast<std::int64_t>(want.size()),
+          "the viewer counts other lines than the walk gives");
+    for (std::int64_t k = shown.count() - 1; k >= 0; k -= 1 + shown.count() / 9) {
+      check(shown.line(logs.reader(0), k, config.tab_width, *lines) ==
+                want[static_cast<std::size_t>(k)],
+            "the viewer shows another line than the walk gives");
     }
   }
   return 0;

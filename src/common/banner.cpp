@@ -29,15 +29,22 @@ void draw_banner_name(TextScreen& screen, const DerivedNames& names, std::uint8_
   put_text(screen, cut_sjis(last_component(names.log_display_name), kBannerNameCells), tab_width);
 }
 
+void draw_banner_help_key(TextScreen& screen, bool japanese, std::uint8_t tab_width) {
+  locate(screen, kBannerHelpColumn, 0);
+  screen.attr = colour::kBanner;
+  put_text(screen, japanese ? kBannerHelpKeyJapanese : kBannerHelpKey, tab_width);
+}
+
 void draw_banner(const RunContext& run) {
   draw_banner(run.screen, run.banner_names(), run.tab());
-  // "SIG:" and the name in the blanks after the title, up to the row's last cell but one, and
-  // the cut before that, which the name gives way to.
+  draw_banner_help_key(run.screen, run.japanese, run.tab());
+  // "SIG:" and the name in the blanks after the title, up to the cell before the help's key,
+  // and the cut before that, which the name gives way to.
   std::string cut;
   if (run.records_cut_at > 0)
     cut = std::to_string(run.records_cut_at) + std::string(kBannerCutAfter);
   if (run.shown_sig.empty() && cut.empty()) return;
-  const std::size_t room = kColumns - 1 - kBannerNoteColumn;
+  const std::size_t room = kBannerHelpColumn - 1 - kBannerNoteColumn;
   std::string note;
   if (!run.shown_sig.empty()) {
     note = "SIG:";

@@ -16,6 +16,10 @@ inline constexpr std::string_view kBannerText =
 inline constexpr std::size_t kBannerNameCells = 17;
 // Where the SIG shown alone is named: a blank after the title.
 inline constexpr int kBannerNoteColumn = 52;
+// The help's key at the row's right end, the last cell left blank: "?:help", "?:ﾍﾙﾌﾟ".
+inline constexpr std::string_view kBannerHelpKey = "?:help";
+inline constexpr std::string_view kBannerHelpKeyJapanese = "?:\xCD\xD9\xCC\xDF";
+inline constexpr int kBannerHelpColumn = 73;
 
 // Clears the screen and draws row 0: the banner in cyan reverse, the log file name over its
 // leading blanks in yellow reverse. Leaves the key line and the cursor hidden.
@@ -24,13 +28,16 @@ void draw_banner(TextScreen& screen, const DerivedNames& names, std::uint8_t tab
 // screen as it stands.
 void draw_banner_name(TextScreen& screen, const DerivedNames& names, std::uint8_t tab_width);
 
+// The help's key over the banner's right end.
+void draw_banner_help_key(TextScreen& screen, bool japanese, std::uint8_t tab_width);
+
 // After the count in the banner while a log yields fewer records than it holds: "件まで".
 inline constexpr std::string_view kBannerCutAfter = "\x8C\x8F\x82\xDC\x82\xC5";
 
 struct RunContext;
 // The banner as the screens draw it: that, the SIG after the title while the title list
-// shows the records of one SIG alone, and at the row's end the most records a log yields
-// while some log held more (MAX_RECORDS=).
+// shows the records of one SIG alone, and before the help's key at its right end (in the
+// help's language) the most records a log yields while some log held more (MAX_RECORDS=).
 void draw_banner(const RunContext& run);
 
 }  // namespace tavrin

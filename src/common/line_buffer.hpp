@@ -5,8 +5,9 @@
 
 namespace tavrin {
 
-// The one buffer of screen lines for the run, that the article viewer and the SIG list
-// screen fill in turn: each line is 80 bytes of text and a NUL.
+// The one buffer of screen lines for the run, that the article viewer (with the lines around
+// those it shows) and the SIG list screen fill in turn: each line is 80 bytes of text and a
+// NUL.
 struct LineBuffer {
   static constexpr int kLines = 200;
   static constexpr std::size_t kWidth = 80;

@@ -22,6 +22,7 @@ inline constexpr TextAttr kMail = 0x61;
 inline constexpr TextAttr kTelegram = 0x81;
 inline constexpr TextAttr kSigNameCells = 0xA1;
 inline constexpr TextAttr kBraceCells = 0x41;
+inline constexpr TextAttr kReadMark = 0x45;  // red reverse: the read mark's cell
 inline constexpr TextAttr kHandleCells = 0xC1;
 inline constexpr TextAttr kSigArticleBar = 0x85;
 inline constexpr TextAttr kMailBar = 0x65;

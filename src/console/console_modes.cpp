@@ -71,9 +71,13 @@ void set_console_attr(TextScreen& screen, ConsolePort& console, TextAttr attr) {
   console.write_stream_control(console_attr_sequence(attr));
 }
 
+std::string_view too_small_message(const ConsolePort& console) {
+  return console.japanese() ? kTooSmallMessageJapanese : kTooSmallMessage;
+}
+
 void wait_until_terminal_fits(ConsolePort& console) {
   while (!terminal_fits(console)) {
-    console.show_alone(kTooSmallMessage);
+    console.show_alone(too_small_message(console));
     while (console.read_key() != kTerminalChanged) {
     }
   }

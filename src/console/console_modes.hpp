@@ -31,6 +31,13 @@ void set_console_attr(TextScreen& screen, ConsolePort& console, TextAttr attr);
 inline constexpr int kMinimumRows = 8;
 inline constexpr std::string_view kTooSmallMessage =
     "TAVRIN >> needs a terminal of 80 columns and 8 rows.\n";
+// "TAVRIN >> 80桁・8行以上の端末が必要です。"
+inline constexpr std::string_view kTooSmallMessageJapanese =
+    "TAVRIN >> 80\x8C\x85\x81"
+    "E8\x8Ds\x88\xC8\x8F\xE3\x82\xCC\x92[\x96\x96\x82\xAA\x95K\x97v\x82\xC5\x82\xB7\x81"
+    "B\n";
+// The message in the language of the console's messages.
+std::string_view too_small_message(const ConsolePort& console);
 bool terminal_fits(const ConsolePort& console);
 
 // Waits for a key (showing the grid first) and yields its code (keys.hpp), or kKeyResize after

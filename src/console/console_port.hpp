@@ -48,6 +48,11 @@ class ConsolePort {
   // process is stopped and once the run gives the terminal back. Called before the first
   // frame.
   virtual void set_mouse(bool on) = 0;
+  // Whether the screens are drawn in colour. Without (NO_COLOR), every cell, the stream and
+  // the messages on standard error are in the terminal's own colours, blink, reverse video and
+  // underline kept: the bar, the help, the marks and the boxes stand out by them. Called before
+  // anything is written.
+  virtual void set_colours(bool) {}
   // Whether the program draws on the terminal's alternate screen, so that the shell's screen
   // comes back whole while a child runs, while the process is stopped and after the run, or
   // on its one screen. Called before the first frame; a console without a terminal has but
@@ -86,6 +91,10 @@ class ConsolePort {
   virtual void pause(std::chrono::milliseconds duration) = 0;
   // Throws away every byte and key typed ahead.
   virtual void flush_input() = 0;
+  // The Esc just read closed a box or a prompt: a second Esc typed right after it (within
+  // kRepeatedEscape) is the same double tap and is dropped. A console without a clock keeps
+  // every key.
+  virtual void drop_repeated_escape() {}
 
   // Saves the user's terminal modes (the first time) and puts the terminal into the program's
   // input mode.
@@ -104,6 +113,9 @@ class ConsolePort {
   // (the next frame draws over it): the text on the bottom row, what the child wrote moved up
   // a row.
   virtual void show_after_child(std::string_view sjis) = 0;
+  // After a size change while that text stands: the text again on the (new) bottom row, over
+  // what that row held, nothing moved.
+  virtual void show_after_child_again(std::string_view sjis) { show_after_child(sjis); }
   // Something else wrote over the terminal (a message of the system, a program in the
   // background): the program's modes are set again and the next frame draws the whole grid.
   // A console that keeps no picture of a terminal has nothing to do.
@@ -115,6 +127,14 @@ class ConsolePort {
   // Gives the terminal back at the end of a run: cursor shown, colours reset, the cursor
   // left where the console cursor stands, everything sent.
   virtual void finish(const TextScreen& screen) = 0;
+
+  // The language of the messages about the terminal itself (too small), as the locale's:
+  // Japanese, else English.
+  void set_japanese(bool on) { japanese_ = on; }
+  bool japanese() const { return japanese_; }
+
+ private:
+  bool japanese_ = false;
 };
 
 }  // namespace tavrin

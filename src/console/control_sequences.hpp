@@ -82,12 +82,16 @@ inline constexpr int kSgrColours[8] = {30, 34, 31, 35, 32, 36, 33, 37};
 
 // The SGR parameters of an attribute: its colour, the background given (";40" or none), then
 // ";5" blink, ";7" reverse, ";4" underline, in this order.
-inline void append_sgr_params(std::string& out, TextAttr attr, std::string_view background) {
-  append_decimal(out, kSgrColours[attr >> 5]);
-  out += background;
+// ";5" blink, ";7" reverse, ";4" underline, in this order, for the attribute's flags.
+inline void append_sgr_flags(std::string& out, TextAttr attr) {
   if (attr & kAttrBlink) out += ";5";
   if (attr & kAttrReverse) out += ";7";
   if (attr & kAttrUnderline) out += ";4";
+}
+inline void append_sgr_params(std::string& out, TextAttr attr, std::string_view background) {
+  append_decimal(out, kSgrColours[attr >> 5]);
+  out += background;
+  append_sgr_flags(out, attr);
 }
 
 }  // namespace tavrin

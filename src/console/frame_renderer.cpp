@@ -91,8 +91,12 @@ std::uint64_t FrameRenderer::row_key(const Shown* row, bool of_terminal) {
 }
 
 void FrameRenderer::wanted_row(const TextScreen& screen, int y, Shown* row) const {
-  const auto blank = [](TextAttr attr) {
-    return Shown{0x20, static_cast<TextAttr>(attr & kAttrDrawn), Form::single};
+  // Without colours a cell keeps its blink, reverse and underline, in the terminal's own
+  // colours.
+  const TextAttr drawn_bits = colours_ ? kAttrDrawn : kAttrFlags;
+  const TextAttr colour = colours_ ? 0 : kPlainWhite;
+  const auto blank = [&](TextAttr attr) {
+    return Shown{0x20, static_cast<TextAttr>((attr & drawn_bits) | colour), Form::single};
   };
   if (screen.fkey_line != 0 && y == screen.rows - 1) {
     std::fill(row, row + kColumns, Shown{});
@@ -103,7 +107,7 @@ void FrameRenderer::wanted_row(const TextScreen& screen, int y, Shown* row) cons
     const std::uint16_t code = screen.codes[base + static_cast<std::size_t>(x)];
     TextAttr attr = screen.attrs[base + static_cast<std::size_t>(x)];
     if (monochrome_) attr = static_cast<TextAttr>(attr | kPlainWhite);
-    const auto drawn = static_cast<TextAttr>(attr & kAttrDrawn);
+    const auto drawn = static_cast<TextAttr>((attr & drawn_bits) | colour);
     if ((attr & kAttrVisible) == 0 || code == 0x20 || is_double_right(code)) {
       row[x] = blank(attr);
     } else if (is_double_left(code)) {
@@ -240,6 +244,14 @@ void FrameRenderer::blank_by_scrolling(const std::vector<Shown>& wanted, std::st
 void FrameRenderer::set_sgr(TextAttr attr, std::string& out) {
   if (shown_.sgr == attr) return;
   out += sequence::kCsi;
+  if (!colours_) {
+    // No colour and no background: the flags alone, from the terminal's own state.
+    out += '0';
+    append_sgr_flags(out, attr);
+    out += 'm';
+    shown_.sgr = attr;
+    return;
+  }
   if (shown_.sgr == kUnknownSgr) {
     out += "0;";
     append_sgr_on_black(attr, out);
@@ -499,8 +511,12 @@ std::string FrameRenderer::frame(const TextScreen& screen) {
     shown_.cells.assign(static_cast<std::size_t>(rows_ * kColumns), Shown{});
     body_bytes = sequence::kHideCursor;
     body_bytes += sequence::kCsi;
-    body_bytes += "0;";
-    append_sgr_on_black(kPlainWhite, body_bytes);
+    if (colours_) {
+      body_bytes += "0;";
+      append_sgr_on_black(kPlainWhite, body_bytes);
+    } else {
+      body_bytes += '0';
+    }
     body_bytes += 'm';
     body_bytes += sequence::kHome;
     body_bytes += sequence::kClearScreen;

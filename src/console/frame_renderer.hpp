@@ -43,6 +43,10 @@ class FrameRenderer {
   // its reverse, blink and underline.
   void set_monochrome(bool on) { monochrome_ = on; }
   int ambiguous_columns() const { return ambiguous_columns_; }
+  // Whether the frames give the cells their colours (and the black background), or only their
+  // blink, reverse and underline in the terminal's own colours (NO_COLOR). Set before the
+  // first frame.
+  void set_colours(bool on) { colours_ = on; }
   // The next frame clears the terminal and sends everything (window resized).
   void redraw_all() { full_redraw_ = true; }
   // Text from the stream now covers these cells of the terminal. It stays there, as on the
@@ -123,6 +127,7 @@ class FrameRenderer {
   bool full_redraw_ = true;
   int cursor_visible_ = -1;
   int ambiguous_columns_ = 0;
+  bool colours_ = true;
   bool monochrome_ = false;
 };
 

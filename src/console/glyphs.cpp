@@ -13,6 +13,10 @@ namespace tavrin {
 namespace {
 
 constexpr int kJisCells = 94;
+// The IBM extensions (lead bytes 0xFA-0xFC) fold into cell codes whose row, counted as the
+// JIS rows are, is 0xF2-0xF7: past every JIS row and every folded user-defined code.
+constexpr unsigned kIbmFirstRow = 0xF2;
+constexpr unsigned kIbmRows = 6;
 constexpr char32_t kGeta = U'\u3013';         // 〓, the old screens' mark for a missing glyph
 constexpr char32_t kNoCharacter = U'\u2426';  // ␦, a byte that is no character by itself
 constexpr char32_t kControlPictures = U'\u2400';
@@ -222,8 +226,13 @@ struct Glyphs::Maker {
     }
   }
 
+  // A JIS row and cell, from 0.
   Glyph make(unsigned row, unsigned cell) {
-    const DoubleByte d = double_byte_character(jis_to_sjis(row + 0x21, cell + 0x21), from_sjis);
+    return make_sjis(jis_to_sjis(row + 0x21, cell + 0x21));
+  }
+
+  Glyph make_sjis(std::uint16_t sjis) {
+    const DoubleByte d = double_byte_character(sjis, from_sjis);
     if (d.code_point == 0) return geta;
     Glyph g;
     if (kind == CodesetKind::unicode) {
@@ -272,6 +281,7 @@ Glyphs::Glyphs(std::string_view codeset) {
     single_[b] = maker.make(c, GlyphWidth::narrow, "?");
   }
   jis_.resize(kJisCells * kJisCells);
+  ibm_.resize(kIbmRows * kJisCells);
   maker_ = std::make_unique<Maker>(codeset, geta_);
 }
 
@@ -282,7 +292,14 @@ const Glyph& Glyphs::of_cell(std::uint16_t code) const {
   // Left half: low byte J1 - 0x20, high byte J2. Folded user-defined codes fall outside.
   const unsigned row = (code & 0xFF) - 1u;
   const unsigned cell = (code >> 8) - 0x21u;
-  if (row >= kJisCells || cell >= kJisCells) return geta_;
+  if (cell >= kJisCells) return geta_;
+  if (row >= kIbmFirstRow && row < kIbmFirstRow + kIbmRows) {
+    Glyph& g = ibm_[(row - kIbmFirstRow) * kJisCells + cell];
+    // Their lead bytes as the JIS formula has them, 0x80 on from the rows it folds them to.
+    if (g.size == 0) g = maker_->make_sjis(jis_to_sjis(row + 0x21 - 0x80, cell + 0x21));
+    return g;
+  }
+  if (row >= kJisCells) return geta_;
   Glyph& g = jis_[row * kJisCells + cell];
   if (g.size == 0) g = maker_->make(row, cell);
   return g;

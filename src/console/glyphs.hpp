@@ -66,6 +66,8 @@ class Glyphs {
   // 94 x 94, row-major from JIS 0x2121. Converting all of them took most of a start; each is
   // made the first time it is looked up, and has no bytes until then.
   mutable std::vector<Glyph> jis_;
+  // The same for the IBM extensions' six rows of cell codes.
+  mutable std::vector<Glyph> ibm_;
   std::unique_ptr<Maker> maker_;
   Glyph split_;
   Glyph geta_;

@@ -191,6 +191,7 @@ struct TerminalConsole::State {
   bool ask_width = true;         // the first frame asks how wide the terminal draws a line glyph
   bool asked = false;            // and the answer has not come yet
   bool mouse = false;            // MOUSE=ON on a terminal
+  bool colours = true;           // NO_COLOR not set: colours and the black background
   bool mouse_reporting = false;  // the terminal reports the mouse now
   bool alternate = false;        // ALTSCREEN=ON on a terminal
   bool on_alternate = false;     // the terminal shows the program's own screen now
@@ -256,7 +257,7 @@ void TerminalConsole::write_stream(TextScreen& screen, std::string_view sjis) {
     out += s.stream_colours;
     // The old console wrote its stream on the black screen; on a light terminal theme its
     // colours need that background too.
-    out += sequence::kBlackBackground;
+    if (s.colours) out += sequence::kBlackBackground;
   }
   s.stream_colours_sent = true;
   std::size_t pos = 0;
@@ -308,6 +309,10 @@ void TerminalConsole::write_error_in(TextAttr attr, std::string_view sjis) {
     write_out(convert_stream_text(state_->glyphs, sjis, "\n"), STDERR_FILENO);
     return;
   }
+  if (!state_->colours) {
+    write_out(convert_stream_text(state_->glyphs, sjis), STDERR_FILENO);
+    return;
+  }
   std::string out = console_attr_sequence(attr);
   out += sequence::kBlackBackground;
   out += convert_stream_text(state_->glyphs, sjis);
@@ -317,9 +322,10 @@ void TerminalConsole::write_error_in(TextAttr attr, std::string_view sjis) {
 
 void TerminalConsole::write_stream_control(std::string_view bytes) {
   State& s = *state_;
-  s.stream_colours = std::string(bytes);
+  // Without colours the stream's text is in the terminal's own.
+  s.stream_colours = s.colours ? std::string(bytes) : std::string(sequence::kResetColours);
   std::string out = s.stream_colours;
-  if (s.taken) out += sequence::kBlackBackground;
+  if (s.taken && s.colours) out += sequence::kBlackBackground;
   write_out(out);
   s.stream_colours_sent = true;
   s.renderer.forget_terminal_state();
@@ -337,6 +343,11 @@ void TerminalConsole::set_ambiguous_width(int columns) {
   State& s = *state_;
   s.ask_width = columns != 1 && columns != 2;
   if (!s.ask_width) s.renderer.set_ambiguous_columns(columns);
+}
+
+void TerminalConsole::set_colours(bool on) {
+  state_->colours = on;
+  state_->renderer.set_colours(on);
 }
 
 void TerminalConsole::set_mouse(bool on) {
@@ -392,6 +403,9 @@ void TerminalConsole::show_alone(std::string_view sjis) {
   write_out(out);
   s.renderer.redraw_all();
   s.alone = true;
+}
+void TerminalConsole::drop_repeated_escape() {
+  state_->tty.drop_repeated_escape();
 }
 bool TerminalConsole::key_waiting() {
   return state_->tty.key_waiting();
@@ -500,6 +514,15 @@ void TerminalConsole::show_after_child(std::string_view sjis) {
   std::string out;
   append_csi(out, std::clamp(s.rows, 1, 999), 1, 'H');
   out += "\r\n";
+  out += convert_stream_text(s.glyphs, sjis);
+  write_out(out);
+}
+
+void TerminalConsole::show_after_child_again(std::string_view sjis) {
+  State& s = *state_;
+  std::string out;
+  append_csi(out, std::clamp(s.rows, 1, 999), 1, 'H');
+  out += sequence::kEraseToRowEnd;
   out += convert_stream_text(s.glyphs, sjis);
   write_out(out);
 }

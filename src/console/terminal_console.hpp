@@ -25,6 +25,7 @@ class TerminalConsole final : public ConsolePort {
   void present(const TextScreen& screen) override;
   void set_ambiguous_width(int columns) override;
   void set_mouse(bool on) override;
+  void set_colours(bool on) override;
   void set_alternate_screen(bool on) override;
   std::string codeset() const override;
   void write_stream(TextScreen& screen, std::string_view sjis) override;
@@ -39,11 +40,13 @@ class TerminalConsole final : public ConsolePort {
   bool wait_for_input(int timeout_ms) override;
   void pause(std::chrono::milliseconds duration) override;
   void flush_input() override;
+  void drop_repeated_escape() override;
   void enter_input_mode() override;
   void restore_user_modes() override;
   void hand_over_to_child(const TextScreen& screen) override;
   void take_back_from_child(TextScreen& screen) override;
   void show_after_child(std::string_view sjis) override;
+  void show_after_child_again(std::string_view sjis) override;
   void repaint() override;
   void finish(const TextScreen& screen) override;
   void show_alone(std::string_view sjis) override;

@@ -143,7 +143,16 @@ int Tty::read_key() {
       return kTerminalChanged;
     }
     if (decoder_->has_report()) return kCursorReported;
-    if (decoder_->has_output()) return decoder_->take();
+    if (decoder_->has_output()) {
+      const int key = decoder_->take();
+      const bool armed = drop_repeated_escape_;
+      drop_repeated_escape_ = false;
+      if (key != kKeyEsc) return key;
+      const bool repeated = armed && last_input_ - escape_came_ < kRepeatedEscape;
+      escape_came_ = last_input_;
+      if (repeated) continue;
+      return key;
+    }
     if (end_of_input_) {
       decoder_->timeout();  // a lone ESC before the end is still a key
       if (decoder_->has_output()) continue;
@@ -161,6 +170,10 @@ int Tty::read_key() {
     }
     fill(timeout_ms);
   }
+}
+
+void Tty::drop_repeated_escape() {
+  drop_repeated_escape_ = true;
 }
 
 bool Tty::key_waiting() {

@@ -12,6 +12,9 @@
 
 namespace tavrin {
 
+// How soon after an Esc that closed a box a second one counts as the same double tap.
+inline constexpr std::chrono::milliseconds kRepeatedEscape{300};
+
 // What read_key() yields, outside the bytes, when the terminal answered a cursor position
 // question: take_report() gives the answer.
 inline constexpr int kCursorReported = 0x201;
@@ -66,6 +69,9 @@ class Tty {
   void wait_for_report(std::chrono::milliseconds limit);
   // Throws away everything typed ahead, decoded or not.
   void flush();
+  // The Esc read last closed something: a second Esc that came within kRepeatedEscape of it
+  // is dropped, so that a double tap meant for the box does not go on to the screen under it.
+  void drop_repeated_escape();
   // Waits that long without reading; a stop signal cuts it short with RunInterrupted.
   void pause(std::chrono::milliseconds duration);
 
@@ -85,6 +91,8 @@ class Tty {
   bool in_input_mode_ = false;
   bool end_of_input_ = false;
   std::chrono::steady_clock::time_point last_input_{};
+  std::chrono::steady_clock::time_point escape_came_{};  // when the last Esc read came in
+  bool drop_repeated_escape_ = false;
 };
 
 }  // namespace tavrin

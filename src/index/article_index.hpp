@@ -28,8 +28,8 @@ struct ArticleRecord {
   int log = 0;
   std::int64_t log_pos = 0;  // raw offset just after the data line: where the text begins
   std::int64_t line_no = 0;  // the data line's number in the log, from 1
-  // Raw offset where the text that the viewer shows ends (its end marker, the end of the log
-  // or its 200th line), as the reading of the log found it; -1 when not known (a telegram).
+  // Raw offset where the text that the viewer shows ends (its end marker or the end of the
+  // log), as the reading of the log found it; -1 when not known (a telegram).
   std::int64_t text_end = -1;
 };
 

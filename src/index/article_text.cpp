@@ -35,25 +35,78 @@ bool is_article_end(std::string_view line) {
   return false;
 }
 
-void seek_article(DosTextReader& log, const ArticleRecord& record) {
+void seek_article(DosTextReader& log, std::int64_t position) {
   int error = 0;
-  if (!log.seek(record.log_pos, &error))
+  if (!log.seek(position, &error))
     fatal_error(kFatalArticleNotFound, FileFailure{log.path(), error, {}});
 }
 
-void read_article_bytes(DosTextReader& log, const ArticleRecord& record, std::string& out) {
-  std::int64_t end = record.text_end;
-  if (end < record.log_pos) {
-    seek_article(log, record);
-    ArticleText text(log);
-    end = log.tell();
-    for (int line = 0; line < kArticleLines && text.next_line(); ++line)
-      end = log.tell();
+void seek_article(DosTextReader& log, const ArticleRecord& record) {
+  seek_article(log, record.log_pos);
+}
+
+ArticlePass pass_over_article(DosTextReader& log, std::int64_t limit) {
+  ArticlePass pass;
+  pass.end = log.tell();
+  while (pass.lines < limit) {
+    // The lines that begin with no end marker's first bytes, then one that only its reading
+    // can tell.
+    pass.lines += log.pass_over_unmarked(kArticlePiece, kArticleEndBeginnings, limit - pass.lines);
+    pass.end = log.tell();
+    if (pass.lines >= limit) break;
+    const PieceView piece = log.read_piece_view(kArticlePiece);
+    if (piece.at_end || is_article_end(piece.text.substr(0, piece.text.find('\0')))) {
+      pass.ended = true;
+      break;
+    }
+    ++pass.lines;
+    pass.end = log.tell();
   }
+  return pass;
+}
+
+std::int64_t article_text_end(DosTextReader& log, const ArticleRecord& record) {
+  if (record.text_end >= record.log_pos) return record.text_end;
+  seek_article(log, record);
+  return pass_over_article(log).end;
+}
+
+void read_article_bytes(DosTextReader& log, std::int64_t from, std::size_t size, std::string& out) {
   int error = 0;
-  if (!log.read_at(record.log_pos, static_cast<std::size_t>(end - record.log_pos), out, &error)) {
+  if (!log.read_at(from, size, out, &error)) {
     fatal_error(kFatalArticleNotFound, FileFailure{log.path(), error, {}});
   }
+}
+
+ArticleStretches::ArticleStretches(DosTextReader& log, const ArticleRecord& record,
+                                   std::size_t stretch)
+    : log_(log),
+      at_(record.log_pos),
+      end_(article_text_end(log, record)),
+      stretch_(std::max(stretch, kLeastStretch)) {}
+
+bool ArticleStretches::next(std::string& bytes, std::int64_t& first_line) {
+  if (at_ >= end_) return false;
+  const auto size = static_cast<std::size_t>(
+      std::min<std::int64_t>(end_ - at_, static_cast<std::int64_t>(stretch_)));
+  read_article_bytes(log_, at_, size, bytes);
+  // The log is shorter now than the index found it: the text ends where the log does.
+  if (bytes.size() < size) end_ = at_ + static_cast<std::int64_t>(bytes.size());
+  if (bytes.empty()) return false;
+  if (at_ + static_cast<std::int64_t>(bytes.size()) < end_) {
+    // Cut after the last newline; in a line longer than the stretch, after a whole number of
+    // pieces that leaves the byte after the cut in the stretch, so that a CR there is never
+    // taken without the LF that may follow it.
+    const std::size_t lf = bytes.rfind('\n');
+    bytes.resize(lf != std::string::npos ? lf + 1
+                                         : (bytes.size() - 2) / kArticlePiece * kArticlePiece);
+  }
+  first_line = line_;
+  ArticlePieces pieces(bytes);
+  while (pieces.next())
+    ++line_;
+  at_ += static_cast<std::int64_t>(bytes.size());
+  return true;
 }
 
 void ArticlePieces::find_line_end() {

@@ -11,8 +11,6 @@
 namespace tavrin {
 
 inline constexpr std::size_t kArticlePiece = 80;
-// The viewer shows at most this many lines of an article.
-inline constexpr int kArticleLines = 200;
 
 // Whether a line of the log ends the article before it: the host's prompts and the next
 // listing's heading, tested in this order at the start of the line.
@@ -20,20 +18,35 @@ bool is_article_end(std::string_view line);
 // The beginnings of the end markers: a line that begins with none of them ends no article.
 extern const PieceMarks kArticleEndBeginnings;
 
-// Sets the log's read position to where the record's text begins; fatal_error(2) when the
-// system refuses.
+// Sets the log's read position to where the record's text begins (or to a place in it that
+// tell() gave); fatal_error(2) when the system refuses.
 void seek_article(DosTextReader& log, const ArticleRecord& record);
+void seek_article(DosTextReader& log, std::int64_t position);
+
+// What a pass over the lines of an article's text found.
+struct ArticlePass {
+  std::int64_t lines = 0;  // lines passed
+  std::int64_t end = 0;    // the raw offset just after the last of them
+  bool ended = false;      // the text ended before the limit
+};
+// Passes over at most `limit` lines of an article's text from the log's read position, ending
+// where ArticleText ends it, without looking at the lines that cannot end it.
+ArticlePass pass_over_article(DosTextReader& log, std::int64_t limit = kNoPieceLimit);
+
+// The raw offset where the record's text ends: as the index found it, else passed over from
+// its beginning, which moves the log's read position.
+std::int64_t article_text_end(DosTextReader& log, const ArticleRecord& record);
 
 // The text of one article, read from the log's current position in the pieces that the old
 // line reads gave: at most 80 bytes each, newline included. The viewer, the quote file and
 // the ISH extraction all end an article where this reader ends it.
-// Reads the bytes of a record's text at once into out: from its position to its text end,
-// found with ArticleText where the index does not know it. The log's read position is not
-// moved unless the end had to be found; fatal_error(2) when the log cannot be read there.
-void read_article_bytes(DosTextReader& log, const ArticleRecord& record, std::string& out);
+// Reads size raw bytes of the log from `from` at once into out, without moving the read
+// position; fatal_error(2) when the log cannot be read there.
+void read_article_bytes(DosTextReader& log, std::int64_t from, std::size_t size, std::string& out);
 
-// An article's bytes as read_article_bytes gives them, walked in the pieces that ArticleText
-// delivers: at most 80 bytes, CR LF or LF the newline, each piece one line of the viewer.
+// A stretch of an article's bytes that begins where one of its pieces begins (a line, or a
+// multiple of 80 bytes into one), walked in the pieces that ArticleText delivers: at most 80
+// bytes, CR LF or LF the newline, each piece one line of the viewer.
 class ArticlePieces {
  public:
   struct Piece {
@@ -61,6 +74,27 @@ class ArticlePieces {
   std::size_t line_end_ = 0;  // the newline of the line that next_ is in, or bytes_.size()
   std::size_t text_end_ = 0;  // the line's end without its newline
   bool line_end_known_ = false;
+};
+
+// An article's bytes read a stretch at a time, so that a long one is never held whole: each
+// stretch ends where a piece ends, and knows the number of its first line.
+class ArticleStretches {
+ public:
+  static constexpr std::size_t kStretch = std::size_t{1} << 20;
+  // At least three pieces and a CR LF a stretch.
+  static constexpr std::size_t kLeastStretch = 3 * kArticlePiece + 2;
+
+  ArticleStretches(DosTextReader& log, const ArticleRecord& record, std::size_t stretch = kStretch);
+
+  // The next stretch into bytes and the number of its first line; false after the last.
+  bool next(std::string& bytes, std::int64_t& first_line);
+
+ private:
+  DosTextReader& log_;
+  std::int64_t at_;
+  std::int64_t end_;
+  std::int64_t line_ = 0;
+  std::size_t stretch_;
 };
 
 class ArticleText {

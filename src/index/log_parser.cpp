@@ -155,8 +155,8 @@ class LogLines {
 };
 
 // The text of the record found last, until its end is found: the viewer shows it up to its
-// end marker, the end of the log or its 200th line. The lines passed over and read after the
-// record tell where that is, in the same pass.
+// end marker or the end of the log. The lines passed over and read after the record tell
+// where that is, in the same pass.
 class OpenText {
  public:
   bool open() const { return index_ != nullptr; }
@@ -164,45 +164,27 @@ class OpenText {
   void open_for(ArticleIndex& index, std::size_t slot) {
     index_ = &index;
     slot_ = slot;
-    lines_ = 0;
-  }
-  // The lines the text may still have.
-  std::int64_t room() const { return kArticleLines - lines_; }
-  // Lines passed over, none of them an end; the position after them.
-  void passed(std::int64_t lines, std::int64_t position) {
-    lines_ += lines;
-    if (open() && lines_ >= kArticleLines) close(position);
   }
   // A line read, which began at `start`: an end, or a line of the text.
-  void read(std::string_view line, bool at_end, std::int64_t start, std::int64_t after) {
-    if (!open()) return;
-    if (at_end || is_article_end(line)) {
-      close(start);
-    } else {
-      passed(1, after);
-    }
+  void read(std::string_view line, bool at_end, std::int64_t start) {
+    if (open() && (at_end || is_article_end(line))) close(start);
   }
   void close(std::int64_t end) {
     if (index_ != nullptr) index_->records[slot_].text_end = end;
     index_ = nullptr;
   }
-  // The text goes on beyond where the reading of the log stopped: its lines are read on,
+  // The text goes on beyond where the reading of the log stopped: its lines are passed over,
   // and the log is left where the reading stopped.
   void finish(DosTextReader& log) {
     if (!open()) return;
     const std::int64_t stopped = log.tell();
-    ArticleText text(log);
-    std::int64_t end = stopped;
-    for (; lines_ < kArticleLines && text.next_line(); ++lines_)
-      end = log.tell();
-    close(end);
+    close(pass_over_article(log).end);
     log.seek(stopped);
   }
 
  private:
   ArticleIndex* index_ = nullptr;
   std::size_t slot_ = 0;
-  std::int64_t lines_ = 0;
 };
 
 // Tells the shell how far the reading has got, once for each block read from the log.
@@ -264,11 +246,7 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
   index.limit = settings.max_records;
 
   while (!index.full()) {
-    if (text.open()) {
-      const std::int64_t passed = lines.pass_over(kArticleEndBeginnings, text.room());
-      text.passed(passed, lines.position());
-    }
-    if (!text.open()) lines.pass_over(kHeadingBeginnings);
+    lines.pass_over(text.open() ? kArticleEndBeginnings : kHeadingBeginnings);
     progress.check();
     const std::int64_t start = lines.position();
     std::optional<std::string_view> line = lines.next_bytes();
@@ -276,7 +254,7 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
       text.close(start);
       break;
     }
-    text.read(*line, lines.ended(), start, lines.position());
+    text.read(*line, lines.ended(), start);
     // A NUL differs from every byte of the tests, so the bytes after it cannot change them.
     Layout layout = layout_of(*line, settings.teleg);
     if (layout == Layout::none) continue;

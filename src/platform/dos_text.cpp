@@ -23,8 +23,8 @@ constexpr std::size_t kReadBlock = 64 * 1024;
 // What the reader asks of the system at a time, and room before it for the bytes of a piece
 // that the last block left unfinished.
 constexpr std::size_t kReaderBlock = 128 * 1024;
-// After a seek a reader mostly wants one article: at most 200 lines of 80 bytes and their
-// newlines. The blocks grow back to kReaderBlock as the reading goes on.
+// After a seek a reader mostly wants the viewer's buffer of an article's lines: 200 lines of
+// 80 bytes and their newlines. The blocks grow back to kReaderBlock as the reading goes on.
 constexpr std::size_t kFirstBlockAfterSeek = 20 * 1024;
 constexpr std::size_t kKeptBytes = 4096;
 

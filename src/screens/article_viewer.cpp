@@ -39,21 +39,20 @@ class Viewer final : public Screen {
 
   // The record's first page; shown, it counts as read.
   void show_record(int record) {
-    idx_ = record;
-    const ArticleRecord& shown = run_.index[idx_];
-    count_ = load_article_lines(run_.reader_of(shown), shown, run_.tab(), run_.lines);
+    open_record(record);
     top_ = 0;
     mark_record(run_, idx_, true);
   }
 
   void draw_page() override {
-    draw_article_page(run_.screen, run_.lines, top_, count_, run_.tab());
+    const auto line = [this](std::int64_t k) { return line_at(k); };
+    draw_article_page(run_.screen, top_, count(), run_.tab(), line);
     if (!highlighting_ || run_.search_text.empty()) return;
     const int width = static_cast<int>(run_.search_text.size());
-    for (int line = top_; line < count_ && line < top_ + page_lines(); ++line) {
-      for (std::size_t at : every_match(run_.lines.line(line), run_.search_text)) {
-        const bool current = found_ && found_->line == line && found_->column == at;
-        fill_attr(run_.screen, static_cast<int>(at), 2 + line - top_, width,
+    for (std::int64_t k = top_; k < count() && k < top_ + page_lines(); ++k) {
+      for (std::size_t at : every_match(line_at(k), run_.search_text)) {
+        const bool current = found_ && found_->line == k && found_->column == at;
+        fill_attr(run_.screen, static_cast<int>(at), 2 + static_cast<int>(k - top_), width,
                   current ? colour::kSearchCurrent : colour::kSearchMatch);
       }
     }
@@ -66,7 +65,11 @@ class Viewer final : public Screen {
     fill_attr(screen, 10, 1, 2, colour::kViewerTitleBrace);
     locate(screen, 0, screen.rows - 1);
     screen.attr = colour::kViewerHelp;
-    put_text(screen, notice.empty() ? kViewerHelpLine : notice, run_.tab());
+    if (!notice.empty()) {
+      put_text(screen, notice, run_.tab());
+    } else {
+      put_text(screen, viewer_help_line(top_, count(), page_lines()), run_.tab());
+    }
   }
 
   // A new text is looked for from the top line shown; n and N go on from the last match,
@@ -82,16 +85,19 @@ class Viewer final : public Screen {
       from = {found_->line, found_->column + (forward ? 1 : 0)};
     }
     std::optional<TextPlace> place =
-        find_place(run_, idx_, count_, from, run_.search_text, direction, order_);
-    if (!place) return {.redraw = true, .notice = not_found_notice(run_.search_text)};
-    if (place->record != idx_) mark_record(run_, place->record, true);
-    idx_ = place->record;
-    count_ = place->lines;
+        find_place(run_, idx_, from, run_.search_text, direction, order_);
+    if (!place)
+      return {.redraw = true, .notice = not_found_notice(run_.search_text, run_.japanese)};
+    if (place->record != idx_) {
+      mark_record(run_, place->record, true);
+      open_record(place->record);
+    }
     top_ = place->line;
     found_ = place;
     highlighting_ = true;
     return {.redraw = true,
-            .notice = place->wrapped ? wrapped_notice(run_.search_text, direction) : std::string()};
+            .notice = place->wrapped ? wrapped_notice(run_.search_text, direction, run_.japanese)
+                                     : std::string()};
   }
 
   // The moves of the page: true when anything changed. The match that n and N go on from is
@@ -103,7 +109,7 @@ class Viewer final : public Screen {
   }
   bool line_down() {
     // R - 4, not R - 3: the last line can rise to the second-lowest text row.
-    if (top_ + (run_.screen.rows - 4) >= count_) return false;
+    if (top_ + (run_.screen.rows - 4) >= count()) return false;
     ++top_;
     return moved();
   }
@@ -122,7 +128,7 @@ class Viewer final : public Screen {
   }
   bool page_back() {
     if (top_ != 0) {
-      top_ = std::max(0, top_ - page_lines());
+      top_ = std::max<std::int64_t>(0, top_ - page_lines());
     } else if (const int at = position(); at > 0) {
       show_record(record_at(at - 1));
     } else {
@@ -131,7 +137,7 @@ class Viewer final : public Screen {
     return moved();
   }
   bool page_on() {
-    if (top_ + page_lines() < count_) {
+    if (top_ + page_lines() < count()) {
       top_ += page_lines();
     } else if (const int at = position(); at + 1 < records()) {
       show_record(record_at(at + 1));
@@ -143,23 +149,33 @@ class Viewer final : public Screen {
   // A page on and, at the article's end, the next unread record; without marks, the next
   // record. Nothing changes at the last unread record, which the notice says.
   Outcome page_or_unread() {
-    if (!marks_on(run_) || top_ + page_lines() < count_) {
+    if (!marks_on(run_) || top_ + page_lines() < count()) {
       return {.acted = page_on(), .notice = marks_notice(run_)};
     }
     const std::optional<NextUnread> next = next_unread(
         records(), position(), [&](int at) { return record_read(run_, record_at(at)); });
-    if (!next) return {.notice = help_line_notice(kLastUnread)};
+    if (!next) return {.notice = help_line_notice(in_language(kLastUnread, run_.japanese))};
     show_record(record_at(next->position));
     moved();
     const std::string trouble = marks_notice(run_);
     return {.acted = true,
             .notice = !trouble.empty() ? trouble
-                      : next->wrapped  ? help_line_notice(kUnreadFromTheTop)
-                                       : std::string()};
+                      : next->wrapped
+                          ? help_line_notice(in_language(kUnreadFromTheTop, run_.japanese))
+                          : std::string()};
   }
 
  private:
   int page_lines() const { return run_.screen.rows - 3; }
+  std::int64_t count() const { return text_.count(); }
+  // The record's text, its lines counted, none of them read yet.
+  void open_record(int record) {
+    idx_ = record;
+    text_.open(run_.reader_of(run_.index[idx_]), run_.index[idx_]);
+  }
+  std::string_view line_at(std::int64_t k) {
+    return text_.line(run_.reader_of(run_.index[idx_]), k, run_.tab(), run_.lines);
+  }
   // The records the viewer steps through, in the order of the list it was opened from.
   int records() const {
     return order_.empty() ? run_.index.article_count : static_cast<int>(order_.size());
@@ -182,8 +198,9 @@ class Viewer final : public Screen {
   RunContext& run_;
   int idx_;
   std::span<const int> order_;  // empty: every record in the log's order
-  int count_ = 0;
-  int top_ = 0;
+  // The text shown, its lines read into run_.lines as they are shown.
+  ShownArticle text_;
+  std::int64_t top_ = 0;
   // The match of the last search, from which n and N go on; forgotten when the page moves.
   std::optional<TextPlace> found_ = {};
   // Since a search in this viewer, every match on the page is shown in reverse.
@@ -263,6 +280,7 @@ const CommandRow kPageOrUnread{
 const KeyBinding kViewerKeys[] = {
     {kKeyReturn, kLeave, kBackToTitles},
     {kKeyEsc, kLeave, kBackToTitles},
+    {'q', kLeave, kBackToTitles},
     {'R', kResponse},
     {'M', kMail},
     {'D', kDownload},
@@ -295,19 +313,41 @@ KeyMap viewer_keys() {
   return kViewerKeys;
 }
 
-void draw_article_page(TextScreen& screen, const LineBuffer& lines, int top, int count,
-                       std::uint8_t tab_width) {
+void draw_article_page(TextScreen& screen, std::int64_t top, std::int64_t count,
+                       std::uint8_t tab_width,
+                       const std::function<std::string_view(std::int64_t)>& line) {
   screen.attr = colour::kArticleText;
   const int page_lines = screen.rows - 3;
   int i = 0;
   for (; i < page_lines && top + i < count; ++i) {
     locate(screen, 0, i + 2);
-    put_text(screen, lines.line(top + i), tab_width);
+    put_text(screen, line(top + i), tab_width);
   }
   for (; i < page_lines; ++i) {
     locate(screen, 0, i + 2);
     put_text(screen, std::string(kColumns, ' '), tab_width);
   }
+}
+
+std::string viewer_help_line(std::int64_t top, std::int64_t count, int page_lines) {
+  const std::int64_t last = std::min(top + page_lines, count);
+  const std::string where = last >= count ? std::string("END")
+                                          : std::to_string(top + 1) + "-" + std::to_string(last) +
+                                                "/" + std::to_string(count) + " " +
+                                                std::to_string(last * 100 / count) + "%";
+  std::string_view help = kViewerHelpLine;
+  help = help.substr(0, help.find_last_not_of(' ') + 1);
+  help.remove_prefix(help.find_first_not_of(' '));
+  // Whole entries go from the end, '/' before each (never a byte of a double-byte character).
+  while (!help.empty() && help.size() + 1 + where.size() > static_cast<std::size_t>(kColumns)) {
+    const std::size_t slash = help.rfind('/');
+    help = help.substr(0, slash == std::string_view::npos ? 0 : slash);
+  }
+  std::string row(help);
+  row.resize(static_cast<std::size_t>(kColumns) - std::min<std::size_t>(where.size(), kColumns),
+             ' ');
+  row += where;
+  return row.substr(0, kColumns);
 }
 
 int view_article(RunContext& run, int record, std::span<const int> order) {

@@ -27,9 +27,17 @@ ChildOutcome on_child_screen(RunContext& run, const std::function<ChildOutcome()
   return outcome;
 }
 
+// A size change is no key: what the child wrote stays, the notice on the new bottom row,
+// until a key is pressed; then the screen is laid out for the new size.
 void wait_after_child(RunContext& run, const RedrawScreen& redraw) {
-  run.console.show_after_child(kPressAKeyNotice);
-  if (run.console.read_key() != kKeyResize) return;
+  const std::string_view notice = in_language(kPressAKeyNotice, run.japanese);
+  run.console.show_after_child(notice);
+  bool resized = false;
+  while (run.console.read_key() == kKeyResize) {
+    resized = true;
+    run.console.show_after_child_again(notice);
+  }
+  if (!resized) return;
   wait_until_terminal_fits(run.console);
   adopt_terminal_size(run.screen, run.console);
   if (redraw) redraw();

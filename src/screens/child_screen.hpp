@@ -18,9 +18,10 @@ namespace tavrin {
 ChildOutcome on_child_screen(RunContext& run, const std::function<ChildOutcome()>& child);
 
 // "-- 何かキーを押すと戻ります --": below what a command given a record with | wrote.
-inline constexpr std::string_view kPressAKeyNotice =
+inline constexpr HelpText kPressAKeyNotice = {
+    "-- Press any key to go back --",
     "-- \x89\xBD\x82\xA9\x83L\x81[\x82\xF0\x89\x9F\x82\xB7\x82\xC6\x96\xDF\x82\xE8\x82\xDC"
-    "\x82\xB7 --";
+    "\x82\xB7 --"};
 
 // Right after a child that on_child_screen ran, before anything is drawn: what it wrote stays
 // on the terminal, kPressAKeyNotice below it, until a key (which does nothing else). A size

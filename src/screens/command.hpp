@@ -22,6 +22,11 @@ struct HelpText {
   std::string_view japanese;
 };
 
+// The text in the language of the run's messages, as the locale's (the help's too).
+inline std::string_view in_language(const HelpText& text, bool japanese) {
+  return japanese ? text.japanese : text.english;
+}
+
 // What a command's handler is given: the run, the screen it was asked on (whose own commands
 // reach its state through state_of), the entry they act on, and the redraw of the screen for
 // a box drawn over it.

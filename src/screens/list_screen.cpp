@@ -115,10 +115,11 @@ Outcome ListScreen::click(int row, const RedrawScreen& redraw) {
     return {};
   }
   if (cursor == bar_.cursor) {
-    const CommandRow* on_return = command_for(keys(), kKeyReturn);
-    return on_return ? carry_out(*on_return, run_, *this, kKeyReturn, redraw) : Outcome{};
+    const int key = bar_click_key();
+    const CommandRow* on_bar = command_for(keys(), key);
+    return on_bar ? carry_out(*on_bar, run_, *this, key, redraw) : Outcome{};
   }
-  restore_colours(run_.screen, bar_.cursor + 1, bar_.current());
+  restore_colours(run_.screen, bar_.cursor + 1, entry_at(bar_.current()));
   bar_.cursor = cursor;
   return {};
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/run_context.hpp"
+#include "console/keys.hpp"
 #include "screens/command.hpp"
 #include "screens/list_bar.hpp"
 #include "screens/screen.hpp"
@@ -30,6 +31,9 @@ class ListScreen : public Screen {
   // The bar's colour on the entry (-1 on an empty list).
   virtual TextAttr bar_colour(int entry) const = 0;
   virtual std::string_view help_line() const = 0;
+  // The key whose row a click on the bar's own row carries out: Return, unless the list's
+  // Return does something a stray double click should not start.
+  virtual int bar_click_key() const { return kKeyReturn; }
 
   int entry() const override { return count() > 0 ? entry_at(bar_.current()) : -1; }
   // The bar's position in the list.
@@ -48,7 +52,7 @@ class ListScreen : public Screen {
   // on its entry while the page shows it, else on the page's row nearest to it.
   Outcome scroll_by(int lines);
   // A click on a row of the grid: the bar goes to the entry there; on the bar's own row the
-  // click asks what Return asks. Rows without an entry do nothing.
+  // click asks what bar_click_key asks. Rows without an entry do nothing.
   Outcome click(int row, const RedrawScreen& redraw);
   // The entries changed order or number: the bar stays on the entry (or goes to the first),
   // on the page as it stands where that shows the entry, else on the row it stood on.

@@ -28,39 +28,43 @@ constexpr std::string_view kNoticeAfter =
     " \x82\xC9\x8F\x91\x82\xAB\x8Fo\x82\xB5\x82\xDC\x82\xB5\x82\xBD \x81\x99 ";
 
 // "が見つかりません"
-constexpr std::string_view kNotFound =
-    "\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+constexpr HelpText kNotFound = {"not found",
+                                "\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1"};
 // "を実行する許可がありません"
-constexpr std::string_view kNotPermitted =
+constexpr HelpText kNotPermitted = {
+    "may not be run (no permission)",
     "\x82\xF0\x8E\xC0\x8Ds\x82\xB7\x82\xE9\x8B\x96\x89\xC2\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82"
-    "\xB9\x82\xF1";
+    "\xB9\x82\xF1"};
 // "は実行できる形式ではありません"
-constexpr std::string_view kNotExecutable =
+constexpr HelpText kNotExecutable = {
+    "is no program that can run",
     "\x82\xCD\x8E\xC0\x8Ds\x82\xC5\x82\xAB\x82\xE9\x8C`\x8E\xAE\x82\xC5\x82\xCD\x82\xA0\x82\xE8"
-    "\x82\xDC\x82\xB9\x82\xF1";
+    "\x82\xDC\x82\xB9\x82\xF1"};
 // "を起動できません"
-constexpr std::string_view kNotStarted =
-    "\x82\xF0\x8BN\x93\xAE\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
+constexpr HelpText kNotStarted = {"cannot be started",
+                                  "\x82\xF0\x8BN\x93\xAE\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1"};
 // "（スクリプトは書き込み済み）"
-constexpr std::string_view kScriptStays =
+constexpr HelpText kScriptStays = {
+    " (the script is written)",
     "\x81i\x83X\x83N\x83\x8A\x83v\x83g\x82\xCD\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x8D\xCF\x82\xDD"
-    "\x81j";
+    "\x81j"};
 // "（要求は書き込み済み）"
-constexpr std::string_view kRequestStays =
-    "\x81i\x97v\x8B\x81\x82\xCD\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x8D\xCF\x82\xDD\x81j";
+constexpr HelpText kRequestStays = {
+    " (the request is written)",
+    "\x81i\x97v\x8B\x81\x82\xCD\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x8D\xCF\x82\xDD\x81j"};
 
-std::string_view reason_of(int error) {
+std::string_view reason_of(int error, bool japanese) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
-      return kNotFound;
+      return in_language(kNotFound, japanese);
     case EACCES:
     case EPERM:
-      return kNotPermitted;
+      return in_language(kNotPermitted, japanese);
     case ENOEXEC:
-      return kNotExecutable;
+      return in_language(kNotExecutable, japanese);
     default:
-      return kNotStarted;
+      return in_language(kNotStarted, japanese);
   }
 }
 
@@ -106,10 +110,10 @@ std::string help_line_notice(std::string_view text) {
   return notice;
 }
 
-std::string being_edited_line(std::string_view file_name) {
+std::string being_edited_line(std::string_view file_name, bool japanese) {
   std::string line = " ";
   line += file_name;
-  line += kBeingEditedNotice;
+  line += in_language(kBeingEditedNotice, japanese);
   return help_line_notice(line);
 }
 
@@ -118,7 +122,7 @@ bool wait_while_edited(RunContext& run, const RedrawScreen& redraw, std::string_
   TextScreen& screen = run.screen;
   ConsolePort& console = run.console;
   // The name comes from the log's name, which the terminal typed.
-  BottomLine notice(screen, being_edited_line(console.sjis_from_terminal(file_name)));
+  BottomLine notice(screen, being_edited_line(console.sjis_from_terminal(file_name), run.japanese));
   const RedrawScreen under = redraw ? redraw : RedrawScreen([&run] { draw_banner(run); });
   for (;;) {
     console.present(screen);
@@ -154,10 +158,12 @@ int ask_key(RunContext& run, const RedrawScreen& redraw, std::string_view questi
 std::string child_notice(const ChildRun& run, const ConsolePort& console) {
   const int error = start_error(run.outcome);
   if (error == 0) return {};
-  const std::string_view reason = reason_of(error);
-  const std::string_view stays = run.appended == Appended::script    ? kScriptStays
-                                 : run.appended == Appended::request ? kRequestStays
-                                                                     : std::string_view{};
+  const bool japanese = console.japanese();
+  const std::string_view reason = reason_of(error, japanese);
+  const std::string_view stays =
+      run.appended == Appended::script    ? in_language(kScriptStays, japanese)
+      : run.appended == Appended::request ? in_language(kRequestStays, japanese)
+                                          : std::string_view{};
   const std::string program =
       run.from_terminal ? console.sjis_from_terminal(run.program) : run.program;
   std::string head = " ";

@@ -17,21 +17,23 @@ namespace tavrin {
 std::string help_line_notice(std::string_view text);
 
 // The key-help line's notice for a child that could not be run, the program named with the
-// setting that named it and the reason ("EDITOR vz.com が見つかりません"), and what stays
-// appended; empty when the child ran. Shift-JIS, cut to the screen's width.
+// setting that named it and the reason ("EDITOR vz.com が見つかりません", "EDITOR vz.com not
+// found", in the console's language), and what stays appended; empty when the child ran.
+// Shift-JIS, cut to the screen's width.
 std::string child_notice(const ChildRun& run, const ConsolePort& console);
 
 // " は編集中です。終わるまでお待ちください。  [ESC]:やめる ", after the file's name on the
 // key-help line while another run's editor has the file.
-inline constexpr std::string_view kBeingEditedNotice =
+inline constexpr HelpText kBeingEditedNotice = {
+    " is being edited; please wait until it is done.  [ESC]:give up ",
     " \x82\xCD\x95\xD2\x8FW\x92\x86\x82\xC5\x82\xB7\x81"
     "B\x8FI\x82\xED\x82\xE9\x82\xDC\x82\xC5\x82\xA8\x91\xD2\x82\xBF\x82\xAD\x82\xBE\x82\xB3\x82"
     "\xA2\x81"
-    "B  [ESC]:\x82\xE2\x82\xDF\x82\xE9 ";
+    "B  [ESC]:\x82\xE2\x82\xDF\x82\xE9 "};
 
 // The key-help line while the file is being edited: its name, then the notice, cut to the
 // row's 80 cells at a character boundary and filled with blanks.
-std::string being_edited_line(std::string_view file_name);
+std::string being_edited_line(std::string_view file_name, bool japanese);
 
 // While another run's editor has the request file named (in the terminal's codeset), the
 // key-help line says so and the run waits, trying taken() after every key and every tenth of a

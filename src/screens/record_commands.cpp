@@ -138,7 +138,9 @@ Outcome save(const CommandContext& c) {
   SavedRecord saved = save_record(setup, c.run.reader_of(*r), *r, target.path, Existing::keep);
   bool appended = false;
   if (saved.result == WholeWrite::existed) {
-    const int key = ask_key(c.run, c.redraw, " " + target.shown + std::string(kOverwriteQuestion));
+    const int key =
+        ask_key(c.run, c.redraw,
+                " " + target.shown + std::string(in_language(kOverwriteQuestion, c.run.japanese)));
     if (key == 'Y' || key == 'y') {
       saved = save_record(setup, c.run.reader_of(*r), *r, target.path, Existing::replace);
     } else if (key == 'A' || key == 'a') {
@@ -151,10 +153,11 @@ Outcome save(const CommandContext& c) {
   if (saved.result == WholeWrite::written) {
     return {.acted = true,
             .notice = notice_line(" " + target.shown +
-                                  std::string(appended ? kAppendedNotice : kSavedNotice))};
+                                  std::string(in_language(appended ? kAppendedNotice : kSavedNotice,
+                                                          c.run.japanese)))};
   }
   return {.acted = true,
-          .notice = notice_line(std::string(kNotSavedNotice) +
+          .notice = notice_line(std::string(in_language(kNotSavedNotice, c.run.japanese)) +
                                 c.run.console.sjis_from_terminal(saved.failure.text()))};
 }
 

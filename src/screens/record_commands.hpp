@@ -35,10 +35,11 @@ inline constexpr std::string_view kPipeQuestion =
     "B";
 // " は既にあります。 [Y]:上書き/[A]:追加/[他のキー]:やめる", after the name typed, when that
 // file is there.
-inline constexpr std::string_view kOverwriteQuestion =
+inline constexpr HelpText kOverwriteQuestion = {
+    " is there already.  [Y]:replace/[A]:add/[other keys]:keep",
     " \x82\xCD\x8A\xF9\x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81"
     "B [Y]:\x8F\xE3\x8F\x91\x82\xAB/[A]:\x92\xC7\x89\xC1/[\x91\xBC\x82\xCC\x83L\x81[]:\x82\xE2"
-    "\x82\xDF\x82\xE9";
+    "\x82\xDF\x82\xE9"};
 // " 同じ要求が既にあります。もう一度書きますか？ [Y]:はい/[他のキー]:いいえ", when D finds its
 // line in the list already.
 inline constexpr std::string_view kSameRequestQuestion =
@@ -47,13 +48,14 @@ inline constexpr std::string_view kSameRequestQuestion =
     "[Y]:\x82\xCD\x82\xA2/"
     "[\x91\xBC\x82\xCC\x83L\x81[]:\x82\xA2\x82\xA2\x82\xA6";
 // " に保存しました", after the name, once the file is written.
-inline constexpr std::string_view kSavedNotice =
-    " \x82\xC9\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
+inline constexpr HelpText kSavedNotice = {
+    " saved", " \x82\xC9\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD"};
 // " に追加しました", after the name, once the record is added to the end of the file.
-inline constexpr std::string_view kAppendedNotice =
-    " \x82\xC9\x92\xC7\x89\xC1\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
+inline constexpr HelpText kAppendedNotice = {
+    " added to", " \x82\xC9\x92\xC7\x89\xC1\x82\xB5\x82\xDC\x82\xB5\x82\xBD"};
 // " 保存できませんでした: ", before the file and the reason.
-inline constexpr std::string_view kNotSavedNotice =
-    " \x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD: ";
+inline constexpr HelpText kNotSavedNotice = {
+    " Not saved: ",
+    " \x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD: "};
 
 }  // namespace tavrin

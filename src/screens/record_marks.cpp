@@ -13,35 +13,41 @@ namespace tavrin {
 namespace {
 
 // " 既読の記録が読めません。書き換えずにおきます: "
-constexpr std::string_view kMarksUnreadable =
+constexpr HelpText kMarksUnreadable = {
+    " Read marks unreadable, left alone: ",
     " \x8A\xF9\x93\xC7\x82\xCC\x8BL\x98^\x82\xAA\x93\xC7\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81"
-    "B\x8F\x91\x82\xAB\x8A\xB7\x82\xA6\x82\xB8\x82\xC9\x82\xA8\x82\xAB\x82\xDC\x82\xB7: ";
+    "B\x8F\x91\x82\xAB\x8A\xB7\x82\xA6\x82\xB8\x82\xC9\x82\xA8\x82\xAB\x82\xDC\x82\xB7: "};
 // " 既読の記録ではありません。書き換えずにおきます: "
-constexpr std::string_view kMarksNotUnderstood =
+constexpr HelpText kMarksNotUnderstood = {
+    " Not read marks, left alone: ",
     " \x8A\xF9\x93\xC7\x82\xCC\x8BL\x98^\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1"
     "\x81"
-    "B\x8F\x91\x82\xAB\x8A\xB7\x82\xA6\x82\xB8\x82\xC9\x82\xA8\x82\xAB\x82\xDC\x82\xB7: ";
+    "B\x8F\x91\x82\xAB\x8A\xB7\x82\xA6\x82\xB8\x82\xC9\x82\xA8\x82\xAB\x82\xDC\x82\xB7: "};
 // " 既読の記録を保存できません: "
-constexpr std::string_view kMarksNotSaved =
+constexpr HelpText kMarksNotSaved = {
+    " Read marks not saved: ",
     " \x8A\xF9\x93\xC7\x82\xCC\x8BL\x98^\x82\xF0\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9"
-    "\x82\xF1: ";
+    "\x82\xF1: "};
 // " 既読の記録を置く場所がありません（XDG_STATE_HOME も HOME もありません）"
-constexpr std::string_view kMarksNoPlace =
+constexpr HelpText kMarksNoPlace = {
+    " No place for read marks (neither XDG_STATE_HOME nor HOME is set)",
     " \x8A\xF9\x93\xC7\x82\xCC\x8BL\x98^\x82\xF0\x92u\x82\xAD\x8F\xEA\x8F\x8A\x82\xAA\x82\xA0\x82"
     "\xE8\x82\xDC\x82\xB9\x82\xF1\x81iXDG_STATE_HOME \x82\xE0 HOME \x82\xE0\x82\xA0\x82\xE8\x82"
-    "\xDC\x82\xB9\x82\xF1\x81j";
+    "\xDC\x82\xB9\x82\xF1\x81j"};
 
 // " 既読の記録が大きすぎます。読まずにおきます: "
-constexpr std::string_view kMarksTooLarge =
+constexpr HelpText kMarksTooLarge = {
+    " Read marks too large, not read: ",
     " \x8A\xF9\x93\xC7\x82\xCC\x8BL\x98^"
     "\x82\xAA\x91\xE5\x82\xAB\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81"
-    "B\x93\xC7\x82\xDC\x82\xB8\x82\xC9\x82\xA8\x82\xAB\x82\xDC\x82\xB7: ";
+    "B\x93\xC7\x82\xDC\x82\xB8\x82\xC9\x82\xA8\x82\xAB\x82\xDC\x82\xB7: "};
 // " 既読の記録の場所が安全ではありません。この実行だけ覚えます: "
-constexpr std::string_view kMarksPlaceRefused =
+constexpr HelpText kMarksPlaceRefused = {
+    " Read marks' place unsafe, kept for this run: ",
     " \x8A\xF9\x93\xC7\x82\xCC\x8BL\x98^"
     "\x82\xCC\x8F\xEA\x8F\x8A\x82\xAA\x88\xC0\x91S\x82\xC5\x82\xCD\x82"
     "\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
-    "B\x82\xB1\x82\xCC\x8E\xC0\x8Ds\x82\xBE\x82\xAF\x8Ao\x82\xA6\x82\xDC\x82\xB7: ";
+    "B\x82\xB1\x82\xCC\x8E\xC0\x8Ds\x82\xBE\x82\xAF\x8Ao\x82\xA6\x82\xDC\x82\xB7: "};
 
 constexpr std::size_t kWidth = kColumns;
 
@@ -110,22 +116,22 @@ std::string marks_notice(RunContext& run) {
   std::string text;
   switch (trouble->kind) {
     case MarksTrouble::Kind::unreadable:
-      text = kMarksUnreadable;
+      text = in_language(kMarksUnreadable, run.japanese);
       break;
     case MarksTrouble::Kind::not_understood:
-      text = kMarksNotUnderstood;
+      text = in_language(kMarksNotUnderstood, run.japanese);
       break;
     case MarksTrouble::Kind::too_large:
-      text = kMarksTooLarge;
+      text = in_language(kMarksTooLarge, run.japanese);
       break;
     case MarksTrouble::Kind::not_saved:
-      text = kMarksNotSaved;
+      text = in_language(kMarksNotSaved, run.japanese);
       break;
     case MarksTrouble::Kind::refused_place:
-      text = kMarksPlaceRefused;
+      text = in_language(kMarksPlaceRefused, run.japanese);
       break;
     case MarksTrouble::Kind::no_place:
-      return help_line_notice(kMarksNoPlace);
+      return help_line_notice(in_language(kMarksNoPlace, run.japanese));
   }
   // The file's name and why, in the terminal's codeset: the whole path would not fit the row
   // (the manual page and the message at the end of the run name it). A trouble of the state
@@ -157,10 +163,10 @@ std::string marks_waiting_notice(const RunContext& run) {
   for (const FileFailure& failure : run.marks->unsaved()) {
     if (failure.path.empty()) continue;
     return help_line_notice(
-        std::string(kMarksWaitForLock) +
+        std::string(in_language(kMarksWaitForLock, run.japanese)) +
         run.console.sjis_from_terminal(std::string(last_component(failure.path))));
   }
-  return help_line_notice(kMarksWaitForLock);
+  return help_line_notice(in_language(kMarksWaitForLock, run.japanese));
 }
 
 bool retry_marks_while_idle(RunContext& run) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/run_context.hpp"
+#include "screens/command.hpp"
 
 namespace tavrin {
 
@@ -37,10 +38,11 @@ bool retry_marks_while_idle(RunContext& run);
 // alone: no record, which is never marked read.
 inline constexpr std::string_view kPlaceholderHandle = "TAVRIN>>";
 // " 既読の記録はロック中です。空きしだい保存します: ", before the lock file's name.
-inline constexpr std::string_view kMarksWaitForLock =
+inline constexpr HelpText kMarksWaitForLock = {
+    " Read marks locked, saved once free: ",
     " \x8A\xF9\x93\xC7\x82\xCC\x8BL\x98^\x82\xCD\x83\x8D\x83"
     "b\x83N\x92\x86\x82\xC5\x82\xB7\x81"
-    "B\x8B\xF3\x82\xAB\x82\xB5\x82\xBE\x82\xA2\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB7: ";
+    "B\x8B\xF3\x82\xAB\x82\xB5\x82\xBE\x82\xA2\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB7: "};
 
 // The next entry after `from` (a position in a list of count) that is not read, going on from
 // the start past the end of the list; nothing when no other entry is unread.
@@ -52,19 +54,22 @@ std::optional<NextUnread> next_unread(int count, int from,
                                       const std::function<bool(int position)>& read);
 
 // " 未読の記事はほかにありません。"
-inline constexpr std::string_view kNoOtherUnread =
+inline constexpr HelpText kNoOtherUnread = {
+    " No other record is unread.",
     " \x96\xA2\x93\xC7\x82\xCC\x8BL\x8E\x96\x82\xCD\x82\xD9\x82\xA9\x82\xC9\x82\xA0\x82\xE8\x82"
     "\xDC\x82\xB9\x82\xF1\x81"
-    "B";
+    "B"};
 // " 先頭に戻って次の未読の記事に移りました。"
-inline constexpr std::string_view kUnreadFromTheTop =
+inline constexpr HelpText kUnreadFromTheTop = {
+    " On from the top to the next unread record.",
     " \x90\xE6\x93\xAA\x82\xC9\x96\xDF\x82\xC1\x82\xC4\x8E\x9F\x82\xCC\x96\xA2\x93\xC7\x82\xCC"
     "\x8BL\x8E\x96\x82\xC9\x88\xDA\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81"
-    "B";
+    "B"};
 // " これが最後の未読の記事です。"
-inline constexpr std::string_view kLastUnread =
+inline constexpr HelpText kLastUnread = {
+    " This is the last unread record.",
     " \x82\xB1\x82\xEA\x82\xAA\x8D\xC5\x8C\xE3\x82\xCC\x96\xA2\x93\xC7\x82\xCC\x8BL\x8E\x96\x82"
     "\xC5\x82\xB7\x81"
-    "B";
+    "B"};
 
 }  // namespace tavrin

@@ -20,6 +20,9 @@ class Screen {
   virtual ~Screen() = default;
 
   virtual KeyMap keys() const = 0;
+  // Whether a key of the map does anything in this run: the help leaves out those that do
+  // not (the read marks' keys with the marks off).
+  virtual bool key_works(int /*key*/) const { return true; }
   // The entry commands act on: the one under the bar, or the record shown; -1 for none.
   virtual int entry() const = 0;
   // Whether that entry is a telegram record, which refuses the rows that say so.

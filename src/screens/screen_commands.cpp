@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "console/keys.hpp"
 #include "screens/help_screen.hpp"
 #include "screens/prompts.hpp"
 #include "screens/screen.hpp"
@@ -16,8 +18,16 @@ Outcome leave(const CommandContext&) {
   return {.leave = true};
 }
 
+// The keys that work in this run: the mouse's only with MOUSE=ON.
 Outcome help(const CommandContext& c) {
-  show_help(c.run, c.screen.keys(), c.screen.text_colour(), c.screen.help_colour(), c.redraw);
+  std::vector<KeyBinding> working;
+  for (const KeyBinding& binding : c.screen.keys()) {
+    const bool mouse_key =
+        binding.key == kKeyWheelUp || binding.key == kKeyWheelDown || binding.key == kKeyClick;
+    if ((!mouse_key || c.run.config.mouse) && c.screen.key_works(binding.key))
+      working.push_back(binding);
+  }
+  show_help(c.run, working, c.screen.text_colour(), c.screen.help_colour(), c.redraw);
   return {.acted = true};
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -125,19 +126,26 @@ std::optional<std::size_t> last_match(std::string_view line, std::string_view ne
 
 }  // namespace
 
-std::string not_found_notice(std::string_view needle) {
+std::string not_found_notice(std::string_view needle, bool japanese) {
   // " 見つかりません: "
-  return search_notice(" \x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1: ", needle);
+  constexpr HelpText kNotFound = {" Not found: ",
+                                  " \x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1: "};
+  return search_notice(in_language(kNotFound, japanese), needle);
 }
 
-std::string wrapped_notice(std::string_view needle, SearchDirection direction) {
+std::string wrapped_notice(std::string_view needle, SearchDirection direction, bool japanese) {
   // " 先頭に戻って見つけました: " and " 末尾に戻って見つけました: "
-  return search_notice(direction == SearchDirection::forward
-                           ? " \x90\xE6\x93\xAA\x82\xC9\x96\xDF\x82\xC1\x82\xC4\x8C\xA9\x82\xC2"
-                             "\x82\xAF\x82\xDC\x82\xB5\x82\xBD: "
-                           : " \x96\x96\x94\xF6\x82\xC9\x96\xDF\x82\xC1\x82\xC4\x8C\xA9\x82\xC2"
-                             "\x82\xAF\x82\xDC\x82\xB5\x82\xBD: ",
-                       needle);
+  constexpr HelpText kFromTheTop = {
+      " Found on from the top: ",
+      " \x90\xE6\x93\xAA\x82\xC9\x96\xDF\x82\xC1\x82\xC4\x8C\xA9\x82\xC2"
+      "\x82\xAF\x82\xDC\x82\xB5\x82\xBD: "};
+  constexpr HelpText kFromTheEnd = {
+      " Found on from the end: ",
+      " \x96\x96\x94\xF6\x82\xC9\x96\xDF\x82\xC1\x82\xC4\x8C\xA9\x82\xC2"
+      "\x82\xAF\x82\xDC\x82\xB5\x82\xBD: "};
+  return search_notice(
+      in_language(direction == SearchDirection::forward ? kFromTheTop : kFromTheEnd, japanese),
+      needle);
 }
 
 std::optional<std::size_t> find_text(std::string_view haystack, std::string_view needle,
@@ -174,26 +182,6 @@ std::vector<std::size_t> every_match(std::string_view haystack, std::string_view
     places.push_back(*at);
   }
   return places;
-}
-
-std::optional<TextPlace> find_in_lines(const LineBuffer& lines, int count, TextSpot from,
-                                       std::string_view needle, SearchDirection direction) {
-  if (direction == SearchDirection::forward) {
-    for (int line = std::max(from.line, 0); line < count; ++line) {
-      const std::size_t start = line == from.line ? from.column : 0;
-      if (std::optional<std::size_t> at = find_text(lines.line(line), needle, start)) {
-        return TextPlace{-1, line, *at};
-      }
-    }
-    return std::nullopt;
-  }
-  for (int line = std::min(from.line, count - 1); line >= 0; --line) {
-    const std::size_t before = line == from.line ? from.column : std::string_view::npos;
-    if (std::optional<std::size_t> at = last_match(lines.line(line), needle, 0, before)) {
-      return TextPlace{-1, line, *at};
-    }
-  }
-  return std::nullopt;
 }
 
 namespace {
@@ -248,46 +236,61 @@ class PlacesToLookAt {
   std::size_t tab_ = kUnknown;
 };
 
-// The lines the viewer shows of a record, in [first, end): the first that holds the text
-// (forward) or the last (backward). The record's bytes are read at once and searched whole;
-// only the lines where the text may stand are laid out as the viewer shows them.
+// The places of a record's text as the viewer shows it within [from, to): the first that
+// holds the text (forward) or the last (backward). The bytes are read a stretch at a time and
+// searched whole; only the lines where the text may stand are laid out as the viewer shows
+// them.
+constexpr TextSpot kTextEnd{std::numeric_limits<std::int64_t>::max(), 0};
+
 std::optional<TextPlace> scan_article(RunContext& run, int record, std::string_view needle,
-                                      SearchDirection direction, int first, int end,
+                                      SearchDirection direction, TextSpot from, TextSpot to,
                                       std::string& bytes) {
   const ArticleRecord& r = run.index[record];
   std::optional<TextPlace> found;
   const bool forward = direction == SearchDirection::forward;
-  const auto consider = [&](int line, std::string_view cells) {
-    const std::optional<std::size_t> at =
-        forward ? find_text(cells, needle) : last_match(cells, needle, 0, std::string_view::npos);
+  // Whether the search is over with this line.
+  const auto consider = [&](std::int64_t line, std::string_view cells) {
+    if (line < from.line) return false;
+    if (line > to.line || (line == to.line && to.column == 0)) return true;
+    const std::size_t start = line == from.line ? from.column : 0;
+    const std::size_t before = line == to.line ? to.column : std::string_view::npos;
+    std::optional<std::size_t> at;
+    if (forward) {
+      at = find_text(cells, needle, start);
+      if (at && *at >= before) at.reset();
+    } else {
+      at = last_match(cells, needle, start, before);
+    }
     if (at) {
-      found = TextPlace{record, line, *at, 0};
+      found = TextPlace{record, line, *at};
       return forward;
     }
-    return false;
+    return line >= to.line;
   };
   if (record_kind(r) == RecordKind::telegram) {
-    LineBuffer lines;
-    const int count = load_article_lines(run.reader_of(r), r, run.tab(), lines);
-    for (int line = first; line < end && line < count; ++line) {
-      if (consider(line, lines.line(line))) break;
-    }
+    std::int64_t line = 0;
+    each_article_line(run.reader_of(r), r, run.tab(),
+                      [&](std::string_view cells) { return !consider(line++, cells); });
     return found;
   }
   DosTextReader& log = run.reader_of(r);
-  read_article_bytes(log, r, bytes);
   const LinesToLookAt lines(needle, run.tab());
-  PlacesToLookAt places(lines, bytes, log.vector_level());
-  ArticlePieces pieces(bytes);
+  ArticleStretches stretches(log, r);
+  std::int64_t first_line = 0;
   char cells[LineBuffer::kWidth + 1];
-  for (std::size_t from = 0;;) {
-    const std::optional<ArticlePieces::Piece> piece = pieces.holding(places.next(from));
-    if (!piece || piece->line >= end) break;
-    if (piece->line >= first) {
-      expand_article_line(piece->text, run.tab(), cells);
-      if (consider(piece->line, std::string_view(cells, LineBuffer::kWidth))) break;
+  while (stretches.next(bytes, first_line)) {
+    PlacesToLookAt places(lines, bytes, log.vector_level());
+    ArticlePieces pieces(bytes);
+    for (std::size_t at = 0;;) {
+      const std::optional<ArticlePieces::Piece> piece = pieces.holding(places.next(at));
+      if (!piece) break;
+      const std::int64_t line = first_line + piece->line;
+      if (line >= from.line) {
+        expand_article_line(piece->text, run.tab(), cells);
+        if (consider(line, std::string_view(cells, LineBuffer::kWidth))) return found;
+      }
+      at = piece->end;
     }
-    from = piece->end;
   }
   return found;
 }
@@ -305,66 +308,43 @@ std::optional<int> find_record(RunContext& run, int current, std::string_view ne
     position = next_position(position, count, direction);
     const int record = positions.record(position);
     if (record_fields_hold(run.index[record], needle)) return record;
-    if (scan_article(run, record, needle, SearchDirection::forward, 0, LineBuffer::kLines, bytes)) {
+    if (scan_article(run, record, needle, SearchDirection::forward, {}, kTextEnd, bytes)) {
       return record;
     }
   }
   return std::nullopt;
 }
 
-std::optional<TextPlace> find_place(RunContext& run, int record, int count, TextSpot from,
+std::optional<TextPlace> find_place(RunContext& run, int record, TextSpot from,
                                     std::string_view needle, SearchDirection direction,
                                     RecordOrder order) {
   const Positions positions(run.index, order);
   const int records = positions.count();
   if (needle.empty() || records == 0) return std::nullopt;
   const bool forward = direction == SearchDirection::forward;
-  const auto in_shown = [&](std::optional<TextPlace> here, bool wrapped) {
-    if (here) {
-      here->record = record;
-      here->lines = count;
-      here->wrapped = wrapped;
-    }
-    return here;
-  };
+  std::string bytes;
+  // The shown record's text on this side of `from`, then the records after it (before it).
   if (std::optional<TextPlace> here =
-          in_shown(find_in_lines(run.lines, count, from, needle, direction), false)) {
+          forward ? scan_article(run, record, needle, direction, from, kTextEnd, bytes)
+                  : scan_article(run, record, needle, direction, {}, from, bytes)) {
     return here;
   }
-  // The shown text stays in the line buffer until another record's holds the text.
   const int shown_at = positions.of(record, direction);
   int other = shown_at;
-  std::string bytes;
   for (int tried = 1; tried < records; ++tried) {
     other = next_position(other, records, direction);
-    const int there_record = positions.record(other);
     if (std::optional<TextPlace> there =
-            scan_article(run, there_record, needle, direction, 0, LineBuffer::kLines, bytes)) {
-      const ArticleRecord& found = run.index[there_record];
-      there->lines = load_article_lines(run.reader_of(found), found, run.tab(), run.lines);
+            scan_article(run, positions.record(other), needle, direction, {}, kTextEnd, bytes)) {
       there->wrapped = forward ? other < shown_at : other > shown_at;
       return there;
     }
   }
   // Around to the shown record: its text on the other side of `from`.
-  if (forward) {
-    for (int line = 0; line <= from.line && line < count; ++line) {
-      const std::size_t before = line == from.line ? from.column : std::string_view::npos;
-      if (std::optional<std::size_t> at = find_text(run.lines.line(line), needle);
-          at && *at < before) {
-        return in_shown(TextPlace{-1, line, *at}, true);
-      }
-    }
-    return std::nullopt;
-  }
-  for (int line = count - 1; line >= std::max(from.line, 0); --line) {
-    const std::size_t start = line == from.line ? from.column : 0;
-    if (std::optional<std::size_t> at =
-            last_match(run.lines.line(line), needle, start, std::string_view::npos)) {
-      return in_shown(TextPlace{-1, line, *at}, true);
-    }
-  }
-  return std::nullopt;
+  std::optional<TextPlace> around =
+      forward ? scan_article(run, record, needle, direction, {}, from, bytes)
+              : scan_article(run, record, needle, direction, from, kTextEnd, bytes);
+  if (around) around->wrapped = true;
+  return around;
 }
 
 }  // namespace tavrin

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,16 +28,17 @@ std::vector<std::size_t> every_match(std::string_view haystack, std::string_view
 // A place in a record's text as the viewer shows it: its line and the byte of the match.
 struct TextPlace {
   int record = -1;
-  int line = 0;
+  std::int64_t line = 0;
   std::size_t column = 0;
-  int lines = 0;         // the record's line count
   bool wrapped = false;  // found only past the last record (the first, backward)
 };
 
 // Where a search starts in the text shown: a line and a byte in it.
 struct TextSpot {
-  int line = 0;
+  std::int64_t line = 0;
   std::size_t column = 0;
+
+  friend auto operator<=>(const TextSpot&, const TextSpot&) = default;
 };
 
 // "   検索する文字を入力してください。": the question of the search prompt.
@@ -43,17 +46,12 @@ inline constexpr std::string_view kSearchQuestion =
     "   \x8C\x9F\x8D\xF5\x82\xB7\x82\xE9\x95\xB6\x8E\x9A\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4"
     "\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81"
     "B";
-// " 見つかりません: " and the text, on the key-help line until the next key.
-std::string not_found_notice(std::string_view needle);
+// " 見つかりません: " (" Not found: ") and the text, on the key-help line until the next key,
+// in the language of the run's messages.
+std::string not_found_notice(std::string_view needle, bool japanese);
 // " 先頭に戻って見つけました: " (forward) or " 末尾に戻って見つけました: " (backward) and the
 // text: the search went past the end, or the start, to find it.
-std::string wrapped_notice(std::string_view needle, SearchDirection direction);
-
-// The first place in the lines that holds the text at or after `from` (forward), or the last
-// before it (backward), within lines [0, count); lines are the viewer's 80-cell rows, so that
-// a match is always visible where the viewer shows it.
-std::optional<TextPlace> find_in_lines(const LineBuffer& lines, int count, TextSpot from,
-                                       std::string_view needle, SearchDirection direction);
+std::string wrapped_notice(std::string_view needle, SearchDirection direction, bool japanese);
 
 // The records a search goes through, in the order the list shows them; empty for every record
 // in the log's order.
@@ -61,17 +59,18 @@ using RecordOrder = std::span<const int>;
 
 // The title list's search: the next record after current (before it, backward), wrapping at
 // the end, whose SIG name, handle, sender ID, title or text holds the text. Each record's
-// text is read from the log at most once; the line buffer is used to read it.
+// text is read from the log at most once, a stretch at a time.
 std::optional<int> find_record(RunContext& run, int current, std::string_view needle,
                                SearchDirection direction, RecordOrder order = {});
 
-// The viewer's search: from `from` in the record shown (its text in run.lines, count lines)
-// to its end, then the records after it, wrapping past the last, and back to the shown
-// record's text before `from`; backward the other way round, from the last place before
-// `from`. In each line the places come in their order, so that the next match in the same
-// line comes before the next line. On a find in another record the line buffer holds that
-// record's text.
-std::optional<TextPlace> find_place(RunContext& run, int record, int count, TextSpot from,
+// The viewer's search: from `from` in the record shown to its end, then the records after
+// it, wrapping past the last, and back to the shown record's text before `from`; backward the
+// other way round, from the last place before `from`. The places are in the lines as the
+// viewer shows them (80 cells each), so that a match is always visible where the viewer shows
+// it, and in each line they come in their order, so that the next match in the same line
+// comes before the next line. Every text is read from the log, a stretch at a time; the line
+// buffer is not touched.
+std::optional<TextPlace> find_place(RunContext& run, int record, TextSpot from,
                                     std::string_view needle, SearchDirection direction,
                                     RecordOrder order = {});
 

@@ -47,6 +47,8 @@ class SigList final : public ListScreen {
   TextAttr bar_colour(int) const override { return colour::kSigBar; }
   TextAttr text_colour() const override { return colour::kSigEntry; }
   std::string_view help_line() const override { return kSigListHelpLine; }
+  // Return writes a new topic and starts the editor: a double click opens the SIG's list.
+  int bar_click_key() const override { return 'L'; }
   TextAttr help_colour() const override { return colour::kSigListHelp; }
   KeyMap keys() const override { return sig_list_keys(); }
   int entry_log() const override { return entry() >= 0 ? log_of_entry() : -1; }
@@ -78,9 +80,10 @@ WriterSetup setup_for_entry(const CommandContext& c) {
 }
 
 // " の記事はありません。", after the SIG's name.
-constexpr std::string_view kNoRecordsOfSig =
+constexpr HelpText kNoRecordsOfSig = {
+    " has no records.",
     " \x82\xCC\x8BL\x8E\x96\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
-    "B";
+    "B"};
 
 // Back to the title list of that SIG's records, if the logs hold any.
 Outcome one_sig(const CommandContext& c) {
@@ -91,7 +94,9 @@ Outcome one_sig(const CommandContext& c) {
   bool any = false;
   for (int r = 0; r < index.article_count && !any; ++r)
     any = index[r].sig == *sig;
-  if (!any) return {.notice = help_line_notice(" " + *sig + std::string(kNoRecordsOfSig))};
+  if (!any)
+    return {.notice = help_line_notice(" " + *sig +
+                                       std::string(in_language(kNoRecordsOfSig, c.run.japanese)))};
   list.chosen = std::move(sig);
   return {.leave = true};
 }
@@ -170,6 +175,7 @@ const CommandRow kCopySigList{
 const KeyBinding kSigListKeys[] = {
     {kKeyTab, kLeave, kBackToTitles},
     {kKeyEsc, kLeave, kBackToTitles},
+    {'q', kLeave, kBackToTitles},
     {kKeyReturn, kNewTopic},
     {'E', kNewTopic},
     {'U', kUpload},
@@ -184,7 +190,13 @@ const KeyBinding kSigListKeys[] = {
     {kKeyCtrlL, kRedrawScreen},
     {kKeyWheelUp, kListWheelUp},
     {kKeyWheelDown, kListWheelDown},
-    {kKeyClick, kListClick},
+    {kKeyClick,
+     kListClick,
+     {"the bar to the row clicked; on the bar, as L",
+      /* クリックした行へバーを移す。バーの行なら L と同じ */
+      "\x83N\x83\x8A\x83"
+      "b\x83N\x82\xB5\x82\xBD\x8Ds\x82\xD6\x83o\x81[\x82\xF0\x88\xDA\x82\xB7\x81"
+      "B\x83o\x81[\x82\xCC\x8Ds\x82\xC8\x82\xE7 L \x82\xC6\x93\xAF\x82\xB6"}},
     {'?', kHelp},
 };
 

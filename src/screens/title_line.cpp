@@ -65,10 +65,11 @@ void draw_title_line(TextScreen& screen, int row, const ArticleRecord& record,
   screen.attr = normal_colour(record_kind(record));
   locate(screen, 0, row);
   put_text(screen, format_title_line(record, marks), tab_width);
-  restore_title_colours(screen, row, record);
+  restore_title_colours(screen, row, record, marks);
 }
 
-void restore_title_colours(TextScreen& screen, int row, const ArticleRecord& record) {
+void restore_title_colours(TextScreen& screen, int row, const ArticleRecord& record,
+                           TitleMarks marks) {
   RecordKind kind = record_kind(record);
   fill_attr(screen, 0, row, kColumns, normal_colour(kind));
   if (kind == RecordKind::sig_article) {
@@ -76,6 +77,7 @@ void restore_title_colours(TextScreen& screen, int row, const ArticleRecord& rec
     fill_attr(screen, 28, row, 8, colour::kHandleCells);
   }
   fill_attr(screen, 10, row, 2, colour::kBraceCells);
+  if (marks.read) fill_attr(screen, kReadMarkCell, row, 1, colour::kReadMark);
 }
 
 }  // namespace tavrin

@@ -16,8 +16,12 @@ struct TitleMarks {
                        // stands two cells in
 };
 
-// The read mark, in the blank column before the brace.
-inline constexpr char kReadMark = '*';
+// The read mark, in the blank column before the brace. The SIG name before it may fill its
+// ten cells ("** MAIL **", "@@ 電報 @@"), so the mark is a sign none of them uses, drawn in
+// reverse video: a cell of its own on every kind, on dark and light backgrounds alike, and
+// without colours.
+inline constexpr char kReadMark = '+';
+inline constexpr int kReadMarkCell = 10;
 
 // The title line: "%-10.10s }%5.5s %5.5s.%2.2sh %-8.8s %-42.42s ", 80 bytes.
 std::string format_title_line(const ArticleRecord& record, TitleMarks marks = {});
@@ -30,6 +34,7 @@ TextAttr bar_colour(RecordKind kind);
 void draw_title_line(TextScreen& screen, int row, const ArticleRecord& record,
                      std::uint8_t tab_width, TitleMarks marks = {});
 // The record's colours back on its row, the text unchanged.
-void restore_title_colours(TextScreen& screen, int row, const ArticleRecord& record);
+void restore_title_colours(TextScreen& screen, int row, const ArticleRecord& record,
+                           TitleMarks marks = {});
 
 }  // namespace tavrin

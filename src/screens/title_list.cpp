@@ -39,10 +39,11 @@ void show_empty_index(ArticleIndex& index) {
 namespace {
 
 // " 一覧の記事をすべて既読にしますか？  [Y]:はい/[他のキー]:いいえ"
-constexpr std::string_view kCatchUpQuestion =
+constexpr HelpText kCatchUpQuestion = {
+    " Mark every record of the list read?  [Y]:yes/[other keys]:no",
     " \x88\xEA\x97\x97\x82\xCC\x8BL\x8E\x96\x82\xF0\x82\xB7\x82\xD7\x82\xC4\x8A\xF9\x93\xC7\x82"
     "\xC9\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H  [Y]:\x82\xCD\x82\xA2/[\x91\xBC\x82\xCC\x83L\x81["
-    "]:\x82\xA2\x82\xA2\x82\xA6";
+    "]:\x82\xA2\x82\xA2\x82\xA6"};
 
 // The records as the list shows them: every record, or those of the SIG the banner names,
 // in the log's order or in thread order.
@@ -62,19 +63,24 @@ class TitleList final : public ListScreen {
   std::span<const int> order() const { return shown_; }
 
   void draw_entry(TextScreen& screen, int row, int entry) const override {
-    const TitleMarks marks{record_read(run_, entry), reply_[static_cast<std::size_t>(entry)] != 0};
-    draw_title_line(screen, row, run_.index[entry], run_.tab(), marks);
+    draw_title_line(screen, row, run_.index[entry], run_.tab(), marks_of(entry));
   }
   void restore_colours(TextScreen& screen, int row, int entry) const override {
-    restore_title_colours(screen, row, run_.index[entry]);
+    restore_title_colours(screen, row, run_.index[entry], marks_of(entry));
   }
   TextAttr bar_colour(int entry) const override {
     return tavrin::bar_colour(record_kind(run_.index[entry]));
   }
   TextAttr text_colour() const override { return colour::kSigArticle; }
-  std::string_view help_line() const override { return kTitleHelpLine; }
+  std::string_view help_line() const override {
+    return one_sig() ? kOneSigHelpLine : kTitleHelpLine;
+  }
   TextAttr help_colour() const override { return colour::kTitleListHelp; }
   KeyMap keys() const override { return title_list_keys(); }
+  // X, C and J work on the read marks alone.
+  bool key_works(int key) const override {
+    return marks_on(run_) || (key != 'X' && key != 'C' && key != 'J');
+  }
   bool on_telegram() const override {
     return entry() >= 0 && record_kind(run_.index[entry()]) == RecordKind::telegram;
   }
@@ -90,9 +96,10 @@ class TitleList final : public ListScreen {
       const bool wrapped = direction == SearchDirection::forward ? at <= from : at >= from;
       return {.redraw = true,
               .show = *found,
-              .notice = wrapped ? wrapped_notice(run_.search_text, direction) : std::string()};
+              .notice = wrapped ? wrapped_notice(run_.search_text, direction, run_.japanese)
+                                : std::string()};
     }
-    return {.notice = not_found_notice(run_.search_text)};
+    return {.notice = not_found_notice(run_.search_text, run_.japanese)};
   }
 
   // The records of one SIG alone, or all of them again (an empty name); the bar stays on its
@@ -146,6 +153,10 @@ class TitleList final : public ListScreen {
     keep_bar_on(current);
   }
 
+  TitleMarks marks_of(int record) const {
+    return {record_read(run_, record), reply_[static_cast<std::size_t>(record)] != 0};
+  }
+
   std::vector<int> shown_;
   std::vector<char> reply_;  // by record: it stands under the first record of its thread
   bool threads_ = false;
@@ -179,7 +190,8 @@ Outcome toggle_mark(const CommandContext& c) {
 
 Outcome catch_up(const CommandContext& c) {
   if (!marks_on(c.run) || c.entry < 0) return {};
-  if (!ask_yes(c.run.screen, c.run.console, kCatchUpQuestion, colour::kTitleListHelp, c.redraw)) {
+  if (!ask_yes(c.run.screen, c.run.console, in_language(kCatchUpQuestion, c.run.japanese),
+               colour::kTitleListHelp, c.redraw)) {
     return {};
   }
   mark_all_read(c.run, c.state_of<TitleList>().order());
@@ -191,10 +203,11 @@ Outcome next_unread_record(const CommandContext& c) {
   const TitleList& list = c.state_of<TitleList>();
   const std::optional<NextUnread> next = next_unread(
       list.count(), list.position(), [&](int at) { return record_read(c.run, list.entry_at(at)); });
-  if (!next) return {.notice = help_line_notice(kNoOtherUnread)};
+  if (!next) return {.notice = help_line_notice(in_language(kNoOtherUnread, c.run.japanese))};
   return {.redraw = true,
           .show = list.entry_at(next->position),
-          .notice = next->wrapped ? help_line_notice(kUnreadFromTheTop) : std::string()};
+          .notice = next->wrapped ? help_line_notice(in_language(kUnreadFromTheTop, c.run.japanese))
+                                  : std::string()};
 }
 
 Outcome threads(const CommandContext& c) {
@@ -267,6 +280,7 @@ const KeyBinding kTitleListKeys[] = {
     {kKeyTab, kSigList},
     {kKeyReturn, kView},
     {kKeyEsc, kLeaveOrAll},
+    {'q', kLeaveOrAll},
     {kKeySpace, kHeaderBox},
     {'B', kBmail},
     {'D', kDownload},

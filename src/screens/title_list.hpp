@@ -15,6 +15,12 @@ inline constexpr std::string_view kTitleHelpLine =
     " [RET]:\x93\xC7\x82\xDE/[ESC]:\x8FI\x97\xB9/[R]:\x83\x8C\x83X/[M]:\xD2\xB0\xD9/"
     "[B]:B\xD2\xB0\xD9"
     "/[E]:\x90V\x8BK/[D]:f\xC0\xDE\xB3\xDD/[TAB]:SIG\x96\xBC ";
+// The same while the list shows the records of one SIG, where Esc goes back to every record:
+// " [RET]:読む/[ESC]:戻る/[R]:レス/[M]:ﾒｰﾙ/[B]:Bﾒｰﾙ/[E]:新規/[D]:fﾀﾞｳﾝ/[TAB]:SIG名 "
+inline constexpr std::string_view kOneSigHelpLine =
+    " [RET]:\x93\xC7\x82\xDE/[ESC]:\x96\xDF\x82\xE9/[R]:\x83\x8C\x83X/[M]:\xD2\xB0\xD9/"
+    "[B]:B\xD2\xB0\xD9"
+    "/[E]:\x90V\x8BK/[D]:f\xC0\xDE\xB3\xDD/[TAB]:SIG\x96\xBC ";
 
 // Appends the placeholder record that stands when the log held SIG header lines only.
 void show_empty_index(ArticleIndex& index);

@@ -22,7 +22,9 @@
 #include "common/run_paths.hpp"
 #include "console/colours.hpp"
 #include "console/console_modes.hpp"
+#include "console/stream_codeset.hpp"
 #include "console/terminal_console.hpp"
+#include "index/record_identity.hpp"
 #include "index/record_list.hpp"
 #include "platform/child_process.hpp"
 #include "platform/exit_handlers.hpp"
@@ -82,7 +84,7 @@ bool terminal_usable(ConsolePort& console) {
       break;
   }
   if (!terminal_fits(console)) {
-    console.write_error(kTooSmallMessage);
+    console.write_error(too_small_message(console));
     return false;
   }
   return true;
@@ -271,6 +273,7 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   console.set_mouse(run.config.mouse);
   console.set_alternate_screen(run.config.alternate_screen);
   draw_banner(run.screen, run.names, tab);
+  draw_banner_help_key(run.screen, environment.japanese, tab);
   run.screen_taken = true;
   console.present(run.screen);
   DosTextReader first = open_capture_log(run.names);
@@ -446,7 +449,25 @@ int export_logs(const ProgramEnvironment& environment, ConsolePort& console,
     const RecordList list = list_of_logs(loaded, names);
     RunLogs logs(std::move(loaded.logs));
     if (loaded.kept_reader) logs.keep_reader(0, std::move(*loaded.kept_reader));
-    if (!export_records(list, logs, config.tab_width, command_line.export_format, STDOUT_FILENO)) {
+    ExportSettings settings;
+    settings.style.format = command_line.export_format;
+    settings.tab_width = config.tab_width;
+    settings.codeset = console.codeset();
+    // JSON is UTF-8; a terminal of another codeset gets it in ASCII, every other character
+    // escaped, so that none of its bytes reaches that terminal as a control.
+    settings.style.ascii_json =
+        ::isatty(STDOUT_FILENO) == 1 && codeset_kind(settings.codeset) != CodesetKind::unicode;
+    // The logs as they were named, not as they were opened.
+    for (const std::string& argument : command_line.log_names)
+      settings.log_names.push_back(console.sjis_from_terminal(argument));
+    std::optional<ReadMarks> marks;
+    if (config.marks) {
+      marks.emplace(environment.state_directory);
+      settings.read = [&](const ArticleRecord& record) {
+        return marks->is_read(logs[record.log].names.log_base_name, identity_of(record));
+      };
+    }
+    if (!export_records(list, logs, settings, STDOUT_FILENO)) {
       const int error = errno;
       console.write_error(
           "tavrin: standard output: " + console.sjis_from_terminal(std::strerror(error)) + "\n");
@@ -487,6 +508,8 @@ bool japanese_locale(const char* lc_all, const char* lc_messages, const char* la
 }
 
 int run(const ProgramEnvironment& environment, ConsolePort& console, DriverPort& driver) {
+  console.set_colours(!environment.no_colour);
+  console.set_japanese(environment.japanese);
   const CommandLine command_line = parse_command_line(environment.arguments);
   // Needs no terminal: it is not taken, nor are the run's signals.
   if (command_line.action == CommandLine::Action::exports) {
@@ -545,6 +568,8 @@ int run_program(int argc, char** argv) {
   environment.temporary_directory = temporary_directory_of(std::getenv("TMPDIR"));
   environment.japanese =
       japanese_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+  const char* no_colour = std::getenv("NO_COLOR");
+  environment.no_colour = no_colour != nullptr && no_colour[0] != '\0';
   TerminalConsole console;
   AbsentDriver driver;
   return run(environment, console, driver);

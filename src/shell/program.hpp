@@ -26,6 +26,8 @@ struct ProgramEnvironment {
   std::string temporary_directory;
   // The locale's language is Japanese (LC_ALL, LC_MESSAGES, LANG, the first one set).
   bool japanese = false;
+  // NO_COLOR is set and not empty: the screens are drawn without colours.
+  bool no_colour = false;
 };
 
 // The state directory from the values of XDG_STATE_HOME and HOME (null when not set): a

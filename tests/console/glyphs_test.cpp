@@ -62,14 +62,15 @@ TEST(Glyphs, EveryDoubleByteCodeShowsItsCp932CharacterOrTheGeta) {
     EXPECT_NE(g.width, GlyphWidth::narrow) << std::hex << sjis;
     const unsigned lead = sjis >> 8;
     const char32_t expected = cp932_code_point(sjis);
-    // From 0xF0 on, the cell codes fold into seven bits and keep no character.
-    if (lead == 0x85 || lead == 0x86 || lead >= 0xF0 || expected == 0) return;
+    // The user-defined rows 0xF0-0xF9 fold into seven bits and keep no character; the IBM
+    // extensions after them keep theirs.
+    if (lead == 0x85 || lead == 0x86 || (lead >= 0xF0 && lead <= 0xF9) || expected == 0) return;
     ++characters;
     EXPECT_EQ(g.code_point, expected) << std::hex << sjis;
   });
   EXPECT_EQ(codes, 11280);
-  // Rows 1-8, the kanji, NEC row 13 and the NEC-selected IBM rows.
-  EXPECT_EQ(characters, 524 + 6355 + 83 + 374);
+  // Rows 1-8, the kanji, NEC row 13, the NEC-selected IBM rows and the IBM extensions.
+  EXPECT_EQ(characters, 524 + 6355 + 83 + 374 + 388);
 }
 
 // Glyphs are made as they are first looked up: the order of the lookups changes none of
@@ -97,7 +98,7 @@ TEST(Glyphs, TheOrderOfLookupsChangesNoGlyph) {
 
 TEST(Glyphs, CodesWithoutACharacterShowTheGeta) {
   const Glyphs glyphs;
-  for (unsigned sjis : {0x8540u, 0x869Fu, 0x86A4u, 0xEFFCu, 0xF040u, 0xF9FCu, 0xFA40u, 0xFC4Bu}) {
+  for (unsigned sjis : {0x8540u, 0x869Fu, 0x86A4u, 0xEFFCu, 0xF040u, 0xF9FCu, 0xFC4Cu, 0xFCFCu}) {
     EXPECT_EQ(glyphs.of_sjis(static_cast<std::uint16_t>(sjis)).code_point, U'\u3013')
         << std::hex << sjis;
   }
@@ -111,16 +112,32 @@ TEST(Glyphs, KnownCharacters) {
     GlyphWidth width;
   };
   const Case cases[] = {
-      {0x8341, "ア", GlyphWidth::wide},     {0x96BC, "名", GlyphWidth::wide},
-      {0x8140, "\u3000", GlyphWidth::wide}, {0x815F, "＼", GlyphWidth::wide},
-      {0x8160, "～", GlyphWidth::wide},     {0x81AC, "〓", GlyphWidth::wide},
-      {0x8199, "☆", GlyphWidth::ambiguous}, {0x819A, "★", GlyphWidth::ambiguous},
-      {0x81A8, "→", GlyphWidth::ambiguous}, {0x83BF, "α", GlyphWidth::ambiguous},
-      {0x849F, "─", GlyphWidth::ambiguous}, {0x8740, "①", GlyphWidth::ambiguous},
-      {0x86A3, "─", GlyphWidth::ambiguous}, {0x86A5, "│", GlyphWidth::ambiguous},
-      {0x86B1, "┌", GlyphWidth::ambiguous}, {0x86B5, "┐", GlyphWidth::ambiguous},
-      {0x86B9, "└", GlyphWidth::ambiguous}, {0x86BD, "┘", GlyphWidth::ambiguous},
+      {0x8341, "ア", GlyphWidth::wide},
+      {0x96BC, "名", GlyphWidth::wide},
+      {0x8140, "\u3000", GlyphWidth::wide},
+      {0x815F, "＼", GlyphWidth::wide},
+      {0x8160, "～", GlyphWidth::wide},
+      {0x81AC, "〓", GlyphWidth::wide},
+      {0x8199, "☆", GlyphWidth::ambiguous},
+      {0x819A, "★", GlyphWidth::ambiguous},
+      {0x81A8, "→", GlyphWidth::ambiguous},
+      {0x83BF, "α", GlyphWidth::ambiguous},
+      {0x849F, "─", GlyphWidth::ambiguous},
+      {0x8740, "①", GlyphWidth::ambiguous},
+      {0x86A3, "─", GlyphWidth::ambiguous},
+      {0x86A5, "│", GlyphWidth::ambiguous},
+      {0x86B1, "┌", GlyphWidth::ambiguous},
+      {0x86B5, "┐", GlyphWidth::ambiguous},
+      {0x86B9, "└", GlyphWidth::ambiguous},
+      {0x86BD, "┘", GlyphWidth::ambiguous},
       {0xED40, "纊", GlyphWidth::wide},
+      // The IBM extensions, first and last.
+      {0xFA40, "ⅰ", GlyphWidth::ambiguous},
+      {0xFA4A, "Ⅰ", GlyphWidth::ambiguous},
+      {0xFA55, "￤", GlyphWidth::wide},
+      {0xFA58, "㈱", GlyphWidth::wide},
+      {0xFA5C, "纊", GlyphWidth::wide},
+      {0xFC4B, "黑", GlyphWidth::wide},
   };
   const Glyphs glyphs;
   for (const Case& c : cases) {
@@ -216,6 +233,9 @@ TEST(Glyphs, JapaneseCodesetsGetTheLogsOwnCharacters) {
       {0x8790, "\x87\x90", "\xA2\xE2"},      // ≒ of NEC row 13, the twin of 0x81E0
       {0xED40, "\xED\x40", "\x8F\xD4\xE3"},  // 纊, NEC-selected IBM
       {0xEEEC, "\xEE\xEC", "\x8F\xF4\xFE"},  // 黑
+      {0xFA40, "\xFA\x40", "\x8F\xF3\xF3"},  // ⅰ, IBM extension
+      {0xFA5C, "\xFA\x5C", "\x8F\xD4\xE3"},  // 纊
+      {0xFC4B, "\xFC\x4B", "\x8F\xF4\xFE"},  // 黑
       {0x8341, "\x83\x41", "\xA5\xA2"},      // ア
       {0x81AC, "\x81\xAC", "\xA2\xAE"},      // 〓
       {0x86A3, "\x84\x9F", "\xA8\xA1"},      // ─
@@ -272,7 +292,7 @@ TEST(Glyphs, NoCharacterIsLostInAJapaneseCodeset) {
       }
     });
     EXPECT_EQ(lost, 0) << codeset;
-    EXPECT_EQ(characters, 524 + 6355 + 83 + 374 - 1) << codeset;
+    EXPECT_EQ(characters, 524 + 6355 + 83 + 374 + 388 - 1) << codeset;
   }
 }
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/console_port.hpp"
 #include "console/keys.hpp"
@@ -198,6 +199,37 @@ TEST(Tty, LoneEscArrivesAfterFiftyMillisecondsOfSilence) {
   EXPECT_GE(waited, 45ms);
   EXPECT_LT(waited, 1000ms);
   EXPECT_FALSE(tty.key_waiting());
+}
+
+// An Esc that closed a box: the Esc of the same double tap is dropped, once, and only when
+// it comes next.
+TEST(Tty, ASecondEscRightAfterOneThatClosedABoxIsDropped) {
+  struct Case {
+    const char* typed;
+    bool closed_a_box;  // drop_repeated_escape() after the first key
+    std::vector<int> keys;
+  };
+  const Case cases[] = {
+      {"\x1b\x1bx", true, {0x1B, 'x'}},
+      {"\x1b\x1bx", false, {0x1B, 0x1B, 'x'}},
+      {"\x1b\x1b\x1bx", true, {0x1B, 0x1B, 'x'}},
+      {"\x1b"
+       "a\x1bx",
+       true,
+       {0x1B, 'a', 0x1B, 'x'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    PtyPair pty;
+    Tty tty(pty.slave());
+    tty.enter_input_mode();
+    pty.type(c.typed);
+    std::vector<int> keys{tty.read_key()};
+    if (c.closed_a_box) tty.drop_repeated_escape();
+    while (keys.back() != 'x')
+      keys.push_back(tty.read_key());
+    EXPECT_EQ(keys, c.keys);
+  }
 }
 
 TEST(Tty, FlushThrowsAwayTypedAheadAndPartialKeys) {

@@ -66,7 +66,7 @@ TEST_P(EditorLeavesTheTerminal, TheProgramTakesItBackWhole) {
     // The run goes on; the key-help line says why no editor came, until the next key.
     ASSERT_TRUE(run.session->pump_until([](const Emulator& e) {
       return static_cast<bool>(
-          text_at(e, 24, 0, " EDITOR NOSUCHED が見つかりません（スクリプトは書き込み済み）"));
+          text_at(e, 24, 0, " EDITOR NOSUCHED not found (the script is written)"));
     })) << shown(s);
     EXPECT_EQ(s.dump().substr(0, s.dump().find("\n24|")),
               before.text.substr(0, before.text.find("\n24|")));

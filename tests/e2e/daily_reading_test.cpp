@@ -68,7 +68,7 @@ std::string row_of(int record, bool read = false, bool reply = false) {
   const Record& r = kRecords[record];
   std::string title = reply ? std::string("  ") + r.title : std::string(r.title);
   std::string line = texts::title_line(r.sig, r.num, "95/04/01", r.time, kSenders[record], title);
-  if (read) line[10] = '*';
+  if (read) line[10] = '+';
   return line;
 }
 
@@ -158,12 +158,12 @@ TEST_F(DailyReading, RecordsReadStayMarkedInTheNextRunAndXCAndJWorkOnThem) {
   session->type(U'X');
   session->type(U'J');
   EXPECT_EQ(bar_row(s), 4) << "no other unread record: the bar stays";
-  EXPECT_TRUE(text_at(s, 24, 0, " 未読の記事はほかにありません。")) << help_row(s);
+  EXPECT_TRUE(text_at(s, 24, 0, " No other record is unread.")) << help_row(s);
   session->type(U'X');
   EXPECT_TRUE(text_at(s, 4, 0, row_of(3))) << "X again: unread";
 
   session->type(U'C');
-  EXPECT_TRUE(text_at(s, 24, 0, " 一覧の記事をすべて既読にしますか？")) << help_row(s);
+  EXPECT_TRUE(text_at(s, 24, 0, " Mark every record of the list read?")) << help_row(s);
   EXPECT_TRUE(attr_over(s, 24, 0, 80, attr::kCyanReverse));
   session->type(U'n');
   EXPECT_TRUE(text_at(s, 24, 0, texts::kKeyHelp));
@@ -195,7 +195,7 @@ TEST_F(DailyReading, SpaceReadsThroughAnArticleIntoTheNextUnreadRecord) {
   EXPECT_TRUE(text_at(s, 2, 0, "answer"));
   session->type(U' ');
   EXPECT_TRUE(text_at(s, 2, 0, "answer"));
-  EXPECT_TRUE(text_at(s, 24, 0, " これが最後の未読の記事です。")) << help_row(s);
+  EXPECT_TRUE(text_at(s, 24, 0, " This is the last unread record.")) << help_row(s);
   session->press(Key::Escape);
   ASSERT_TRUE(shows_title_list(s));
   EXPECT_TRUE(rows_are(s, {row_of(0, true), row_of(1, true), row_of(2, true), row_of(3, true)}));
@@ -226,7 +226,7 @@ TEST_F(DailyReading, ThreadOrderKeepsTheBarAndOneSigsListGoesBackToEveryRecord) 
   session->press(Key::Down);
   session->press(Key::Down);
   session->type(U'L');
-  EXPECT_TRUE(text_at(s, 24, 0, " EMPTY の記事はありません。")) << help_row(s);
+  EXPECT_TRUE(text_at(s, 24, 0, " EMPTY has no records.")) << help_row(s);
   EXPECT_TRUE(text_at(s, 3, 0, "\";EMPTY\"")) << "nothing else changes";
   EXPECT_EQ(bar_row(s), 3);
   session->press(Key::Up);
@@ -242,7 +242,7 @@ TEST_F(DailyReading, ThreadOrderKeepsTheBarAndOneSigsListGoesBackToEveryRecord) 
   session->press(Key::Escape);
   ASSERT_TRUE(shows_title_list(s)) << shown(s);
   EXPECT_TRUE(banner_row(s, "READ.LOG"));
-  EXPECT_TRUE(blank_from(s, 0, 52));
+  EXPECT_TRUE(text_at(s, 0, 52, std::string(21, ' '))) << "the SIG's name gone";
   EXPECT_TRUE(rows_are(s, {row_of(0), row_of(1, true), row_of(2), row_of(3, true)}));
   EXPECT_EQ(bar_row(s), 4) << "on record 3 still";
   leave(*session);
@@ -407,13 +407,66 @@ TEST_F(DailyReading, AStateFileNotUnderstoodIsToldOnceAndLeftAlone) {
   testing::write_file(dir_.marks_file("READ"), foreign);
   auto session = start([](const Emulator& e) { return e.row_text(1).starts_with("PROGRAM"); });
   const Emulator& s = session->screen();
-  EXPECT_TRUE(text_at(s, 24, 0, " 既読の記録ではありません。書き換えずにおきます: READ.marks"))
-      << help_row(s);
+  EXPECT_TRUE(text_at(s, 24, 0, " Not read marks, left alone: READ.marks")) << help_row(s);
   view_and_back(*session);
   EXPECT_TRUE(text_at(s, 1, 0, row_of(0, true)));
   EXPECT_TRUE(text_at(s, 24, 0, texts::kKeyHelp)) << "told once";
   leave(*session);
   EXPECT_EQ(marks(), foreign);
+}
+
+// The read mark beside a SIG name that fills its ten cells, on every kind: a cell of its own
+// in reverse video; the bar's row all in the bar's colour.
+TEST(ReadMark, StandsApartFromTheSigNameOnEveryKindOnAndOffTheBar) {
+  RunDirectory dir;
+  dir.write("KINDS.LOG",
+            LogBuilder()
+                .sig("LONGSIGNAME")
+                .record(kNarrowHeader, 1, "95/04/01", "10:00:00", "AAA0001", "Article")
+                .record(kMailHeader, 2, "95/04/01", "11:00:00", "BBB0002", "Mail")
+                .record(kTelegramHeader, 3, "95/04/01", "12:00:00", "CCC0003", "Telegram")
+                .bytes());
+  TerminalSession session(options_for(dir, {"KINDS.LOG"}));
+  ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
+  const Emulator& s = session.screen();
+  for (int i = 0; i < 3; ++i) {
+    session.type(U'X');
+    session.press(Key::Down);
+  }
+  struct Row {
+    int row;
+    const char* start;
+    int colour;  // the kind's row colour, as the SIG name shows it
+    std::uint8_t bar;
+  };
+  const Row rows[] = {{1, "LONGSIGNAM+}", colour_index(attr::kCyan), attr::kGreenReverse},
+                      {2, "** MAIL **+}", colour_index(attr::kMagenta), attr::kMagentaReverse},
+                      {3, "@@ 電報 @@+}", colour_index(attr::kGreen), attr::kCyanReverse}};
+  const auto off_bar = [&](const Row& r) {
+    SCOPED_TRACE(r.start);
+    EXPECT_TRUE(text_at(s, r.row, 0, r.start)) << shown(s);
+    const Cell name_end = s.cell(r.row, 9);
+    const Cell mark = s.cell(r.row, 10);
+    EXPECT_FALSE(name_end.reverse);
+    EXPECT_EQ(name_end.colour, r.colour);
+    EXPECT_TRUE(mark.reverse);
+    EXPECT_EQ(mark.colour, colour_index(attr::kRed));
+    EXPECT_FALSE(s.cell(r.row, 11).reverse) << "the brace as it was";
+  };
+  const auto on_bar = [&](const Row& r) {
+    SCOPED_TRACE(r.start);
+    EXPECT_TRUE(attr_over(s, r.row, 0, 80, r.bar));
+    EXPECT_TRUE(text_at(s, r.row, 0, r.start));
+  };
+  on_bar(rows[2]);
+  off_bar(rows[0]);
+  off_bar(rows[1]);
+  session.press(Key::Up);
+  on_bar(rows[1]);
+  off_bar(rows[2]);
+  session.press(Key::Up);
+  on_bar(rows[0]);
+  off_bar(rows[1]);
 }
 
 // A reply to a title of 22 kanji: "Re: " before it makes an 83-byte data line, which the host

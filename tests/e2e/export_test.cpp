@@ -13,6 +13,8 @@
 #include "harness/fault_shim.hpp"
 #include "harness/log_builder.hpp"
 #include "harness/run_directory.hpp"
+#include "harness/terminal_session.hpp"
+#include "harness/title_list_checks.hpp"
 
 namespace tavrin::e2e {
 namespace {
@@ -85,9 +87,10 @@ TEST(Export, TheSampleLogInJsonLinesParsesBackRecordByRecord) {
                                          "sender", "handle", "title", "extra",  "text"};
   for (const json& record : records) {
     ASSERT_TRUE(record.is_object());
-    ASSERT_EQ(record.size(), keys.size()) << record.dump();
+    ASSERT_EQ(record.size(), keys.size() + 1) << record.dump();
     for (const std::string& key : keys)
       EXPECT_TRUE(record.at(key).is_string()) << key;
+    EXPECT_EQ(record.at("read"), false);
     EXPECT_EQ(record["log"], "SELV1220.LOG");
   }
   // The first line of the title list, its handle from the ID file.
@@ -99,6 +102,7 @@ TEST(Export, TheSampleLogInJsonLinesParsesBackRecordByRecord) {
   EXPECT_EQ(records[0]["sender"], "SLV20417");
   EXPECT_EQ(records[0]["handle"], "HANAKO");
   EXPECT_EQ(records[0]["title"], "今夜 チャットに来ませんか？");
+  EXPECT_EQ(records[0]["text"], "") << "a telegram's message is its title";
   // The article that holds escape sequences: their ESC as the screen shows it.
   const auto article = [&](const std::string& number) {
     for (const json& record : records) {
@@ -171,6 +175,107 @@ TEST(Export, StatusesAndMessages) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(parsed_lines(run.out).size(), c.records);
+  }
+}
+
+// Every line of an article of 450 lines in both forms; the IBM extension characters as CP932
+// has them; the log as the command line named it; a record read in a run said read.
+TEST(Export, WholeTextsCharactersTheLogsNameAndReadMarks) {
+  RunDirectory dir;
+  std::vector<std::string> text;
+  std::string want;
+  for (int k = 0; k < 450; ++k) {
+    text.push_back("line " + std::to_string(k));
+    want += "line " + std::to_string(k) + "\n";
+  }
+  LogBuilder log;
+  log.sig("PROGRAM");
+  log.record(kNarrowHeader, 1, "95/03/14", "21:05:33", "ABC1234", "long", text);
+  log.record(kNarrowHeader, 2, "95/03/14", "21:06:00", "ABC1234", "\xFA\x58",
+             {"\xFA\x40\xFA\x55\xFA\x5C\xFC\x4B"});
+  fs::create_directory(dir.file("logs"));
+  dir.write("logs/bbs0316.log", log.bytes());
+
+  const Finished jsonl = run_command(dir, "./tavrin --export=jsonl logs/bbs0316.log");
+  ASSERT_EQ(jsonl.status, 0) << jsonl.err;
+  std::vector<json> records = parsed_lines(jsonl.out);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]["text"], want);
+  EXPECT_EQ(records[1]["title"], "㈱");
+  EXPECT_EQ(records[1]["text"], "ⅰ￤纊黑\n");
+  for (const json& record : records) {
+    EXPECT_EQ(record["log"], "logs/bbs0316.log");
+    EXPECT_EQ(record["read"], false);
+  }
+  const Finished plain = run_command(dir, "./tavrin --export=text logs/bbs0316.log");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_NE(plain.out.find(std::string(79, '-') + "\n" + want + std::string(79, '-')),
+            std::string::npos);
+
+  // The second record read in the viewer, then the export with the same state directory.
+  {
+    TerminalSession session(options_for(dir, {"logs/bbs0316.log"}));
+    ASSERT_TRUE(session.pump_until(
+        [](const Emulator& s) { return s.row_text(24).find("[RET]") != std::string::npos; }));
+    session.press(Emulator::Key::Down);
+    session.press(Emulator::Key::Enter);
+    session.press(Emulator::Key::Escape);
+    session.press(Emulator::Key::Escape);
+    ASSERT_EQ(session.wait_exit().code, 0);
+  }
+  const Finished marked =
+      run_command(dir, "XDG_STATE_HOME=\"$PWD/state\" ./tavrin --export=jsonl logs/bbs0316.log");
+  records = parsed_lines(marked.out);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]["read"], false);
+  EXPECT_EQ(records[1]["read"], true);
+}
+
+// To a terminal in EUC-JP the text form goes in EUC-JP and JSON in ASCII: no byte from 0x80 to
+// 0x9F, which such a terminal takes for a control, but as the first byte of a character of
+// its own (SS2, SS3); a text's ESC never goes out raw either.
+TEST(Export, ToATerminalOfAnotherCodesetNoByteIsAControl) {
+  testing::TempDir locales;
+  const std::string command = "localedef --no-warnings=ascii -f EUC-JP -i ja_JP " +
+                              locales.file("ja_JP.eucJP") + " >/dev/null 2>&1";
+  const int built = std::system(command.c_str());
+  if (!testing::file_exists(locales.file("ja_JP.eucJP") + "/LC_CTYPE")) {
+    GTEST_SKIP() << "localedef could not build ja_JP.eucJP (status " << built << ")";
+  }
+  RunDirectory dir;
+  LogBuilder log;
+  log.sig("PROGRAM");
+  // "Ｃ言語" after an ESC sequence, a byte that is no character, half-width "ｱ" and a JIS X
+  // 0212 kanji of the IBM rows.
+  log.record(kNarrowHeader, 1, "95/03/14", "21:05:33", "ABC1234", "esc",
+             {"\x1B[2J\x82\x62\x8C\xBE\x8C\xEA", "\x80\xB1\xFA\x5C"});
+  dir.write("EUC.LOG", log.bytes());
+  for (const char* format : {"--export=text", "--export=jsonl"}) {
+    SCOPED_TRACE(format);
+    SessionOptions options = options_for(dir, {format, "EUC.LOG"});
+    options.environment = {"LOCPATH=" + locales.path().string(), "LANG=ja_JP.eucJP",
+                           "LC_ALL=ja_JP.eucJP"};
+    TerminalSession session(options);
+    const ExitStatus status = session.wait_exit();
+    EXPECT_EQ(status.code, 0);
+    const std::string& out = session.output();
+    ASSERT_NE(out.find("esc"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\x1B'), std::string::npos);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const auto b = static_cast<unsigned char>(out[i]);
+      if (b < 0x80 || b > 0x9F) continue;
+      EXPECT_TRUE((b == 0x8E || b == 0x8F) && i + 1 < out.size() &&
+                  static_cast<unsigned char>(out[i + 1]) >= 0xA1)
+          << "byte " << i << " of " << out;
+    }
+    if (std::string_view(format) == "--export=text") {
+      EXPECT_NE(out.find("?[2J\xA3\xC3\xB8\xC0\xB8\xEC"), std::string::npos) << "Ｃ言語 in EUC-JP";
+      EXPECT_NE(out.find("?\x8E\xB1\x8F\xD4\xE3"), std::string::npos) << "ｱ and 纊 in EUC-JP";
+    } else {
+      for (char c : out)
+        ASSERT_LT(static_cast<unsigned char>(c), 0x80) << out;
+      EXPECT_NE(out.find("\\uff23\\u8a00\\u8a9e"), std::string::npos) << "Ｃ言語 escaped";
+    }
   }
 }
 

@@ -163,6 +163,8 @@ TEST(FileNamePrompt, UpAndDownRecallTheEntriesOfThePromptAcrossRuns) {
   run.session->press(Key::Up);
   EXPECT_TRUE(text_at(run.screen(), 12, 12, " >" + std::string(51, ' '))) << shown(run.screen());
   run.session->press(Key::Escape);
+  // A key between: an Esc right after the one that closed the prompt would be dropped.
+  run.session->send_raw("\x0c");
   EXPECT_TRUE(run.leave());
 
   const std::string history = run.dir.state_directory() + "/tavrin/history";
@@ -200,6 +202,8 @@ TEST(FileNamePrompt, AHistoryThatCannotBeWrittenIsSaidAtTheEnd) {
   ASSERT_TRUE(prompt_shows(run.screen(), "kept.lzh", 22)) << shown(run.screen());
   run.session->press(Key::Escape);
   ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(run.screen());
+  // A key between: an Esc right after the one that closed the prompt would be dropped.
+  run.session->send_raw("\x0c");
   EXPECT_TRUE(run.leave());
   // The line wraps on the terminal: the rows one after the other hold it.
   std::string rows;

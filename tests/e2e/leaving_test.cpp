@@ -6,9 +6,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <functional>
+#include <string>
+
+#include "harness/browse_checks.hpp"
 #include "harness/program_texts.hpp"
 #include "harness/run_directory.hpp"
 #include "harness/screen_checks.hpp"
+#include "harness/screen_snapshot.hpp"
 #include "harness/terminal_session.hpp"
 #include "harness/title_list_checks.hpp"
 
@@ -72,6 +77,80 @@ TEST_F(Leaving, EscapeShowsTheFarewellAndLeavesTheCursorOnRow3) {
   EXPECT_TRUE(terminal_given_back());
   EXPECT_FALSE(dir_.work_file_exists("@TAVRIN@.SIG"));
   EXPECT_FALSE(s.alternate_screen());
+}
+
+// q leaves what stands over the title list, as Esc does, and the title list itself.
+struct QuitCase {
+  const char* name;
+  std::string open;  // the keys that open it
+  std::function<bool(const Emulator&)> open_shown;
+};
+
+TEST_F(Leaving, QClosesTheViewerTheHelpTheBoxesAndTheSigListThenEndsTheRun) {
+  const Emulator& s = session_->screen();
+  const QuitCase cases[] = {
+      {"viewer", "\r", shows_viewer},
+      {"help", "?", [](const Emulator& e) { return e.row_text(1).starts_with("  Tab "); }},
+      {"header box", " ", [](const Emulator&) { return true; }},
+      {"SIG list", "\t", shows_sig_list},
+      {"help over the viewer", "\r?",
+       [](const Emulator& e) { return e.row_text(24).starts_with(" Press any key"); }},
+  };
+  for (const QuitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScreenSnapshot before = snapshot(s);
+    session_->send_raw(c.open);
+    ASSERT_TRUE(session_->pump_until([&](const Emulator& e) {
+      return c.open_shown(e) && !same_screen(before, e);
+    })) << shown(s);
+    session_->type(U'q');
+    if (c.open == "\r?") {
+      ASSERT_TRUE(session_->pump_until(shows_viewer)) << shown(s);
+      session_->type(U'q');
+    }
+    ASSERT_TRUE(session_->pump_until(shows_title_list)) << shown(s);
+    EXPECT_TRUE(session_->running());
+  }
+  // In the list of one SIG, back to every record; then the end of the run.
+  session_->press(Key::Tab);
+  session_->type(U'L');
+  ASSERT_TRUE(session_->pump_until([](const Emulator& e) {
+    return shows_title_list(e) && e.row_text(0).find("SIG:") != std::string::npos;
+  })) << shown(s);
+  session_->type(U'q');
+  ASSERT_TRUE(session_->pump_until([](const Emulator& e) {
+    return shows_title_list(e) && e.row_text(0).find("SIG:") == std::string::npos;
+  })) << shown(s);
+  session_->type(U'q');
+  const ExitStatus status = session_->wait_exit();
+  EXPECT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
+  EXPECT_TRUE(text_at(s, 1, 2, std::string(texts::kFarewell)));
+  EXPECT_TRUE(terminal_given_back());
+}
+
+// A double tap of Esc closes the prompt, the question or the box, and the run goes on (the
+// console's own test holds the second Esc that comes after the keys typed ahead were thrown
+// away).
+TEST_F(Leaving, ASecondEscRightAfterTheOneThatClosedAPromptDoesNotEndTheRun) {
+  const Emulator& s = session_->screen();
+  const ScreenSnapshot list = snapshot(s);
+  for (const char* opens : {"/", "S", "C", "?", " "}) {
+    SCOPED_TRACE(opens);
+    session_->type(static_cast<char32_t>(opens[0]));
+    ASSERT_TRUE(session_->pump_until([&](const Emulator& e) { return !same_screen(list, e); }))
+        << shown(s);
+    session_->send_raw("\x1b\x1b");
+    ASSERT_TRUE(session_->pump_until(shows_title_list)) << shown(s);
+    EXPECT_TRUE(session_->running());
+    EXPECT_TRUE(same_screen(list, s));
+  }
+  // Another key between, then an Esc of its own still ends the run.
+  session_->send_raw("\x0c");
+  session_->press(Key::Escape);
+  const ExitStatus status = session_->wait_exit();
+  EXPECT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
 }
 
 class StopSignal : public Leaving, public ::testing::WithParamInterface<int> {};

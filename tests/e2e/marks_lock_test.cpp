@@ -29,8 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using Key = Emulator::Key;
 
-constexpr std::string_view kWaitingNotice =
-    " 既読の記録はロック中です。空きしだい保存します: .LOCK.marks.lock";
+constexpr std::string_view kWaitingNotice = " Read marks locked, saved once free: .LOCK.marks.lock";
 constexpr std::string_view kKeptMessage = "are kept here and merged by the next run";
 
 std::string lock_log() {
@@ -165,7 +164,7 @@ TEST_F(MarksLock, ALockHeldToTheEndKeepsTheMarksForTheNextRun) {
   lock.release();
   auto next = start();
   const Emulator& s = next->screen();
-  EXPECT_EQ(s.row_text(1)[10], '*') << "read in the run before\n" << shown(s);
+  EXPECT_EQ(s.row_text(1)[10], '+') << "read in the run before\n" << shown(s);
   next->press(Key::Down);
   next->type(U'X');
   EXPECT_NE(marks().find("\n" + mark_line(0) + mark_line(1)), std::string::npos) << marks();
@@ -204,7 +203,7 @@ TEST_F(MarksLock, AStateDirectoryThatCannotServeIsNamedOnce) {
          fs::remove_all(path);
          testing::write_file(path, "not a directory\n");
        },
-       " 既読の記録が読めません。書き換えずにおきます: ", "/state/tavrin: Not a directory"},
+       " Read marks unreadable, left alone: ", "/state/tavrin: Not a directory"},
       {"a state file over 64 MiB",
        [this](const std::string& path) {
          fs::remove_all(path);
@@ -213,14 +212,14 @@ TEST_F(MarksLock, AStateDirectoryThatCannotServeIsNamedOnce) {
          testing::write_file(dir_.marks_file("LOCK"), "# tavrin read marks\n");
          fs::resize_file(dir_.marks_file("LOCK"), 64 * 1024 * 1024 + 1);
        },
-       " 既読の記録が大きすぎます。読まずにおきます: LOCK.marks: larger than 64 MiB", ""},
+       " Read marks too large, not read: LOCK.marks: larger than 64 MiB", ""},
       {"a directory everyone may write",
        [](const std::string& path) {
          fs::remove_all(path);
          fs::create_directories(path);
          fs::permissions(path, fs::perms::all);
        },
-       " 既読の記録の場所が安全ではありません。この実行だけ覚えます: ", "/state/tavrin"},
+       " Read marks' place unsafe, kept for this run: ", "/state/tavrin"},
   };
   for (const Case& c : cases) {
     c.make(directory());
@@ -233,7 +232,7 @@ TEST_F(MarksLock, AStateDirectoryThatCannotServeIsNamedOnce) {
     EXPECT_TRUE(trimmed.ends_with(c.notice_end)) << c.what << "\n" << help;
     open_first(*session);
     session->press(Key::Escape);
-    EXPECT_EQ(s.row_text(1)[10], '*') << c.what << ": kept for the run\n" << shown(s);
+    EXPECT_EQ(s.row_text(1)[10], '+') << c.what << ": kept for the run\n" << shown(s);
     EXPECT_TRUE(text_at(s, 24, 0, texts::kKeyHelp)) << c.what << ": told once\n" << shown(s);
     session->press(Key::Escape);
     EXPECT_TRUE(session->wait_exit().exited);

@@ -10,6 +10,7 @@
 #include "harness/log_builder.hpp"
 #include "harness/screen_checks.hpp"
 #include "harness/screen_snapshot.hpp"
+#include "harness/title_list_checks.hpp"
 #include "harness/writer_run.hpp"
 
 namespace tavrin::e2e {
@@ -121,6 +122,68 @@ TEST_F(Mouse, AChildProgramHasTheTerminalWithoutMouseReports) {
   EXPECT_TRUE(title_on_row(1, 3)) << shown(s);
   EXPECT_TRUE(run_.leave());
   EXPECT_EQ(mouse_mode(s), VTERM_PROP_MOUSE_NONE);
+}
+
+// A topic, a mail and a reply to the topic: in thread order the reply comes second, where
+// the log has the mail.
+std::string thread_and_mail() {
+  return LogBuilder()
+      .sig("PROGRAM")
+      .record(kNarrowHeader, 101, "95/06/01", "12:00:00", "AAA0001", "Topic", {"topic"})
+      .record(kMailHeader, 7, "95/06/01", "13:00:00", "BBB0002", "A mail", {"mail"})
+      .sig("PROGRAM")
+      .record(kNarrowHeader, 102, "95/06/01", "14:00:00", "CCC0003", "Re: Topic", {"reply"})
+      .sig("GAMES")
+      .record(kNarrowHeader, 201, "95/06/01", "15:00:00", "DDD0004", "Dragons", {"dragons"})
+      .bytes();
+}
+
+TEST(MouseClick, InThreadOrderTheRowTheBarLeftKeepsItsOwnRecordsColours) {
+  WriterRun run;
+  run.dir.write("MIX.LOG", thread_and_mail());
+  ASSERT_TRUE(run.start({"MOUSE=ON"}, "MIX.LOG"));
+  const Emulator& s = run.screen();
+  run.session->type(U'T');
+  run.session->press(Key::Down);
+  ASSERT_TRUE(text_at(s, 2, 37, "  Re: Topic")) << shown(s);
+  ASSERT_TRUE(text_at(s, 3, 37, "A mail")) << shown(s);
+  run.session->send_raw(click(3));
+  EXPECT_TRUE(attr_over(s, 3, 0, 80, attr::kMagentaReverse)) << "the bar on the mail";
+  // The reply's row: a SIG article's colours, not the mail's that the log has second.
+  EXPECT_TRUE(attr_over(s, 2, 0, 10, attr::kCyan));
+  EXPECT_TRUE(attr_over(s, 2, 37, 42, attr::kWhite));
+  run.session->send_raw(click(1));
+  EXPECT_TRUE(attr_over(s, 3, 0, 10, attr::kMagenta)) << "the mail's row, in its own colour";
+  EXPECT_TRUE(run.leave());
+}
+
+TEST(MouseClick, ADoubleClickInTheSigListOpensTheSigsListAndStartsNoEditor) {
+  WriterRun run;
+  run.dir.write("MIX.LOG", thread_and_mail());
+  ASSERT_TRUE(run.start({"MOUSE=ON"}, "MIX.LOG"));
+  const Emulator& s = run.screen();
+  run.session->press(Key::Tab);
+  ASSERT_TRUE(shows_sig_list(s)) << shown(s);
+  // The second SIG header line names PROGRAM again: GAMES stands second.
+  run.session->send_raw(click(2));
+  EXPECT_TRUE(attr_over(s, 2, 0, 80, attr::kGreenReverse)) << shown(s);
+  run.session->send_raw(click(2));
+  ASSERT_TRUE(run.session->pump_until(shows_title_list)) << shown(s);
+  EXPECT_TRUE(text_at(s, 0, 52, "SIG:GAMES")) << shown(s);
+  EXPECT_TRUE(text_at(s, 1, 37, "Dragons"));
+  EXPECT_TRUE(run.stand_ins.runs(kEditorStandIn).empty()) << "no new-topic script";
+  EXPECT_EQ(run.read("MIX.UP"), "(no file)");
+
+  // Return on the keyboard still writes the new topic.
+  run.session->press(Key::Tab);
+  ASSERT_TRUE(shows_sig_list(s)) << shown(s);
+  EXPECT_TRUE(run.child_and_back([&] { run.session->press(Key::Enter); }, kEditorStandIn, 1,
+                                 shows_sig_list));
+  EXPECT_NE(run.read("MIX.UP").find(";PROGRAM"), std::string::npos) << run.read("MIX.UP");
+  run.session->press(Key::Escape);
+  ASSERT_TRUE(run.session->pump_until(shows_title_list));
+  run.session->press(Key::Escape);
+  EXPECT_TRUE(run.leave());
 }
 
 }  // namespace

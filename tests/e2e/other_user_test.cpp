@@ -330,12 +330,11 @@ TEST_F(MarksOfAnotherUser, TheirDirectoryIsNotUsed) {
   ASSERT_TRUE(other_.chown_to(directory()));
   auto session = start();
   const Emulator& s = session->screen();
-  EXPECT_TRUE(
-      s.row_text(24).starts_with(" 既読の記録の場所が安全ではありません。この実行だけ覚えます: "))
+  EXPECT_TRUE(s.row_text(24).starts_with(" Read marks' place unsafe, kept for this run: "))
       << shown(s);
   session->press(Key::Enter);
   session->press(Key::Escape);
-  EXPECT_EQ(s.row_text(1)[10], '*') << "kept for the run\n" << shown(s);
+  EXPECT_EQ(s.row_text(1)[10], '+') << "kept for the run\n" << shown(s);
   EXPECT_TRUE(title_list_back(s)) << "told once\n" << shown(s);
   session->press(Key::Escape);
   EXPECT_TRUE(session->wait_exit().exited);
@@ -384,8 +383,7 @@ TEST_F(MarksOfAnotherUser, TheirLockIsNeverWaitedFor) {
   auto session = start();
   const Emulator& s = session->screen();
   session->press(Key::Enter);
-  EXPECT_TRUE(s.row_text(24).starts_with(" 既読の記録はロック中です。空きしだい保存します: "))
-      << shown(s);
+  EXPECT_TRUE(s.row_text(24).starts_with(" Read marks locked, saved once free: ")) << shown(s);
   const std::string marks = directory() + "/BBS.marks";
   EXPECT_FALSE(fs::exists(marks));
   let_go.now();
@@ -420,13 +418,13 @@ TEST(OtherUser, CannotHaveARecordSavedThroughALinkTheyPlanted) {
     run.session->press(Key::Enter);
     ASSERT_TRUE(run.session->pump_until([](const Emulator& e) {
       return static_cast<bool>(
-          text_at(e, e.rows() - 1, 0, " shared/PROGRAM-123.txt は既にあります。"));
+          text_at(e, e.rows() - 1, 0, " shared/PROGRAM-123.txt is there already."));
     })) << shown(s);
     run.session->type(key);
     ASSERT_TRUE(run.session->pump_until([](const Emulator& e) {
       return static_cast<bool>(
           text_at(e, e.rows() - 1, 0,
-                  " 保存できませんでした: shared/PROGRAM-123.txt: a symbolic link in a directory"));
+                  " Not saved: shared/PROGRAM-123.txt: a symbolic link in a directory"));
     })) << shown(s);
     EXPECT_EQ(testing::read_file(victim), "echo the user's own\n");
     EXPECT_TRUE(fs::is_symlink(link));

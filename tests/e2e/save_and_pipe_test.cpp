@@ -13,6 +13,7 @@
 #include "harness/prompt_checks.hpp"
 #include "harness/screen_checks.hpp"
 #include "harness/screen_snapshot.hpp"
+#include "harness/title_list_checks.hpp"
 #include "harness/writer_run.hpp"
 
 namespace tavrin::e2e {
@@ -27,7 +28,7 @@ const std::string kFirstRecord =
     "ID:ABC1234   TITLE:Hello world\n" + kSeparator + "\nFirst line of the article.\n";
 constexpr std::string_view kSaveQuestion = "   保存するファイル名を入力してください。";
 constexpr std::string_view kPipeQuestion = "   記事を渡すコマンドを入力してください。";
-constexpr std::string_view kPressAKey = "-- 何かキーを押すと戻ります --";
+constexpr std::string_view kPressAKey = "-- Press any key to go back --";
 
 // The key-help line, the bottom row, begins with the text.
 std::function<bool(const Emulator&)> bottom_row(std::string_view utf8) {
@@ -70,7 +71,7 @@ TEST(Save, SOffersTheRecordsNameAndWritesItInTheLocalesCodeset) {
   for (int row = 0; row < 24; ++row)
     before.push_back(s.row_text(row));
   ASSERT_TRUE(save(run, "PROGRAM-123.txt"));
-  ASSERT_TRUE(run.session->pump_until(bottom_row(" PROGRAM-123.txt に保存しました"))) << shown(s);
+  ASSERT_TRUE(run.session->pump_until(bottom_row(" PROGRAM-123.txt saved"))) << shown(s);
   EXPECT_EQ(run.read("PROGRAM-123.txt"), kFirstRecord);
   // Mails are private: the file is the user's alone.
   EXPECT_EQ(std::filesystem::status(run.dir.file("PROGRAM-123.txt")).permissions(),
@@ -97,14 +98,14 @@ TEST(Save, AFileThatIsThereIsReplacedOrAddedToOnlyAfterItsKey) {
   const Case cases[] = {
       {U'n', nullptr, notes},
       {U'\r', nullptr, notes},
-      {U'y', " に保存しました", kFirstRecord},
-      {U'A', " に追加しました", notes + kFirstRecord},
+      {U'y', " saved", kFirstRecord},
+      {U'A', " added to", notes + kFirstRecord},
   };
   WriterRun run;
   ASSERT_TRUE(run.start({}));
   const Emulator& s = run.screen();
   const auto question =
-      bottom_row(" PROGRAM-123.txt は既にあります。 [Y]:上書き/[A]:追加/[他のキー]:やめる");
+      bottom_row(" PROGRAM-123.txt is there already.  [Y]:replace/[A]:add/[other keys]:keep");
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.key));
     run.dir.write("PROGRAM-123.txt", notes);
@@ -134,8 +135,7 @@ TEST(Save, ADirectoryTypedTakesTheRecordUnderTheNameOffered) {
     std::filesystem::remove(run.dir.file("saved/PROGRAM-123.txt"));
     // The name offered is selected: what is typed takes its place.
     ASSERT_TRUE(save(run, "PROGRAM-123.txt", [&] { type_text(*run.session, typed); }));
-    ASSERT_TRUE(run.session->pump_until(bottom_row(" saved/PROGRAM-123.txt に保存しました")))
-        << shown(s);
+    ASSERT_TRUE(run.session->pump_until(bottom_row(" saved/PROGRAM-123.txt saved"))) << shown(s);
     EXPECT_EQ(run.read("saved/PROGRAM-123.txt"), kFirstRecord);
     run.session->press(Key::Down);
     run.session->press(Key::Up);
@@ -171,8 +171,7 @@ TEST(Save, TheNameOfferedIsSelectedAndTabCompletesFileNames) {
     type_text(*run.session, "9.txt");
     EXPECT_EQ(s.row_text(24), key_help) << "the names outlived the next key";
   }));
-  ASSERT_TRUE(run.session->pump_until(bottom_row(" saved/notes-2029.txt に保存しました")))
-      << shown(s);
+  ASSERT_TRUE(run.session->pump_until(bottom_row(" saved/notes-2029.txt saved"))) << shown(s);
   EXPECT_EQ(run.read("saved/notes-2029.txt"), kFirstRecord);
   run.session->press(Key::Down);
   run.session->type(U'S');
@@ -184,6 +183,8 @@ TEST(Save, TheNameOfferedIsSelectedAndTabCompletesFileNames) {
   EXPECT_TRUE(attr_over(s, 12, 14, 20, attr::kWhite)) << "an entry recalled is not selected";
   run.session->press(Key::Escape);
   ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
+  // A key between: an Esc right after the one that closed the prompt would be dropped.
+  run.session->send_raw("\x0c");
   EXPECT_TRUE(run.leave());
 }
 
@@ -199,7 +200,7 @@ TEST(Save, ANameTypedInTheViewerEndingInSjisGetsTheLogsBytes) {
     type_text(*run.session, "sjis");
   }));
   const Emulator& s = run.screen();
-  ASSERT_TRUE(run.session->pump_until(bottom_row(" MAIL-45.sjis に保存しました"))) << shown(s);
+  ASSERT_TRUE(run.session->pump_until(bottom_row(" MAIL-45.sjis saved"))) << shown(s);
   EXPECT_EQ(run.read("MAIL-45.sjis"),
             kSeparator + "\r\nSIG:[ ** MAIL **               ]   NUM:   45  DATE:95/03/15  " +
                 "TIME:08:10:00\r\nID:XYZ9876   TITLE:Meeting\r\n" + kSeparator +
@@ -239,10 +240,10 @@ TEST(Save, AWriteThatFailsIsSaidAndLeavesTheFileAsItWas) {
     ASSERT_TRUE(save(run, "PROGRAM-123.txt", [&] {
       if (c.typed != nullptr) type_text(*run.session, c.typed);
     }));
-    ASSERT_TRUE(run.session->pump_until(bottom_row(" " + name + " は既にあります。")));
+    ASSERT_TRUE(run.session->pump_until(bottom_row(" " + name + " is there already.")));
     run.session->type(c.key);
-    ASSERT_TRUE(run.session->pump_until(
-        bottom_row(" 保存できませんでした: ./" + name + ": No space left on device")))
+    ASSERT_TRUE(
+        run.session->pump_until(bottom_row(" Not saved: ./" + name + ": No space left on device")))
         << shown(s);
     EXPECT_EQ(run.read(c.file), c.notes);
     int entries = 0;
@@ -259,12 +260,23 @@ TEST(Save, AWriteThatFailsIsSaidAndLeavesTheFileAsItWas) {
       run.session->press(Key::Backspace);
     type_text(*run.session, "nowhere/a.txt");
   }));
-  ASSERT_TRUE(run.session->pump_until(
-      bottom_row(" 保存できませんでした: nowhere/a.txt: No such file or directory")))
+  ASSERT_TRUE(
+      run.session->pump_until(bottom_row(" Not saved: nowhere/a.txt: No such file or directory")))
       << shown(s);
   run.session->press(Key::Down);  // the run goes on
   EXPECT_TRUE(attr_over(s, 2, 0, 80, attr::kMagentaReverse));
   EXPECT_TRUE(run.leave());
+}
+
+// | with the command typed into its prompt and Return.
+::testing::AssertionResult pipe_to(WriterRun& run, std::string_view command) {
+  run.session->type(U'|');
+  if (!run.session->pump_until([](const Emulator& e) { return prompt_asks(e, kPipeQuestion); })) {
+    return ::testing::AssertionFailure() << "no prompt\n" << shown(run.screen());
+  }
+  type_text(*run.session, command);
+  run.session->press(Key::Enter);
+  return ::testing::AssertionSuccess();
 }
 
 TEST(Pipe, TheCommandReadsTheRecordWithTheTerminalAndItsOutputStandsUntilAKey) {
@@ -273,12 +285,7 @@ TEST(Pipe, TheCommandReadsTheRecordWithTheTerminalAndItsOutputStandsUntilAKey) {
   ASSERT_TRUE(run.start({}));
   const ScreenSnapshot before = snapshot(run.screen());
   const Emulator& s = run.screen();
-  run.session->type(U'|');
-  ASSERT_TRUE(run.session->pump_until([](const Emulator& e) {
-    return prompt_asks(e, kPipeQuestion);
-  })) << shown(s);
-  type_text(*run.session, "keep -n 'two words'");
-  run.session->press(Key::Enter);
+  ASSERT_TRUE(pipe_to(run, "keep -n 'two words'"));
   ASSERT_TRUE(run.stand_ins.wait_runs("keep", 1));
   ASSERT_TRUE(run.session->pump_until(bottom_row(kPressAKey))) << shown(s);
   // The command's output began on row 2 of the cleared screen; the line for the key moved
@@ -308,17 +315,40 @@ TEST(Pipe, TheCommandReadsTheRecordWithTheTerminalAndItsOutputStandsUntilAKey) {
   EXPECT_FALSE(run.dir.work_directory_left());
 }
 
+// A size change while the output waits for its key is no key: the output and the wait stay
+// (the window grows: a terminal that shrinks may push the top rows away itself),
+// and the key that ends the wait does nothing on the list (x would mark the record).
+TEST(Pipe, TheWaitAfterTheOutputSurvivesASizeChange) {
+  WriterRun run;
+  run.stand_ins.add("keep", "cat >/dev/null\necho kept the record\n");
+  ASSERT_TRUE(run.start({}));
+  const Emulator& s = run.screen();
+  ASSERT_TRUE(pipe_to(run, "keep"));
+  ASSERT_TRUE(run.session->pump_until(bottom_row(kPressAKey))) << shown(s);
+  for (const auto& [rows, columns] : {std::pair{27, 90}, std::pair{30, 100}}) {
+    run.session->resize(rows, columns);
+    ASSERT_TRUE(run.session->pump_until(bottom_row(kPressAKey))) << rows << "\n" << shown(s);
+    EXPECT_NE(s.dump().find("kept the record"), std::string::npos) << shown(s);
+    EXPECT_FALSE(shows_title_list(s));
+  }
+  run.session->type(U'x');
+  ASSERT_TRUE(run.session->pump_until(title_list_back)) << shown(s);
+  EXPECT_EQ(s.rows(), 30);
+  EXPECT_TRUE(text_at(s, 1, 0, worked::title_row(0))) << "x marked no record\n" << shown(s);
+  EXPECT_TRUE(text_at(s, 29, 0, texts::kKeyHelp)) << shown(s);
+  run.session->press(Key::Escape);
+  const ExitStatus status = run.session->wait_exit();
+  EXPECT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
+}
+
 TEST(Pipe, ACommandThatIsNotThereIsNamedOnTheKeyHelpLine) {
   WriterRun run;
   ASSERT_TRUE(run.start({}));
   run.session->press(Key::Enter);
-  run.session->type(U'|');
-  ASSERT_TRUE(
-      run.session->pump_until([](const Emulator& e) { return prompt_asks(e, kPipeQuestion); }));
-  type_text(*run.session, "no-such-pager");
-  run.session->press(Key::Enter);
+  ASSERT_TRUE(pipe_to(run, "no-such-pager"));
   const Emulator& s = run.screen();
-  ASSERT_TRUE(run.session->pump_until(bottom_row(" | no-such-pager が見つかりません"))) << shown(s);
+  ASSERT_TRUE(run.session->pump_until(bottom_row(" | no-such-pager not found"))) << shown(s);
   EXPECT_TRUE(viewer_title(s, worked::title_row(0)));
   run.session->press(Key::Escape);
   EXPECT_TRUE(run.leave());

@@ -82,7 +82,7 @@ TEST_F(Search, ATextThatIsNowhereLeavesTheBarAndSaysSoUntilTheNextKey) {
   type_text(U"nowhere");
   session_->press(Key::Enter);
   EXPECT_EQ(bar_row(), 2);
-  EXPECT_TRUE(text_at(screen(), 24, 0, " 見つかりません: nowhere")) << shown(screen());
+  EXPECT_TRUE(text_at(screen(), 24, 0, " Not found: nowhere")) << shown(screen());
   session_->press(Key::Down);
   EXPECT_TRUE(text_at(screen(), 24, 0, texts::kKeyHelp));
   EXPECT_EQ(bar_row(), 3);
@@ -125,7 +125,7 @@ TEST_F(Search, QuestionMarkShowsTheKeysOfEachScreenAndAnyKeyReturns) {
 
   session_->press(Key::Enter);
   session_->type(U'?');
-  EXPECT_TRUE(text_at(s, 1, 0, "  Return, Esc             back to the title list")) << shown(s);
+  EXPECT_TRUE(text_at(s, 1, 0, "  Return, Esc, q          back to the title list")) << shown(s);
   EXPECT_TRUE(text_at(s, 24, 0, " Press any key to go back."));
   EXPECT_TRUE(attr_over(s, 24, 0, 80, attr::kYellowReverse));
   session_->type(U'x');
@@ -135,7 +135,7 @@ TEST_F(Search, QuestionMarkShowsTheKeysOfEachScreenAndAnyKeyReturns) {
   session_->press(Key::Escape);
   session_->press(Key::Tab);
   session_->type(U'?');
-  EXPECT_TRUE(text_at(s, 1, 0, "  Tab, Esc                back to the title list")) << shown(s);
+  EXPECT_TRUE(text_at(s, 1, 0, "  Tab, Esc, q             back to the title list")) << shown(s);
   EXPECT_TRUE(attr_over(s, 24, 0, 80, attr::kMagentaReverse));
   session_->type(U'x');
   EXPECT_TRUE(shows_sig_list(s));

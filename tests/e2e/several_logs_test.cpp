@@ -236,7 +236,7 @@ TEST_F(SeveralLogs, TheStateFileOfALaterLogsBaseNameIsReadBeforeTheListIsShown) 
   const std::string foreign = "[Marks]\nlast=3\n";
   testing::write_file(run_.dir.marks_file("NET"), foreign);
   write_logs(run_.dir);
-  const std::string notice = " 既読の記録ではありません。書き換えずにおきます: NET.marks";
+  const std::string notice = " Not read marks, left alone: NET.marks";
   ASSERT_TRUE(run_.start_logs({}, kLogs, [&](const Emulator& s) {
     return s.row_text(1).starts_with("PROGRAM") && text_at(s, 24, 0, notice);
   }));
@@ -295,7 +295,9 @@ bool shows_cut_notice(const Emulator& screen, const std::string& text) {
 
 // The banner's end while a log is cut: "300件まで" in yellow reverse after the title.
 bool banner_says_cut(const Emulator& screen) {
-  return text_at(screen, 0, 52, "300件まで" + std::string(80 - 52 - 9, ' ')) &&
+  return text_at(
+             screen, 0, 52,
+             "300件まで" + std::string(73 - 52 - 9, ' ') + std::string(texts::kBannerHelpKey)) &&
          attr_over(screen, 0, 52, 9, attr::kYellowReverse);
 }
 

@@ -80,7 +80,7 @@ settle "[TAB]:SIG"
 check "the title list drawn again: row 1" \
   "PROGRAM    }  123 03/14.21h TARO     Hello world" "$(row 1)"
 check "the title list drawn again: row 0" \
-  " BBS0315.LOG      == TAVRIN for Selvane Ver.1.22 ==" "$(row 0)"
+  " BBS0315.LOG      == TAVRIN for Selvane Ver.1.22 ==                      ?:help" "$(row 0)"
 check "nothing left of the editor's screen" "" "$(row 2 | grep -F EDITOR)"
 t send-keys -t job Down
 bar_on_row_2() {  # until row 2 is drawn in reverse: the bar moved there

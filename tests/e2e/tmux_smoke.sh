@@ -26,7 +26,7 @@ reverse_row() {  # 0 when row $1 of the pane holds reverse video (captured alone
 t new-session -d -s smoke -x 80 -y 25 -c "$work" "sh ./run.sh" \; set -s escape-time 0
 
 if settle "[TAB]:SIG"; then
-  check "banner" " BBS0315.LOG      == TAVRIN for Selvane Ver.1.22 ==" "$(row 0)"
+  check "banner" " BBS0315.LOG      == TAVRIN for Selvane Ver.1.22 ==                      ?:help" "$(row 0)"
   check "row 1" "PROGRAM    }  123 03/14.21h TARO     Hello world" "$(row 1)"
   check "row 2" "** MAIL ** }   45 03/15.08h XYZ9876  Meeting" "$(row 2)"
   check "row 3" "PROGRAM    }  124 03/16.12h TARO     Second topic" "$(row 3)"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,140 @@ TEST(ArticleText, StartsWhereTheRecordSays) {
   } catch (const FatalError& error) {
     EXPECT_EQ(error.code, kFatalArticleNotFound);
   }
+}
+
+// An article's text whose lines hold what the reading treats apart: lines of 79, 80, 81 and
+// 160 bytes around their CR LF, lone CRs and LFs, NULs, the first bytes of the end markers,
+// and now and then a marker, at a line's start or 80 bytes into one, or a Ctrl-Z.
+std::string random_text(std::mt19937& random, int lines, bool with_ends) {
+  const std::vector<std::string> bits = {"a",
+                                         "bc",
+                                         " ",
+                                         "\t",
+                                         "\r",
+                                         std::string(1, '\0'),
+                                         "\x82\xA0",
+                                         "\"",
+                                         "-",
+                                         "-NU",
+                                         "\"#",
+                                         std::string(kDelete.substr(0, 2)),
+                                         std::string(79, 'w'),
+                                         std::string(80, 'x'),
+                                         std::string(81, 'y'),
+                                         std::string(160, 'z')};
+  std::string text;
+  for (int k = 0; k < lines; ++k) {
+    for (std::size_t n = random() % 4; n > 0; --n)
+      text += bits[random() % bits.size()];
+    if (with_ends && random() % 500 == 0) {
+      text += random() % 2 == 0 ? "-NUM-" : std::string(80, 'q') + "\";";
+    }
+    text += random() % 16 == 0 ? "\n" : "\r\n";
+  }
+  return text;
+}
+
+// What ArticleText gives from a position: the count of its pieces and where the last ends.
+ArticlePass walked(DosTextReader& log, std::int64_t from) {
+  seek_article(log, from);
+  ArticleText text(log);
+  ArticlePass pass{0, from, true};
+  while (text.next_line()) {
+    ++pass.lines;
+    pass.end = log.tell();
+  }
+  return pass;
+}
+
+TEST(PassOverArticle, EndsWhereArticleTextEndsAcrossTheReadersBlocks) {
+  std::mt19937 random(19951208);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    TempDir dir;
+    // Some texts long enough to cross the reader's blocks, and one that ends the log at a
+    // piece without its newline, or at a Ctrl-Z.
+    const std::string head = "head\r\n";
+    std::string raw = head + random_text(random, round % 3 == 0 ? 9000 : 300, round % 2 == 0);
+    if (round % 4 == 1) raw += "tail without newline";
+    if (round % 4 == 2) raw += "\x1A after";
+    write_file(dir.file("A.LOG"), raw);
+    std::optional<DosTextReader> log = DosTextReader::open(dir.file("A.LOG"));
+    ASSERT_TRUE(log);
+    const auto start = static_cast<std::int64_t>(head.size());
+    const ArticlePass whole = walked(*log, start);
+    seek_article(*log, start);
+    const ArticlePass fast = pass_over_article(*log);
+    EXPECT_EQ(fast.lines, whole.lines);
+    EXPECT_EQ(fast.end, whole.end);
+    EXPECT_TRUE(fast.ended);
+    // A limit stops at that line, and the rest goes on from there.
+    for (std::int64_t limit : {std::int64_t{0}, std::int64_t{1}, whole.lines / 2, whole.lines}) {
+      seek_article(*log, start);
+      const ArticlePass first = pass_over_article(*log, limit);
+      EXPECT_EQ(first.lines, limit);
+      EXPECT_EQ(first.ended, false) << limit;
+      const ArticlePass rest = walked(*log, first.end);
+      EXPECT_EQ(first.lines + rest.lines, whole.lines) << limit;
+      EXPECT_EQ(rest.end, whole.end) << limit;
+    }
+  }
+}
+
+TEST(ArticleStretches, GiveThePiecesOfTheWholeTextWithTheirLines) {
+  std::mt19937 random(19960101);
+  for (int round = 0; round < 20; ++round) {
+    TempDir dir;
+    const std::string head = "head\r\n";
+    const std::string text = random_text(random, 400, false);
+    write_file(dir.file("A.LOG"), head + text + "-NUM-\r\n");
+    std::optional<DosTextReader> log = DosTextReader::open(dir.file("A.LOG"));
+    ASSERT_TRUE(log);
+    ArticleRecord record;
+    record.log_pos = static_cast<std::int64_t>(head.size());
+    // The index's end, or one found from the text.
+    record.text_end = round % 2 == 0 ? record.log_pos + static_cast<std::int64_t>(text.size()) : -1;
+    std::vector<std::pair<int, std::string>> want;
+    ArticlePieces whole(text);
+    while (std::optional<ArticlePieces::Piece> piece = whole.next())
+      want.emplace_back(piece->line, piece->text);
+    for (std::size_t size : {std::size_t{1}, ArticleStretches::kLeastStretch + random() % 7,
+                             std::size_t{1000}, ArticleStretches::kStretch}) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << " stretch " << size);
+      ArticleStretches stretches(*log, record, size);
+      std::vector<std::pair<int, std::string>> got;
+      std::string bytes;
+      std::string joined;
+      std::int64_t first = -1;
+      while (stretches.next(bytes, first)) {
+        joined += bytes;
+        ArticlePieces pieces(bytes);
+        while (std::optional<ArticlePieces::Piece> piece = pieces.next())
+          got.emplace_back(static_cast<int>(first) + piece->line, piece->text);
+      }
+      EXPECT_EQ(joined, text);
+      ASSERT_EQ(got, want);
+    }
+  }
+}
+
+// The log cut shorter than the index found the text: the stretches end where the log does.
+TEST(ArticleStretches, EndWhereALogCutShorterEnds) {
+  TempDir dir;
+  write_file(dir.file("A.LOG"), "head\r\n" + std::string(1000, 'x'));
+  std::optional<DosTextReader> log = DosTextReader::open(dir.file("A.LOG"));
+  ASSERT_TRUE(log);
+  ArticleRecord record;
+  record.log_pos = 6;
+  record.text_end = 100000;
+  ArticleStretches stretches(*log, record, ArticleStretches::kLeastStretch);
+  std::string bytes;
+  std::string joined;
+  std::int64_t first = 0;
+  for (int n = 0; n < 100 && stretches.next(bytes, first); ++n)
+    joined += bytes;
+  EXPECT_EQ(joined, std::string(1000, 'x'));
+  EXPECT_FALSE(stretches.next(bytes, first));
 }
 
 }  // namespace

@@ -163,9 +163,9 @@ OldParse old_parse(const std::string& raw, bool teleg, std::size_t limit) {
     if (!telegram) {
       r.log_pos = pieces[next - 1].offset_after;
       r.line_no = data_line_no;
-      // The viewer's text: up to an end marker, a piece that meets the end, or 200 lines.
+      // The viewer's text: up to an end marker or a piece that meets the end.
       r.text_end = r.log_pos;
-      for (std::size_t k = next; k < pieces.size() && k < next + kArticleLines; ++k) {
+      for (std::size_t k = next; k < pieces.size(); ++k) {
         if (pieces[k].at_end || is_article_end(old_line(pieces[k]))) break;
         r.text_end = pieces[k].offset_after;
       }

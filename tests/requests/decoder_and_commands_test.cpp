@@ -80,7 +80,8 @@ TEST(ExtractIsh, WithoutADecoderTheScreenComesBackAllTheSame) {
   EXPECT_EQ(f.console.take_backs(), 1);
   EXPECT_EQ(f.screen.fkey_line, 0);
   EXPECT_FALSE(f.screen.cursor_shown);
-  EXPECT_EQ(testing::screen_sjis(f.screen, 17, 0, 63), std::string(kBannerText.substr(17)));
+  EXPECT_EQ(testing::screen_sjis(f.screen, 17, 0, 63),
+            std::string(kBannerText.substr(17, 56)) + std::string(kBannerHelpKey) + " ");
 }
 
 TEST(RunUserCommand, TheChosenLineThroughTheShell) {

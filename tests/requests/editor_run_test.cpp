@@ -66,13 +66,12 @@ TEST(RunEditor, AnEditorThatCannotRunIsNamedAndTheScriptStays) {
     std::string notice;  // what the notice ends with
   };
   const Case cases[] = {
-      {"not on PATH", "nosuch-editor",
-       "EDITOR nosuch-editor が見つかりません（スクリプトは書き込み済み）"},
+      {"not on PATH", "nosuch-editor", "EDITOR nosuch-editor not found (the script is written)"},
       {"a command line whose program is missing", "nosuch-editor -nw",
-       "EDITOR nosuch-editor が見つかりません（スクリプトは書き込み済み）"},
+       "EDITOR nosuch-editor not found (the script is written)"},
       // The directory's long name gives way to the reason.
       {"not executable, through the shell", "/plain -x",
-       "を実行する許可がありません（スクリプトは書き込み済み）"},
+       " may not be run (no permission) (the script is written)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,7 +90,7 @@ TEST(RunEditor, AnUploadsNoticeSaysTheRequestStays) {
   RequestFixture f;
   f.config.editor = "VZ.COM";
   EXPECT_EQ(reads(request_upload(f.setup(), "GAMES", "PROG.LZH")),
-            "EDITOR VZ.COM が見つかりません（要求は書き込み済み）");
+            "EDITOR VZ.COM not found (the request is written)");
   EXPECT_EQ(read_file(f.transfer_list()), "UL\tGAMES PROG.LZH,\r\n");
 }
 
@@ -101,15 +100,27 @@ TEST(ChildNotice, TheDecoderAndTheUsersCommands) {
   ::setenv("PATH", f.dir.path().c_str(), 1);
   const std::string ish = reads(extract_ish(f.setup(), *f.log, f.record(0)));
   ::setenv("PATH", old_path.c_str(), 1);
-  EXPECT_EQ(ish, "ISH が見つかりません");
+  EXPECT_EQ(ish, "ISH not found");
 
   f.config.user1 = "nosuch-command -l";
   f.config.user2 = "true";
   EXPECT_EQ(reads(run_user_command(f.setup(), *f.log, f.record(0), 0)),
-            "USER= nosuch-command が見つかりません");
+            "USER= nosuch-command not found");
   const HeadlessConsole console;
   EXPECT_EQ(child_notice(run_user_command(f.setup(), *f.log, f.record(0), 1), console), "")
       << "a command that ran says nothing";
+}
+
+// In a Japanese locale the reason and what stays are said in Japanese.
+TEST(ChildNotice, InAJapaneseLocaleTheReasonIsJapanese) {
+  ChildOutcome missing;
+  missing.error = ENOENT;
+  HeadlessConsole console;
+  console.set_japanese(true);
+  const std::string notice =
+      cp932_to_utf8(child_notice({missing, "EDITOR", "vz.com", false, Appended::script}, console));
+  EXPECT_EQ(notice.substr(0, notice.find_last_not_of(' ') + 1),
+            " EDITOR vz.com が見つかりません（スクリプトは書き込み済み）");
 }
 
 TEST(ChildNotice, ALongNameGivesWayToTheReason) {
@@ -118,7 +129,7 @@ TEST(ChildNotice, ALongNameGivesWayToTheReason) {
   const std::string text =
       reads(ChildRun{missing, "EDITOR", std::string(100, 'e'), false, Appended::script});
   EXPECT_EQ(text.substr(0, 8), "EDITOR e");
-  EXPECT_NE(text.find("が見つかりません（スクリプトは書き込み済み）"), std::string::npos);
+  EXPECT_NE(text.find(" not found (the script is written)"), std::string::npos);
   ChildOutcome ran;
   ran.started = true;
   const HeadlessConsole console;

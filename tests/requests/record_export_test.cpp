@@ -49,25 +49,19 @@ TEST(ExportJson, EveryFieldParsesBackInUtf8) {
       parsed_line(exported_record(glyphs, ExportFormat::jsonl, "BBS0315.LOG", article(),
                                   std::string(kCGengo) + "\n\nlast line\n"));
   const json expected = {
-      {"log", "BBS0315.LOG"},
-      {"sig", "PROGRAM"},
-      {"kind", "article"},
-      {"number", "123"},
-      {"date", "95/03/14"},
-      {"time", "21:05:33"},
-      {"sender", "ABC1234"},
-      {"handle", "ﾀﾛｳ"},
-      {"title", "Ｃ言語 \"quoted\" back\\slash"},
-      {"extra", "(extra)"},
-      {"text", "Ｃ言語\n\nlast line\n"},
+      {"log", "BBS0315.LOG"}, {"sig", "PROGRAM"},   {"kind", "article"},
+      {"number", "123"},      {"date", "95/03/14"}, {"time", "21:05:33"},
+      {"sender", "ABC1234"},  {"handle", "ﾀﾛｳ"},    {"title", "Ｃ言語 \"quoted\" back\\slash"},
+      {"extra", "(extra)"},   {"read", false},      {"text", "Ｃ言語\n\nlast line\n"},
   };
   EXPECT_EQ(object, expected);
   // The members in the order a reader expects them.
   std::vector<std::string> keys;
   const std::string line =
       exported_record(glyphs, ExportFormat::jsonl, "BBS0315.LOG", article(), "");
-  for (const char* key : {"\"log\"", "\"sig\"", "\"kind\"", "\"number\"", "\"date\"", "\"time\"",
-                          "\"sender\"", "\"handle\"", "\"title\"", "\"extra\"", "\"text\""}) {
+  for (const char* key :
+       {"\"log\"", "\"sig\"", "\"kind\"", "\"number\"", "\"date\"", "\"time\"", "\"sender\"",
+        "\"handle\"", "\"title\"", "\"extra\"", "\"read\"", "\"text\""}) {
     keys.push_back(key);
   }
   std::size_t at = 0;
@@ -165,9 +159,15 @@ struct TwoLogs {
 
   // What export_records writes, through a file.
   std::string exported(ExportFormat format, std::uint8_t tab = 4) {
+    ExportSettings settings;
+    settings.style.format = format;
+    settings.tab_width = tab;
+    return exported(settings);
+  }
+  std::string exported(const ExportSettings& settings) {
     const std::string path = dir.file("out");
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    EXPECT_TRUE(export_records(list, logs, tab, format, fd));
+    EXPECT_TRUE(export_records(list, logs, settings, fd));
     ::close(fd);
     return testing::read_file(path);
   }
@@ -208,10 +208,11 @@ TEST(ExportRecords, EachRecordsTextFromItsOwnLogAsTheViewerShowsIt) {
   ASSERT_EQ(objects.size(), 3u);
   EXPECT_EQ(objects[0]["log"], "BBS0301.LOG");
   EXPECT_EQ(objects[0]["text"], "a   b   c\ntrailing blanks\n\u241B[31mred\n");
-  std::string two_hundred;
-  for (int i = 1; i <= 200; ++i)
-    two_hundred += "line " + std::to_string(i) + "\n";
-  EXPECT_EQ(objects[1]["text"], two_hundred);
+  // Every line, however many.
+  std::string all_lines;
+  for (int i = 1; i <= 205; ++i)
+    all_lines += "line " + std::to_string(i) + "\n";
+  EXPECT_EQ(objects[1]["text"], all_lines);
   EXPECT_EQ(objects[2]["log"], "BBS0302.LOG");
   EXPECT_EQ(objects[2]["number"], "3");
   EXPECT_EQ(objects[2]["text"], "of the second log\n");
@@ -231,12 +232,78 @@ TEST(ExportRecords, TheTextFormNamesEachLogBeforeItsRecords) {
   EXPECT_GT(out.find("text two\n"), second);
 }
 
+std::string telegram(int num, const std::string& message) {
+  char data[80];
+  std::snprintf(data, sizeof data, "%5d  95/03/15 08:10:00 XYZ9876   %s", num, message.c_str());
+  return dos_lines({"-NUM-  -R.DATE- -R.TIME- -SENDER-  -TELEGRAM-", data});
+}
+
+// A telegram's message is its title and it has no text, in both forms; the log is named as
+// the command line named it, and each record says whether the marks have it read.
+TEST(ExportRecords, TelegramsReadMarksAndTheLogsNameAsGiven) {
+  TwoLogs logs(telegram(7, "call me") + mail(1, "one", {"text one"}), mail(2, "two", {"two"}));
+  ExportSettings settings;
+  settings.log_names = {"logs/bbs0301.log", "bbs0302.log"};
+  settings.read = [](const ArticleRecord& r) { return r.num == "    1"; };
+  const std::vector<json> objects = json_lines(logs.exported(settings));
+  ASSERT_EQ(objects.size(), 3u);
+  EXPECT_EQ(objects[0]["kind"], "telegram");
+  EXPECT_EQ(objects[0]["title"], "call me");
+  EXPECT_EQ(objects[0]["text"], "");
+  const std::vector<std::pair<const char*, bool>> want = {
+      {"logs/bbs0301.log", false}, {"logs/bbs0301.log", true}, {"bbs0302.log", false}};
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(objects[i]["log"], want[i].first) << i;
+    EXPECT_EQ(objects[i]["read"], want[i].second) << i;
+  }
+  settings.style.format = ExportFormat::text;
+  const std::string text = logs.exported(settings);
+  EXPECT_EQ(text.find("==> logs/bbs0301.log <==\n"), 0u) << text;
+  EXPECT_NE(text.find("TITLE:call me\n" + std::string(79, '-') + "\n" + std::string(79, '-')),
+            std::string::npos)
+      << "the telegram's header, then at once the next record's: " << text;
+  EXPECT_EQ(text.find("\xE2\x98\x86"), std::string::npos) << "no banner (its ☆)";
+}
+
+// JSON for a terminal of another codeset has no byte beyond ASCII and reads back the same;
+// the text form is in the codeset given, as S writes it, its stand-ins never such bytes.
+TEST(ExportRecords, OutsideUtf8JsonIsAsciiAndTheTextTheCodesets) {
+  TwoLogs logs(mail(1, std::string(kCGengo), {"\x1B[31m" + std::string(kCGengo), "\x80\xFD"}),
+               mail(2, "two", {"two"}));
+  ExportSettings settings;
+  const std::string utf8 = logs.exported(settings);
+  settings.style.ascii_json = true;
+  const std::string ascii = logs.exported(settings);
+  for (char c : ascii)
+    ASSERT_LT(static_cast<unsigned char>(c), 0x80) << ascii;
+  EXPECT_EQ(json_lines(ascii), json_lines(utf8));
+  EXPECT_NE(ascii.find("\\u241b[31m"), std::string::npos) << ascii;
+
+  settings.style = {ExportFormat::text};
+  settings.codeset = "EUC-JP";
+  const std::string euc = logs.exported(settings);
+  // "Ｃ言語" in EUC-JP, the ESC and the bytes that are no character as '?'.
+  EXPECT_NE(euc.find("\n?[31m\xA3\xC3\xB8\xC0\xB8\xEC\n??\n"), std::string::npos) << euc;
+  for (std::size_t i = 0; i < euc.size(); ++i) {
+    const auto b = static_cast<unsigned char>(euc[i]);
+    // A byte 0x80-0x9F only as SS2 or SS3 before the bytes of its character.
+    if (b >= 0x80 && b <= 0x9F) {
+      EXPECT_TRUE((b == 0x8E || b == 0x8F) && i + 1 < euc.size() &&
+                  static_cast<unsigned char>(euc[i + 1]) >= 0xA1)
+          << i;
+    }
+  }
+  settings.codeset = "SHIFT_JIS";
+  EXPECT_NE(logs.exported(settings).find("?[31m" + std::string(kCGengo) + "\n??\n"),
+            std::string::npos);
+}
+
 TEST(ExportRecords, AWriteThatFailsSaysSo) {
   TwoLogs logs(mail(1, "one", {"text one"}), mail(2, "two", {"text two"}));
   const int full = ::open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
   errno = 0;
-  EXPECT_FALSE(export_records(logs.list, logs.logs, 4, ExportFormat::jsonl, full));
+  EXPECT_FALSE(export_records(logs.list, logs.logs, ExportSettings{}, full));
   EXPECT_EQ(errno, ENOSPC);
   ::close(full);
 }

@@ -37,16 +37,18 @@ struct OtherRun {
 };
 
 bool shows_being_edited(const TextScreen& frame, std::string_view name) {
-  return testing::screen_sjis(frame, 0, frame.rows - 1, 80) == being_edited_line(name);
+  return testing::screen_sjis(frame, 0, frame.rows - 1, 80) == being_edited_line(name, false);
 }
 
 TEST(BeingEditedLine, TheNameAndTheNoticeIn80Cells) {
-  const std::string line = being_edited_line("BBS.UP");
-  EXPECT_EQ(line, " BBS.UP" + std::string(kBeingEditedNotice) +
-                      std::string(80 - 7 - kBeingEditedNotice.size(), ' '));
+  for (const bool japanese : {false, true}) {
+    const std::string_view notice = in_language(kBeingEditedNotice, japanese);
+    EXPECT_EQ(being_edited_line("BBS.UP", japanese),
+              " BBS.UP" + std::string(notice) + std::string(80 - 7 - notice.size(), ' '));
+  }
   // A long name is cut, never inside a character.
   const std::string long_name = std::string(31, 'N') + "\x90V";  // then "新"
-  const std::string cut = being_edited_line(long_name + long_name);
+  const std::string cut = being_edited_line(long_name + long_name, true);
   EXPECT_EQ(cut.size(), 80u);
   EXPECT_EQ(cut.substr(0, 1 + long_name.size()), " " + long_name);
 }

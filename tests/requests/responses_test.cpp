@@ -147,7 +147,8 @@ TEST(ComposeResponse, TheScreenGoesToTheEditorAndComesBack) {
   EXPECT_EQ(f.console.take_backs(), 1);
   EXPECT_FALSE(f.console.lent_to_child());
 
-  EXPECT_EQ(testing::screen_sjis(f.screen, 17, 0, 63), std::string(kBannerText.substr(17)));
+  EXPECT_EQ(testing::screen_sjis(f.screen, 17, 0, 63),
+            std::string(kBannerText.substr(17, 56)) + std::string(kBannerHelpKey) + " ");
   EXPECT_EQ(testing::screen_sjis(f.screen, 0, 1, 80), std::string(80, ' '));
   EXPECT_EQ(f.screen.fkey_line, 0);
   EXPECT_FALSE(f.screen.cursor_shown);

@@ -81,6 +81,8 @@ TEST(TextInCodeset, TabsAsTheViewerSetsThemAndControlBytesAsItsStandIns) {
       {"control bytes", "\x1b[31m\r\x7f", 4, "UTF-8", "␛[31m␍␡"},
       {"the old machine's line drawing", "\x86\xA3\x86\xA5", 4, "UTF-8", "─│"},
       {"a double-byte code of no character", "\x85\x40", 4, "UTF-8", "〓"},
+      {"the IBM extensions", "\xFA\x40\xFA\x58\xFA\x5C", 4, "UTF-8", "ⅰ㈱纊"},
+      {"in EUC-JP", "\xFA\x40\xFA\x5C", 4, "EUC-JP", "\x8F\xF3\xF3\x8F\xD4\xE3"},
       {"EUC-JP", "\x8A\xBF\t!", 4, "EUC-JP", "\xB4\xC1  !"},
       {"Shift-JIS keeps its bytes", "\x8A\xBF\x82\xA0", 4, "SHIFT_JIS", "\x8A\xBF\x82\xA0"},
   };

@@ -169,7 +169,7 @@ std::vector<LoadCase> load_cases() {
     std::snprintf(line, sizeof line, "line %03d", i);
     first_200.emplace_back(line);
   }
-  cases.push_back({"200 lines at most", long_text, 4, 200, first_200});
+  cases.push_back({"the buffer's 200 lines at most", long_text, 4, 200, first_200});
   return cases;
 }
 
@@ -223,7 +223,7 @@ TEST(LoadArticleLines, APositionTheLogRefusesIsFatalError2) {
 }
 
 // Four records: one without text, one of 3 lines, one of exactly a page on 25 rows (22
-// lines), and one of 230 lines of which 200 are shown.
+// lines), and one of 230 lines.
 std::string viewer_log() {
   LogText log;
   log.sig("PROGRAM");
@@ -240,7 +240,7 @@ std::string viewer_log() {
 }
 
 const char* const kArticleNames[] = {"", "short", "exact", "long"};
-const int kArticleLines[] = {0, 3, 22, 200};
+const int kArticleLines[] = {0, 3, 22, 230};
 
 // The page of a record from line top, as rows 2 to R - 2 show it.
 ::testing::AssertionResult shows_page(const TextScreen& frame, int record, int top) {
@@ -278,6 +278,40 @@ std::vector<int> then(std::vector<int> keys, const std::vector<int>& more) {
   return keys;
 }
 
+// The position at the key-help row's right end, and the help's entries before it that leave
+// it the room: whole, from the row's first column.
+TEST(ViewerHelpLine, ThePositionAndAsManyEntriesAsLeaveItRoom) {
+  // "[↑][↓][←][→]:Scroll/[RET]:Ret.Title/[R]:Response"
+  const std::string three =
+      "[\x81\xAA][\x81\xAB][\x81\xA9][\x81\xA8]:Scroll/[RET]:Ret.Title/[R]:Response";
+  const std::string four = three + "/[M]:Mail";
+  const std::string five = four + "/[D]:Down-Load";
+  const auto row = [](const std::string& help, const std::string& position) {
+    return help + std::string(80 - help.size() - position.size(), ' ') + position;
+  };
+  struct Case {
+    std::int64_t top, count;
+    int page;
+    std::string want;
+  };
+  const Case cases[] = {
+      {0, 0, 22, row(five, "END")},
+      {0, 22, 22, row(five, "END")},
+      {1, 22, 22, row(five, "END")},
+      {0, 23, 22, row(four, "1-22/23 95%")},
+      {11, 68, 20, row(four, "12-31/68 45%")},
+      {1000, 4000, 22, row(four, "1001-1022/4000 25%")},
+      {1234567, 4000000, 22, row(three, "1234568-1234589/4000000 30%")},
+      {3999978, 4000000, 22, row(five, "END")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.top << " of " << c.count);
+    const std::string line = viewer_help_line(c.top, c.count, c.page);
+    EXPECT_EQ(line.size(), 80u);
+    EXPECT_EQ(line, c.want);
+  }
+}
+
 TEST(ViewArticle, KeysScrollPageAndStepOnRecordsOfEachLength) {
   struct Case {
     const char* what;
@@ -303,8 +337,10 @@ TEST(ViewArticle, KeysScrollPageAndStepOnRecordsOfEachLength) {
       {"LEFT one line down goes to the first line", 2, {D, L}, 2, 0, 2},
       {"RIGHT turns a page of a long article", 3, {R}, 3, 22, 1},
       {"nine pages", 3, times(9, R), 3, 198, 9},
-      {"RIGHT on the last page of the last record", 3, times(11, R), 3, 198, 9},
-      {"DOWN stops with the last line on the second-lowest row", 3, times(185, D), 3, 179, 179},
+      {"past line 200: every line is shown", 3, times(10, R), 3, 220, 10},
+      {"RIGHT on the last page of the last record", 3, times(12, R), 3, 220, 10},
+      {"DOWN stops with the last line on the second-lowest row", 3, times(215, D), 3, 209, 209},
+      {"UP from past line 200", 3, then(times(10, R), times(30, U)), 3, 190, 40},
       {"LEFT a page back", 3, then(times(9, R), {L}), 3, 176, 10},
       {"LEFT from a top under a page goes to line 0", 3, {D, D, D, L}, 3, 0, 4},
       {"LEFT at line 0 shows the first page of the record before", 3, {R, L, L}, 2, 0, 3},
@@ -332,7 +368,7 @@ TEST(ViewArticle, KeysScrollPageAndStepOnRecordsOfEachLength) {
     EXPECT_TRUE(attrs_are(frame, 0, 1, 10, 0x89));
     EXPECT_TRUE(attrs_are(frame, 10, 1, 2, 0xC9));
     EXPECT_TRUE(attrs_are(frame, 12, 1, 68, 0x89));
-    EXPECT_TRUE(row_shows(frame, 24, kViewerHelpLine));
+    EXPECT_TRUE(row_shows(frame, 24, viewer_help_line(c.top, kArticleLines[c.idx], 22)));
     EXPECT_TRUE(attrs_are(frame, 0, 24, 80, 0xC5));
     EXPECT_EQ(page_changes(f.console().frame_history()), c.changes);
     EXPECT_EQ(f.console().flushes(), 0);  // keys that move keep what was typed after them
@@ -433,7 +469,7 @@ TEST(TitleListLoop, RetOnATelegramOpensNoViewer) {
     EXPECT_EQ(frames[i].codes, frames[0].codes) << "after key " << i;
   // RET on the article below it does open the viewer.
   EXPECT_TRUE(row_shows(frames[8], 2, "text after"));
-  EXPECT_TRUE(row_shows(frames[8], 24, kViewerHelpLine));
+  EXPECT_TRUE(row_shows(frames[8], 24, viewer_help_line(0, 1, 22)));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "screens/grid_checks.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -91,6 +92,20 @@ LogText& LogText::record(std::string_view heading, int num, std::string_view sen
   for (const std::string& text_line : text)
     line(text_line);
   return *this;
+}
+
+::testing::AssertionResult shows_viewer_help(const TextScreen& screen, int y) {
+  // The entries that the place leaves room for, at the row's start.
+  // "[↑][↓][←][→]:Scroll/[RET]:Ret.Title/[R]:Response/[M]:Mail"
+  const std::string_view help =
+      "[\x81\xAA][\x81\xAB][\x81\xA9][\x81\xA8]:Scroll/[RET]:Ret.Title/[R]:Response/[M]:Mail";
+  const std::vector<std::uint16_t> row = row_codes(screen, y);
+  const std::vector<std::uint16_t> want = codes_of(help);
+  if (std::equal(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(help.size()),
+                 row.begin())) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "row " << y << " is not the viewer's key help";
 }
 
 }  // namespace tavrin

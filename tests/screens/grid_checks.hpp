@@ -19,6 +19,8 @@ TextAttr attr_at(const TextScreen& screen, int x, int y);
 
 // Row y holds exactly this text, with blanks after it to the end of the row.
 ::testing::AssertionResult row_shows(const TextScreen& screen, int y, std::string_view sjis);
+// Row y is the viewer's key-help line, whatever place in the text it shows.
+::testing::AssertionResult shows_viewer_help(const TextScreen& screen, int y);
 // count cells from (x, y) on have the attribute.
 ::testing::AssertionResult attrs_are(const TextScreen& screen, int x, int y, int count,
                                      TextAttr attr);

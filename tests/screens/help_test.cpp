@@ -59,8 +59,8 @@ TEST(Help, EveryKeyOfEveryScreenIsListedOnceWithWhatItDoes) {
     }
   }
   // Keys that ask the same thing share a line.
-  EXPECT_EQ(help_entries(viewer_keys()).front().keys, "Return, Esc");
-  EXPECT_EQ(help_entries(sig_list_keys()).front().keys, "Tab, Esc");
+  EXPECT_EQ(help_entries(viewer_keys()).front().keys, "Return, Esc, q");
+  EXPECT_EQ(help_entries(sig_list_keys()).front().keys, "Tab, Esc, q");
 }
 
 // The manual page lists the keys from the same key maps: a key added to a screen and not to

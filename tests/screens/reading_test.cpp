@@ -126,11 +126,11 @@ TEST_F(Reading, JGoesToTheNextUnreadRecordOnFromTheTop) {
   EXPECT_EQ(row(f[0], 2), read(1)) << "another run's marks";
   EXPECT_EQ(bar_row(f[1]), 3) << "record 2";
   EXPECT_EQ(bar_row(f[2]), 1) << "past the end, from the top";
-  EXPECT_TRUE(row_shows(f[2], 24, kUnreadFromTheTop));
+  EXPECT_TRUE(row_shows(f[2], 24, kUnreadFromTheTop.english));
   EXPECT_EQ(bar_row(f[4]), 3);
   EXPECT_TRUE(row_shows(f[4], 24, kTitleHelpLine));
   EXPECT_EQ(bar_row(f[6]), 3) << "none left: the bar stays";
-  EXPECT_TRUE(row_shows(f[6], 24, kNoOtherUnread));
+  EXPECT_TRUE(row_shows(f[6], 24, kNoOtherUnread.english));
 }
 
 TEST_F(Reading, CMarksTheWholeListOnlyAfterY) {
@@ -138,7 +138,7 @@ TEST_F(Reading, CMarksTheWholeListOnlyAfterY) {
   const std::vector<TextScreen>& f = frames();
   ASSERT_EQ(f.size(), 5u);
   const std::string question = testing::cp932_to_utf8(row(f[1], 24));
-  EXPECT_NE(question.find("すべて既読にしますか"), std::string::npos) << question;
+  EXPECT_NE(question.find("Mark every record of the list read?"), std::string::npos) << question;
   EXPECT_TRUE(attrs_are(f[1], 0, 24, 80, 0xA5));
   for (int r = 0; r < 4; ++r)
     EXPECT_EQ(row(f[2], r + 1), unread(r)) << "any key but Y is no";
@@ -186,7 +186,7 @@ TEST_F(Reading, LShowsOneSigsRecordsAndEscGoesBackToThemAll) {
   const std::vector<TextScreen>& f = frames();
   ASSERT_EQ(f.size(), 11u);
   const std::string notice = testing::cp932_to_utf8(row(f[4], 24));
-  EXPECT_EQ(notice.find(" EMPTY の記事はありません。"), 0u) << notice;
+  EXPECT_EQ(notice.find(" EMPTY has no records."), 0u) << notice;
   EXPECT_TRUE(row_shows(f[4], 1, "\";PROGRAM\"")) << "still the SIG list";
   EXPECT_TRUE(row_shows(f[5], 24, kSigListHelpLine));
 
@@ -197,7 +197,7 @@ TEST_F(Reading, LShowsOneSigsRecordsAndEscGoesBackToThemAll) {
   EXPECT_EQ(row(one, 2), unread(1));
   EXPECT_EQ(row(one, 3), unread(3));
   EXPECT_TRUE(row_shows(one, 4, ""));
-  EXPECT_TRUE(row_shows(one, 24, kTitleHelpLine));
+  EXPECT_TRUE(row_shows(one, 24, kOneSigHelpLine)) << "Esc goes back, not out";
   EXPECT_EQ(bar_row(f[9]), 3);
 
   const TextScreen& all = f[10];
@@ -213,12 +213,12 @@ TEST_F(Reading, TheBannerKeepsSayingALogWasCutBesideTheSigShown) {
   const std::string cut = "300\x8C\x8F\x82\xDC\x82\xC5";  // 300件まで
   struct Case {
     std::string sig;
-    std::string note;  // from column 52 to the row's last cell but one
+    std::string note;  // from column 52 to the cell before the help's key
   };
   const Case cases[] = {
       {"", cut},
-      {"PROGRAM", "SIG:PROGRAM " + cut},
-      {std::string(25, 'N'), "SIG:" + std::string(13, 'N') + " " + cut},
+      {"PROGRAM", "SIG:PROGRA " + cut},
+      {std::string(25, 'N'), "SIG:" + std::string(6, 'N') + " " + cut},
   };
   f_.run().records_cut_at = 300;
   for (const Case& c : cases) {
@@ -226,7 +226,8 @@ TEST_F(Reading, TheBannerKeepsSayingALogWasCutBesideTheSigShown) {
     f_.run().shown_sig = c.sig;
     draw_banner(f_.run());
     std::string want = c.note;
-    want.resize(28, ' ');
+    want.resize(21, ' ');
+    want += std::string(kBannerHelpKey) + " ";
     EXPECT_EQ(row(f_.run().screen, 0).substr(52), want);
     EXPECT_TRUE(attrs_are(f_.run().screen, 52, 0, static_cast<int>(c.note.size()), 0xC5));
   }
@@ -243,7 +244,7 @@ TEST_F(Reading, SpaceReadsOnIntoTheNextUnreadRecord) {
   EXPECT_EQ(row(f[2], 2).substr(0, 11), "pointers 22");
   EXPECT_EQ(row(f[3], 2).substr(0, 7), "dragons");
   EXPECT_EQ(row(f[4], 2).substr(0, 6), "answer");
-  EXPECT_TRUE(row_shows(f[5], 24, kLastUnread));
+  EXPECT_TRUE(row_shows(f[5], 24, kLastUnread.english));
   EXPECT_EQ(row(f[5], 2).substr(0, 6), "answer") << "the record stays";
   for (int r = 0; r < 4; ++r)
     EXPECT_EQ(row(f[6], r + 1), read(r)) << r;
@@ -274,9 +275,9 @@ TEST_F(Reading, AStateFileNotUnderstoodIsToldAtStartAndLeftAlone) {
   run({kKeyReturn, kKeyEsc});
   const std::vector<TextScreen>& f = frames();
   const std::string notice = testing::cp932_to_utf8(row(f[0], 24));
-  EXPECT_EQ(notice.find(" 既読の記録ではありません。書き換えずにおきます: "), 0u) << notice;
+  EXPECT_EQ(notice.find(" Not read marks, left alone: "), 0u) << notice;
   EXPECT_NE(notice.find("BBS.marks"), std::string::npos) << notice;
-  EXPECT_TRUE(row_shows(f[1], 24, kViewerHelpLine));
+  EXPECT_TRUE(shows_viewer_help(f[1], 24));
   EXPECT_EQ(row(f[2], 1), read(0)) << "marked for the run";
   EXPECT_TRUE(row_shows(f[2], 24, kTitleHelpLine));
   EXPECT_EQ(testing::read_file(f_.dir().file("state/BBS.marks")), foreign);

@@ -38,6 +38,7 @@ std::string long_article() {
 ::testing::AssertionResult banner_on_row_0(ScreenFixture& f, const TextScreen& frame) {
   TextScreen banner(frame.rows);
   draw_banner(banner, f.run().banner_names(), 4);
+  draw_banner_help_key(banner, false, 4);
   const auto attrs = [](const TextScreen& s) {
     return std::vector<TextAttr>(s.attrs.begin(), s.attrs.begin() + kColumns);
   };
@@ -134,7 +135,7 @@ TEST(Resize, TheViewerKeepsItsRecordAndLine) {
     EXPECT_TRUE(attrs_are(frame, 0, 1, 10, 0x89));
     for (int row = 2; row <= new_rows - 2; ++row)
       EXPECT_TRUE(row_shows(frame, row, "line " + std::to_string(22 + row - 2))) << row;
-    EXPECT_TRUE(row_shows(frame, new_rows - 1, kViewerHelpLine));
+    EXPECT_TRUE(row_shows(frame, new_rows - 1, viewer_help_line(22, 100, new_rows - 3)));
     EXPECT_TRUE(attrs_are(frame, 0, new_rows - 1, 80, 0xC5));
   }
 }
@@ -161,7 +162,7 @@ TEST(Resize, TooSmallInTheViewerThenLargeAgain) {
   ASSERT_EQ(frame.rows, 24);
   EXPECT_TRUE(banner_on_row_0(f, frame));
   EXPECT_TRUE(row_shows(frame, 2, "line 1"));
-  EXPECT_TRUE(row_shows(frame, 23, kViewerHelpLine));
+  EXPECT_TRUE(row_shows(frame, 23, viewer_help_line(1, 100, 21)));
 }
 
 // The box is drawn again at the new middle over the whole list, and after its key the list

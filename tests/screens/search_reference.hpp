@@ -2,8 +2,12 @@
 
 // The searches the slow way, for the tests and the fuzz target to hold the fast ones to: each
 // record's text loaded line by line as the viewer loads it, and every line looked at.
+#include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/article_lines.hpp"
 #include "common/line_buffer.hpp"
@@ -32,19 +36,29 @@ inline std::optional<std::size_t> last_place(std::string_view line, std::string_
   return last;
 }
 
+// Every line of the record's text as the viewer shows it.
+inline std::vector<std::string> text_lines(RunContext& run, int record) {
+  std::vector<std::string> lines;
+  each_article_line(run.reader_of(run.index[record]), run.index[record], run.tab(),
+                    [&](std::string_view cells) {
+                      lines.emplace_back(cells);
+                      return true;
+                    });
+  return lines;
+}
+
 // The first line of the record's text that holds the text (forward) and its first place, or
 // the last line and its last place (backward).
 inline std::optional<TextPlace> in_text(RunContext& run, int record, std::string_view needle,
-                                        SearchDirection direction, LineBuffer& scratch) {
-  const int count =
-      load_article_lines(run.reader_of(run.index[record]), run.index[record], run.tab(), scratch);
+                                        SearchDirection direction) {
+  const std::vector<std::string> lines = text_lines(run, record);
   const bool forward = direction == SearchDirection::forward;
   std::optional<TextPlace> found;
-  for (int line = 0; line < count; ++line) {
+  for (std::size_t line = 0; line < lines.size(); ++line) {
     const std::optional<std::size_t> at =
-        forward ? find_text(scratch.line(line), needle) : last_place(scratch.line(line), needle);
+        forward ? find_text(lines[line], needle) : last_place(lines[line], needle);
     if (at) {
-      found = TextPlace{record, line, *at, 0};
+      found = TextPlace{record, static_cast<std::int64_t>(line), *at};
       if (forward) break;
     }
   }
@@ -60,62 +74,68 @@ inline std::optional<int> find_record(RunContext& run, int current, std::string_
                                       SearchDirection direction) {
   const int count = run.index.article_count;
   if (needle.empty() || count == 0) return std::nullopt;
-  LineBuffer scratch;
   int record = current;
   for (int tried = 0; tried < count; ++tried) {
     record = next_record(record, count, direction);
     if (fields_hold(run.index[record], needle) ||
-        in_text(run, record, needle, SearchDirection::forward, scratch)) {
+        in_text(run, record, needle, SearchDirection::forward)) {
       return record;
     }
   }
   return std::nullopt;
 }
 
-// The viewer's search as find_place does it, every other record's text loaded line by line.
-inline std::optional<TextPlace> find_place(RunContext& run, int record, int count, TextSpot from,
+// The viewer's search as find_place does it, every record's text loaded line by line.
+inline std::optional<TextPlace> find_place(RunContext& run, int record, TextSpot from,
                                            std::string_view needle, SearchDirection direction) {
   const int records = run.index.article_count;
   if (needle.empty() || records == 0) return std::nullopt;
   const bool forward = direction == SearchDirection::forward;
-  const auto in_shown = [&](std::optional<TextPlace> here, bool wrapped) {
-    if (here) {
-      here->record = record;
-      here->lines = count;
-      here->wrapped = wrapped;
-    }
-    return here;
+  const std::vector<std::string> shown = text_lines(run, record);
+  const auto count = static_cast<std::int64_t>(shown.size());
+  const auto line_of = [&](std::int64_t line) -> std::string_view {
+    return shown[static_cast<std::size_t>(line)];
   };
-  if (std::optional<TextPlace> here =
-          in_shown(find_in_lines(run.lines, count, from, needle, direction), false)) {
-    return here;
+  const auto place = [&](std::int64_t line, std::size_t at, bool wrapped) {
+    return TextPlace{record, line, at, wrapped};
+  };
+  if (forward) {
+    for (std::int64_t line = std::max<std::int64_t>(from.line, 0); line < count; ++line) {
+      const std::size_t start = line == from.line ? from.column : 0;
+      if (std::optional<std::size_t> at = find_text(line_of(line), needle, start)) {
+        return place(line, *at, false);
+      }
+    }
+  } else {
+    for (std::int64_t line = std::min(from.line, count - 1); line >= 0; --line) {
+      const std::size_t before = line == from.line ? from.column : std::string_view::npos;
+      if (std::optional<std::size_t> at = last_place(line_of(line), needle, 0, before)) {
+        return place(line, *at, false);
+      }
+    }
   }
-  LineBuffer scratch;
   int other = record;
   for (int tried = 1; tried < records; ++tried) {
     other = next_record(other, records, direction);
-    if (std::optional<TextPlace> there = in_text(run, other, needle, direction, scratch)) {
-      there->lines = load_article_lines(run.reader_of(run.index[other]), run.index[other],
-                                        run.tab(), run.lines);
+    if (std::optional<TextPlace> there = in_text(run, other, needle, direction)) {
       there->wrapped = forward ? other < record : other > record;
       return there;
     }
   }
   // Around to the shown record: its text on the other side of `from`.
   if (forward) {
-    for (int line = 0; line <= from.line && line < count; ++line) {
+    for (std::int64_t line = 0; line <= from.line && line < count; ++line) {
       const std::size_t before = line == from.line ? from.column : std::string_view::npos;
-      if (std::optional<std::size_t> at = find_text(run.lines.line(line), needle);
-          at && *at < before) {
-        return in_shown(TextPlace{-1, line, *at}, true);
+      if (std::optional<std::size_t> at = find_text(line_of(line), needle); at && *at < before) {
+        return place(line, *at, true);
       }
     }
     return std::nullopt;
   }
-  for (int line = count - 1; line >= std::max(from.line, 0); --line) {
+  for (std::int64_t line = count - 1; line >= std::max<std::int64_t>(from.line, 0); --line) {
     const std::size_t start = line == from.line ? from.column : 0;
-    if (std::optional<std::size_t> at = last_place(run.lines.line(line), needle, start)) {
-      return in_shown(TextPlace{-1, line, *at}, true);
+    if (std::optional<std::size_t> at = last_place(line_of(line), needle, start)) {
+      return place(line, *at, true);
     }
   }
   return std::nullopt;

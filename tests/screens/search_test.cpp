@@ -157,30 +157,28 @@ TEST(FindPlace, TheShownTextFromTheLineGivenThenTheRecordsAfterIt) {
   f.parse();
   RunContext& run = f.run();
   // Record 2 shown: its lines are the long line's two pieces and "last line".
-  ASSERT_EQ(load_article_lines(run.logs.reader(0), run.index[2], 4, run.lines), 3);
   std::optional<TextPlace> place =
-      find_place(run, 2, 3, {1, 0}, "splitword", SearchDirection::forward);
+      find_place(run, 2, {1, 0}, "splitword", SearchDirection::forward);
   ASSERT_TRUE(place);
   EXPECT_EQ(place->record, 2);
   EXPECT_EQ(place->line, 1);
   EXPECT_EQ(place->column, 0u);
   EXPECT_FALSE(place->wrapped);
 
-  place = find_place(run, 2, 3, {1, 1}, "needle", SearchDirection::forward);
+  place = find_place(run, 2, {1, 1}, "needle", SearchDirection::forward);
   ASSERT_TRUE(place);
   EXPECT_EQ(place->record, 3);
   EXPECT_EQ(place->line, 0);
   EXPECT_EQ(place->column, 8u);
   EXPECT_FALSE(place->wrapped);
-  EXPECT_EQ(run.lines.line(0).substr(0, 14), "another NEEDLE");
 
   // From record 3 on: past the last record to record 1.
-  place = find_place(run, 3, 1, {0, 9}, "needle", SearchDirection::forward);
+  place = find_place(run, 3, {0, 9}, "needle", SearchDirection::forward);
   ASSERT_TRUE(place);
   EXPECT_EQ(place->record, 1);
   EXPECT_TRUE(place->wrapped);
 
-  place = find_place(run, 1, place->lines, {0, 0}, "needle", SearchDirection::backward);
+  place = find_place(run, 1, {0, 0}, "needle", SearchDirection::backward);
   ASSERT_TRUE(place);
   EXPECT_EQ(place->record, 3) << "backward past the first record";
   EXPECT_TRUE(place->wrapped);
@@ -196,10 +194,8 @@ TEST(FindPlace, MatchesInTheSameLineFirstAndAroundToTheStart) {
                       .bytes());
   f.parse();
   RunContext& run = f.run();
-  const int count = load_article_lines(run.logs.reader(0), run.index[0], 4, run.lines);
-  ASSERT_EQ(count, 2);
   const auto at = [&](TextSpot from, SearchDirection direction) {
-    std::optional<TextPlace> p = find_place(run, 0, count, from, "AB", direction);
+    std::optional<TextPlace> p = find_place(run, 0, from, "AB", direction);
     return p ? std::to_string(p->line) + ":" + std::to_string(p->column) +
                    (p->wrapped ? " wrapped" : "")
              : std::string("none");
@@ -226,17 +222,15 @@ TEST(FindPlace, ATextWithBlanksInAnotherRecordsExpandedTabs) {
                       .bytes());
   f.parse();
   RunContext& run = f.run();
-  const int count = load_article_lines(run.logs.reader(0), run.index[0], 4, run.lines);
-  std::optional<TextPlace> place =
-      find_place(run, 0, count, {0, 0}, "ab  cd", SearchDirection::forward);
+  std::optional<TextPlace> place = find_place(run, 0, {0, 0}, "ab  cd", SearchDirection::forward);
   ASSERT_TRUE(place);
   EXPECT_EQ(place->record, 1);
   EXPECT_EQ(place->line, 1);
-  place = find_place(run, 1, place->lines, {2, 0}, "Re: C", SearchDirection::forward);
+  place = find_place(run, 1, {2, 0}, "Re: C", SearchDirection::forward);
   ASSERT_TRUE(place);
   EXPECT_EQ(place->line, 2);
   EXPECT_EQ(find_record(run, 0, "re: c", SearchDirection::forward), 1);
-  place = find_place(run, 1, 3, {0, 1}, "  ", SearchDirection::forward);
+  place = find_place(run, 1, {0, 1}, "  ", SearchDirection::forward);
   ASSERT_TRUE(place) << "blanks alone";
   EXPECT_EQ(place->line, 0);
   EXPECT_EQ(place->column, 1u);
@@ -301,8 +295,44 @@ std::string random_needle(std::mt19937& random) {
 }
 
 auto fields(const std::optional<TextPlace>& p) {
-  return p ? std::make_tuple(p->record, p->line, p->column, p->lines, p->wrapped)
-           : std::make_tuple(-1, 0, std::size_t{0}, 0, false);
+  return p ? std::make_tuple(p->record, p->line, p->column, p->wrapped)
+           : std::make_tuple(-1, std::int64_t{0}, std::size_t{0}, false);
+}
+
+// An article longer than the stretch the search reads at a time, a line of it longer still
+// across the stretch's end: every place in it is found where the viewer shows it, the lines
+// counted on across the stretches.
+TEST(FindPlace, AnArticleOfSeveralStretches) {
+  std::vector<std::string> text;
+  for (int k = 0; k < 12000; ++k)
+    text.push_back(k == 7000 ? "needle early" : "line " + std::to_string(k) + std::string(60, '.'));
+  // About 860 KB so far, a line each; the line runs past 1 MiB from the text's start, in
+  // pieces of 80 bytes and an empty one after them.
+  std::string long_line(300000, 'L');
+  long_line.replace(200000, 6, "needle");
+  text.push_back(long_line);
+  text.push_back("needle after");
+  ScreenFixture f(LogText()
+                      .sig("PROGRAM")
+                      .record(kNarrowHeading, 1, "AAA00001", "long", text)
+                      .record(kNarrowHeading, 2, "BBB00002", "Two", {"short"})
+                      .bytes());
+  f.parse();
+  RunContext& run = f.run();
+  const std::int64_t long_first = 12000;  // the long line's first piece
+  const auto found = [&](TextSpot from, SearchDirection direction) {
+    const std::optional<TextPlace> fast = find_place(run, 0, from, "NEEDLE", direction);
+    EXPECT_EQ(fields(fast), fields(reference::find_place(run, 0, from, "NEEDLE", direction)))
+        << from.line << " " << from.column;
+    return fast ? std::make_pair(fast->line, fast->column) : std::make_pair(std::int64_t{-1}, 0ul);
+  };
+  constexpr auto fwd = SearchDirection::forward;
+  EXPECT_EQ(found({0, 0}, fwd), std::make_pair(std::int64_t{7000}, 0ul));
+  EXPECT_EQ(found({7000, 1}, fwd), std::make_pair(long_first + 200000 / 80, 0ul));
+  EXPECT_EQ(found({long_first + 2501, 0}, fwd), std::make_pair(long_first + 3751, 0ul));
+  EXPECT_EQ(found({long_first + 3750, 0}, SearchDirection::backward),
+            std::make_pair(long_first + 2500, 0ul));
+  EXPECT_EQ(find_record(run, 1, "needle AFTER", fwd), 0);
 }
 
 class SearchLevel : public ::testing::TestWithParam<VectorLevel> {
@@ -344,20 +374,16 @@ TEST_P(SearchLevel, FindsWhatLookingAtEveryLineFinds) {
           }
           // From a line of a shown record, as the viewer asks.
           const int record = static_cast<int>(random() % records);
-          const int count = load_article_lines(run.reader_of(run.index[record]), run.index[record],
-                                               tab, run.lines);
-          const TextSpot from{count == 0 ? 0 : static_cast<int>(random() % count) - 1,
+          const auto count = static_cast<std::int64_t>(reference::text_lines(run, record).size());
+          const TextSpot from{count == 0 ? 0 : static_cast<std::int64_t>(random() % count) - 1,
                               random() % 3 == 0 ? std::size_t{0} : random() % 40};
           const LineBuffer shown = run.lines;
-          const std::optional<TextPlace> fast =
-              find_place(run, record, count, from, needle, direction);
-          const LineBuffer after = run.lines;
-          run.lines = shown;
+          const std::optional<TextPlace> fast = find_place(run, record, from, needle, direction);
+          ASSERT_TRUE(shown.lines == run.lines.lines) << "the line buffer changed";
           const std::optional<TextPlace> slow =
-              reference::find_place(run, record, count, from, needle, direction);
+              reference::find_place(run, record, from, needle, direction);
           ASSERT_EQ(fields(fast), fields(slow))
               << record << " from " << from.line << " " << from.column;
-          ASSERT_TRUE(after.lines == run.lines.lines) << "the line buffer differs";
         }
       }
     }
@@ -389,7 +415,7 @@ TEST(TitleListSearch, SlashMovesTheBarAcrossPagesAndNothingFoundSaysSo) {
     for (int row : rows_in(frame, 0x85)) {
       if (row_codes(frame, row) == codes_of(format_title_line(f.index()[40]))) found_shown = true;
     }
-    if (row_codes(frame, 24) == codes_of(not_found_notice("zzzznothing"))) {
+    if (row_codes(frame, 24) == codes_of(not_found_notice("zzzznothing", false))) {
       notice_shown = true;
     }
   }
@@ -430,7 +456,7 @@ TEST(ViewerSearch, FromTheTopLineEveryMatchShownAndNWithinTheLine) {
   const TextScreen& around = frame_after(0);
   EXPECT_TRUE(row_shows(around, 2, "ab x ab"));
   EXPECT_TRUE(attrs_are(around, 0, 2, 2, colour::kSearchCurrent));
-  EXPECT_EQ(row_codes(around, 24), codes_of(wrapped_notice("AB", SearchDirection::forward)));
+  EXPECT_EQ(row_codes(around, 24), codes_of(wrapped_notice("AB", SearchDirection::forward, false)));
 }
 
 }  // namespace

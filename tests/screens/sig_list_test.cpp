@@ -192,6 +192,7 @@ TEST(SigListScreen, AMissingFileShowsTheMessageThenAnEmptyList) {
 
   TextScreen banner(25);
   draw_banner(banner, f.run().banner_names(), 4);
+  draw_banner_help_key(banner, false, 4);
   for (std::size_t i = 1; i < frames.size(); ++i) {
     const TextScreen& frame = frames[i];
     EXPECT_EQ(row_codes(frame, 0), row_codes(banner, 0));

@@ -280,7 +280,7 @@ TEST(TitleListLoop, ASecondClickOnTheRowActsAsReturn) {
     run_loop(r, index, keys);
     int viewer_frames = 0;
     for (const TextScreen& frame : r.console.frame_history())
-      viewer_frames += row_codes(frame, 24) == codes_of(kViewerHelpLine);
+      viewer_frames += row_codes(frame, 24) == codes_of(viewer_help_line(0, 1, 22));
     EXPECT_EQ(viewer_frames > 0, !telegram);
     EXPECT_EQ(bar_row(r.console.last_frame()), 5);
   }

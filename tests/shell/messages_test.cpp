@@ -46,10 +46,12 @@ TEST(Messages, ReadAsTheirTexts) {
       {"telegram marker", kTelegramMarker, "@@ 電報 @@"},
       {"title list key help", kTitleHelpLine,
        " [RET]:読む/[ESC]:終了/[R]:レス/[M]:ﾒｰﾙ/[B]:Bﾒｰﾙ/[E]:新規/[D]:fﾀﾞｳﾝ/[TAB]:SIG名 "},
+      {"one SIG's key help", kOneSigHelpLine,
+       " [RET]:読む/[ESC]:戻る/[R]:レス/[M]:ﾒｰﾙ/[B]:Bﾒｰﾙ/[E]:新規/[D]:fﾀﾞｳﾝ/[TAB]:SIG名 "},
       {"mail marker", kMailMarker, "** MAIL **"},
       {"control bytes refused", control_bytes,
        "\n\n環境設定ﾌｧｲﾙ：%s に制御文字があるので、使えません。\n\n"},
-      {"being edited", kBeingEditedNotice,
+      {"being edited", kBeingEditedNotice.japanese,
        " は編集中です。終わるまでお待ちください。  [ESC]:やめる "},
   };
   for (const TextCase& c : cases) {
@@ -61,6 +63,7 @@ TEST(Messages, ReadAsTheirTexts) {
 TEST(Messages, WidthsInBytes) {
   EXPECT_EQ(kBannerText.size(), 80u);
   EXPECT_EQ(kTitleHelpLine.size(), 80u);
+  EXPECT_EQ(kOneSigHelpLine.size(), 80u);
   EXPECT_EQ(messages::kLoadingMessage.size(), 27u);
 }
 

@@ -31,6 +31,16 @@ bool shows_sig_list(const Emulator& screen) {
   return attr_over(screen, row, 0, 80, attr::kYellowReverse);
 }
 
+::testing::AssertionResult viewer_position(const Emulator& screen, std::string_view position) {
+  const int row = screen.rows() - 1;
+  const int at = 80 - static_cast<int>(position.size());
+  if (::testing::AssertionResult shown = text_at(screen, row, at - 1, " " + std::string(position));
+      !shown) {
+    return shown;
+  }
+  return viewer_help(screen);
+}
+
 ::testing::AssertionResult narrow_glyph_at(const Emulator& screen, int row, int column,
                                            char32_t glyph) {
   const Cell cell = screen.cell(row, column);

@@ -13,8 +13,11 @@
 namespace tavrin::e2e {
 
 namespace texts {
+// The viewer's key help as it begins its row, and its last entry, which gives way where the
+// position at the row's end needs the room.
 inline constexpr std::string_view kViewerHelp =
-    "   [↑][↓][←][→]:Scroll/[RET]:Ret.Title/[R]:Response/[M]:Mail/[D]:Down-Load  ";
+    "[↑][↓][←][→]:Scroll/[RET]:Ret.Title/[R]:Response/[M]:Mail";
+inline constexpr std::string_view kViewerHelpLast = "/[D]:Down-Load";
 inline constexpr std::string_view kSigListHelp =
     "  [↑][↓][←][→]:選択/[TAB]or[ESC]:タイトル一覧へ/[E]:新規話題/[U]:ｱｯﾌﾟﾛｰﾄﾞ   ";
 inline constexpr std::string_view kSigListMissing =
@@ -39,6 +42,9 @@ bool shows_sig_list(const Emulator& screen);
 ::testing::AssertionResult viewer_title(const Emulator& screen, const std::string& title_line);
 // The viewer's key-help line on the bottom row in yellow reverse.
 ::testing::AssertionResult viewer_help(const Emulator& screen);
+// The viewer's key-help line ends with this position ("12-31/68 45%", "END"), a blank before
+// it.
+::testing::AssertionResult viewer_position(const Emulator& screen, std::string_view position);
 
 // The cell holds this one character, one column wide: how a control byte of the log shows.
 ::testing::AssertionResult narrow_glyph_at(const Emulator& screen, int row, int column,

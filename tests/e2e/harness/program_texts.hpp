@@ -8,10 +8,15 @@ namespace tavrin::e2e::texts {
 
 inline constexpr std::string_view kBanner = "== TAVRIN for Selvane Ver.1.22 ==";
 inline constexpr int kBannerColumn = 18;
+// The help's key at the banner's right end, in an English locale.
+inline constexpr std::string_view kBannerHelpKey = "?:help";
 inline constexpr std::string_view kLoading = " == LOG_FILE 読み込み中 == ";
 inline constexpr int kLoadingColumn = 26;
 inline constexpr std::string_view kKeyHelp =
     " [RET]:読む/[ESC]:終了/[R]:レス/[M]:ﾒｰﾙ/[B]:Bﾒｰﾙ/[E]:新規/[D]:fﾀﾞｳﾝ/[TAB]:SIG名 ";
+// The same in the list of one SIG, where Esc goes back to every record.
+inline constexpr std::string_view kOneSigKeyHelp =
+    " [RET]:読む/[ESC]:戻る/[R]:レス/[M]:ﾒｰﾙ/[B]:Bﾒｰﾙ/[E]:新規/[D]:fﾀﾞｳﾝ/[TAB]:SIG名 ";
 inline constexpr std::string_view kFarewell = " == Bye-Bye!! == ";
 inline constexpr std::string_view kNameAndVersion = "[ TAVRIN.exe Ver.1.22 ]";
 inline constexpr std::string_view kFatalPrompt = "TAVRIN >> ";
@@ -21,7 +26,7 @@ inline std::string log_not_opened(std::string_view name) {
 }
 // After the file's name on the key-help line, while another run's editor has the file.
 inline constexpr std::string_view kBeingEdited =
-    " は編集中です。終わるまでお待ちください。  [ESC]:やめる ";
+    " is being edited; please wait until it is done.  [ESC]:give up ";
 // The question on the key-help line when the list holds the download request already.
 inline constexpr std::string_view kSameRequestQuestion =
     " 同じ要求が既にあります。もう一度書きますか？";

@@ -28,7 +28,8 @@ SessionOptions options_for(const RunDirectory& dir, const std::vector<std::strin
 }
 
 bool shows_title_list(const Emulator& screen) {
-  return text_at(screen, screen.rows() - 1, 0, texts::kKeyHelp);
+  return text_at(screen, screen.rows() - 1, 0, texts::kKeyHelp) ||
+         text_at(screen, screen.rows() - 1, 0, texts::kOneSigKeyHelp);
 }
 
 ::testing::AssertionResult sig_article_colours(const Emulator& screen, int row) {
@@ -57,7 +58,8 @@ bool shows_title_list(const Emulator& screen) {
        text_at(screen, 0, 1 + name_cells,
                std::string(static_cast<std::size_t>(texts::kBannerColumn - 1 - name_cells), ' ')),
        text_at(screen, 0, texts::kBannerColumn, texts::kBanner),
-       text_at(screen, 0, texts::kBannerColumn + 33, std::string(80 - 51, ' ')),
+       text_at(screen, 0, texts::kBannerColumn + 33, std::string(73 - 51, ' ')),
+       text_at(screen, 0, 73, std::string(texts::kBannerHelpKey) + " "),
        attr_over(screen, 0, 0, 1, attr::kCyanReverse),
        attr_over(screen, 0, 1, name_cells, attr::kYellowReverse),
        attr_over(screen, 0, 1 + name_cells, 79 - name_cells, attr::kCyanReverse)});
