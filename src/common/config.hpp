@@ -68,6 +68,7 @@ void use_temporary_directory(Config& config, std::string_view directory);
 struct ConfigProblem {
   std::int64_t line = 0;
   std::string reason;
+  std::string reason_japanese;  // the same in Japanese, in Shift-JIS
   // "PATH:LINE: reason", as compilers and other programs name a line of a file.
   std::string text(std::string_view path) const;
 };

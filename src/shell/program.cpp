@@ -70,14 +70,18 @@ struct RunState {
 bool terminal_usable(ConsolePort& console) {
   switch (console.kind()) {
     case TerminalKind::not_a_terminal:
-      console.write_error(messages::kNotATerminal);
+      console.write_error(messages::in_language(
+          messages::kNotATerminal, messages::kNotATerminalJapanese, console.japanese()));
       return false;
     case TerminalKind::dumb:
       if (const std::string note = console.terminal_note(); !note.empty()) {
-        console.write_error(std::string(messages::kTerminfoBefore) + note +
-                            std::string(messages::kTerminfoAfter));
+        console.write_error(
+            std::string(messages::kTerminfoBefore) + note +
+            std::string(messages::in_language(
+                messages::kTerminfoAfter, messages::kTerminfoAfterJapanese, console.japanese())));
       } else {
-        console.write_error(messages::kDumbTerminal);
+        console.write_error(messages::in_language(
+            messages::kDumbTerminal, messages::kDumbTerminalJapanese, console.japanese()));
       }
       return false;
     case TerminalKind::terminal:
@@ -100,7 +104,11 @@ void write_command_line_error(ConsolePort& console, const std::string& error) {
 void write_config_problems(ConsolePort& console, const std::string& path,
                            const std::vector<ConfigProblem>& problems) {
   for (const ConfigProblem& problem : problems) {
-    console.write_error("tavrin: " + console.sjis_from_terminal(problem.text(path)) + "\n");
+    const std::string place = path + ":" + std::to_string(problem.line) + ": ";
+    console.write_error("tavrin: " + console.sjis_from_terminal(place) +
+                        (console.japanese() ? problem.reason_japanese
+                                            : console.sjis_from_terminal(problem.reason)) +
+                        "\n");
   }
 }
 
@@ -119,7 +127,8 @@ bool read_first_config(RunState& run, ConsolePort& console, DriverPort& driver,
     tried.emplace_back(path, error);
   }
   std::string text(messages::kConfigMissing);
-  text += messages::kConfigLookedFor;
+  text += messages::in_language(messages::kConfigLookedFor, messages::kConfigLookedForJapanese,
+                                console.japanese());
   for (const auto& [path, error] : tried) {
     text += "  " + console.sjis_from_terminal(FileFailure{path, error, {}}.text());
     text += '\n';

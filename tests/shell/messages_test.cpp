@@ -51,6 +51,22 @@ TEST(Messages, ReadAsTheirTexts) {
       {"mail marker", kMailMarker, "** MAIL **"},
       {"control bytes refused", control_bytes,
        "\n\n環境設定ﾌｧｲﾙ：%s に制御文字があるので、使えません。\n\n"},
+      {"not a terminal", messages::kNotATerminalJapanese,
+       "TAVRIN >> 標準入力と標準出力が端末ではありません。\n"},
+      {"terminfo lacks", messages::kTerminfoAfterJapanese,
+       "：TERM に端末の種類を設定してください（例: xterm-256color）。\n"},
+      {"dumb terminal", messages::kDumbTerminalJapanese,
+       "TAVRIN >> TERM=dumb ではカーソルを動かせません。TERM に端末の種類を設定してください"
+       "（例: xterm-256color）。\n"},
+      {"configuration looked for", messages::kConfigLookedForJapanese,
+       "tavrin: 設定ファイルがありません。次の順に探しました:\n"},
+      {"marks not kept", messages::kMarksNotKeptJapanese,
+       "（この実行の既読の記録は保存されません）"},
+      {"marks kept for the next run", messages::kMarksKeptForNextRunJapanese,
+       "：既読の記録ファイルが他のプログラムにロックされていました。この実行の既読の記録はここに"
+       "保存し、次の実行で取り込みます"},
+      {"history not kept", messages::kHistoryNotKeptJapanese,
+       "（この実行でプロンプトに入力したものは保存されません）"},
       {"being edited", kBeingEditedNotice.japanese,
        " は編集中です。終わるまでお待ちください。  [ESC]:やめる "},
   };
