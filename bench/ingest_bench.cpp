@@ -104,6 +104,9 @@ std::int64_t count_newlines(const std::string& path) {
   return lines;
 }
 
+// The records of every log bench/make_inputs.py writes.
+constexpr int kRecordsOfALog = 300;
+
 void fail(const std::string& what) {
   std::fprintf(stderr, "ingest_bench: %s\n", what.c_str());
   std::exit(1);
@@ -119,7 +122,7 @@ std::unique_ptr<tavrin::ArticleIndex> parse_log(const std::string& log_name,
       log, tavrin::ParseSettings{sig_list ? &*sig_list : nullptr, input("NO-SUCH.ID"), true},
       *index);
   if (sig_list) sig_list->close();
-  if (index->article_count != tavrin::ArticleIndex::kCapacity) {
+  if (index->article_count != kRecordsOfALog) {
     fail("not every record found in " + log_name);
   }
   return index;

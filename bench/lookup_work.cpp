@@ -8,13 +8,16 @@
 
 #include "index/handle_lookup.hpp"
 
+// As many senders as the records of one of the bench's logs.
+constexpr int kRecordsOfALog = 300;
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: lookup_work ID_FILE\n");
     return 2;
   }
   auto index = std::make_unique<tavrin::ArticleIndex>();
-  for (int i = 0; i < tavrin::ArticleIndex::kCapacity; ++i) {
+  for (int i = 0; i < kRecordsOfALog; ++i) {
     char id[16];
     std::snprintf(id, sizeof id, "ABC%05d", i);
     tavrin::ArticleRecord record;

@@ -92,6 +92,7 @@ bool apply_config_line(Config& config, std::string_view line, std::string_view s
     set_dir(dir, value_at(line, 8), start_directory);
     config.tmp_path = dir + std::string(kTmpFileName);
     config.sig_list_path = dir + std::string(kSigListFileName);
+    config.tmp_dir_set = true;
   }
   if (key("BIN_DIR")) {
     if (auto v = value_at(line, 8); !v.empty()) config.bin_dir = v;
@@ -150,12 +151,19 @@ std::string_view setting_with_control_bytes(const Config& config) {
   return {};
 }
 
+void use_temporary_directory(Config& config, std::string_view directory) {
+  if (config.tmp_dir_set) return;
+  config.tmp_path = std::string(directory) + std::string(kTmpFileName);
+  config.sig_list_path = std::string(directory) + std::string(kSigListFileName);
+}
+
 bool read_config(Config& config, const std::string& path, std::string_view start_directory,
                  DriverPort& driver, int* error, std::vector<ConfigProblem>* problems) {
   std::optional<DosTextReader> file = DosTextReader::open(path, error);
   if (!file) return false;
-  const auto problem = [&](std::int64_t number, std::string_view reason) {
-    if (problems) problems->push_back({number, std::string(reason)});
+  const auto problem = [&](std::int64_t number, std::string_view reason,
+                           std::string_view reason_japanese) {
+    if (problems) problems->push_back({number, std::string(reason), std::string(reason_japanese)});
   };
   for (std::int64_t number = 1;; ++number) {
     std::string whole;
@@ -178,12 +186,22 @@ bool read_config(Config& config, const std::string& path, std::string_view start
     std::string_view line = whole;
     line = line.substr(0, line.find('\0'));
     if (too_long) {
-      problem(number, "longer than " + std::to_string(kLongestLine) + " bytes; ignored");
+      // N バイトより長い行です。読み飛ばします
+      problem(number, "longer than " + std::to_string(kLongestLine) + " bytes; ignored",
+              std::to_string(kLongestLine) +
+                  " \x83o\x83"
+                  "C\x83g\x82\xE6\x82\xE8\x92\xB7\x82\xA2\x8Ds\x82\xC5\x82\xB7\x81"
+                  "B\x93\xC7\x82\xDD\x94\xF2\x82\xCE\x82\xB5\x82\xDC\x82\xB7");
     } else if (prefix_match(line, "[EOF]")) {
       break;
     } else if (!line.empty() && !prefix_match(line, ";") &&
                !apply_config_line(config, line, start_directory, driver)) {
-      problem(number, "no setting of that name; ignored");
+      // この名前の設定はありません。読み飛ばします
+      problem(
+          number, "no setting of that name; ignored",
+          "\x82\xB1\x82\xCC\x96\xBC\x91O\x82\xCC\x90\xDD\x92\xE8\x82\xCD\x82\xA0\x82\xE8\x82\xDC"
+          "\x82\xB9\x82\xF1\x81"
+          "B\x93\xC7\x82\xDD\x94\xF2\x82\xCE\x82\xB5\x82\xDC\x82\xB7");
     }
     if (at_end) break;
   }

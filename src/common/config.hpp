@@ -21,6 +21,7 @@ struct Config {
   std::string ex_dir;
   std::string id_dir;
   std::string tmp_path{kTmpFileName};
+  bool tmp_dir_set = false;  // a TMP_DIR line was read; else the user's temporary directory
   std::string sig_list_path{kSigListFileName};
   std::string bin_dir;
   std::string handle;  // at most 19 bytes: it ends every time-stamp line
@@ -59,10 +60,15 @@ bool apply_config_line(Config& config, std::string_view line, std::string_view s
 // start another request.
 std::string_view setting_with_control_bytes(const Config& config);
 
+// Without a TMP_DIR line, the work files go under directory (a prefix with its closing "/",
+// the user's temporary directory); "" keeps the current directory.
+void use_temporary_directory(Config& config, std::string_view directory);
+
 // A line of the configuration file that gave no setting: its number (from 1) and why.
 struct ConfigProblem {
   std::int64_t line = 0;
   std::string reason;
+  std::string reason_japanese;  // the same in Japanese, in Shift-JIS
   // "PATH:LINE: reason", as compilers and other programs name a line of a file.
   std::string text(std::string_view path) const;
 };

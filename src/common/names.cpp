@@ -54,6 +54,7 @@ std::string make_config_file_name(std::string_view executable_path) {
 DerivedNames make_derived_names(std::string_view argument, std::string_view current_directory,
                                 std::string_view executable_path) {
   DerivedNames names;
+  names.log_argument = argument;
   names.log_file_name = make_log_file_name(argument);
   names.log_display_name = names.log_file_name;
   names.start_directory = make_start_directory(current_directory);

@@ -11,7 +11,8 @@ struct DerivedNames {
   std::string log_display_name;  // the same as Shift-JIS, as the banner and messages show it
   std::string start_directory;   // the current directory at start, with its closing "/"
   std::string log_base_name;     // names the ID file and the request files
-  std::string log_path;          // the log as named, made absolute: what messages name
+  std::string log_path;          // the log as named, made absolute: what the editor is given
+  std::string log_argument;      // the argument as it was given: what messages name
   std::string config_file_name;  // beside the executable, extension ".cfg"
 };
 

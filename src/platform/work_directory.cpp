@@ -53,9 +53,16 @@ std::optional<WorkDirectory> WorkDirectory::create(std::string_view tmp_dir_pref
   std::string name;
   for (int tries = 0;; ++tries) {
     name = unique_name();
-    if (::mkdirat(parent->fd(), name.c_str(), 0700) == 0) break;
-    if (errno != EEXIST || tries + 1 >= kNameTries) {
-      failure = {parent->path_of(name), errno, {}};
+    // Made 0700 whatever the umask: one that takes the owner's bits away (0477 leaves d-wx)
+    // would keep the run from opening its own directory. The run has no other thread that
+    // could create a file while the mask is changed.
+    const mode_t mask = ::umask(077);
+    const int made = ::mkdirat(parent->fd(), name.c_str(), 0700);
+    const int error = errno;
+    ::umask(mask);
+    if (made == 0) break;
+    if (error != EEXIST || tries + 1 >= kNameTries) {
+      failure = {parent->path_of(name), error, {}};
       return std::nullopt;
     }
   }
@@ -64,6 +71,8 @@ std::optional<WorkDirectory> WorkDirectory::create(std::string_view tmp_dir_pref
       ::openat(parent->fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     failure = {path, errno, {}};
+    // Nothing of a run that could not start is left behind; the directory is empty still.
+    ::unlinkat(parent->fd(), name.c_str(), AT_REMOVEDIR);
     return std::nullopt;
   }
   WorkDirectory work(std::move(*parent), fd, name, path);
@@ -75,7 +84,7 @@ std::optional<WorkDirectory> WorkDirectory::create(std::string_view tmp_dir_pref
     ::close(std::exchange(work.fd_, -1));
     return std::nullopt;
   }
-  // A umask that takes bits of the owner's away would leave the run unable to use it.
+  // A mode changed between the making and the opening is put back, or the run stops.
   if ((st.st_mode & 07777) != 0700 &&
       (::fchmod(fd, 0700) != 0 || ::fstat(fd, &st) != 0 || (st.st_mode & 07777) != 0700)) {
     failure = {path, errno, "its mode is not 0700"};
@@ -121,7 +130,17 @@ int WorkDirectory::create_descriptor(std::string_view name, FileFailure& failure
   do {
     fd = ::openat(fd_, entry.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) failure = {file(name), errno, {}};
+  if (fd < 0) {
+    failure = {file(name), errno, {}};
+    return -1;
+  }
+  // A umask that takes the owner's bits away would leave the run unable to read it back.
+  if (::fchmod(fd, 0600) != 0) {
+    failure = {file(name), errno, {}};
+    ::close(fd);
+    ::unlinkat(fd_, entry.c_str(), 0);
+    return -1;
+  }
   return fd;
 }
 

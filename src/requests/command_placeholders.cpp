@@ -165,7 +165,9 @@ std::string command_text(const ShellText& shell, const std::vector<std::string>&
         break;
       case ShellText::Form::in_single:
         // The second shell's own single quotes are closed around the word, then opened again.
-        word = "'" + single_quoted(value) + "'";
+        word = '\'';
+        word += single_quoted(value);
+        word += '\'';
         break;
       case ShellText::Form::in_double:
         for (char c : value) {

@@ -34,10 +34,10 @@ std::optional<DosTextReader> open_log(const DerivedNames& names, FileFailure& fa
   int error = 0;
   std::optional<DosTextReader> log = DosTextReader::open(names.log_file_name, &error);
   if (!log) {
-    failure = FileFailure{names.log_path, error, {}};
+    failure = FileFailure{names.log_argument, error, {}};
   } else if (log->file_size() < 0) {
     failure =
-        FileFailure{names.log_path, 0, "not a regular file, in which the viewer could go back"};
+        FileFailure{names.log_argument, 0, "not a regular file, in which the viewer could go back"};
     log.reset();
   }
   return log;
@@ -77,7 +77,7 @@ void read_one_log(std::optional<DosTextReader> opened, const DerivedNames& names
                     out.index);
   if (opened->read_failed()) {
     out.failure = opened->failure();
-    out.failure->path = names.log_path;
+    out.failure->path = names.log_argument;
     return;
   }
   // The records moved into a block of their size here, on the reading thread: the room
@@ -214,7 +214,7 @@ LoadedLogs read_logs(DosTextReader first, const std::vector<DerivedNames>& names
   // A log that fails part of the way (a failing disk) would show a list that silently ends.
   if (first.read_failed()) {
     FileFailure failure = first.failure();
-    failure.path = names[0].log_path;
+    failure.path = names[0].log_argument;
     fatal_error(kFatalLogNotOpened, failure);
   }
   loaded.logs.push_back(run_log_of(config, names[0], first));

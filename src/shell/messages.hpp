@@ -5,40 +5,29 @@
 // The program's own texts, held as the Shift-JIS bytes it writes; each with its text.
 namespace tavrin::messages {
 
-// "\nUsage:ＤＯＳプロンプトから\n"
-inline constexpr std::string_view kUsage1 =
-    "\nUsage:\x82"
-    "c\x82n\x82r\x83v\x83\x8D\x83\x93\x83v\x83g\x82\xA9\x82\xE7\n";
-// "\n           A>TAVRIN < LOG FILE NAME >\n"
-inline constexpr std::string_view kUsage2 = "\n           A>TAVRIN < LOG FILE NAME >\n";
-// "\n      と打ち込みます。\n\n"
-inline constexpr std::string_view kUsage3 =
-    "\n      \x82\xC6\x91\xC5\x82\xBF\x8D\x9E\x82\xDD\x82\xDC\x82\xB7\x81"
-    "B\n\n";
-// "\n            　　　 ☆ LOG FILE NAME :１２文字以内\n"
-inline constexpr std::string_view kUsage4 =
-    "\n            \x81@\x81@\x81@ \x81\x99 LOG FILE NAME "
-    ":\x82P\x82Q\x95\xB6\x8E\x9A\x88\xC8\x93\xE0\n";
+// Ours: the line a run without an argument writes, and the first line of --help.
+inline constexpr std::string_view kUsageLine = "Usage: tavrin [OPTION]... LOG...\n";
 
 // Ours: what the usual options print.
 inline constexpr std::string_view kHelp =
-    "Usage: tavrin [OPTION]... LOGFILE...\n"
-    "Shows the articles, mails and telegrams of Selvane capture logs in one list, and\n"
-    "prepares replies and transfer requests for the next connection.\n"
+    "Usage: tavrin [OPTION]... LOG...\n"
+    "Shows the articles, mails and telegrams of Selvane capture logs in one list,\n"
+    "and prepares replies and transfer requests for the next connection.\n"
     "\n"
-    "  --export=FORMAT  write every record to standard output in UTF-8 and exit, without\n"
-    "                   the screen: jsonl (JSON Lines, one object a record) or text\n"
+    "  --export=FORMAT  write every record to standard output in UTF-8 and exit,\n"
+    "                   without the screen: jsonl (JSON Lines, one object a\n"
+    "                   record) or text\n"
     "  --help           show this text and exit\n"
     "  --version        show the version and the licence and exit\n"
-    "  --               what follows are log file names, even if they begin with '-'\n"
+    "  --               what follows are log names, even if they begin with '-'\n"
     "\n"
     "The configuration is read from tavrin.cfg beside the program, else from\n"
-    "$XDG_CONFIG_HOME/tavrin/tavrin.cfg (~/.config/tavrin/tavrin.cfg), else from the\n"
-    "installed one, etc/tavrin.cfg of the installation (/etc/tavrin.cfg for /usr).\n"
-    "The keys of each screen are in the manual page, tavrin(1).\n"
+    "$XDG_CONFIG_HOME/tavrin/tavrin.cfg (~/.config/tavrin/tavrin.cfg), else from\n"
+    "the installed one, etc/tavrin.cfg of the installation (/etc/tavrin.cfg for\n"
+    "/usr). The keys of each screen are in the manual page, tavrin(1).\n"
     "\n"
-    "Exit status: 0 when left with Esc or when exported, 1 after an error, 2 for a wrong\n"
-    "command line.\n";
+    "Exit status: 0 when left with Esc or when exported, 1 after an error, 2 for a\n"
+    "wrong command line, 128+N when ended by signal N.\n";
 inline constexpr std::string_view kVersion =
     "tavrin 1.22\n"
     "Copyright (c) 2026 The TAVRIN authors\n"
@@ -51,6 +40,11 @@ inline constexpr std::string_view kTryHelp = "Try 'tavrin --help' for more infor
 // Ours: before the places where the configuration was looked for, each with its reason.
 inline constexpr std::string_view kConfigLookedFor =
     "tavrin: no configuration file; looked for, in this order:\n";
+// tavrin: 設定ファイルがありません。次の順に探しました:
+inline constexpr std::string_view kConfigLookedForJapanese =
+    "tavrin: \x90\xDD\x92\xE8\x83t\x83@\x83"
+    "C\x83\x8B\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B\x8E\x9F\x82\xCC\x8F\x87\x82\xC9\x92T\x82\xB5\x82\xDC\x82\xB5\x82\xBD:\n";
 
 // "\n\n環境設定ﾌｧｲﾙ：TAVRIN.CFG が開けませんでした。\n\n"
 inline constexpr std::string_view kConfigMissing =
@@ -143,13 +137,68 @@ inline constexpr std::string_view kNothingInLogs =
 // Ours: the old program always had its screen; on Linux it may have none to draw on.
 inline constexpr std::string_view kNotATerminal =
     "TAVRIN >> standard input and output must be a terminal.\n";
+// 標準入力と標準出力が端末ではありません。
+inline constexpr std::string_view kNotATerminalJapanese =
+    "TAVRIN >> "
+    "\x95W\x8F\x80\x93\xFC\x97\xCD\x82\xC6\x95W\x8F\x80\x8Fo\x97\xCD\x82\xAA\x92[\x96\x96\x82\xC5"
+    "\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B\n";
 // A terminal whose terminfo entry lacks what the program needs: before and after what it
 // lacks.
 inline constexpr std::string_view kTerminfoBefore = "TAVRIN >> ";
 inline constexpr std::string_view kTerminfoAfter =
     ": set TERM to the terminal's type (for example xterm-256color).\n";
+// ：TERM に端末の種類を設定してください（例: xterm-256color）。
+inline constexpr std::string_view kTerminfoAfterJapanese =
+    "\x81"
+    "FTERM "
+    "\x82\xC9\x92[\x96\x96\x82\xCC\x8E\xED\x97\xDE\x82\xF0\x90\xDD\x92\xE8\x82\xB5\x82\xC4\x82\xAD"
+    "\x82\xBE\x82\xB3\x82\xA2\x81i\x97\xE1: xterm-256color\x81j\x81"
+    "B\n";
 inline constexpr std::string_view kDumbTerminal =
     "TAVRIN >> TERM=dumb cannot move the cursor: set TERM to the terminal's type (for example "
     "xterm-256color).\n";
+// TERM=dumb ではカーソルを動かせません。TERM に端末の種類を設定してください（例: xterm-256color）。
+inline constexpr std::string_view kDumbTerminalJapanese =
+    "TAVRIN >> TERM=dumb "
+    "\x82\xC5\x82\xCD\x83J\x81[\x83\x5C\x83\x8B\x82\xF0\x93\xAE\x82\xA9\x82\xB9\x82\xDC\x82\xB9"
+    "\x82\xF1\x81"
+    "BTERM "
+    "\x82\xC9\x92[\x96\x96\x82\xCC\x8E\xED\x97\xDE\x82\xF0\x90\xDD\x92\xE8\x82\xB5\x82\xC4\x82\xAD"
+    "\x82\xBE\x82\xB3\x82\xA2\x81i\x97\xE1: xterm-256color\x81j\x81"
+    "B\n";
+// Ours: after a file's name and its reason on standard error, what follows for the run.
+inline constexpr std::string_view kMarksNotKept = " (the read marks of this run are not kept)";
+// （この実行の既読の記録は保存されません）
+inline constexpr std::string_view kMarksNotKeptJapanese =
+    "\x81i\x82\xB1\x82\xCC\x8E\xC0\x8Ds\x82\xCC\x8A\xF9\x93\xC7\x82\xCC\x8BL\x98^\x82\xCD\x95\xDB"
+    "\x91\xB6\x82\xB3\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81j";
+inline constexpr std::string_view kMarksKeptForNextRun =
+    ": the state file was locked by another program; the read marks of this run are kept here "
+    "and merged by the next run";
+// ：既読の記録ファイルが他のプログラムにロックされていました。この実行の既読の記録はここに保存し、次の実行で取り込みます
+inline constexpr std::string_view kMarksKeptForNextRunJapanese =
+    "\x81"
+    "F\x8A\xF9\x93\xC7\x82\xCC\x8BL\x98^\x83t\x83@\x83"
+    "C\x83\x8B\x82\xAA\x91\xBC\x82\xCC\x83v\x83\x8D\x83O\x83\x89\x83\x80\x82\xC9\x83\x8D\x83"
+    "b\x83N\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB5\x82\xBD\x81"
+    "B\x82\xB1\x82\xCC\x8E\xC0\x8Ds\x82\xCC\x8A\xF9\x93\xC7\x82\xCC\x8BL\x98^"
+    "\x82\xCD\x82\xB1\x82\xB1"
+    "\x82\xC9\x95\xDB\x91\xB6\x82\xB5\x81"
+    "A\x8E\x9F\x82\xCC\x8E\xC0\x8Ds\x82\xC5\x8E\xE6\x82\xE8\x8D\x9E\x82\xDD\x82\xDC\x82\xB7";
+inline constexpr std::string_view kHistoryNotKept =
+    " (what was typed at the prompts in this run is not kept)";
+// （この実行でプロンプトに入力したものは保存されません）
+inline constexpr std::string_view kHistoryNotKeptJapanese =
+    "\x81i\x82\xB1\x82\xCC\x8E\xC0\x8Ds\x82\xC5\x83v\x83\x8D\x83\x93\x83v\x83g\x82\xC9\x93\xFC"
+    "\x97\xCD\x82\xB5\x82\xBD\x82\xE0\x82\xCC\x82\xCD\x95\xDB\x91\xB6\x82\xB3\x82\xEA\x82\xDC\x82"
+    "\xB9"
+    "\x82\xF1\x81j";
+
+// The English or the Japanese form of a message, by the locale's language.
+inline constexpr std::string_view in_language(std::string_view english, std::string_view japanese,
+                                              bool in_japanese) {
+  return in_japanese ? japanese : english;
+}
 
 }  // namespace tavrin::messages

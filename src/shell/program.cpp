@@ -70,14 +70,18 @@ struct RunState {
 bool terminal_usable(ConsolePort& console) {
   switch (console.kind()) {
     case TerminalKind::not_a_terminal:
-      console.write_error(messages::kNotATerminal);
+      console.write_error(messages::in_language(
+          messages::kNotATerminal, messages::kNotATerminalJapanese, console.japanese()));
       return false;
     case TerminalKind::dumb:
       if (const std::string note = console.terminal_note(); !note.empty()) {
-        console.write_error(std::string(messages::kTerminfoBefore) + note +
-                            std::string(messages::kTerminfoAfter));
+        console.write_error(
+            std::string(messages::kTerminfoBefore) + note +
+            std::string(messages::in_language(
+                messages::kTerminfoAfter, messages::kTerminfoAfterJapanese, console.japanese())));
       } else {
-        console.write_error(messages::kDumbTerminal);
+        console.write_error(messages::in_language(
+            messages::kDumbTerminal, messages::kDumbTerminalJapanese, console.japanese()));
       }
       return false;
     case TerminalKind::terminal:
@@ -100,7 +104,11 @@ void write_command_line_error(ConsolePort& console, const std::string& error) {
 void write_config_problems(ConsolePort& console, const std::string& path,
                            const std::vector<ConfigProblem>& problems) {
   for (const ConfigProblem& problem : problems) {
-    console.write_error("tavrin: " + console.sjis_from_terminal(problem.text(path)) + "\n");
+    const std::string place = path + ":" + std::to_string(problem.line) + ": ";
+    console.write_error("tavrin: " + console.sjis_from_terminal(place) +
+                        (console.japanese() ? problem.reason_japanese
+                                            : console.sjis_from_terminal(problem.reason)) +
+                        "\n");
   }
 }
 
@@ -119,7 +127,8 @@ bool read_first_config(RunState& run, ConsolePort& console, DriverPort& driver,
     tried.emplace_back(path, error);
   }
   std::string text(messages::kConfigMissing);
-  text += messages::kConfigLookedFor;
+  text += messages::in_language(messages::kConfigLookedFor, messages::kConfigLookedForJapanese,
+                                console.japanese());
   for (const auto& [path, error] : tried) {
     text += "  " + console.sjis_from_terminal(FileFailure{path, error, {}}.text());
     text += '\n';
@@ -171,7 +180,7 @@ RecordList list_of_logs(LoadedLogs& loaded, const std::vector<DerivedNames>& nam
   if (list.article_count == 0 && !list.sig_file_has_entries()) {
     if (names.size() == 1) {
       fatal_error(kFatalNothingFound,
-                  FileFailure{names[0].log_path, 0, std::string(messages::kNothingInLog)});
+                  FileFailure{names[0].log_argument, 0, std::string(messages::kNothingInLog)});
     }
     fatal_error(kFatalNothingFound, std::string(messages::kNothingInLogs));
   }
@@ -259,6 +268,7 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
   run.status = kExitFailure;  // until the run gets to its title list
   if (!read_first_config(run, console, driver, environment)) return Ending::quietly;
   run.config_read = true;
+  use_temporary_directory(run.config, environment.temporary_directory);
   if (const std::string_view key = setting_with_control_bytes(run.config); !key.empty()) {
     console.write_error(std::string(messages::kControlBytesBefore) + std::string(key) +
                         std::string(messages::kControlBytesAfter));
@@ -489,6 +499,13 @@ std::string state_directory_of(const char* xdg_state_home, const char* home) {
   return {};
 }
 
+std::string temporary_directory_of(const char* tmpdir) {
+  if (tmpdir == nullptr || tmpdir[0] != '/') return "/tmp/";
+  std::string directory(tmpdir);
+  if (directory.back() != '/') directory += '/';
+  return directory;
+}
+
 bool japanese_locale(const char* lc_all, const char* lc_messages, const char* lang) {
   for (const char* value : {lc_all, lc_messages, lang}) {
     if (value == nullptr || value[0] == '\0') continue;
@@ -557,6 +574,7 @@ int run_program(int argc, char** argv) {
                                                        TAVRIN_SYSCONFDIR, TAVRIN_CONFIGURED_CONFIG);
   environment.state_directory =
       state_directory_of(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  environment.temporary_directory = temporary_directory_of(std::getenv("TMPDIR"));
   environment.japanese =
       japanese_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
   const char* no_colour = std::getenv("NO_COLOR");

@@ -21,6 +21,9 @@ struct ProgramEnvironment {
   // Where the read marks are kept ($XDG_STATE_HOME/tavrin, else ~/.local/state/tavrin),
   // empty when neither is known.
   std::string state_directory;
+  // Where the work files go when the configuration has no TMP_DIR, with its closing "/";
+  // empty: the current directory.
+  std::string temporary_directory;
   // The locale's language is Japanese (LC_ALL, LC_MESSAGES, LANG, the first one set).
   bool japanese = false;
   // NO_COLOR is set and not empty: the screens are drawn without colours.
@@ -30,6 +33,9 @@ struct ProgramEnvironment {
 // The state directory from the values of XDG_STATE_HOME and HOME (null when not set): a
 // relative XDG_STATE_HOME counts as not set.
 std::string state_directory_of(const char* xdg_state_home, const char* home);
+// The user's temporary directory from the value of TMPDIR (null when not set), with its
+// closing "/": /tmp/ when it is not set, empty or relative.
+std::string temporary_directory_of(const char* tmpdir);
 // Whether the locale of messages, from the values of LC_ALL, LC_MESSAGES and LANG, is
 // Japanese: the first that is set and not empty names it.
 bool japanese_locale(const char* lc_all, const char* lc_messages, const char* lang);

@@ -43,22 +43,30 @@ void clear_for_fatal_message(TextScreen& screen) {
 
 void write_unsaved_marks(ConsolePort& console, const std::vector<FileFailure>& failures) {
   for (const FileFailure& failure : failures) {
-    console.write_error("tavrin: " + console.sjis_from_terminal(failure.text()) +
-                        " (the read marks of this run are not kept)\n");
+    console.write_error(
+        "tavrin: " + console.sjis_from_terminal(failure.text()) +
+        std::string(messages::in_language(messages::kMarksNotKept, messages::kMarksNotKeptJapanese,
+                                          console.japanese())) +
+        "\n");
   }
 }
 
 void write_kept_marks(ConsolePort& console, const std::vector<FileFailure>& kept) {
   for (const FileFailure& file : kept) {
     console.write_error("tavrin: " + console.sjis_from_terminal(file.path) +
-                        ": the state file was locked by another program; the read marks of "
-                        "this run are kept here and merged by the next run\n");
+                        std::string(messages::in_language(messages::kMarksKeptForNextRun,
+                                                          messages::kMarksKeptForNextRunJapanese,
+                                                          console.japanese())) +
+                        "\n");
   }
 }
 
 void write_unsaved_history(ConsolePort& console, const FileFailure& failure) {
-  console.write_error("tavrin: " + console.sjis_from_terminal(failure.text()) +
-                      " (what was typed at the prompts in this run is not kept)\n");
+  console.write_error(
+      "tavrin: " + console.sjis_from_terminal(failure.text()) +
+      std::string(messages::in_language(messages::kHistoryNotKept,
+                                        messages::kHistoryNotKeptJapanese, console.japanese())) +
+      "\n");
 }
 
 void write_fatal_message(ConsolePort& console, const DerivedNames& names, const FatalError& error) {
@@ -96,10 +104,7 @@ void show_interrupted(TextScreen& screen, ConsolePort& console) {
 }
 
 void write_usage(ConsolePort& console) {
-  console.write_error(messages::kUsage1);
-  console.write_error(messages::kUsage2);
-  console.write_error(messages::kUsage3);
-  console.write_error(messages::kUsage4);
+  console.write_error(messages::kUsageLine);
 }
 
 void remove_work_files(const RunPaths& paths) {

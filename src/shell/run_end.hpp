@@ -43,8 +43,8 @@ void write_kept_marks(ConsolePort& console, const std::vector<FileFailure>& kept
 // A cleared screen and the shell's cursor on row 1, after a stop signal.
 void show_interrupted(TextScreen& screen, ConsolePort& console);
 
-// The usage text, in its four writes, on standard error: without an argument there is nothing
-// to run, an error of the command line.
+// The usage line on standard error: without an argument there is nothing to run, an error of
+// the command line.
 void write_usage(ConsolePort& console);
 
 // Deletes the quote file and the SIG list file under their default names, as a run that ends

@@ -419,10 +419,12 @@ namespace tavrin {
 namespace {
 
 // The shipped configurations: every line, comments too, within the 80 bytes the reader takes
-// at a time, CR LF at every end, and an editor that a Debian machine has, with the line option
-// it takes.
-TEST(ShippedConfiguration, EveryLineFitsAndTheEditorIsOneTheMachineHas) {
-  for (const char* name : {"/samples/tavrin.cfg", "/config/tavrin.cfg"}) {
+// at a time, CR LF at every end, and the line option the editor takes. The sample names an
+// editor that a Debian machine has; the installed one names none, so that $VISUAL, $EDITOR
+// and sensible-editor choose.
+TEST(ShippedConfiguration, EveryLineFitsAndOnlyTheSampleNamesAnEditor) {
+  for (const auto& [name, editor_set] :
+       {std::pair{"/samples/tavrin.cfg", true}, std::pair{"/config/tavrin.cfg", false}}) {
     SCOPED_TRACE(name);
     const std::string path = std::string(TAVRIN_SAMPLES_DIR) + "/.." + name;
     const std::string bytes = testing::read_file(path);
@@ -437,19 +439,33 @@ TEST(ShippedConfiguration, EveryLineFitsAndTheEditorIsOneTheMachineHas) {
     Config config;
     AbsentDriver driver;
     ASSERT_TRUE(read_config(config, path, "/home/taro/", driver));
-    EXPECT_EQ(config.editor, "vi");
+    EXPECT_EQ(config.editor_set, editor_set);
+    if (editor_set) {
+      EXPECT_EQ(config.editor, "vi");
+    }
     EXPECT_EQ(config.l_opt, "+");
   }
 }
 
-// Installed, the work files go to the system's temporary directory: a run in a directory it
-// cannot write still makes its quote file.
-TEST(ShippedConfiguration, TheInstalledOnePutsTheWorkFilesInTmp) {
+// Installed, the work files go to the user's temporary directory: a run in a directory it
+// cannot write still makes its quote file. A TMP_DIR line, even an empty one, wins.
+TEST(ShippedConfiguration, TheInstalledOnePutsTheWorkFilesInTheTemporaryDirectory) {
   Config config;
   AbsentDriver driver;
   ASSERT_TRUE(read_config(config, std::string(TAVRIN_SAMPLES_DIR) + "/../config/tavrin.cfg",
                           "/home/taro/", driver));
-  EXPECT_EQ(config.tmp_path, "/tmp/@TAVRIN@.TMP");
+  use_temporary_directory(config, "/var/tmp/");
+  EXPECT_EQ(config.tmp_path, "/var/tmp/@TAVRIN@.TMP");
+  EXPECT_EQ(config.sig_list_path, "/var/tmp/@TAVRIN@.SIG");
+
+  for (const auto& [line, tmp_path] : {std::pair{"TMP_DIR=/d/", "/d/@TAVRIN@.TMP"},
+                                       std::pair{"TMP_DIR=", "/home/taro/@TAVRIN@.TMP"}}) {
+    SCOPED_TRACE(line);
+    Config set;
+    apply_config_line(set, line, "/home/taro/", driver);
+    use_temporary_directory(set, "/var/tmp/");
+    EXPECT_EQ(set.tmp_path, tmp_path);
+  }
 }
 
 }  // namespace

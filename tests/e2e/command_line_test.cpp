@@ -52,12 +52,16 @@ std::function<std::string(const std::string&)> wrong(const std::string& first_li
   };
 }
 
-std::function<std::string(const std::string&)> log_fails(const std::string& shown_name,
-                                                         const std::string& file,
+// The old coded message names the log in upper case, as the banner shows it; the reason's
+// line names it as it was given (a bare file name as ./NAME, as every file's), whatever case
+// its file would be found in.
+std::function<std::string(const std::string&)> log_fails(const std::string& shown,
+                                                         const std::string& given,
                                                          const std::string& reason) {
-  return [=](const std::string& dir) {
-    return "TAVRIN >> " + texts::log_not_opened(shown_name) + "\n\ntavrin: " + dir + "/" + file +
-           ": " + reason + "\n";
+  return [=](const std::string&) {
+    const std::string path = given.find('/') == std::string::npos ? "./" + given : given;
+    return "TAVRIN >> " + texts::log_not_opened(shown) + "\n\ntavrin: " + path + ": " + reason +
+           "\n";
   };
 }
 
@@ -72,7 +76,7 @@ void dash_log(const RunDirectory& dir) {
   fs::rename(dir.file("bbs0315.log"), dir.file("-x.log"));
 }
 
-const std::string kHelpFirstLine = "Usage: tavrin [OPTION]... LOGFILE...\n";
+const std::string kHelpFirstLine = "Usage: tavrin [OPTION]... LOG...\n";
 
 const LineCase kCases[] = {
     {"none", {}, no_files, false, 2, usage_error, "", true, false},
@@ -111,7 +115,34 @@ const LineCase kCases[] = {
      no_files,
      false,
      1,
-     log_fails("NOSUCH.LOG", "NOSUCH.LOG", "No such file or directory"),
+     log_fails("NOSUCH.LOG", "nosuch.log", "No such file or directory"),
+     "LOG-file:",
+     false,
+     false},
+    {"missing_file_in_a_directory",
+     {"logs/Nosuch.log"},
+     [](const RunDirectory& dir) { fs::create_directory(dir.file("logs")); },
+     false,
+     1,
+     log_fails("logs/NOSUCH.LOG", "logs/Nosuch.log", "No such file or directory"),
+     "LOG-file:",
+     false,
+     false},
+    {"absolute_directory",
+     {"/etc"},
+     no_files,
+     false,
+     1,
+     log_fails("/ETC", "/etc", "Is a directory"),
+     "LOG-file:",
+     false,
+     false},
+    {"device",
+     {"/dev/zero"},
+     no_files,
+     false,
+     1,
+     log_fails("/dev/ZERO", "/dev/zero", "not a regular file, in which the viewer could go back"),
      "LOG-file:",
      false,
      false},
@@ -120,7 +151,7 @@ const LineCase kCases[] = {
      [](const RunDirectory& dir) { fs::create_directory(dir.file("DIR.LOG")); },
      false,
      1,
-     log_fails("DIR.LOG", "DIR.LOG", "Is a directory"),
+     log_fails("DIR.LOG", "dir.log", "Is a directory"),
      "LOG-file:",
      false,
      false},
@@ -133,7 +164,7 @@ const LineCase kCases[] = {
      },
      true,
      1,
-     log_fails("LOCKED.LOG", "LOCKED.LOG", "Permission denied"),
+     log_fails("LOCKED.LOG", "locked.log", "Permission denied"),
      "LOG-file:",
      false,
      false},
@@ -142,7 +173,7 @@ const LineCase kCases[] = {
      [](const RunDirectory& dir) { dir.copy_fixture("bbs0315.log"); },
      false,
      1,
-     log_fails("NOSUCH.LOG", "NOSUCH.LOG", "No such file or directory"),
+     log_fails("NOSUCH.LOG", "nosuch.log", "No such file or directory"),
      "LOG-file:",
      false,
      false},

@@ -153,8 +153,8 @@ TEST(Export, StatusesAndMessages) {
   };
   const Case cases[] = {
       {"./tavrin --export=jsonl SELV1220.LOG NOSUCH.LOG", 1,
-       "TAVRIN >> LOG-file:NOSUCH.LOG がオープンできませんでした。\n\ntavrin: " + dir.path() +
-           "/NOSUCH.LOG: No such file or directory\n",
+       "TAVRIN >> LOG-file:NOSUCH.LOG がオープンできませんでした。\n\ntavrin: ./NOSUCH.LOG: No "
+       "such file or directory\n",
        0},
       {"./tavrin --export=jsonl BIG0315.LOG", 0, "", 301},
       {"./tavrin --export=jsonl SELV1220.LOG BIG0315.LOG SELV1220.LOG", 0, "", 335},
@@ -315,7 +315,8 @@ TEST(Export, ALogCutWhileItIsReadEndsTheExportWithItsMessage) {
       command += "'" + entry + "' ";
     const Finished run = run_command(dir, "env " + command + "./tavrin --export=jsonl " + c.logs);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("tavrin: " + dir.file(c.cut) +
+    // The log named as it was given, a bare name as ./NAME.
+    EXPECT_NE(run.err.find("tavrin: ./" + std::string(c.cut) +
                            ": cut shorter by another program while it was read\n"),
               std::string::npos)
         << run.err;

@@ -2,7 +2,6 @@
 // cleared screen, kept after the program has ended, and below it the log and the reason.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <ostream>
 
 #include "harness/hostile_checks.hpp"
@@ -22,7 +21,7 @@ struct FatalCase {
   const char* log_bytes;  // written as LOG.LOG; nullptr for none
   std::string message;
   int detail_row;        // where "tavrin: " and the reason begin, after the message's newlines
-  const char* log_name;  // the log as the reason names it, in the run directory
+  const char* log_name;  // the log as the reason names it: as it was given, a bare name as ./NAME
   const char* reason;
 };
 
@@ -62,8 +61,7 @@ TEST_P(FatalMessage, StandsOnRow1InYellowAndRedWithTheReasonBelow) {
     EXPECT_TRUE(blank_from(s, row)) << "row " << row;
 
   // What failed and why, in the terminal's own colours; it may wrap onto a second row.
-  const std::string detail = "tavrin: " + std::filesystem::canonical(dir.path()).string() + "/" +
-                             c.log_name + ": " + c.reason;
+  const std::string detail = "tavrin: " + std::string(c.log_name) + ": " + c.reason;
   EXPECT_EQ(fatal_detail(s), detail) << shown(s);
   EXPECT_TRUE(text_at(s, c.detail_row, 0, "tavrin: "));
   EXPECT_EQ(s.cell(c.detail_row, 0).colour, -1);
@@ -81,13 +79,13 @@ TEST_P(FatalMessage, StandsOnRow1InYellowAndRedWithTheReasonBelow) {
 INSTANTIATE_TEST_SUITE_P(
     Logs, FatalMessage,
     ::testing::Values(FatalCase{"missing_log", "nosuch.log", nullptr,
-                                texts::log_not_opened("NOSUCH.LOG"), 3, "NOSUCH.LOG",
+                                texts::log_not_opened("NOSUCH.LOG"), 3, "./nosuch.log",
                                 "No such file or directory"},
                       FatalCase{"empty_log", "log.log", "", std::string(texts::kNothingFound), 2,
-                                "LOG.LOG", "no article, mail, telegram or SIG header line in it"},
+                                "./log.log", "no article, mail, telegram or SIG header line in it"},
                       FatalCase{"log_without_records", "LOG.LOG",
                                 "Welcome to the host.\r\nBye.\r\n",
-                                std::string(texts::kNothingFound), 2, "LOG.LOG",
+                                std::string(texts::kNothingFound), 2, "./LOG.LOG",
                                 "no article, mail, telegram or SIG header line in it"}),
     [](const ::testing::TestParamInfo<FatalCase>& param_info) {
       return std::string(param_info.param.name);

@@ -356,14 +356,14 @@ const IoFault kIoFaults[] = {
      texts::log_not_opened("FAULT.LOG"),
      {},
      {},
-     "/FAULT.LOG: Input/output error"},
+     "./fault.log: Input/output error"},
     {"log_read_fails",
      "FAULT.LOG",
      false,
      texts::log_not_opened("FAULT.LOG"),
      {},
      {},
-     "/FAULT.LOG: Input/output error"},
+     "./fault.log: Input/output error"},
     {"id_file_open_fails",
      "FAULT.ID",
      true,
@@ -608,7 +608,7 @@ TEST(FailingCall, ALogCutShorterWhileItIsReadEndsTheRunWithItsMessage) {
   options.environment = with_faults("mmap:FAULT.LOG:cut:1000");
   run.session = std::make_unique<TerminalSession>(options);
   EXPECT_TRUE(ended_with_fatal(*run.session, run.dir, texts::log_not_opened("FAULT.LOG"),
-                               "/FAULT.LOG: cut shorter by another program while it was read"));
+                               "./fault.log: cut shorter by another program while it was read"));
 }
 
 // One of several logs cut shorter while its thread reads it (the fault library cuts it after

@@ -187,6 +187,27 @@ TEST(Language, TheTooSmallMessageFollowsTheLocalesLanguage) {
   }
 }
 
+// What the program says on standard error of its own (a line of the configuration it cannot
+// use, say), in the language of the help; the file's name and line stand as they are.
+TEST(Language, MessagesOnStandardErrorFollowTheLocalesLanguage) {
+  struct Case {
+    std::vector<std::string> environment;
+    std::string said;
+  };
+  const Case cases[] = {
+      {{}, "tavrin.cfg:1: no setting of that name; ignored"},
+      {{"LC_MESSAGES=ja_JP.UTF-8"}, "tavrin.cfg:1: この名前の設定はありません。読み飛ばします"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    RunDirectory dir;
+    auto session = started(dir, {"NO_SUCH_SETTING=1"}, c.environment);
+    EXPECT_NE(session->output().find(c.said), std::string::npos) << session->output();
+    session->press(Key::Escape);
+    EXPECT_TRUE(session->wait_exit().exited);
+  }
+}
+
 // The notices on the key-help line, in the language of the help.
 TEST(Language, TheNoticesFollowTheLocalesLanguage) {
   struct Case {

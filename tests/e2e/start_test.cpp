@@ -34,7 +34,7 @@ std::string plain_text(std::string_view bytes) {
   return out;
 }
 
-TEST(Start, WithoutArgumentWritesTheUsageTextWithStatus2AndRemovesDefaultWorkFiles) {
+TEST(Start, WithoutArgumentWritesTheUsageLineWithStatus2AndRemovesDefaultWorkFiles) {
   RunDirectory dir;
   dir.write("@TAVRIN@.TMP", "left from an earlier run");
   dir.write("@TAVRIN@.SIG", "left from an earlier run");
@@ -47,17 +47,11 @@ TEST(Start, WithoutArgumentWritesTheUsageTextWithStatus2AndRemovesDefaultWorkFil
   EXPECT_TRUE(modes_equal(session.modes_before(), session.modes_now()));
   EXPECT_EQ(plain_text(session.output()),
             std::string(texts::kUsage) + "Try 'tavrin --help' for more information.\n");
-  // On the screen: each text at column 0 of its row, which only holds if every newline
+  // On the screen: each line at column 0 of its row, which only holds if every newline
   // also went back to column 0.
-  EXPECT_TRUE(blank_from(s, 0));
-  EXPECT_TRUE(text_at(s, 1, 0, "Usage:ＤＯＳプロンプトから"));
-  EXPECT_TRUE(blank_from(s, 1, 26));
-  EXPECT_TRUE(text_at(s, 3, 0, "           A>TAVRIN < LOG FILE NAME >"));
-  EXPECT_TRUE(text_at(s, 5, 0, "      と打ち込みます。"));
-  EXPECT_TRUE(text_at(s, 8, 0, "            　　　 ☆"));
-  EXPECT_NE(s.row_text(8).find("LOG FILE NAME :１２文字以内"), std::string::npos) << shown(s);
-  EXPECT_TRUE(text_at(s, 9, 0, "Try 'tavrin --help' for more information."));
-  EXPECT_EQ(s.cursor().row, 10);
+  EXPECT_TRUE(text_at(s, 0, 0, "Usage: tavrin [OPTION]... LOG..."));
+  EXPECT_TRUE(text_at(s, 1, 0, "Try 'tavrin --help' for more information."));
+  EXPECT_EQ(s.cursor().row, 2);
   EXPECT_EQ(s.cursor().column, 0);
   EXPECT_FALSE(dir.exists("@TAVRIN@.TMP"));
   EXPECT_FALSE(dir.exists("@TAVRIN@.SIG"));

@@ -150,7 +150,7 @@ TEST(ReadingNoRegularFile, AFifoLogIsRefusedAndAFifoOrDeviceIdFileIsPassedOver) 
         << shown(session.screen());
     const std::string detail = fatal_detail(session.screen());
     EXPECT_TRUE(
-        detail.ends_with("/BBS0315.LOG: not a regular file, in which the viewer could go back"))
+        detail.ends_with(" ./bbs0315.log: not a regular file, in which the viewer could go back"))
         << shown(session.screen());
   }
   for (const bool fifo_id : {true, false}) {

@@ -9,7 +9,8 @@
 set -u
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
 command -v bash >/dev/null 2>&1 || { echo "bash is not installed: skipped"; exit 77; }
-binary=$1
+# The program built with the checks, or the one TAVRIN_E2E_PROGRAM names (an installed one).
+binary=${TAVRIN_E2E_PROGRAM:-$1}
 fixtures=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-tmux-XXXXXX")
 sock="tavrin-$name-$$"

@@ -228,7 +228,10 @@ static void* shim_mmap(void* address, size_t length, int protection, int flags, 
   char path[kText];
   Rule* r = rule_for_fd(Call::mmap, fd, path);
   if (r != nullptr && r->cut && !__atomic_exchange_n(&r->swapped, true, __ATOMIC_SEQ_CST)) {
-    truncate(path, static_cast<off_t>(r->argument));
+    // A cut that fails leaves the file whole: the test then sees no failure and says so.
+    if (truncate(path, static_cast<off_t>(r->argument)) != 0) {
+      __atomic_store_n(&r->swapped, false, __ATOMIC_SEQ_CST);
+    }
   }
   return mapped;
 }

@@ -6,7 +6,9 @@
 #      places looked in;
 #   2. a build for /usr staged with DESTDIR: /usr's files and /etc/tavrin.cfg under the
 #      staging directory and nowhere else, the staged program run on the sample log;
-#   3. the bash completion, loaded by bash-completion: options and logs of any case.
+#   3. the bash completion, loaded by bash-completion: options and logs of any case; the fish
+#      completion the same, and the zsh completion found by compinit (where they are
+#      installed).
 #   install_test.sh SOURCE_DIR
 # Exits 77 (skipped) without tmux or cmake, or when TAVRIN_SKIP_INSTALL_TEST is set.
 set -u
@@ -63,7 +65,8 @@ cp "$source/samples/SELV1220.LOG" "$source/samples/SELV.ID" "$work/logs/"
 telegram="@@ 電報 @@ }"
 mail="** MAIL ** }"
 installed=(bin/tavrin etc/tavrin.cfg share/man/man1/tavrin.1
-  share/bash-completion/completions/tavrin share/doc/tavrin/README.md share/doc/tavrin/LICENSE)
+  share/bash-completion/completions/tavrin share/zsh/vendor-completions/_tavrin
+  share/fish/vendor_completions.d/tavrin.fish share/doc/tavrin/README.md share/doc/tavrin/LICENSE)
 
 # 1. The default prefix, installed elsewhere at install time, as into ~/.local without root.
 prefix="$work/prefix"
@@ -75,8 +78,8 @@ if build "$work/build-prefix"; then
   check "nothing installed outside the prefix" "" \
     "$(grep -v "^$prefix/" "$work/build-prefix/install_manifest.txt")"
   check "no configuration in bin" no "$(exists "$prefix/bin/tavrin.cfg")"
-  check "the installed configuration puts the work files in /tmp" "TMP_DIR=/tmp/" \
-    "$(grep -a '^TMP_DIR' "$prefix/etc/tavrin.cfg" | tr -d '\r')"
+  check "the installed configuration leaves TMP_DIR and EDITOR to the user's environment" "" \
+    "$(grep -a '^TMP_DIR\|^EDITOR' "$prefix/etc/tavrin.cfg")"
   begins "the installed configuration is read" "$telegram" \
     "$(first_row one "$prefix/bin/tavrin" HOME="$work/nohome")"
   mkdir -p "$work/home/.config/tavrin"
@@ -166,6 +169,27 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
     "$(complete_words tavrin -- -)"
 else
   echo "bash-completion is not installed: the completion is not tried"
+fi
+if command -v fish >/dev/null 2>&1; then
+  fish_words() {  # fish_words LINE : what TAB offers, without the descriptions
+    (cd "$work/complete" && fish --no-config -c 'source $argv[1]; complete -C $argv[2]' \
+      "$source/completion/tavrin.fish" "$1" | cut -f1 | sort | paste -sd " ")
+  }
+  check "fish completion: options" "--export --help --version" "$(fish_words 'tavrin --')"
+  check "fish completion: the export's formats" "--export=jsonl --export=text" \
+    "$(fish_words 'tavrin --export=')"
+  check "fish completion: logs of any case and directories" "-d.log A.LOG b.log c.Log sub/" \
+    "$(fish_words 'tavrin ')"
+else
+  echo "fish is not installed: its completion is not tried"
+fi
+if command -v zsh >/dev/null 2>&1; then
+  check "zsh completion: compinit binds it to tavrin" "_tavrin" \
+    "$(zsh -fc 'fpath=("$1" $fpath); autoload -Uz compinit; compinit -u -d "$2"
+      print -r -- ${_comps[tavrin]}' zsh "$source/completion" "$work/zcompdump")"
+  check "zsh completion: it parses" "" "$(zsh -n "$source/completion/_tavrin" 2>&1)"
+else
+  echo "zsh is not installed: its completion is not tried"
 fi
 
 echo "install: $passed passed, $failed failed"

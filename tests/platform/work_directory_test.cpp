@@ -100,14 +100,32 @@ TEST(WorkDirectory, NothingWhereNoDirectoryCanBeMadeOrTmpDirIsOpenToOthers) {
   EXPECT_EQ(failure.error, ENOENT);
 }
 
-TEST(WorkDirectory, AUmaskThatTakesTheOwnersBitsAwayStillGivesMode0700) {
-  TempDir tmp;
-  const mode_t old = ::umask(0777);
-  FileFailure failure;
-  std::optional<WorkDirectory> work = WorkDirectory::create(tmp.prefix(), failure);
-  ::umask(old);
-  ASSERT_TRUE(work) << failure.text();
-  EXPECT_EQ(mode_of(work->path()), 0700u);
+// Whatever the umask, the run's directory is 0700 and its work files 0600, so that a user who
+// is not root can write a work file and read it back (root would pass over the missing bits).
+TEST(WorkDirectory, AnyUmaskStillGivesMode0700AndWorkFilesThatCanBeReadBack) {
+  for (const mode_t mask : {0022, 0077, 0277, 0477, 0777}) {
+    SCOPED_TRACE(mask);
+    TempDir tmp;
+    const mode_t old = ::umask(mask);
+    FileFailure failure;
+    std::optional<WorkDirectory> work = WorkDirectory::create(tmp.prefix(), failure);
+    std::optional<DosTextWriter> file;
+    if (work) file = work->create_file("@TAVRIN@.TMP", failure);
+    if (file) {
+      file->write("quote\n");
+      EXPECT_TRUE(file->close());
+    }
+    std::optional<DosTextReader> back;
+    if (file) back = work->open_file("@TAVRIN@.TMP", failure);
+    const mode_t during = ::umask(old);
+    EXPECT_EQ(during, mask) << "the umask was not given back";
+    ASSERT_TRUE(work) << failure.text();
+    ASSERT_TRUE(file) << failure.text();
+    ASSERT_TRUE(back) << failure.text();
+    EXPECT_EQ(back->read_piece(80).bytes, "quote\n");
+    EXPECT_EQ(mode_of(work->path()), 0700u);
+    EXPECT_EQ(mode_of(work->file("@TAVRIN@.TMP")), 0600u);
+  }
 }
 
 TEST(WorkDirectory, AWorkFileIsTheUsersAloneMadeAnewAndNeverALinksTarget) {

@@ -32,7 +32,10 @@ ArticleRecord article() {
   r.time = "21:05:33";
   r.sender_id = "ABC1234";
   r.handle = "\xC0\xDB\xB3";  // "ﾀﾛｳ"
-  r.title = std::string(kCGengo) + " \"quoted\" back\\slash";
+  // Named, not a temporary: g++ 12's optimiser takes the copy out of a temporary for one
+  // that reads past it (-Warray-bounds).
+  static const std::string title = std::string(kCGengo) + " \"quoted\" back\\slash";
+  r.title = title;
   r.extra = "(extra)";
   return r;
 }

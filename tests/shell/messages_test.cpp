@@ -29,10 +29,6 @@ TEST(Messages, ReadAsTheirTexts) {
   const std::string control_bytes =
       std::string(messages::kControlBytesBefore) + "%s" + std::string(messages::kControlBytesAfter);
   const TextCase cases[] = {
-      {"usage 1", messages::kUsage1, "\nUsage:ＤＯＳプロンプトから\n"},
-      {"usage 2", messages::kUsage2, "\n           A>TAVRIN < LOG FILE NAME >\n"},
-      {"usage 3", messages::kUsage3, "\n      と打ち込みます。\n\n"},
-      {"usage 4", messages::kUsage4, "\n            　　　 ☆ LOG FILE NAME :１２文字以内\n"},
       {"configuration missing", messages::kConfigMissing,
        "\n\n環境設定ﾌｧｲﾙ：TAVRIN.CFG が開けませんでした。\n\n"},
       {"fatal prompt", messages::kFatalPrompt, "TAVRIN >> "},
@@ -55,6 +51,22 @@ TEST(Messages, ReadAsTheirTexts) {
       {"mail marker", kMailMarker, "** MAIL **"},
       {"control bytes refused", control_bytes,
        "\n\n環境設定ﾌｧｲﾙ：%s に制御文字があるので、使えません。\n\n"},
+      {"not a terminal", messages::kNotATerminalJapanese,
+       "TAVRIN >> 標準入力と標準出力が端末ではありません。\n"},
+      {"terminfo lacks", messages::kTerminfoAfterJapanese,
+       "：TERM に端末の種類を設定してください（例: xterm-256color）。\n"},
+      {"dumb terminal", messages::kDumbTerminalJapanese,
+       "TAVRIN >> TERM=dumb ではカーソルを動かせません。TERM に端末の種類を設定してください"
+       "（例: xterm-256color）。\n"},
+      {"configuration looked for", messages::kConfigLookedForJapanese,
+       "tavrin: 設定ファイルがありません。次の順に探しました:\n"},
+      {"marks not kept", messages::kMarksNotKeptJapanese,
+       "（この実行の既読の記録は保存されません）"},
+      {"marks kept for the next run", messages::kMarksKeptForNextRunJapanese,
+       "：既読の記録ファイルが他のプログラムにロックされていました。この実行の既読の記録はここに"
+       "保存し、次の実行で取り込みます"},
+      {"history not kept", messages::kHistoryNotKeptJapanese,
+       "（この実行でプロンプトに入力したものは保存されません）"},
       {"being edited", kBeingEditedNotice.japanese,
        " は編集中です。終わるまでお待ちください。  [ESC]:やめる "},
   };
@@ -69,9 +81,6 @@ TEST(Messages, WidthsInBytes) {
   EXPECT_EQ(kTitleHelpLine.size(), 80u);
   EXPECT_EQ(kOneSigHelpLine.size(), 80u);
   EXPECT_EQ(messages::kLoadingMessage.size(), 27u);
-  // The usage text's full-width blanks are the Shift-JIS pair 0x81 0x40.
-  EXPECT_NE(messages::kUsage4.find("            \x81\x40\x81\x40\x81\x40 "),
-            std::string_view::npos);
 }
 
 }  // namespace

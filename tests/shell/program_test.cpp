@@ -65,10 +65,9 @@ TEST(Program, WithoutArgumentWritesOnlyTheUsageAsAnError) {
   Fixture f;
   f.environment.arguments.clear();
   EXPECT_EQ(run(f.environment, f.console, f.driver), kExitUsage);
-  std::string want = std::string(messages::kUsage1) + std::string(messages::kUsage2) +
-                     std::string(messages::kUsage3) + std::string(messages::kUsage4) +
-                     std::string(messages::kTryHelp);
-  EXPECT_EQ(f.console.errors(), want);
+  EXPECT_EQ(f.console.errors(),
+            "Usage: tavrin [OPTION]... LOG...\n"
+            "Try 'tavrin --help' for more information.\n");
   EXPECT_EQ(f.console.stream(), "");
   EXPECT_EQ(f.console.frames(), 0);
   EXPECT_EQ(f.console.saves(), 1);
@@ -96,6 +95,23 @@ TEST(Program, HelpAndVersionGoToStandardOutputAndDrawNothing) {
     EXPECT_EQ(f.console.stream(), text);
     EXPECT_EQ(f.console.errors(), "");
     EXPECT_EQ(f.console.frames(), 0);
+  }
+}
+
+// --help fits a terminal of 80 columns with the cursor after the text, begins with the usage
+// line a run without an argument writes, and names every exit status.
+TEST(Program, HelpFitsIn79ColumnsAndNamesEveryExitStatus) {
+  const std::string_view help = messages::kHelp;
+  EXPECT_TRUE(help.starts_with(messages::kUsageLine));
+  std::size_t start = 0;
+  while (start < help.size()) {
+    const std::size_t end = help.find('\n', start);
+    ASSERT_NE(end, std::string_view::npos);
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+    start = end + 1;
+  }
+  for (const char* status : {"0 ", "1 ", "2 ", "128+N"}) {
+    EXPECT_NE(help.find(status, help.find("Exit status")), std::string_view::npos) << status;
   }
 }
 
@@ -223,13 +239,15 @@ TEST(Program, ConfigurationFoundWhateverTheCaseOfItsName) {
   EXPECT_GT(f.console.frames(), 0);
 }
 
-TEST(Program, MissingLogIsFatalErrorOneWithItsNameInUpperCaseAndTheReason) {
+// The coded message names the log in upper case, as the banner does; the reason's line names
+// it as it was given.
+TEST(Program, MissingLogIsFatalErrorOneWithItsNameAndTheReason) {
   Fixture f;
   EXPECT_EQ(f.run_on("nosuch.log"), kExitFailure);
   std::string want = "\x1b[33m" + std::string(messages::kFatalPrompt) + "\x1b[0m\x1b[31m" +
                      std::string(messages::kFatal1Before) + "NOSUCH.LOG" +
                      std::string(messages::kFatal1After) + "\x1b[0m" +
-                     "tavrin: " + f.dir.file("NOSUCH.LOG") + ": No such file or directory\n";
+                     "tavrin: ./nosuch.log: No such file or directory\n";
   EXPECT_EQ(f.console.errors(), want);
   EXPECT_EQ(f.console.stream(), "");
   EXPECT_TRUE(f.console.finished());
@@ -247,8 +265,7 @@ TEST(Program, LogWithNothingIsFatalErrorFour) {
   EXPECT_EQ(f.run_on("EMPTY.LOG"), kExitFailure);
   std::string want = "\x1b[33m" + std::string(messages::kFatalPrompt) + "\x1b[0m\x1b[31m" +
                      std::string(messages::kFatal4) + "\x1b[0m" +
-                     "tavrin: " + f.dir.file("EMPTY.LOG") + ": " +
-                     std::string(messages::kNothingInLog) + "\n";
+                     "tavrin: ./EMPTY.LOG: " + std::string(messages::kNothingInLog) + "\n";
   EXPECT_EQ(f.console.errors(), want);
   // The banner and the loading message were shown before the message cleared them.
   ASSERT_GE(f.console.frame_history().size(), 2u);
@@ -341,6 +358,12 @@ TEST(Program, TheStateDirectoryAndTheHelpsLanguageComeFromTheEnvironment) {
   EXPECT_EQ(state_directory_of("relative", "/home/taro"), "/home/taro/.local/state/tavrin");
   EXPECT_EQ(state_directory_of("", ""), "");
   EXPECT_EQ(state_directory_of(nullptr, nullptr), "");
+
+  EXPECT_EQ(temporary_directory_of("/var/tmp"), "/var/tmp/");
+  EXPECT_EQ(temporary_directory_of("/run/user/1000/"), "/run/user/1000/");
+  EXPECT_EQ(temporary_directory_of("relative"), "/tmp/");
+  EXPECT_EQ(temporary_directory_of(""), "/tmp/");
+  EXPECT_EQ(temporary_directory_of(nullptr), "/tmp/");
 
   struct Case {
     const char* lc_all;

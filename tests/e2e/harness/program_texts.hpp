@@ -38,12 +38,8 @@ inline constexpr std::string_view kTakeBackAnswers = "   [Y]:はい/[他のキ�
 inline constexpr std::string_view kPlaceholderLine =
     "@@ 電報 @@ }----- --/--.--h TAVRIN>> ★ ログが１つもありません ★";
 
-// The usage text, every newline as the terminal gets it.
-inline constexpr std::string_view kUsage =
-    "\nUsage:ＤＯＳプロンプトから\n"
-    "\n           A>TAVRIN < LOG FILE NAME >\n"
-    "\n      と打ち込みます。\n\n"
-    "\n            　　　 ☆ LOG FILE NAME :１２文字以内\n";
+// The usage line of a run without an argument.
+inline constexpr std::string_view kUsage = "Usage: tavrin [OPTION]... LOG...\n";
 
 // A title-list row of plain ASCII fields, 80 cells.
 std::string title_line(std::string_view sig, std::string_view num, std::string_view date,

@@ -3,14 +3,26 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace tavrin::e2e {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The program built with the tests, or the one TAVRIN_E2E_PROGRAM names (an installed
+// package's, as its own tests run the suite against it).
+std::string program_under_test() {
+  const char* installed = std::getenv("TAVRIN_E2E_PROGRAM");
+  return installed != nullptr && installed[0] != '\0' ? installed : TAVRIN_BINARY;
+}
+
+}  // namespace
+
 RunDirectory::RunDirectory() {
-  fs::copy_file(TAVRIN_BINARY, program(), fs::copy_options::overwrite_existing);
+  fs::copy_file(program_under_test(), program(), fs::copy_options::overwrite_existing);
   fs::permissions(program(), fs::perms::owner_all, fs::perm_options::add);
   write_config({"; written for one end-to-end run"});
   // XDG_STATE_HOME of the run (terminal_session.hpp): there from the start, so that only the

@@ -20,8 +20,12 @@ std::string_view name_of(std::string_view entry) {
 std::vector<std::string> child_environment(const std::vector<std::string>& changes,
                                            const std::string& working_directory) {
   std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
-  // The read marks of a run stay in its own directory, never in the user's.
-  if (!working_directory.empty()) env.push_back("XDG_STATE_HOME=" + working_directory + "/state");
+  // The read marks of a run stay in its own directory, never in the user's, and so do its
+  // work files, unless its configuration names a TMP_DIR.
+  if (!working_directory.empty()) {
+    env.push_back("XDG_STATE_HOME=" + working_directory + "/state");
+    env.push_back("TMPDIR=" + working_directory);
+  }
   for (const std::string& change : changes) {
     std::erase_if(env, [&](const std::string& e) { return name_of(e) == name_of(change); });
     if (change.find('=') != std::string::npos) env.push_back(change);

@@ -116,8 +116,7 @@ std::string WriterRun::read(std::string_view name) const {
 }
 
 std::string WriterRun::quote_argument() const {
-  const std::string path = dir.work_file("@TAVRIN@.TMP");
-  return std::filesystem::path(path).lexically_relative(dir.path()).string();
+  return dir.work_file("@TAVRIN@.TMP");
 }
 
 bool title_list_back(const Emulator& screen) {

@@ -67,7 +67,7 @@ class WriterRun {
 
   std::string read(std::string_view name) const;
   // The quote file as the program names it to the editor and the decoder: inside the run's
-  // own directory, relative to the directory the run started in.
+  // own directory, made under $TMPDIR (the run directory, given as a full path).
   std::string quote_argument() const;
   const Emulator& screen() const { return session->screen(); }
 
