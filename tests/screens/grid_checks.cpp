@@ -26,7 +26,7 @@ std::string describe_row(const std::vector<std::uint16_t>& codes) {
 }  // namespace
 
 std::vector<std::uint16_t> row_codes(const TextScreen& screen, int y) {
-  const auto first = screen.codes.begin() + kColumns * y;
+  const auto first = screen.codes.begin() + screen.columns * y;
   return {first, first + kColumns};
 }
 
@@ -37,7 +37,7 @@ std::vector<std::uint16_t> codes_of(std::string_view sjis) {
 }
 
 TextAttr attr_at(const TextScreen& screen, int x, int y) {
-  return screen.attrs[static_cast<std::size_t>(kColumns * y + x)];
+  return screen.attrs[static_cast<std::size_t>(screen.columns * y + x)];
 }
 
 ::testing::AssertionResult row_shows(const TextScreen& screen, int y, std::string_view sjis) {
