@@ -195,10 +195,4 @@ inline constexpr std::string_view kHistoryNotKeptJapanese =
     "\xB9"
     "\x82\xF1\x81j";
 
-// The English or the Japanese form of a message, by the locale's language.
-inline constexpr std::string_view in_language(std::string_view english, std::string_view japanese,
-                                              bool in_japanese) {
-  return in_japanese ? japanese : english;
-}
-
 }  // namespace tavrin::messages

@@ -32,6 +32,7 @@
 #include "platform/file_names.hpp"
 #include "platform/signals.hpp"
 #include "platform/work_directory.hpp"
+#include "screens/command.hpp"
 #include "screens/notices.hpp"
 #include "screens/title_list.hpp"
 #include "shell/command_line.hpp"
@@ -70,18 +71,18 @@ struct RunState {
 bool terminal_usable(ConsolePort& console) {
   switch (console.kind()) {
     case TerminalKind::not_a_terminal:
-      console.write_error(messages::in_language(
-          messages::kNotATerminal, messages::kNotATerminalJapanese, console.japanese()));
+      console.write_error(in_language({messages::kNotATerminal, messages::kNotATerminalJapanese},
+                                      console.japanese()));
       return false;
     case TerminalKind::dumb:
       if (const std::string note = console.terminal_note(); !note.empty()) {
         console.write_error(
             std::string(messages::kTerminfoBefore) + note +
-            std::string(messages::in_language(
-                messages::kTerminfoAfter, messages::kTerminfoAfterJapanese, console.japanese())));
+            std::string(in_language({messages::kTerminfoAfter, messages::kTerminfoAfterJapanese},
+                                    console.japanese())));
       } else {
-        console.write_error(messages::in_language(
-            messages::kDumbTerminal, messages::kDumbTerminalJapanese, console.japanese()));
+        console.write_error(in_language({messages::kDumbTerminal, messages::kDumbTerminalJapanese},
+                                        console.japanese()));
       }
       return false;
     case TerminalKind::terminal:
@@ -127,8 +128,8 @@ bool read_first_config(RunState& run, ConsolePort& console, DriverPort& driver,
     tried.emplace_back(path, error);
   }
   std::string text(messages::kConfigMissing);
-  text += messages::in_language(messages::kConfigLookedFor, messages::kConfigLookedForJapanese,
-                                console.japanese());
+  text += in_language({messages::kConfigLookedFor, messages::kConfigLookedForJapanese},
+                      console.japanese());
   for (const auto& [path, error] : tried) {
     text += "  " + console.sjis_from_terminal(FileFailure{path, error, {}}.text());
     text += '\n';

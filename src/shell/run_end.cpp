@@ -7,6 +7,7 @@
 #include "console/colours.hpp"
 #include "console/console_modes.hpp"
 #include "platform/fatal_error.hpp"
+#include "screens/command.hpp"
 #include "shell/messages.hpp"
 
 namespace tavrin {
@@ -45,8 +46,8 @@ void write_unsaved_marks(ConsolePort& console, const std::vector<FileFailure>& f
   for (const FileFailure& failure : failures) {
     console.write_error(
         "tavrin: " + console.sjis_from_terminal(failure.text()) +
-        std::string(messages::in_language(messages::kMarksNotKept, messages::kMarksNotKeptJapanese,
-                                          console.japanese())) +
+        std::string(in_language({messages::kMarksNotKept, messages::kMarksNotKeptJapanese},
+                                console.japanese())) +
         "\n");
   }
 }
@@ -54,9 +55,9 @@ void write_unsaved_marks(ConsolePort& console, const std::vector<FileFailure>& f
 void write_kept_marks(ConsolePort& console, const std::vector<FileFailure>& kept) {
   for (const FileFailure& file : kept) {
     console.write_error("tavrin: " + console.sjis_from_terminal(file.path) +
-                        std::string(messages::in_language(messages::kMarksKeptForNextRun,
-                                                          messages::kMarksKeptForNextRunJapanese,
-                                                          console.japanese())) +
+                        std::string(in_language({messages::kMarksKeptForNextRun,
+                                                 messages::kMarksKeptForNextRunJapanese},
+                                                console.japanese())) +
                         "\n");
   }
 }
@@ -64,8 +65,8 @@ void write_kept_marks(ConsolePort& console, const std::vector<FileFailure>& kept
 void write_unsaved_history(ConsolePort& console, const FileFailure& failure) {
   console.write_error(
       "tavrin: " + console.sjis_from_terminal(failure.text()) +
-      std::string(messages::in_language(messages::kHistoryNotKept,
-                                        messages::kHistoryNotKeptJapanese, console.japanese())) +
+      std::string(in_language({messages::kHistoryNotKept, messages::kHistoryNotKeptJapanese},
+                              console.japanese())) +
       "\n");
 }
 
