@@ -170,11 +170,31 @@ bool PromptHistory::write_file() {
     trouble_ = failure;
     return false;
   }
+  // As the read marks: never in a directory others may change.
+  if (const char* why = state_directory_refusal(*directory); why != nullptr) {
+    std::string path = directory->prefix();
+    if (path.size() > 1 && path.back() == '/') path.pop_back();
+    trouble_ = FileFailure{path, 0, why};
+    return false;
+  }
   const std::string name(kHistoryFileName);
   std::optional<RequestLock> lock = RequestLock::open(directory->path_of(name), failure);
-  if (!lock || !lock->take(failure)) {
+  if (!lock) {
     trouble_ = failure;
     return false;
+  }
+  // The lock is never waited for: while another program holds it, the entries stay for the
+  // next one accepted, and the end of the run says what was not kept.
+  switch (lock->try_take(failure)) {
+    case RequestLock::Taken::yes:
+      break;
+    case RequestLock::Taken::busy:
+      trouble_ =
+          FileFailure{directory->path_of("." + name + ".lock"), 0, "locked by another program"};
+      return false;
+    case RequestLock::Taken::failed:
+      trouble_ = failure;
+      return false;
   }
   Entries entries;
   if (load(*directory, entries, failure) == Loaded::failed) {

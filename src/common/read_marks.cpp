@@ -295,15 +295,8 @@ std::optional<OpenDirectory> ReadMarks::open_directory(bool make, bool& missing)
     place_failure_ = failure;
     return std::nullopt;
   }
-  // Anyone who may rename its entries could put a file of theirs under a state file's name,
-  // or take the lock file away while it is held: the marks are kept for the run instead.
-  const struct stat& st = directory->status();
-  const char* why = nullptr;
-  if (st.st_uid != ::geteuid()) {
-    why = "another user owns this directory";
-  } else if (directory->others_can_write() && (st.st_mode & S_ISVTX) == 0) {
-    why = "others can write this directory and it has no sticky bit";
-  }
+  // A directory others may change: the marks are kept for the run instead.
+  const char* why = state_directory_refusal(*directory);
   if (why == nullptr) return directory;
   place_refused_ = true;
   std::string path = directory->prefix();

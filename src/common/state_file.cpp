@@ -1,5 +1,6 @@
 #include "common/state_file.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,6 +66,15 @@ bool read_state_bytes(int fd, std::string& bytes, off_t largest, FileFailure& fa
     bytes.append(buffer, static_cast<std::size_t>(n));
     if (bytes.size() > static_cast<std::size_t>(largest)) return false;
   }
+}
+
+const char* state_directory_refusal(const OpenDirectory& directory) {
+  const struct stat& st = directory.status();
+  if (st.st_uid != ::geteuid()) return "another user owns this directory";
+  if (directory.others_can_write() && (st.st_mode & S_ISVTX) == 0) {
+    return "others can write this directory and it has no sticky bit";
+  }
+  return nullptr;
 }
 
 }  // namespace tavrin

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/directory.hpp"
 #include "platform/file_failure.hpp"
 
 namespace tavrin {
@@ -23,5 +24,10 @@ std::optional<std::string> state_field(std::string_view field);
 // Every byte of an open file after bytes, at most largest of them: false, the error or the
 // reason in the failure, when it cannot be read or is larger.
 bool read_state_bytes(int fd, std::string& bytes, off_t largest, FileFailure& failure);
+
+// Why a state directory is not to be written in, null when it may be: anyone who may rename
+// its entries could put a file of theirs under a state file's name, or take a lock file away
+// while it is held.
+const char* state_directory_refusal(const OpenDirectory& directory);
 
 }  // namespace tavrin

@@ -1,6 +1,10 @@
 #include "common/prompt_history.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -101,6 +105,36 @@ TEST(PromptHistory, AFileNotUnderstoodIsLeftAsItIs) {
   nowhere.add("search", "word");
   EXPECT_EQ(nowhere.entries("search"), (std::vector<std::string>{"word"}));
   EXPECT_TRUE(nowhere.trouble());
+}
+
+// Another program's lock on the file is never waited for: the entry is the run's, the
+// trouble says why, and the next entry once the lock is free writes both.
+TEST(PromptHistory, ALockHeldElsewhereIsNotWaitedFor) {
+  TempDir dir;
+  write_file(dir.file(".history.lock"), "");
+  const int held = ::open(dir.file(".history.lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  PromptHistory history(dir.path());
+  history.add("search", "first");
+  ASSERT_TRUE(history.trouble());
+  EXPECT_EQ(history.trouble()->path, dir.file(".history.lock"));
+  EXPECT_FALSE(fs::exists(dir.file("history")));
+  ::close(held);
+  history.add("search", "second");
+  EXPECT_FALSE(history.trouble()) << history.trouble()->text();
+  EXPECT_EQ(entries_on_file(dir.file("history")), "search\tfirst\nsearch\tsecond\n");
+}
+
+// A state directory others may change is never written in, as the read marks' is not.
+TEST(PromptHistory, ADirectoryOthersMayChangeIsRefused) {
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  PromptHistory history(dir.path());
+  history.add("search", "word");
+  ASSERT_TRUE(history.trouble());
+  EXPECT_FALSE(fs::exists(dir.file("history")));
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
 }
 
 }  // namespace
