@@ -123,7 +123,7 @@ def main():
         if key not in pool_at:
             pool_at[key] = len(pool)
             pool.extend(units)
-        assert len(units) < 256 and len(pool) < (1 << 24)
+        assert len(units) <= 8 and len(pool) < (1 << 24)  # kMostUnits
         return len(units) << 24 | pool_at[key]
 
     def join_entry(text):

@@ -19,10 +19,21 @@ bool is_high_mark(char32_t u) {
 }
 
 // Folds character after character into a FoldedText, joining a voiced mark to what comes
-// before it where the normal form joins them.
+// before it where the normal form joins them. The units are written into room made ahead
+// (reserve() before each character), and the text is cut to them at the end (finish()).
 class Folder {
  public:
-  explicit Folder(FoldedText& out) : out_(out) {}
+  explicit Folder(FoldedText& out, std::size_t expected) : out_(out) { grow(expected); }
+
+  void reserve() {
+    if (size_ + table::kMostUnits + 1 > out_.units.size()) grow(out_.units.size() * 2);
+  }
+
+  // A unit of its own, which no mark joins.
+  void add_unit(char32_t unit, std::uint32_t begin, std::uint32_t end) {
+    last_join_ = 0;
+    put(unit, begin, end);
+  }
 
   void add(std::uint32_t fold, std::uint8_t join, std::uint32_t begin, std::uint32_t end) {
     if (join >= table::kVoicedMark) {
@@ -31,19 +42,33 @@ class Folder {
     }
     last_join_ = join;
     if (fold < table::kInlineLimit) {
-      push(static_cast<char32_t>(fold), begin, end);
+      put(static_cast<char32_t>(fold), begin, end);
       return;
     }
     const char32_t* units = table::kPool + (fold & (table::kInlineLimit - 1));
     for (std::uint32_t k = 0; k < fold >> 24; ++k)
-      push(units[k], begin, end);
+      put(units[k], begin, end);
+  }
+
+  void finish() {
+    out_.units.resize(size_);
+    out_.begins.resize(size_);
+    out_.ends.resize(size_);
   }
 
  private:
-  void push(char32_t unit, std::uint32_t begin, std::uint32_t end) {
-    out_.units.push_back(unit);
-    out_.begins.push_back(begin);
-    out_.ends.push_back(end);
+  void grow(std::size_t size) {
+    size = std::max<std::size_t>(size, 64);
+    out_.units.resize(size);
+    out_.begins.resize(size);
+    out_.ends.resize(size);
+  }
+
+  void put(char32_t unit, std::uint32_t begin, std::uint32_t end) {
+    out_.units[size_] = unit;
+    out_.begins[size_] = begin;
+    out_.ends[size_] = end;
+    ++size_;
   }
 
   void add_mark(std::uint32_t fold, bool voiced, std::uint32_t begin, std::uint32_t end) {
@@ -53,28 +78,32 @@ class Folder {
       const table::Composition& c = table::kCompositions[join];
       const char32_t joined = voiced ? c.voiced : c.semi_voiced;
       if (joined != 0) {
-        out_.units.back() = joined;
-        out_.ends.back() = end;
+        out_.units[size_ - 1] = joined;
+        out_.ends[size_ - 1] = end;
         return;
       }
     }
     // After marks of a higher class the mark goes before them; the characters they come from
     // then share their bytes, so that the places stay in order.
-    std::size_t at = out_.units.size();
+    std::size_t at = size_;
     while (at > 0 && is_high_mark(out_.units[at - 1]))
       --at;
-    if (at == out_.units.size()) {
-      push(static_cast<char32_t>(fold), begin, end);
-      return;
-    }
-    out_.units.insert(out_.units.begin() + static_cast<std::ptrdiff_t>(at),
-                      static_cast<char32_t>(fold));
-    out_.begins.insert(out_.begins.begin() + static_cast<std::ptrdiff_t>(at), out_.begins[at]);
-    out_.ends.insert(out_.ends.begin() + static_cast<std::ptrdiff_t>(at), end);
-    std::fill(out_.ends.begin() + static_cast<std::ptrdiff_t>(at), out_.ends.end(), end);
+    put(static_cast<char32_t>(fold), begin, end);
+    if (at + 1 == size_) return;
+    const auto last_to = [&](auto& units) {
+      std::rotate(units.begin() + static_cast<std::ptrdiff_t>(at),
+                  units.begin() + static_cast<std::ptrdiff_t>(size_ - 1),
+                  units.begin() + static_cast<std::ptrdiff_t>(size_));
+    };
+    last_to(out_.units);
+    last_to(out_.begins);
+    out_.begins[at] = out_.begins[at + 1];
+    std::fill(out_.ends.begin() + static_cast<std::ptrdiff_t>(at),
+              out_.ends.begin() + static_cast<std::ptrdiff_t>(size_), end);
   }
 
   FoldedText& out_;
+  std::size_t size_ = 0;
   std::uint8_t last_join_ = 0;
 };
 
@@ -91,10 +120,7 @@ FoldedText fold_text(std::string_view sjis, Folding folding) {
   if (sjis.size() >= std::numeric_limits<std::uint32_t>::max())
     throw std::length_error("text too long to fold");
   FoldedText out;
-  out.units.reserve(sjis.size());
-  out.begins.reserve(sjis.size());
-  out.ends.reserve(sjis.size());
-  Folder folder(out);
+  Folder folder(out, sjis.size() + table::kMostUnits + 1);
   const auto size = static_cast<std::uint32_t>(sjis.size());
   std::uint32_t pos = 0;
   while (pos < size) {
@@ -102,14 +128,13 @@ FoldedText fold_text(std::string_view sjis, Folding folding) {
     const bool pair = pos + 1 < size && is_lead_byte(b) &&
                       is_trail_byte(static_cast<std::uint8_t>(sjis[pos + 1]));
     const std::uint32_t end = pos + (pair ? 2 : 1);
+    folder.reserve();
     if (folding == Folding::off) {
       const char32_t unit =
           pair ? static_cast<char32_t>(b << 8 | static_cast<std::uint8_t>(sjis[pos + 1]))
           : b >= 'A' && b <= 'Z' ? static_cast<char32_t>(b - 'A' + 'a')
                                  : static_cast<char32_t>(b);
-      out.units.push_back(unit);
-      out.begins.push_back(pos);
-      out.ends.push_back(end);
+      folder.add_unit(unit, pos, end);
     } else {
       const std::size_t index = pair ? 256 + lead_index(b) * table::kTrails +
                                            trail_index(static_cast<std::uint8_t>(sjis[pos + 1]))
@@ -118,23 +143,26 @@ FoldedText fold_text(std::string_view sjis, Folding folding) {
     }
     pos = end;
   }
+  folder.finish();
   return out;
 }
 
 std::u32string fold_code_points(std::u32string_view text) {
   FoldedText out;
-  Folder folder(out);
+  Folder folder(out, text.size());
   const table::CodePointFold* const first = table::kCodePointFolds;
   const table::CodePointFold* const last = first + table::kCodePointFoldCount;
   for (const char32_t c : text) {
+    folder.reserve();
     const table::CodePointFold* at = std::lower_bound(
         first, last, c, [](const table::CodePointFold& f, char32_t v) { return f.code_point < v; });
     if (at != last && at->code_point == c) {
       folder.add(at->fold, at->join, 0, 0);
     } else {
-      folder.add(c, 0, 0, 0);
+      folder.add_unit(c, 0, 0);
     }
   }
+  folder.finish();
   return std::move(out.units);
 }
 

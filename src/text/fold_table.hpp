@@ -15,6 +15,8 @@ inline constexpr std::size_t kCharacters = 256 + kLeads * kTrails;
 // A fold: below 1 << 24 the one code unit itself; otherwise the count of units in the high 8
 // bits and where they begin in kPool in the low 24.
 inline constexpr std::uint32_t kInlineLimit = 1u << 24;
+// The most units one character folds to.
+inline constexpr std::size_t kMostUnits = 8;
 // A byte or pair that is no character folds to this plus its code, and so matches only itself.
 inline constexpr char32_t kNoCharacter = 0x110000;
 
