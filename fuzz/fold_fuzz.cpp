@@ -80,6 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const Folding folding : {Folding::on, Folding::off}) {
     const FoldedText folded = fold_text(haystack, folding);
     check_fold(haystack, folded, starts);
+    FoldedText again = fold_text(needle_text + haystack + needle_text, folding);
+    fold_text(haystack, folding, again);
+    check(again.units == folded.units && again.begins == folded.begins && again.ends == folded.ends,
+          "a fold into the room of another the same as a fold of its own");
     if (folding == Folding::on) {
       check(fold_code_points(folded.units) == folded.units, "a fold folded again stays");
       check(fold_code_points(fold_text(needle_text, folding).units) ==

@@ -23,7 +23,9 @@ bool is_high_mark(char32_t u) {
 // (reserve() before each character), and the text is cut to them at the end (finish()).
 class Folder {
  public:
-  explicit Folder(FoldedText& out, std::size_t expected) : out_(out) { grow(expected); }
+  explicit Folder(FoldedText& out, std::size_t expected) : out_(out) {
+    grow(std::max(expected, out.units.capacity()));
+  }
 
   void reserve() {
     if (size_ + table::kMostUnits + 1 > out_.units.size()) grow(out_.units.size() * 2);
@@ -117,9 +119,14 @@ std::size_t trail_index(std::uint8_t trail) {
 }  // namespace
 
 FoldedText fold_text(std::string_view sjis, Folding folding) {
+  FoldedText out;
+  fold_text(sjis, folding, out);
+  return out;
+}
+
+void fold_text(std::string_view sjis, Folding folding, FoldedText& out) {
   if (sjis.size() >= std::numeric_limits<std::uint32_t>::max())
     throw std::length_error("text too long to fold");
-  FoldedText out;
   Folder folder(out, sjis.size() + table::kMostUnits + 1);
   const auto size = static_cast<std::uint32_t>(sjis.size());
   std::uint32_t pos = 0;
@@ -144,7 +151,6 @@ FoldedText fold_text(std::string_view sjis, Folding folding) {
     pos = end;
   }
   folder.finish();
-  return out;
 }
 
 std::u32string fold_code_points(std::u32string_view text) {

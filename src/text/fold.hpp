@@ -43,6 +43,8 @@ struct FoldedText {
 // (a lead byte followed by a trail byte is one character, every other byte one by itself).
 // Texts of 4 GiB and more are refused (std::length_error).
 FoldedText fold_text(std::string_view sjis, Folding folding);
+// The same into a FoldedText whose room is used again: for many texts folded one after another.
+void fold_text(std::string_view sjis, Folding folding, FoldedText& into);
 
 // Unicode text folded as Shift-JIS text is: for text that comes as Unicode, and for what a fold
 // gave, which it leaves as it is. Code points that no Shift-JIS character folds to or from are
