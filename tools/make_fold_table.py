@@ -116,37 +116,38 @@ def main():
     compositions = [(0, 0)]
     composition_at = {}
 
-    def fold_entry(units):
+    def fold_entry(units, join):
+        """A fold and its join in one word (see fold_table.hpp)."""
+        assert all(u < 1 << 21 for u in units) and join < 256
         if len(units) == 1:
-            return units[0]
+            return join << 24 | units[0]
         key = tuple(units)
         if key not in pool_at:
             pool_at[key] = len(pool)
             pool.extend(units)
-        assert len(units) <= 8 and len(pool) < (1 << 24)  # kMostUnits
-        return len(units) << 24 | pool_at[key]
+        assert 2 <= len(units) <= 7 and len(pool) < (1 << 21)  # kMostUnits
+        return join << 24 | len(units) << 21 | pool_at[key]
 
     def join_entry(text):
         if text == VOICED or text == "\uff9e":
-            return "kVoicedMark"
+            return 0xFE  # kVoicedMark
         if text == SEMI_VOICED or text == "\uff9f":
-            return "kSemiVoicedMark"
+            return 0xFF  # kSemiVoicedMark
         j = joins(text)
         if j is None:
-            return "0"
+            return 0
         if j not in composition_at:
             composition_at[j] = len(compositions)
             compositions.append(j)
         assert len(compositions) < 0xF0
-        return str(composition_at[j])
+        return composition_at[j]
 
     high_marks = set()
-    folds, join_codes = [], []
+    folds = []
     outputs = set()
     for index, text, code in characters:
         if text is None:
             folds.append(NO_CHARACTER + code)
-            join_codes.append("0")
             continue
         folded = fold(text)
         assert folded, hex(code)
@@ -157,8 +158,7 @@ def main():
             if unicodedata.combining(c) and c not in (VOICED, SEMI_VOICED):
                 high_marks.add(ord(c))
                 assert unicodedata.combining(c) > unicodedata.combining(VOICED)
-        folds.append(fold_entry(units))
-        join_codes.append(join_entry(text))
+        folds.append(fold_entry(units, join_entry(text)))
 
     # Code points: every one a character decodes to, what they fold to, the JIS forms and the
     # marks. Only those that do not fold to themselves alone, or that a mark joins, are listed.
@@ -171,9 +171,9 @@ def main():
         assert fold(folded) == folded, hex(ord(c))
         outputs.update(folded)
         join = join_entry(c)
-        if folded == c and join == "0":
+        if folded == c and join == 0:
             continue
-        code_points.append((ord(c), fold_entry([ord(u) for u in folded]), join))
+        code_points.append((ord(c), fold_entry([ord(u) for u in folded], join)))
     assert outputs <= domain | outputs
 
     target = pathlib.Path(__file__).resolve().parent.parent / "src" / "text" / "fold_table.cpp"
@@ -188,15 +188,13 @@ def main():
 
     out.write("const std::uint32_t kCharacterFolds[kCharacters] = {\n")
     rows(folds, 8, lambda v: f"0x{v:X}")
-    out.write("};\n\nconst std::uint8_t kCharacterJoins[kCharacters] = {\n")
-    rows(join_codes, 12, lambda v: v)
     out.write("};\n\nconst char32_t kPool[] = {\n")
     rows(pool, 8, lambda v: f"0x{v:X}")
     out.write("};\n\nconst Composition kCompositions[] = {\n")
     rows(compositions, 4, lambda v: f"{{0x{v[0]:X}, 0x{v[1]:X}}}")
     out.write(f"}};\nconst std::size_t kCompositionCount = {len(compositions)};\n\n")
     out.write("const CodePointFold kCodePointFolds[] = {\n")
-    rows(code_points, 3, lambda v: f"{{0x{v[0]:X}, 0x{v[1]:X}, {v[2]}}}")
+    rows(code_points, 4, lambda v: f"{{0x{v[0]:X}, 0x{v[1]:X}}}")
     out.write(f"}};\nconst std::size_t kCodePointFoldCount = {len(code_points)};\n\n")
     out.write("const char32_t kHighMarks[] = {"
               + ", ".join(f"0x{m:X}" for m in sorted(high_marks)) + "};\n")

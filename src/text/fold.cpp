@@ -1,6 +1,7 @@
 #include "text/fold.hpp"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <stdexcept>
 
@@ -23,12 +24,12 @@ bool is_high_mark(char32_t u) {
 // (reserve() before each character), and the text is cut to them at the end (finish()).
 class Folder {
  public:
-  explicit Folder(FoldedText& out, std::size_t expected) : out_(out) {
+  Folder(FoldedText& out, std::size_t expected) : out_(out) {
     grow(std::max(expected, out.units.capacity()));
   }
 
   void reserve() {
-    if (size_ + table::kMostUnits + 1 > out_.units.size()) grow(out_.units.size() * 2);
+    if (size_ + table::kMostUnits + 1 > room_) grow(room_ * 2);
   }
 
   // A unit of its own, which no mark joins.
@@ -37,19 +38,26 @@ class Folder {
     put(unit, begin, end);
   }
 
-  void add(std::uint32_t fold, std::uint8_t join, std::uint32_t begin, std::uint32_t end) {
+  void add(std::uint32_t fold, std::uint32_t begin, std::uint32_t end) {
+    if (fold < table::kOneUnitLimit) {
+      add_unit(static_cast<char32_t>(fold), begin, end);
+      return;
+    }
+    const auto join = static_cast<std::uint8_t>(fold >> table::kJoinShift);
     if (join >= table::kVoicedMark) {
-      add_mark(fold, join == table::kVoicedMark, begin, end);
+      add_mark(static_cast<char32_t>(fold & table::kValueMask), join == table::kVoicedMark, begin,
+               end);
       return;
     }
     last_join_ = join;
-    if (fold < table::kInlineLimit) {
-      put(static_cast<char32_t>(fold), begin, end);
+    const std::uint32_t count = fold >> table::kCountShift & 7;
+    if (count == 0) {
+      put(static_cast<char32_t>(fold & table::kValueMask), begin, end);
       return;
     }
-    const char32_t* units = table::kPool + (fold & (table::kInlineLimit - 1));
-    for (std::uint32_t k = 0; k < fold >> 24; ++k)
-      put(units[k], begin, end);
+    const char32_t* pooled = table::kPool + (fold & table::kValueMask);
+    for (std::uint32_t k = 0; k < count; ++k)
+      put(pooled[k], begin, end);
   }
 
   void finish() {
@@ -59,61 +67,104 @@ class Folder {
   }
 
  private:
-  void grow(std::size_t size) {
-    size = std::max<std::size_t>(size, 64);
-    out_.units.resize(size);
-    out_.begins.resize(size);
-    out_.ends.resize(size);
+  void grow(std::size_t room) {
+    room_ = std::max<std::size_t>(room, 64);
+    out_.units.resize(room_);
+    out_.begins.resize(room_);
+    out_.ends.resize(room_);
+    units_ = out_.units.data();
+    begins_ = out_.begins.data();
+    ends_ = out_.ends.data();
   }
 
   void put(char32_t unit, std::uint32_t begin, std::uint32_t end) {
-    out_.units[size_] = unit;
-    out_.begins[size_] = begin;
-    out_.ends[size_] = end;
+    units_[size_] = unit;
+    begins_[size_] = begin;
+    ends_[size_] = end;
     ++size_;
   }
 
-  void add_mark(std::uint32_t fold, bool voiced, std::uint32_t begin, std::uint32_t end) {
+  void add_mark(char32_t mark, bool voiced, std::uint32_t begin, std::uint32_t end) {
     const std::uint8_t join = last_join_;
     last_join_ = 0;
     if (join != 0) {
       const table::Composition& c = table::kCompositions[join];
       const char32_t joined = voiced ? c.voiced : c.semi_voiced;
       if (joined != 0) {
-        out_.units[size_ - 1] = joined;
-        out_.ends[size_ - 1] = end;
+        units_[size_ - 1] = joined;
+        ends_[size_ - 1] = end;
         return;
       }
     }
     // After marks of a higher class the mark goes before them; the characters they come from
     // then share their bytes, so that the places stay in order.
     std::size_t at = size_;
-    while (at > 0 && is_high_mark(out_.units[at - 1]))
+    while (at > 0 && is_high_mark(units_[at - 1]))
       --at;
-    put(static_cast<char32_t>(fold), begin, end);
+    put(mark, begin, end);
     if (at + 1 == size_) return;
-    const auto last_to = [&](auto& units) {
-      std::rotate(units.begin() + static_cast<std::ptrdiff_t>(at),
-                  units.begin() + static_cast<std::ptrdiff_t>(size_ - 1),
-                  units.begin() + static_cast<std::ptrdiff_t>(size_));
-    };
-    last_to(out_.units);
-    last_to(out_.begins);
-    out_.begins[at] = out_.begins[at + 1];
-    std::fill(out_.ends.begin() + static_cast<std::ptrdiff_t>(at),
-              out_.ends.begin() + static_cast<std::ptrdiff_t>(size_), end);
+    std::rotate(units_ + at, units_ + size_ - 1, units_ + size_);
+    std::rotate(begins_ + at, begins_ + size_ - 1, begins_ + size_);
+    begins_[at] = begins_[at + 1];
+    std::fill(ends_ + at, ends_ + size_, end);
   }
 
   FoldedText& out_;
+  char32_t* units_ = nullptr;
+  std::uint32_t* begins_ = nullptr;
+  std::uint32_t* ends_ = nullptr;
+  std::size_t room_ = 0;
   std::size_t size_ = 0;
   std::uint8_t last_join_ = 0;
 };
 
-std::size_t lead_index(std::uint8_t lead) {
-  return lead < 0xA0 ? lead - 0x81u : lead - 0xC1u;
-}
-std::size_t trail_index(std::uint8_t trail) {
-  return trail < 0x7F ? trail - 0x40u : trail - 0x41u;
+// Where a character's entry stands among those of the pairs: the lead byte's row (a multiple of
+// the trail bytes' count) and the trail byte's column; kNone for a byte that cannot be one.
+constexpr std::uint16_t kNone = 0xFFFF;
+constexpr auto kLeadRows = [] {
+  std::array<std::uint16_t, 256> rows{};
+  for (unsigned b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    rows[b] =
+        !is_lead_byte(byte)
+            ? kNone
+            : static_cast<std::uint16_t>(256 + (b < 0xA0 ? b - 0x81 : b - 0xC1) * table::kTrails);
+  }
+  return rows;
+}();
+constexpr auto kTrailColumns = [] {
+  std::array<std::uint16_t, 256> columns{};
+  for (unsigned b = 0; b < 256; ++b) {
+    columns[b] = !is_trail_byte(static_cast<std::uint8_t>(b))
+                     ? kNone
+                     : static_cast<std::uint16_t>(b < 0x7F ? b - 0x40 : b - 0x41);
+  }
+  return columns;
+}();
+
+// The fold of every character of the text, walked from its start.
+template <Folding kFolding>
+void fold_characters(std::string_view sjis, Folder& folder) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(sjis.data());
+  const auto size = static_cast<std::uint32_t>(sjis.size());
+  std::uint32_t pos = 0;
+  while (pos < size) {
+    const std::uint8_t b = bytes[pos];
+    const std::uint8_t next = pos + 1 < size ? bytes[pos + 1] : 0;
+    const bool pair = kLeadRows[b] != kNone && kTrailColumns[next] != kNone;
+    const std::uint32_t end = pos + 1 + pair;
+    folder.reserve();
+    if constexpr (kFolding == Folding::off) {
+      const char32_t unit = pair                   ? static_cast<char32_t>(b << 8 | next)
+                            : b >= 'A' && b <= 'Z' ? static_cast<char32_t>(b - 'A' + 'a')
+                                                   : static_cast<char32_t>(b);
+      folder.add_unit(unit, pos, end);
+    } else {
+      const std::size_t index = pair ? std::size_t{kLeadRows[b]} + kTrailColumns[next] : b;
+      folder.add(table::kCharacterFolds[index], pos, end);
+    }
+    pos = end;
+  }
 }
 
 }  // namespace
@@ -128,27 +179,10 @@ void fold_text(std::string_view sjis, Folding folding, FoldedText& out) {
   if (sjis.size() >= std::numeric_limits<std::uint32_t>::max())
     throw std::length_error("text too long to fold");
   Folder folder(out, sjis.size() + table::kMostUnits + 1);
-  const auto size = static_cast<std::uint32_t>(sjis.size());
-  std::uint32_t pos = 0;
-  while (pos < size) {
-    const auto b = static_cast<std::uint8_t>(sjis[pos]);
-    const bool pair = pos + 1 < size && is_lead_byte(b) &&
-                      is_trail_byte(static_cast<std::uint8_t>(sjis[pos + 1]));
-    const std::uint32_t end = pos + (pair ? 2 : 1);
-    folder.reserve();
-    if (folding == Folding::off) {
-      const char32_t unit =
-          pair ? static_cast<char32_t>(b << 8 | static_cast<std::uint8_t>(sjis[pos + 1]))
-          : b >= 'A' && b <= 'Z' ? static_cast<char32_t>(b - 'A' + 'a')
-                                 : static_cast<char32_t>(b);
-      folder.add_unit(unit, pos, end);
-    } else {
-      const std::size_t index = pair ? 256 + lead_index(b) * table::kTrails +
-                                           trail_index(static_cast<std::uint8_t>(sjis[pos + 1]))
-                                     : b;
-      folder.add(table::kCharacterFolds[index], table::kCharacterJoins[index], pos, end);
-    }
-    pos = end;
+  if (folding == Folding::off) {
+    fold_characters<Folding::off>(sjis, folder);
+  } else {
+    fold_characters<Folding::on>(sjis, folder);
   }
   folder.finish();
 }
@@ -163,7 +197,7 @@ std::u32string fold_code_points(std::u32string_view text) {
     const table::CodePointFold* at = std::lower_bound(
         first, last, c, [](const table::CodePointFold& f, char32_t v) { return f.code_point < v; });
     if (at != last && at->code_point == c) {
-      folder.add(at->fold, at->join, 0, 0);
+      folder.add(at->fold, 0, 0);
     } else {
       folder.add_unit(c, 0, 0);
     }

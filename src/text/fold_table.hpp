@@ -12,17 +12,21 @@ inline constexpr std::size_t kLeads = 60;
 inline constexpr std::size_t kTrails = 188;
 inline constexpr std::size_t kCharacters = 256 + kLeads * kTrails;
 
-// A fold: below 1 << 24 the one code unit itself; otherwise the count of units in the high 8
-// bits and where they begin in kPool in the low 24.
-inline constexpr std::uint32_t kInlineLimit = 1u << 24;
-// The most units one character folds to.
-inline constexpr std::size_t kMostUnits = 8;
+// A character's fold and what a voiced mark after it does, in one word. The low 21 bits are
+// its one code unit, or, when bits 21-23 count its units (2 up to kMostUnits), where they
+// begin in kPool; the high 8 bits are its join.
+inline constexpr unsigned kCountShift = 21;
+inline constexpr unsigned kJoinShift = 24;
+inline constexpr std::uint32_t kValueMask = (1u << kCountShift) - 1;
+// Below this, a fold is one unit that no mark joins: most characters.
+inline constexpr std::uint32_t kOneUnitLimit = 1u << kCountShift;
+inline constexpr std::size_t kMostUnits = 7;
 // A byte or pair that is no character folds to this plus its code, and so matches only itself.
 inline constexpr char32_t kNoCharacter = 0x110000;
 
-// What a voiced or semi-voiced mark that follows a character does: 0, nothing; these two, the
-// character is such a mark; any other value, the mark joins the character's last unit, which
-// becomes kCompositions[value]'s unit (0 where that mark does not join it).
+// A join: 0, nothing; these two, the character is such a mark; any other value, the mark
+// joins the character's last unit, which becomes kCompositions[value]'s unit (0 where that
+// mark does not join it).
 inline constexpr std::uint8_t kVoicedMark = 0xFE;
 inline constexpr std::uint8_t kSemiVoicedMark = 0xFF;
 struct Composition {
@@ -34,11 +38,9 @@ struct Composition {
 struct CodePointFold {
   char32_t code_point;
   std::uint32_t fold;
-  std::uint8_t join;
 };
 
 extern const std::uint32_t kCharacterFolds[kCharacters];
-extern const std::uint8_t kCharacterJoins[kCharacters];
 extern const char32_t kPool[];
 extern const Composition kCompositions[];
 extern const std::size_t kCompositionCount;
