@@ -164,7 +164,7 @@ def main():
     # marks. Only those that do not fold to themselves alone, or that a mark joins, are listed.
     domain = {text for _, text, _ in characters if text is not None}
     domain |= outputs | set(VARIANTS) | {VOICED, SEMI_VOICED, "\uff9e", "\uff9f"}
-    domain |= {chr(c) for c in range(0x3041, 0x30FF)}
+    domain |= {chr(c) for c in range(0x3041, 0x3100)}
     code_points = []
     for c in sorted(domain):
         folded = fold(c)

@@ -178,6 +178,7 @@ FoldedText fold_text(std::string_view sjis, Folding folding) {
 void fold_text(std::string_view sjis, Folding folding, FoldedText& out) {
   if (sjis.size() >= std::numeric_limits<std::uint32_t>::max())
     throw std::length_error("text too long to fold");
+  out.folding = folding;
   Folder folder(out, sjis.size() + table::kMostUnits + 1);
   if (folding == Folding::off) {
     fold_characters<Folding::off>(sjis, folder);
@@ -210,6 +211,7 @@ FoldedNeedle::FoldedNeedle(std::string_view sjis, Folding folding)
     : units_(fold_text(sjis, folding).units), folding_(folding) {}
 
 std::optional<ByteRange> FoldedNeedle::find(const FoldedText& haystack, std::size_t from) const {
+  if (haystack.folding != folding_) throw std::invalid_argument("text folded otherwise");
   if (units_.empty()) return std::nullopt;
   // The units' places only grow, so the first unit of a character at or after `from` is found
   // by halving.

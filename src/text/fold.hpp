@@ -34,6 +34,7 @@ struct ByteRange {
 // the voiced mark that joins it give their one unit the bytes of both). A unit that comes from
 // no character stands for a byte or pair that is none, and matches only itself.
 struct FoldedText {
+  Folding folding = Folding::on;
   std::u32string units;
   std::vector<std::uint32_t> begins;
   std::vector<std::uint32_t> ends;
@@ -62,7 +63,8 @@ class FoldedNeedle {
 
   // The first place at or after the byte `from` where the text stands: the whole characters
   // its units come from. A match begins at a character's first byte and ends after a
-  // character's last, however many bytes the folding changed.
+  // character's last, however many bytes the folding changed. A text folded otherwise than
+  // the needle is refused (std::invalid_argument).
   std::optional<ByteRange> find(const FoldedText& haystack, std::size_t from = 0) const;
   std::optional<ByteRange> find(std::string_view haystack, std::size_t from = 0) const;
   // Every place, one after the other, none sharing a byte with another.

@@ -178,9 +178,11 @@ TEST(Fold, AMarkAfterMarksOfAHigherClassGoesBeforeThem) {
   EXPECT_EQ(find_in(text, "\xDE"), (ByteRange{0, 3}));
 }
 
-TEST(Fold, AnEmptyNeedleMatchesNothing) {
+TEST(Fold, AnEmptyNeedleMatchesNothingAndATextFoldedOtherwiseIsRefused) {
   EXPECT_EQ(find_in("abc", ""), std::nullopt);
   EXPECT_TRUE(FoldedNeedle("", Folding::on).find_all("abc").empty());
+  EXPECT_THROW(FoldedNeedle("a", Folding::on).find(fold_text("a", Folding::off)),
+               std::invalid_argument);
 }
 
 // Every character the tables know, against ICU's normal form of the same code points.
@@ -250,10 +252,21 @@ TEST(FoldTables, FoldCodePointsAsICUDoesAndLeaveAFoldAsItIs) {
           << testing::PrintToString(c);
     }
   }
-  for (const char32_t c : {U'\u301C', U'\u2212', U'\u2016', U'\u00AC', U'\u00A2', U'\u00A3',
-                           U'\u2014', U'\u3099', U'\u309A', U'\u30F7'}) {
-    EXPECT_EQ(fold_code_points(std::u32string(1, c)),
-              icu_fold::fold_code_points(std::u32string(1, c)));
+  // Every code point the tables fold, alone and with a mark after it.
+  for (char32_t c = 0; c < 0x10000; ++c) {
+    if (c >= 0xD800 && c < 0xE000) continue;
+    const std::u32string alone(1, c);
+    if (fold_code_points(alone) != alone) {
+      EXPECT_EQ(fold_code_points(alone), icu_fold::fold_code_points(alone))
+          << std::hex << static_cast<std::uint32_t>(c);
+    }
+    if ((c >= 0x3041 && c <= 0x30FF) || (c >= 0xFF66 && c <= 0xFF9F)) {
+      for (const char32_t mark : {U'\u3099', U'\u309A', U'\uFF9E', U'\uFF9F'}) {
+        const std::u32string pair = {c, mark};
+        EXPECT_EQ(fold_code_points(pair), icu_fold::fold_code_points(pair))
+            << std::hex << static_cast<std::uint32_t>(c);
+      }
+    }
   }
 }
 
