@@ -50,7 +50,7 @@ class Folder {
       return;
     }
     last_join_ = join;
-    const std::uint32_t count = fold >> table::kCountShift & 7;
+    const std::uint32_t count = (fold >> table::kCountShift) & 7;
     if (count == 0) {
       put(static_cast<char32_t>(fold & table::kValueMask), begin, end);
       return;

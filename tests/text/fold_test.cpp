@@ -87,11 +87,12 @@ TEST(Fold, TheVariantFormsOfOneCharacterAreOne) {
     EXPECT_EQ(fold_code_points(p[0]), fold_code_points(p[1]));
     EXPECT_EQ(fold_code_points(p[1]), fold_code_points(p[0]));
   }
-  // As Shift-JIS: the codes of a character in the NEC and IBM rows beside its first code.
+  // As Shift-JIS: the codes of a character in the NEC and IBM rows beside its first code (and
+  // the small Roman one, which is the same letter in the other case).
   const char* const twins[][3] = {
       {"\x81\xCA", "\xEE\xF9", "\xFA\x54"},  // ￢
       {"\x81\xE6", "\x87\x9A", "\xFA\x5B"},  // ∵
-      {"\x87\x54", "\xFA\x4A", "\xFA\x4A"},  // Ⅰ
+      {"\x87\x54", "\xEE\xEF", "\xFA\x40"},  // Ⅰ and twice ⅰ
   };
   for (const auto& t : twins) {
     for (const char* a : t) {

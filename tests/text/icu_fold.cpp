@@ -74,7 +74,8 @@ struct Decoder {
       if (iconv(cd, &in_at, &in_left, &out_at, &out_left) == static_cast<std::size_t>(-1) ||
           in_left != 0 || sizeof out - out_left != 4)
         continue;
-      codes[code] = static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+      codes[code] = static_cast<char32_t>(out[0]) | static_cast<char32_t>(out[1]) << 8 |
+                    static_cast<char32_t>(out[2]) << 16 | static_cast<char32_t>(out[3]) << 24;
     }
     iconv_close(cd);
   }
