@@ -54,10 +54,21 @@ void check_matches(std::string_view haystack, const FoldedNeedle& needle, std::s
     check(needle.find(folded, r.begin) == r, "a match found again from its start");
     check(needle.find(haystack.substr(r.begin, r.end - r.begin)).has_value(),
           "a match found in its own bytes");
+    const std::optional<ByteRange> back = needle.find_last(folded, r.begin + 1);
+    check(back && back->begin == r.begin, "a match found again backward from after its start");
     after = r.end;
   }
   const std::optional<ByteRange> first = needle.find(folded, from);
   check(!first || (first->begin >= from && starts[first->begin]), "found at or after the place");
+  const std::optional<ByteRange> last = needle.find_last(folded, from);
+  if (last) {
+    check(last->begin < from && starts[last->begin] && starts[last->end],
+          "found backward before the place");
+    const std::optional<ByteRange> later = needle.find(folded, last->begin + 1);
+    check(!later || later->begin >= from, "none later before the place");
+  } else {
+    check(!first || first == needle.find(folded, 0), "none before the place backward");
+  }
   if (from == 0) {
     check(places.empty() ? !first : first == places.front(), "the first match is the first of all");
   }

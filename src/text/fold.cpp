@@ -223,6 +223,18 @@ std::optional<ByteRange> FoldedNeedle::find(const FoldedText& haystack, std::siz
   return ByteRange{haystack.begins[at], haystack.ends[at + units_.size() - 1]};
 }
 
+std::optional<ByteRange> FoldedNeedle::find_last(const FoldedText& haystack,
+                                                 std::size_t before) const {
+  if (haystack.folding != folding_) throw std::invalid_argument("text folded otherwise");
+  const auto units_before = static_cast<std::size_t>(
+      std::lower_bound(haystack.begins.begin(), haystack.begins.end(), before) -
+      haystack.begins.begin());
+  if (units_.empty() || units_before == 0) return std::nullopt;
+  const std::size_t at = std::u32string_view(haystack.units).rfind(units_, units_before - 1);
+  if (at == std::u32string_view::npos) return std::nullopt;
+  return ByteRange{haystack.begins[at], haystack.ends[at + units_.size() - 1]};
+}
+
 std::optional<ByteRange> FoldedNeedle::find(std::string_view haystack, std::size_t from) const {
   if (units_.empty()) return std::nullopt;
   return find(fold_text(haystack, folding_), from);

@@ -67,6 +67,9 @@ class FoldedNeedle {
   // the needle is refused (std::invalid_argument).
   std::optional<ByteRange> find(const FoldedText& haystack, std::size_t from = 0) const;
   std::optional<ByteRange> find(std::string_view haystack, std::size_t from = 0) const;
+  // The last place that begins before the byte `before` (places may share bytes here, as
+  // a search backward from a match finds the one just before it).
+  std::optional<ByteRange> find_last(const FoldedText& haystack, std::size_t before) const;
   // Every place, one after the other, none sharing a byte with another.
   std::vector<ByteRange> find_all(const FoldedText& haystack) const;
   std::vector<ByteRange> find_all(std::string_view haystack) const;

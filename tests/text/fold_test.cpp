@@ -168,6 +168,24 @@ TEST(Fold, AMatchGivesTheOriginalBytesWhateverTheFoldingMadeOfThem) {
   }
 }
 
+TEST(Fold, BackwardTheLastPlaceThatBeginsBeforeAByte) {
+  // ｱｶﾞｶﾞ ｶﾞ, "aaa": the place before a joined pair's mark is the pair's; places may overlap.
+  const FoldedText text = fold_text("\xB1\xB6\xDE\xB6\xDE \xB6\xDE aaa", Folding::on);
+  const FoldedNeedle ga("\x82\xAA", Folding::on);  // が
+  const FoldedNeedle aa("AA", Folding::on);
+  const struct {
+    const FoldedNeedle& needle;
+    std::size_t before;
+    std::optional<ByteRange> at;
+  } cases[] = {
+      {ga, 100, ByteRange{6, 8}},  {ga, 6, ByteRange{3, 5}},   {ga, 4, ByteRange{3, 5}},
+      {ga, 3, ByteRange{1, 3}},    {ga, 1, std::nullopt},      {ga, 0, std::nullopt},
+      {aa, 12, ByteRange{10, 12}}, {aa, 10, ByteRange{9, 11}}, {aa, 9, std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.needle.find_last(text, c.before), c.at) << c.before;
+}
+
 TEST(Fold, AMarkAfterMarksOfAHigherClassGoesBeforeThem) {
   // ´ folds to a blank and the acute accent, which the voiced mark goes before; both
   // characters then count for the three units.
