@@ -210,6 +210,10 @@ std::u32string fold_code_points(std::u32string_view text) {
 FoldedNeedle::FoldedNeedle(std::string_view sjis, Folding folding)
     : units_(fold_text(sjis, folding).units), folding_(folding) {}
 
+FoldedNeedle FoldedNeedle::of_code_points(std::u32string_view text) {
+  return FoldedNeedle(fold_code_points(text), Folding::on);
+}
+
 std::optional<ByteRange> FoldedNeedle::find(const FoldedText& haystack, std::size_t from) const {
   if (haystack.folding != folding_) throw std::invalid_argument("text folded otherwise");
   if (units_.empty()) return std::nullopt;

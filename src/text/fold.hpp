@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tavrin {
@@ -56,6 +57,9 @@ std::u32string fold_code_points(std::u32string_view text);
 class FoldedNeedle {
  public:
   FoldedNeedle(std::string_view sjis, Folding folding);
+  // A text to look for that comes as Unicode (from the command line, say), folded: either form
+  // of a variant pair finds the one code Shift-JIS has for both.
+  static FoldedNeedle of_code_points(std::u32string_view text);
 
   bool empty() const { return units_.empty(); }
   Folding folding() const { return folding_; }
@@ -75,6 +79,9 @@ class FoldedNeedle {
   std::vector<ByteRange> find_all(std::string_view haystack) const;
 
  private:
+  FoldedNeedle(std::u32string units, Folding folding)
+      : units_(std::move(units)), folding_(folding) {}
+
   std::u32string units_;
   Folding folding_;
 };

@@ -76,16 +76,24 @@ TEST(Fold, TextsThatDifferInCaseWidthKanaOrMarksMatchEachOtherWhole) {
 }
 
 TEST(Fold, TheVariantFormsOfOneCharacterAreOne) {
-  // As Unicode: the JIS and the CP932 form of each pair.
-  const std::u32string pairs[][2] = {
-      {U"\u301C", U"\uFF5E"},  // 〜 ～
-      {U"\u2212", U"\uFF0D"},  // − －
-      {U"\u2016", U"\u2225"},  // ‖ ∥
-      {U"\u00AC", U"\uFFE2"},  // ¬ ￢
+  // As Unicode, the JIS and the CP932 form of each pair, looked for in the one code Shift-JIS
+  // has for both.
+  const struct {
+    std::u32string jis;
+    std::u32string cp932;
+    std::string sjis;
+  } pairs[] = {
+      {U"\u301C", U"\uFF5E", "\x81\x60"},  // 〜 ～
+      {U"\u2212", U"\uFF0D", "\x81\x7C"},  // − －
+      {U"\u2016", U"\u2225", "\x81\x61"},  // ‖ ∥
+      {U"\u00AC", U"\uFFE2", "\x81\xCA"},  // ¬ ￢
   };
   for (const auto& p : pairs) {
-    EXPECT_EQ(fold_code_points(p[0]), fold_code_points(p[1]));
-    EXPECT_EQ(fold_code_points(p[1]), fold_code_points(p[0]));
+    EXPECT_EQ(fold_code_points(p.jis), fold_code_points(p.cp932));
+    for (const std::u32string& form : {p.jis, p.cp932}) {
+      EXPECT_EQ(FoldedNeedle::of_code_points(form).find("x" + p.sjis), (ByteRange{1, 3}))
+          << testing::PrintToString(p.sjis);
+    }
   }
   // As Shift-JIS: the codes of a character in the NEC and IBM rows beside its first code (and
   // the small Roman one, which is the same letter in the other case).
