@@ -22,7 +22,6 @@
 #include "common/run_paths.hpp"
 #include "console/colours.hpp"
 #include "console/console_modes.hpp"
-#include "console/stream_codeset.hpp"
 #include "console/terminal_console.hpp"
 #include "index/record_identity.hpp"
 #include "index/record_list.hpp"
@@ -40,6 +39,7 @@
 #include "shell/messages.hpp"
 #include "shell/run_end.hpp"
 #include "text/sjis.hpp"
+#include "text/stream_codeset.hpp"
 
 namespace tavrin {
 
