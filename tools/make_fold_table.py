@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes src/text/fold_table.cpp: every Shift-JIS character folded for the search.
 
-A character is decoded as the console decodes it (the C library's CP932 converter, through
-iconv), its JIS form of the four variant pairs taken to CP932's (〜 to ～, − to －, ‖ to ∥,
+A character is decoded as the screen decodes it (the C library's CP932 converter, through
+iconv, and the old line-drawing codes of src/text/glyphs.cpp's own table), its JIS form of the four variant pairs taken to CP932's (〜 to ～, − to －, ‖ to ∥,
 ¬ to ￢, and ¢ £ — likewise), then put in compatibility normal form (NFKC), then katakana made
 hiragana, then its letters made lower case, in that order. What cannot be folded character by
 character is the voiced mark written apart (ｶﾞ, ﾊﾟ): the table says which characters a mark
@@ -11,11 +11,14 @@ that follows joins with, and what they become.
 Run it again when the folding changes: python3 tools/make_fold_table.py (it writes the file
 and formats it with clang-format).
 """
-import pathlib
-import subprocess
 import ctypes
 import ctypes.util
+import pathlib
+import re
+import subprocess
 import unicodedata
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
 
 VOICED, SEMI_VOICED = "\u3099", "\u309a"
 # The JIS forms of characters that CP932 decodes to other code points, and CP932's.
@@ -61,6 +64,17 @@ class Iconv:
         return chr(int.from_bytes(target.raw[:4], "little"))
 
 
+def line_drawing():
+    """The old machine's line-drawing codes, which no CP932 table has, as the screen shows them."""
+    source = (ROOT / "src" / "text" / "glyphs.cpp").read_text(encoding="utf-8")
+    table = source[source.index("kLineDrawing[] = {"):]
+    table = table[:table.index("};")]
+    codes = {int(code, 16): chr(int(point, 16))
+             for code, point in re.findall(r"\{0x([0-9A-F]{4}), U'\\u([0-9A-F]{4})'", table)}
+    assert len(codes) == 6, codes
+    return codes
+
+
 def kana(c):
     o = ord(c)
     if 0x30A1 <= o <= 0x30F6:
@@ -100,6 +114,7 @@ def joins(text):
 
 def main():
     iconv = Iconv()
+    drawn = line_drawing()
     characters = []  # (table index, text or None, the code)
     for b in range(256):
         is_lead = b in LEADS
@@ -108,8 +123,8 @@ def main():
     for li, lead in enumerate(LEADS):
         for ti, trail in enumerate(TRAILS):
             code = lead << 8 | trail
-            characters.append((256 + li * len(TRAILS) + ti, iconv.decode(bytes([lead, trail])),
-                               code))
+            text = drawn.get(code) or iconv.decode(bytes([lead, trail]))
+            characters.append((256 + li * len(TRAILS) + ti, text, code))
 
     pool = []
     pool_at = {}
@@ -176,10 +191,10 @@ def main():
         code_points.append((ord(c), fold_entry([ord(u) for u in folded], join)))
     assert outputs <= domain | outputs
 
-    target = pathlib.Path(__file__).resolve().parent.parent / "src" / "text" / "fold_table.cpp"
+    target = ROOT / "src" / "text" / "fold_table.cpp"
     out = open(target, "w", encoding="utf-8")
-    out.write("// Made by tools/make_fold_table.py from the C library's CP932 converter and the\n"
-              f"// Unicode {unicodedata.unidata_version} data; do not edit.\n")
+    out.write("// Made by tools/make_fold_table.py from the C library's CP932 converter, the screen's\n"
+              f"// line-drawing codes and the Unicode {unicodedata.unidata_version} data; do not edit.\n")
     out.write('#include "text/fold_table.hpp"\n\nnamespace tavrin::fold_table {\n\n')
 
     def rows(values, per_row, form):

@@ -101,6 +101,7 @@ TEST(Fold, TheVariantFormsOfOneCharacterAreOne) {
       {"\x81\xCA", "\xEE\xF9", "\xFA\x54"},  // ￢
       {"\x81\xE6", "\x87\x9A", "\xFA\x5B"},  // ∵
       {"\x87\x54", "\xEE\xEF", "\xFA\x40"},  // Ⅰ and twice ⅰ
+      {"\x84\x9F", "\x86\xA3", "\x84\x9F"},  // ─ and the old line-drawing code the screen shows so
   };
   for (const auto& t : twins) {
     for (const char* a : t) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "text/glyphs.hpp"
 #include "text/sjis.hpp"
 
 namespace tavrin::icu_fold {
@@ -54,9 +55,17 @@ const icu::Normalizer2& nfkc() {
   return *n;
 }
 
+// Every character as the screen decodes it: the C library's CP932 converter, and the box
+// drawing the screen shows for the old line-drawing codes that no CP932 table has.
 struct Decoder {
   std::vector<char32_t> codes = std::vector<char32_t>(65536, 0);
   Decoder() {
+    const Glyphs glyphs;
+    for (unsigned code = 0x8540; code <= 0x86FC; ++code) {
+      if (!is_trail_byte(static_cast<std::uint8_t>(code))) continue;
+      const char32_t c = glyphs.of_sjis(static_cast<std::uint16_t>(code)).code_point;
+      if (c >= 0x2500 && c < 0x2580) codes[code] = c;
+    }
     iconv_t cd = iconv_open("UCS-4LE", "CP932");
     for (unsigned code = 0; code < 65536; ++code) {
       const bool pair = code > 0xFF;
