@@ -1,7 +1,6 @@
 #include "text/fold.hpp"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <random>
 #include <stdexcept>
@@ -10,23 +9,15 @@
 
 #include "icu_fold.hpp"
 #include "text/sjis.hpp"
+#include "text/stream_codeset.hpp"
 
 namespace tavrin {
 namespace {
 
 // The Shift-JIS bytes of UTF-8 text, as a terminal's typing is converted.
 std::string sjis(std::string_view utf8) {
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  std::string in(utf8);
-  std::string out(in.size() * 2 + 2, '\0');
-  char* in_at = in.data();
-  char* out_at = out.data();
-  std::size_t in_left = in.size();
-  std::size_t out_left = out.size();
-  const std::size_t done = iconv(cd, &in_at, &in_left, &out_at, &out_left);
-  iconv_close(cd);
-  if (done == static_cast<std::size_t>(-1)) throw std::runtime_error("no CP932 for the text");
-  out.resize(out.size() - out_left);
+  std::string out;
+  if (!Recoder("CP932", "UTF-8").convert(utf8, out)) throw std::runtime_error("no CP932 for it");
   return out;
 }
 

@@ -1,6 +1,5 @@
 #include "icu_fold.hpp"
 
-#include <iconv.h>
 #include <unicode/bytestream.h>
 #include <unicode/edits.h>
 #include <unicode/normalizer2.h>
@@ -12,6 +11,7 @@
 
 #include "text/glyphs.hpp"
 #include "text/sjis.hpp"
+#include "text/stream_codeset.hpp"
 
 namespace tavrin::icu_fold {
 
@@ -66,27 +66,22 @@ struct Decoder {
       const char32_t c = glyphs.of_sjis(static_cast<std::uint16_t>(code)).code_point;
       if (c >= 0x2500 && c < 0x2580) codes[code] = c;
     }
-    iconv_t cd = iconv_open("UCS-4LE", "CP932");
+    Recoder from_sjis("UCS-4LE", "CP932");
     for (unsigned code = 0; code < 65536; ++code) {
       const bool pair = code > 0xFF;
       if (pair ? !is_lead_byte(static_cast<std::uint8_t>(code >> 8)) ||
                      !is_trail_byte(static_cast<std::uint8_t>(code))
                : is_lead_byte(static_cast<std::uint8_t>(code)))
         continue;
-      char in[2] = {static_cast<char>(pair ? code >> 8 : code), static_cast<char>(code)};
-      unsigned char out[16];
-      char* in_at = in;
-      char* out_at = reinterpret_cast<char*>(out);
-      std::size_t in_left = pair ? 2 : 1;
-      std::size_t out_left = sizeof out;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      if (iconv(cd, &in_at, &in_left, &out_at, &out_left) == static_cast<std::size_t>(-1) ||
-          in_left != 0 || sizeof out - out_left != 4)
+      const char bytes[2] = {static_cast<char>(pair ? code >> 8 : code), static_cast<char>(code)};
+      std::string out;
+      if (!from_sjis.convert(std::string_view(bytes, pair ? 2 : 1), out) || out.size() != 4)
         continue;
-      codes[code] = static_cast<char32_t>(out[0]) | static_cast<char32_t>(out[1]) << 8 |
-                    static_cast<char32_t>(out[2]) << 16 | static_cast<char32_t>(out[3]) << 24;
+      char32_t c = 0;
+      for (std::size_t k = 4; k-- > 0;)
+        c = c << 8 | static_cast<unsigned char>(out[k]);
+      codes[code] = c;
     }
-    iconv_close(cd);
   }
 };
 
