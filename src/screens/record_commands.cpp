@@ -35,14 +35,6 @@ Outcome ran(const CommandContext& c, const std::optional<ChildRun>& child) {
   return {.acted = true, .notice = child ? child_notice(*child, c.run.console) : std::string()};
 }
 
-// A writer that ran the editor on what it appended: the same, and the offer to take an
-// append back that the editor left as it was.
-Outcome edited(const CommandContext& c, const WriterSetup& setup,
-               const std::optional<ChildRun>& child) {
-  return {.acted = true,
-          .notice = child ? after_editor(c.run, setup, c.redraw, *child) : std::string()};
-}
-
 Outcome header_box(const CommandContext& c) {
   if (!record_of(c)) return {};
   show_header_box(c.run, c.entry, c.redraw);
