@@ -9,7 +9,7 @@ namespace tavrin {
 
 namespace {
 
-constexpr int kWidth = static_cast<int>(LineBuffer::kWidth);
+static_assert(LineBuffer::kWidth == kShownColumns);
 
 void fill_line(char* cells, std::string_view text) {
   std::memset(cells, ' ', LineBuffer::kWidth);
@@ -17,47 +17,9 @@ void fill_line(char* cells, std::string_view text) {
   cells[LineBuffer::kWidth] = '\0';
 }
 
-// A telegram's lines, which are not read from the log.
-constexpr std::string_view kTelegramLines[] = {{}, {}, kTelegramBanner};
-
 const std::string kBlankLine(LineBuffer::kWidth, ' ');
 
 }  // namespace
-
-void expand_article_line(std::string_view line, std::uint8_t tab_width, char* cells) {
-  std::memset(cells, ' ', LineBuffer::kWidth);
-  cells[LineBuffer::kWidth] = '\0';
-  int c = 0;
-  for (std::size_t i = 0; i < line.size() && i < LineBuffer::kWidth; ++i) {
-    const char b = line[i];
-    if (b == '\0') break;
-    if (b == '\t') {
-      if (tab_width == 0) continue;
-      c = (c / tab_width + 1) * tab_width;  // the blanks are there already
-    } else {
-      if (c < kWidth) cells[c] = b;
-      ++c;
-    }
-  }
-}
-
-void each_article_line(DosTextReader& log, const ArticleRecord& record, std::uint8_t tab_width,
-                       const std::function<bool(std::string_view cells)>& line) {
-  char cells[LineBuffer::kWidth + 1];
-  if (record_kind(record) == RecordKind::telegram) {
-    for (std::string_view text : kTelegramLines) {
-      fill_line(cells, text);
-      if (!line({cells, LineBuffer::kWidth})) return;
-    }
-    return;
-  }
-  seek_article(log, record);
-  ArticleText text(log);
-  while (const std::optional<std::string_view> read = text.next_line()) {
-    expand_article_line(*read, tab_width, cells);
-    if (!line({cells, LineBuffer::kWidth})) return;
-  }
-}
 
 int load_article_lines(DosTextReader& log, const ArticleRecord& record, std::uint8_t tab_width,
                        LineBuffer& lines) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/fatal_error.hpp"
 #include "text/prefix_match.hpp"
@@ -176,6 +177,41 @@ std::optional<std::string_view> ArticleText::next_line() {
     return std::nullopt;
   }
   return line;
+}
+
+void expand_article_line(std::string_view line, std::uint8_t tab_width, char* cells) {
+  std::memset(cells, ' ', kShownColumns);
+  cells[kShownColumns] = '\0';
+  std::size_t c = 0;
+  for (std::size_t i = 0; i < line.size() && i < kShownColumns; ++i) {
+    const char b = line[i];
+    if (b == '\0') break;
+    if (b == '\t') {
+      if (tab_width == 0) continue;
+      c = (c / tab_width + 1) * tab_width;  // the blanks are there already
+    } else {
+      if (c < kShownColumns) cells[c] = b;
+      ++c;
+    }
+  }
+}
+
+void each_article_line(DosTextReader& log, const ArticleRecord& record, std::uint8_t tab_width,
+                       const std::function<bool(std::string_view cells)>& line) {
+  char cells[kShownColumns + 1];
+  if (record_kind(record) == RecordKind::telegram) {
+    for (std::string_view text : kTelegramLines) {
+      expand_article_line(text, tab_width, cells);
+      if (!line({cells, kShownColumns})) return;
+    }
+    return;
+  }
+  seek_article(log, record);
+  ArticleText text(log);
+  while (const std::optional<std::string_view> read = text.next_line()) {
+    expand_article_line(*read, tab_width, cells);
+    if (!line({cells, kShownColumns})) return;
+  }
 }
 
 }  // namespace tavrin

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +13,22 @@
 namespace tavrin {
 
 inline constexpr std::size_t kArticlePiece = 80;
+
+// The cells of a line of an article as the viewer shows it.
+inline constexpr std::size_t kShownColumns = 80;
+
+// "                     ☆  　電　　報　　で　　す　　！  　☆                     "
+inline constexpr std::string_view kTelegramBanner =
+    "                     \x81\x99  \x81@\x93"
+    "d\x81@\x81@\x95\xF1\x81@\x81@\x82\xC5\x81@\x81@\x82\xB7\x81@\x81@\x81I  \x81@\x81\x99"
+    "                     ";
+// A telegram's lines as the viewer shows them: the log holds no text of it.
+inline constexpr std::string_view kTelegramLines[] = {{}, {}, kTelegramBanner};
+
+// One log line as the viewer shows it, into 80 cells and a NUL after them: TABs to the next
+// stop of the width (a width of 0 moves no column), what a stop pushes past the 80th cell
+// dropped, blanks after the end of the line or a NUL.
+void expand_article_line(std::string_view line, std::uint8_t tab_width, char* cells);
 
 // Whether a line of the log ends the article before it: the host's prompts and the next
 // listing's heading, tested in this order at the start of the line.
@@ -113,5 +131,11 @@ class ArticleText {
   DosTextReader& log_;
   bool ended_ = false;
 };
+
+// Every line of the record's text as the viewer shows it, its 80 cells, one after the other as
+// they are read from the log; each is valid during its call, and a call that returns false
+// ends the walk.
+void each_article_line(DosTextReader& log, const ArticleRecord& record, std::uint8_t tab_width,
+                       const std::function<bool(std::string_view cells)>& line);
 
 }  // namespace tavrin
