@@ -106,16 +106,16 @@ std::optional<TextSpot> ArticleSearch::in_text(DosTextReader& log, const Article
     }
     return line >= to.line;
   };
+  ArticleText text(log, record);
+  char cells[kShownColumns + 1];
   if (record_kind(record) == RecordKind::telegram) {
-    std::int64_t line = 0;
-    each_article_line(log, record, tab_width_,
-                      [&](std::string_view cells) { return !consider(line++, cells); });
+    for (std::int64_t line = 0; text.next_shown(tab_width_, cells); ++line) {
+      if (consider(line, std::string_view(cells, kShownColumns))) return found;
+    }
     return found;
   }
-  ArticleStretches stretches(log, record);
   std::int64_t first_line = 0;
-  char cells[kShownColumns + 1];
-  while (stretches.next(bytes_, first_line)) {
+  while (text.next_stretch(bytes_, first_line)) {
     PlacesToLookAt places(prefilter_.every_line, prefilter_.pair, prefilter_.tabs, bytes_,
                           log.vector_level());
     ArticlePieces pieces(bytes_);
