@@ -46,7 +46,7 @@ class ShownArticle {
   void note(std::int64_t line, std::int64_t position);
   void load(DosTextReader& log, std::int64_t first, std::uint8_t tab_width, LineBuffer& buffer);
 
-  bool telegram_ = false;
+  RecordKind kind_ = RecordKind::sig_article;
   std::int64_t count_ = 0;
   // notes_[i]: where line i * spacing_ begins.
   std::vector<std::int64_t> notes_;
