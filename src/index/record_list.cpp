@@ -159,27 +159,19 @@ void resolve_handles_of_logs(std::vector<ArticleIndex>& logs,
   for (std::size_t first = 0; first < logs.size(); ++first) {
     if (done[first]) continue;
     const std::string& id_file = id_files[first];
-    std::unordered_map<std::string, std::string> handles;
-    ArticleIndex senders;
+    const auto sharing = [&](std::size_t log) { return !done[log] && id_files[log] == id_file; };
+    SenderHandles handles;
     for (std::size_t log = first; log < logs.size(); ++log) {
-      if (done[log] || id_files[log] != id_file) continue;
-      for (const ArticleRecord& record : logs[log].records) {
-        if (handles.try_emplace(record.sender_id.str()).second) {
-          ArticleRecord sender;
-          sender.sender_id = record.sender_id;
-          senders.records.push_back(std::move(sender));
-        }
-      }
+      if (!sharing(log)) continue;
+      for (const ArticleRecord& record : logs[log].records)
+        handles.add(record);
     }
-    senders.article_count = static_cast<int>(senders.records.size());
-    resolve_handles(senders, id_file);
-    for (ArticleRecord& sender : senders.records)
-      handles[sender.sender_id.str()] = sender.handle.str();
+    handles.look_up(id_file);
     for (std::size_t log = first; log < logs.size(); ++log) {
-      if (done[log] || id_files[log] != id_file) continue;
+      if (!sharing(log)) continue;
       done[log] = true;
       for (ArticleRecord& record : logs[log].records)
-        record.handle = handles[record.sender_id.str()];
+        handles.give(record);
     }
   }
 }
