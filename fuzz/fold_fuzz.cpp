@@ -3,14 +3,14 @@
 // in order; a fold folded again stays as it is; every match begins at a character's first byte
 // and ends after a character's last, the matches in order and none sharing a byte, each found
 // again from its own start and in its own bytes alone; without folding, the places are those
-// of the title list's and the viewer's search.
+// of the title list's and the viewer's search, forward and backward.
 #include <string>
 #include <vector>
 
 #include "fuzz_support.hpp"
-#include "screens/search.hpp"
 #include "text/fold.hpp"
 #include "text/sjis.hpp"
+#include "text/text_match.hpp"
 
 namespace tavrin::fuzz {
 namespace {
@@ -106,7 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Without folding, the search's own places, each as long as the text looked for.
-  const std::vector<ByteRange> off = FoldedNeedle(needle_text, Folding::off).find_all(haystack);
+  const FoldedNeedle off_needle(needle_text, Folding::off);
+  const std::optional<ByteRange> off_last =
+      off_needle.find_last(fold_text(haystack, Folding::off), from);
+  const std::optional<std::size_t> search_last = find_last_text(haystack, needle_text, 0, from);
+  check(off_last.has_value() == search_last.has_value() &&
+            (!off_last || off_last->begin == *search_last),
+        "the last place before the place the search finds");
+  const std::vector<ByteRange> off = off_needle.find_all(haystack);
   const std::vector<std::size_t> search = every_match(haystack, needle_text);
   check(off.size() == search.size(), "as many places as the search finds");
   for (std::size_t k = 0; k < off.size() && k < search.size(); ++k) {

@@ -10,6 +10,7 @@
 #include "icu_fold.hpp"
 #include "text/sjis.hpp"
 #include "text/stream_codeset.hpp"
+#include "text/text_match.hpp"
 
 namespace tavrin {
 namespace {
@@ -144,6 +145,11 @@ TEST(Fold, AMatchIsMadeOfWholeCharactersAndNeverStraddlesTwo) {
   for (const Case& c : cases) {
     EXPECT_EQ(FoldedNeedle(c.needle, Folding::on).find_all(c.haystack), c.on) << c.what;
     EXPECT_EQ(FoldedNeedle(c.needle, Folding::off).find_all(c.haystack), c.off) << c.what;
+    // Without folding, the places the search finds today.
+    std::vector<std::size_t> places;
+    for (const ByteRange& r : c.off)
+      places.push_back(r.begin);
+    EXPECT_EQ(every_match(c.haystack, c.needle), places) << c.what;
   }
 }
 
