@@ -4,6 +4,8 @@
 // before the runs). Prints one line of milliseconds a run for each, as ingest_bench does:
 // "value" the tables, "baseline" ICU, then "mib" the size folded.
 //   fold_bench FILE MIB ROUNDS
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,6 +33,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fold_bench FILE MIB ROUNDS\n");
     return 2;
   }
+  // The runs' large buffers stay with the process rather than going back to the kernel after
+  // each run, for both alike: the figure is the folding's, not the page faults'.
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   std::ifstream in(argv[1], std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   text.resize(std::min(text.size(), static_cast<std::size_t>(std::atoi(argv[2])) << 20));
