@@ -18,7 +18,8 @@ enum class Folding : std::uint8_t {
   // full-width digits and signs), kana (hiragana and katakana) and the voiced marks written
   // apart (ｶﾞ and ガ) ignored, and the forms CP932 and JIS give one character (〜 ～, − －,
   // ‖ ∥, ¬ ￢) taken as one: each character in compatibility normal form, then its katakana
-  // made hiragana, then its letters lower case.
+  // made hiragana, then its letters lower case. The full-width marks ゛ and ゜ are signs of
+  // their own in that form, a blank and a mark, and join no kana before them.
   on,
 };
 
