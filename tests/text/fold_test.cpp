@@ -105,9 +105,9 @@ TEST(Fold, TheVariantFormsOfOneCharacterAreOne) {
 
 TEST(Fold, CharactersThatOnlyLookAlikeStayApart) {
   const Pair pairs[] = {
-      {"か", "が"}, {"は", "ぱ"}, {"ば", "ぱ"},  {"ア", "ァ"},
-      {"ｶ", "ｶﾞ"},  {"ﾊﾞ", "ﾊﾟ"}, {"ﾜﾞ", "わﾞ"},  // ヷ has no hiragana; わ and the mark stay two
-      {"日", "曰"}, {"a", "@"},
+      {"か", "が"}, {"は", "ぱ"}, {"ば", "ぱ"},   {"ア", "ァ"},
+      {"ｶ", "ｶﾞ"},  {"ﾊﾞ", "ﾊﾟ"}, {"ﾜﾞ", "わﾞ"},   // ヷ has no hiragana; わ and the mark stay two
+      {"日", "曰"}, {"a", "@"},   {"が", "か゛"},  // the full-width mark is a sign of its own
   };
   for (const Pair& p : pairs) {
     EXPECT_EQ(find_in(sjis(p.b), sjis(p.a)), std::nullopt) << p.a << " in " << p.b;
