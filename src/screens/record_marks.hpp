@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/run_context.hpp"
+#include "index/record_view.hpp"
 #include "screens/command.hpp"
 
 namespace tavrin {
@@ -21,7 +22,9 @@ bool record_read(const RunContext& run, int record);
 // Marks the record read or not, and writes the marks at once; false when nothing changed.
 bool mark_record(RunContext& run, int record, bool read);
 // Marks every record read, with one write.
-void mark_all_read(RunContext& run, std::span<const int> records);
+void mark_all_read(RunContext& run, std::span<const RecordNumber> records);
+// The read column of a view of the run's records: the marks as they stand when it is drawn.
+ReadColumn read_column(const RunContext& run);
 
 // The next trouble of the read marks, on the key-help line until the next key; empty when
 // there is none.
