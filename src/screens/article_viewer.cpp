@@ -151,8 +151,7 @@ class Viewer final : public Screen {
     if (!marks_on(run_) || top_ + page_lines() < count()) {
       return {.acted = page_on(), .notice = marks_notice(run_)};
     }
-    const std::optional<NextUnread> next = next_unread(
-        records(), position(), [&](int at) { return view_.columns(record_at(at)).read; });
+    const std::optional<NextUnread> next = next_unread(view_, position());
     if (!next) return {.notice = help_line_notice(in_language(kLastUnread, run_.japanese))};
     show_record(record_at(next->position));
     moved();

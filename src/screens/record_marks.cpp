@@ -194,4 +194,9 @@ std::optional<NextUnread> next_unread(int count, int from,
   return std::nullopt;
 }
 
+std::optional<NextUnread> next_unread(const RecordView& view, int from) {
+  return next_unread(view.size(), from,
+                     [&](int at) { return view.columns(view.record_at(Position{at})).read; });
+}
+
 }  // namespace tavrin

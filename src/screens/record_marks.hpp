@@ -55,6 +55,8 @@ struct NextUnread {
 };
 std::optional<NextUnread> next_unread(int count, int from,
                                       const std::function<bool(int position)>& read);
+// The same over the records of a view, by its read column; from -1 the first unread one.
+std::optional<NextUnread> next_unread(const RecordView& view, int from);
 
 // " 未読の記事はほかにありません。"
 inline constexpr HelpText kNoOtherUnread = {

@@ -207,9 +207,7 @@ Outcome next_unread_record(const CommandContext& c) {
   if (!marks_on(c.run) || !c.selection.record) return {};
   const TitleList& list = c.state_of<TitleList>();
   const RecordView& shown = list.records();
-  const std::optional<NextUnread> next =
-      next_unread(shown.size(), list.position()->value,
-                  [&](int at) { return shown.columns(shown.record_at(Position{at})).read; });
+  const std::optional<NextUnread> next = next_unread(shown, list.position()->value);
   if (!next) return {.notice = help_line_notice(in_language(kNoOtherUnread, c.run.japanese))};
   return {.redraw = true,
           .show = shown.record_at(Position{next->position}),
