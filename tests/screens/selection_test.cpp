@@ -128,7 +128,9 @@ TEST(Selection, ARowGetsTheSelectionItAcceptsOfTheKindsItActsOn) {
     ran = 0;
     carry_out(row, run, screen, 0, [] {});
     ASSERT_EQ(ran, c.given ? 1 : 0);
-    if (c.given) EXPECT_EQ(given, *c.given);
+    if (c.given) {
+      EXPECT_EQ(given, *c.given);
+    }
   }
 }
 
