@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "common/line_buffer.hpp"
-#include "common/run_context.hpp"
 #include "index/record_view.hpp"
 #include "screens/command.hpp"
+#include "screens/run_context.hpp"
 
 namespace tavrin {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/run_context.hpp"
 #include "index/record_number.hpp"
+#include "screens/run_context.hpp"
 
 namespace tavrin {
 

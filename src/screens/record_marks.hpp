@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/run_context.hpp"
 #include "index/record_view.hpp"
 #include "screens/command.hpp"
+#include "screens/run_context.hpp"
 
 namespace tavrin {
 

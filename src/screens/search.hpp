@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/line_buffer.hpp"
-#include "common/run_context.hpp"
 #include "index/record_view.hpp"
+#include "screens/run_context.hpp"
 
 namespace tavrin {
 
