@@ -55,7 +55,11 @@ WriterSetup writer_setup(RunContext& run, const RunLog& log, const RedrawScreen&
       [&run, redraw](std::string_view name, const std::function<bool()>& taken) {
         return wait_while_edited(run, redraw, name, taken);
       },
-      run.console.codeset()};
+      run.console.codeset(),
+      [&run, redraw] { return ask_yes(run, redraw, kSameRequestQuestion); },
+      [&run](std::string_view name, const std::function<void()>& write) {
+        show_written_notice(run.screen, run.console, name, write);
+      }};
 }
 
 }  // namespace tavrin

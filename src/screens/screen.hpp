@@ -6,7 +6,7 @@
 #include "index/record_view.hpp"
 #include "screens/command.hpp"
 #include "screens/run_context.hpp"
-#include "screens/search.hpp"
+#include "text/text_match.hpp"
 
 namespace tavrin {
 

@@ -12,7 +12,6 @@
 #include "screens/banner.hpp"
 #include "screens/list_screen.hpp"
 #include "screens/notices.hpp"
-#include "screens/prompts.hpp"
 #include "screens/record_commands.hpp"
 #include "screens/record_marks.hpp"
 #include "screens/screen_commands.hpp"
@@ -195,8 +194,8 @@ Outcome toggle_mark(const CommandContext& c) {
 
 Outcome catch_up(const CommandContext& c) {
   if (!marks_on(c.run) || !c.selection.record) return {};
-  if (!ask_yes(c.run.screen, c.run.console, in_language(kCatchUpQuestion, c.run.japanese),
-               colour::kTitleListHelp, c.redraw)) {
+  if (!ask_yes(c.run, c.redraw, in_language(kCatchUpQuestion, c.run.japanese),
+               colour::kTitleListHelp)) {
     return {};
   }
   mark_all_read(c.run, c.state_of<TitleList>().records().records());

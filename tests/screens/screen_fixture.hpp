@@ -20,7 +20,9 @@
 namespace tavrin {
 
 // Everything a screen works with, headless: the grid and a scripted console, a log in a
-// temporary directory that the index's positions point into, and the run's files there.
+// temporary directory that the index's positions point into, and the run's files there: the
+// request files, the ID file, the SIG list's copy, and the work files in the run's own
+// directory inside it.
 class ScreenFixture {
  public:
   explicit ScreenFixture(const std::string& log_bytes = "", int rows = 25);
