@@ -1,6 +1,7 @@
 #include "common/config.hpp"
 
 #include <limits>
+#include <optional>
 
 #include "platform/dos_text.hpp"
 #include "text/prefix_match.hpp"
@@ -38,18 +39,19 @@ std::uint8_t tab_width_of(std::string_view value) {
   return static_cast<std::uint8_t>(width);
 }
 
-// MAX_RECORDS='s value: a count of decimal digits, blanks around it; anything else cuts
-// nothing (0), and a count too large for the index is no cut either.
-int max_records_of(std::string_view value) {
+// A count's value: decimal digits, blanks around them; nothing for anything else, or for a
+// count too large for an int. MAX_RECORDS= without one cuts nothing (0), MARKS_DAYS= without
+// one keeps its default.
+std::optional<int> count_of(std::string_view value) {
   const std::size_t first = value.find_first_not_of(' ');
-  if (first == std::string_view::npos) return 0;
+  if (first == std::string_view::npos) return std::nullopt;
   const std::size_t last = value.find_last_not_of(' ');
   const std::string_view digits = value.substr(first, last - first + 1);
   long long count = 0;
   for (const char c : digits) {
-    if (c < '0' || c > '9') return 0;
+    if (c < '0' || c > '9') return std::nullopt;
     count = count * 10 + (c - '0');
-    if (count > std::numeric_limits<int>::max()) return 0;
+    if (count > std::numeric_limits<int>::max()) return std::nullopt;
   }
   return static_cast<int>(count);
 }
@@ -128,11 +130,18 @@ bool apply_config_line(Config& config, std::string_view line, std::string_view s
     if (prefix_match(value_at(line, 10), "ON")) config.alternate_screen = true;
     if (prefix_match(value_at(line, 10), "OFF")) config.alternate_screen = false;
   }
-  if (key("MAX_RECORDS=")) config.max_records = max_records_of(value_at(line, 12));
+  if (key("MAX_RECORDS=")) config.max_records = count_of(value_at(line, 12)).value_or(0);
   if (key("MARKS=")) {
     const std::string_view v = value_at(line, 6);
     if (prefix_match(v, "OFF")) config.marks = false;
     if (prefix_match(v, "ON")) config.marks = true;
+  }
+  if (key("RESOLVE=")) {
+    if (prefix_match(value_at(line, 8), "ON")) config.resolve = true;
+    if (prefix_match(value_at(line, 8), "OFF")) config.resolve = false;
+  }
+  if (key("MARKS_DAYS=")) {
+    config.marks_days = count_of(value_at(line, 11)).value_or(Config{}.marks_days);
   }
   return used;
 }

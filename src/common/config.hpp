@@ -44,6 +44,11 @@ struct Config {
   bool marks = true;
   // MAX_RECORDS=N: each log yields at most its first N records; 0 (unset) yields every one.
   int max_records = 0;
+  // RESOLVE=OFF: X leaves the bar on the record it marked; on, the bar goes on to the next.
+  bool resolve = true;
+  // MARKS_DAYS=N: the marks of records dated more than N days ago are left out when a state
+  // file is written again; 0 keeps every mark.
+  int marks_days = 400;
 };
 
 inline constexpr std::size_t kLOptCapacity = 4;

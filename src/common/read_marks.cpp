@@ -275,6 +275,74 @@ int take_marks(std::string bytes, MarkLines& lines) {
 
 }  // namespace
 
+namespace {
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+long day_number(int year, int month, int day) {
+  const int y = month <= 2 ? year - 1 : year;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int year_of_era = y - era * 400;
+  const int day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return static_cast<long>(era) * 146097 + day_of_era - 719468;
+}
+
+}  // namespace
+
+std::optional<long> record_day(std::string_view date, int this_year) {
+  if (date.size() != 8 || date[2] != '/' || date[5] != '/') return std::nullopt;
+  int parts[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const char tens = date[static_cast<std::size_t>(i) * 3];
+    const char ones = date[static_cast<std::size_t>(i) * 3 + 1];
+    if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return std::nullopt;
+    parts[i] = (tens - '0') * 10 + (ones - '0');
+  }
+  if (parts[1] < 1 || parts[1] > 12 || parts[2] < 1 || parts[2] > 31) return std::nullopt;
+  int year = this_year - this_year % 100 + parts[0];
+  if (year > this_year + 10) year -= 100;
+  if (year <= this_year - 90) year += 100;
+  return day_number(year, parts[1], parts[2]);
+}
+
+ReadMarks::ReadMarks(std::string directory, MarksLifetime lifetime)
+    : directory_(std::move(directory)),
+      days_(lifetime.days),
+      today_(day_number(lifetime.today.year, lifetime.today.month, lifetime.today.day)),
+      this_year_(lifetime.today.year) {}
+
+std::optional<long> ReadMarks::day_of(std::string_view line) const {
+  const std::size_t number = line.find('\t');
+  const std::size_t date = number == std::string_view::npos ? number : line.find('\t', number + 1);
+  if (date == std::string_view::npos) return std::nullopt;
+  return record_day(line.substr(date + 1, 8), this_year_);
+}
+
+std::string ReadMarks::lasting(const std::string& body) const {
+  const auto each_line = [&](auto&& take) {
+    for (std::size_t at = 0; at < body.size();) {
+      const std::size_t lf = body.find('\n', at);
+      const std::size_t end = lf == std::string::npos ? body.size() : lf + 1;
+      take(std::string_view(body.data() + at, end - at));
+      at = end;
+    }
+  };
+  std::optional<long> newest;
+  each_line([&](std::string_view line) {
+    if (const std::optional<long> day = day_of(line); day && (!newest || *day > *newest))
+      newest = day;
+  });
+  if (!newest) return body;
+  const long first_kept = std::min(*newest, today_) - days_;
+  std::string kept;
+  kept.reserve(body.size());
+  each_line([&](std::string_view line) {
+    const std::optional<long> day = day_of(line);
+    if (!day || *day >= first_kept) kept += line;
+  });
+  return kept;
+}
+
 bool ReadMarks::Stamp::operator==(const Stamp& o) const {
   return device == o.device && inode == o.inode && size == o.size &&
          modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
@@ -542,10 +610,13 @@ bool ReadMarks::write(File& file) {
       body += '\n';
     }
   }
+  // The file leaves out the marks of records too old to keep; the run keeps them all.
+  const std::string written = days_ > 0 ? lasting(body) : std::string();
+  const std::string& text = days_ > 0 ? written : body;
   const bool replaced = replace_file(
       *directory, file.name, 0600,
       [&](int fd, FileFailure& why) {
-        if (write_all(fd, kHeadingLine) && write_all(fd, body)) return true;
+        if (write_all(fd, kHeadingLine) && write_all(fd, text)) return true;
         why.error = errno;
         return false;
       },

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "index/record_identity.hpp"
+#include "platform/clock.hpp"
 #include "platform/directory.hpp"
 #include "platform/file_failure.hpp"
 
@@ -38,6 +39,20 @@ struct ParsedMarks {
   int bad_line = 0;  // 0 when every line was understood
 };
 ParsedMarks parse_marks(std::string_view bytes);
+
+// The day of a record's YY/MM/DD date, counted from 1970-01-01, its century the one that
+// puts it in the ninety years before this year or the ten after (a log tells of the past);
+// nothing for a field that is no such date.
+std::optional<long> record_day(std::string_view date, int this_year);
+
+// How long a state file keeps its marks: when it is written again, those of records dated
+// more than `days` days before the newest record it keeps are left out (before today, where
+// that record is dated later), so that the marks of a log of long ago last as those of
+// today's do; a line whose date is none stays. 0 keeps every one.
+struct MarksLifetime {
+  int days = 0;
+  LocalDateTime today;
+};
 
 // What went wrong with a state file, told once on the screen.
 struct MarksTrouble {
@@ -102,7 +117,8 @@ class ReadMarks {
   // directory: where the state files are, made when the first is written; empty when there
   // is no place for them. A directory that another user owns, or that others can write and
   // that has no sticky bit, is refused: the marks are kept for the run, and that is told once.
-  explicit ReadMarks(std::string directory) : directory_(std::move(directory)) {}
+  // The marks this run reads or sets stay for the run: a lifetime only thins what is written.
+  explicit ReadMarks(std::string directory, MarksLifetime lifetime = {});
 
   // Reads the state file of a base name now, if it has not been read yet, so that a trouble
   // with it is there to be told before any mark of it is asked for.
@@ -178,7 +194,15 @@ class ReadMarks {
   // forgotten, and the waiting files merged into them removed.
   static void settle(File& file, const OpenDirectory& directory);
 
+  // The day a line's record is dated; nothing for a date that is none.
+  std::optional<long> day_of(std::string_view line) const;
+  // The lines of a file's text (each with its LF) whose records are not too old to keep.
+  std::string lasting(const std::string& body) const;
+
   std::string directory_;
+  int days_ = 0;  // 0: every mark is kept
+  long today_ = 0;
+  int this_year_ = 0;
   std::unordered_map<std::string, File> files_;
   std::deque<MarksTrouble> troubles_;
   bool no_place_told_ = false;

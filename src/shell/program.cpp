@@ -329,7 +329,10 @@ Ending whole_run(RunState& run, ConsolePort& console, DriverPort& driver,
       [](std::string_view name) { return find_on_path(name).has_value(); });
   context.japanese = environment.japanese;
   if (!cut_notice.empty()) context.records_cut_at = run.config.max_records;
-  if (run.config.marks) run.marks.emplace(environment.state_directory);
+  if (run.config.marks) {
+    run.marks.emplace(environment.state_directory,
+                      MarksLifetime{run.config.marks_days, context.clock()});
+  }
   context.reread_changed_logs = [&run, &context, &names] {
     return reread_changed_logs(run, context, names);
   };

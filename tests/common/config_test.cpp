@@ -24,7 +24,8 @@ static std::string taro(int n) {
 static auto fields(const Config& c) {
   return std::tie(c.editor, c.editor_set, c.l_opt, c.up_dir, c.ex_dir, c.id_dir, c.tmp_path,
                   c.sig_list_path, c.bin_dir, c.handle, c.user1, c.user2, c.tab_width, c.teleg,
-                  c.res_open, c.edit_order_old, c.ambiguous_width, c.mouse, c.marks, c.max_records);
+                  c.res_open, c.edit_order_old, c.ambiguous_width, c.mouse, c.marks, c.max_records,
+                  c.resolve, c.marks_days);
 }
 
 static bool operator==(const Config& a, const Config& b) {
@@ -301,6 +302,18 @@ TEST(ReadConfig, EdgeCases) {
       {"MAX_RECORDS= with letters cuts nothing", dos_lines({"MAX_RECORDS=30x"}), [](Config&) {}},
       {"MAX_RECORDS= beyond an int cuts nothing", dos_lines({"MAX_RECORDS=99999999999"}),
        [](Config&) {}},
+      {"RESOLVE=OFF keeps the bar on a record X marks", dos_lines({"RESOLVE=OFF"}),
+       [](Config& c) { c.resolve = false; }},
+      {"the last RESOLVE= counts, and another value changes nothing",
+       dos_lines({"RESOLVE=OFF", "RESOLVE=ON", "RESOLVE=NO", "resolve=OFF"}), [](Config&) {}},
+      {"MARKS_DAYS= with blanks around its count", dos_lines({"MARKS_DAYS= 30 "}),
+       [](Config& c) { c.marks_days = 30; }},
+      {"MARKS_DAYS=0 keeps every mark", dos_lines({"MARKS_DAYS=0"}),
+       [](Config& c) { c.marks_days = 0; }},
+      {"MARKS_DAYS= that is no count keeps the default",
+       dos_lines({"MARKS_DAYS=-5", "MARKS_DAYS=", "MARKS_DAYS=1y", "MARKS_DAYS=99999999999"}),
+       [](Config&) {}},
+      {"MARKS_DAYS= is not MARKS=", dos_lines({"MARKS_DAYS=OFF"}), [](Config&) {}},
   };
   for (const ConfigCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -375,6 +376,87 @@ TEST_F(Marks, AStateFileOverTheCapIsToldAndLeftAlone) {
   run.save();
   EXPECT_EQ(std::filesystem::file_size(state_file()), kLargestMarksFile + 1);
   EXPECT_FALSE(run.take_trouble());
+}
+
+TEST(MarksFile, ARecordsDateIsItsDayNearestBeforeThisYear) {
+  struct Case {
+    const char* date;
+    int this_year;
+    std::optional<long> day;
+  };
+  const Case cases[] = {
+      {"70/01/01", 2027, 0},
+      {"00/03/01", 2027, 11017},  // 2000 is a leap year: 10957 + 31 + 29
+      {"95/03/14", 2027, 9203},
+      {"27/01/03", 2027, 20821},
+      {"37/12/31", 2027, 24836},   // ten years ahead is still this century
+      {"38/01/01", 2027, -11688},  // beyond that, the century before
+      {"95/03/14", 1996, 9203},
+      {"05/01/01", 1996, 12784},  // 2005: within the ten years after
+      {"95/13/01", 2027, std::nullopt},
+      {"95/03/00", 2027, std::nullopt},
+      {"9x/03/14", 2027, std::nullopt},
+      {"95-03-14", 2027, std::nullopt},
+      {"95/03/1", 2027, std::nullopt},
+      {"", 2027, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(record_day(c.date, c.this_year), c.day) << c.date << " in " << c.this_year;
+}
+
+// A state file written again leaves out the marks of records dated longer before its newest
+// record than the lifetime (before the run's day, where a record is dated later); the run
+// itself keeps them, and a line whose date is none stays.
+TEST_F(Marks, AWriteLeavesOutTheMarksOfRecordsTooOld) {
+  const auto dated = [](std::string date, int n) {
+    return RecordIdentity{"PROGRAM", "  " + std::to_string(n), std::move(date), "21:05:33",
+                          "ABC1234"};
+  };
+  const RecordIdentity undated = dated("", 1);
+  const RecordIdentity ancient = dated("80/01/01", 2);
+  const LocalDateTime today{.year = 2027, .month = 1, .day = 3};
+  struct Case {
+    const char* what;
+    int days;
+    std::vector<RecordIdentity> file;  // what the file holds before the run
+    RecordIdentity set;                // the run's mark, the newest
+    std::vector<RecordIdentity> written;
+  };
+  const Case cases[] = {
+      {"a log of long ago: counted from its newest record",
+       400,
+       {dated("94/02/06", 3), dated("94/02/07", 4), undated},
+       dated("95/03/14", 5),
+       {dated("94/02/07", 4), undated, dated("95/03/14", 5)}},
+      {"a record dated after today: counted from today",
+       400,
+       {dated("25/11/28", 3), dated("25/11/29", 4)},
+       dated("31/05/05", 5),
+       {dated("25/11/29", 4), dated("31/05/05", 5)}},
+      {"0 keeps every mark",
+       0,
+       {dated("94/02/06", 3), undated},
+       dated("26/12/31", 5),
+       {dated("94/02/06", 3), undated, dated("26/12/31", 5), ancient}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::create_directories(directory());
+    ::chmod(directory().c_str(), 0700);
+    write_file(state_file(), format_marks(c.file));
+    {
+      ReadMarks run(directory(), {.days = c.days, .today = today});
+      EXPECT_TRUE(run.is_read("BBS", c.file.front()));
+      EXPECT_TRUE(run.set_read("BBS", c.set, true));
+      ASSERT_TRUE(run.save());
+      EXPECT_TRUE(run.is_read("BBS", c.file.front())) << "the run keeps what it read";
+      EXPECT_TRUE(run.set_read("BBS", ancient, true));
+      ASSERT_TRUE(run.save());
+      EXPECT_TRUE(run.is_read("BBS", ancient)) << "nor loses an old one it set";
+    }
+    EXPECT_EQ(parse_marks(read_file(state_file())).records, c.written);
+    std::filesystem::remove(state_file());
+  }
 }
 
 TEST(MarkLinesTable, FindsEveryLineAddedAndNoOther) {
