@@ -29,6 +29,8 @@ class Viewer final : public Screen {
   RecordNumber shown() const { return idx_; }
 
   KeyMap keys() const override { return viewer_keys(); }
+  // X works on the read marks alone.
+  bool key_works(int key) const override { return marks_on(run_) || key != 'X'; }
   std::optional<RecordNumber> record() const override { return idx_; }
   const RecordView* view() const override { return &view_; }
   int entry_log() const override { return shown_record().log; }
@@ -258,6 +260,39 @@ const CommandRow kPageOn{
     &move<&Viewer::page_on>,
     TypeAhead::kept};
 
+// " 未読に戻しました。"
+constexpr HelpText kMarkedUnread = {
+    " Marked unread again.",
+    " \x96\xA2\x93\xC7\x82\xC9\x96\xDF\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
+    "B"};
+// " 既読にしました。"
+constexpr HelpText kMarkedRead = {" Marked read.",
+                                  " \x8A\xF9\x93\xC7\x82\xC9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
+                                  "B"};
+
+// The record shown, read since it was shown, unread again (or read again); the viewer stays
+// on it, and the key-help line says which it is now.
+Outcome toggle_shown_mark(const CommandContext& c) {
+  if (!marks_on(c.run) || !c.selection.record) return {};
+  const int record = c.selection.record->value;
+  const bool read = !record_read(c.run, record);
+  mark_record(c.run, record, read);
+  std::string notice = marks_notice(c.run);
+  if (notice.empty())
+    notice = help_line_notice(in_language(read ? kMarkedRead : kMarkedUnread, c.run.japanese));
+  return {.notice = std::move(notice)};
+}
+const CommandRow kToggleShownMark{
+    "toggle_shown_mark",
+    {"mark the record shown unread again, or read",
+     /* 表示中の記事を未読に戻す・既読にする */
+     "\x95\x5C\x8E\xA6\x92\x86\x82\xCC\x8BL\x8E\x96\x82\xF0\x96\xA2\x93\xC7\x82\xC9\x96"
+     "\xDF\x82\xB7\x81"
+     "E\x8A\xF9\x93\xC7\x82\xC9\x82\xB7\x82\xE9"},
+    RecordKinds::every,
+    Redraw::nothing,
+    &toggle_shown_mark};
+
 const CommandRow kPageOrUnread{
     "page_or_unread",
     {"the page after; at the article's end, the next unread record",
@@ -280,6 +315,7 @@ const KeyBinding kViewerKeys[] = {
     {'I', kIsh},
     {'S', kSaveRecord},
     {'|', kPipeRecord},
+    {'X', kToggleShownMark},
     {kKeyUp, kScrollUp},
     {kKeyDown, kScrollDown},
     {kKeyLeft, kPageBack},

@@ -185,11 +185,17 @@ Outcome leave_or_all(const CommandContext& c) {
   return {.redraw = true};
 }
 
+// The bar goes on to the next record after it (RESOLVE=OFF: it stays); on the last it stays.
 Outcome toggle_mark(const CommandContext& c) {
   if (!marks_on(c.run) || !c.selection.record) return {};
   const int record = c.selection.record->value;
   mark_record(c.run, record, !record_read(c.run, record));
-  return {.redraw = true, .notice = marks_notice(c.run)};
+  Outcome outcome{.redraw = true, .notice = marks_notice(c.run)};
+  const TitleList& list = c.state_of<TitleList>();
+  const int next = list.position()->value + 1;
+  if (c.run.config.resolve && next < list.records().size())
+    outcome.show = list.records().record_at(Position{next});
+  return outcome;
 }
 
 Outcome catch_up(const CommandContext& c) {
@@ -242,15 +248,14 @@ const CommandRow kLeaveOrAll{
     RecordKinds::every,
     Redraw::nothing,
     &leave_or_all};
-const CommandRow kToggleMark{
-    "toggle_mark",
-    {"mark the record read, or unread again",
-     /* 既読の印をつける・外す */ "\x8A\xF9\x93\xC7\x82\xCC\x88\xF3\x82\xF0\x82\xC2\x82\xAF\x82"
-                                  "\xE9\x81"
-                                  "E\x8AO\x82\xB7"},
-    RecordKinds::every,
-    Redraw::nothing,
-    &toggle_mark};
+const CommandRow kToggleMark{"toggle_mark",
+                             {"mark the record read, or unread again, and go on to the next",
+                              /* 既読の印をつける・外して次の記事へ */
+                              "\x8A\xF9\x93\xC7\x82\xCC\x88\xF3\x82\xF0\x82\xC2\x82\xAF\x82\xE9\x81"
+                              "E\x8AO\x82\xB5\x82\xC4\x8E\x9F\x82\xCC\x8BL\x8E\x96\x82\xD6"},
+                             RecordKinds::every,
+                             Redraw::nothing,
+                             &toggle_mark};
 const CommandRow kCatchUp{
     "catch_up",
     {"mark every record of the list read, after a question",

@@ -222,7 +222,8 @@ TEST_F(DailyReading, SpaceReadsThroughAnArticleIntoTheNextUnreadRecord) {
   auto session = start();
   const Emulator& s = session->screen();
   session->press(Key::Down);
-  session->type(U'X');
+  session->type(U'X');  // the bar goes on to record 2
+  session->press(Key::Up);
   session->press(Key::Up);
   session->press(Key::Enter);
   ASSERT_TRUE(shows_viewer(s)) << shown(s);
@@ -286,6 +287,97 @@ TEST_F(DailyReading, ThreadOrderKeepsTheBarAndOneSigsListGoesBackToEveryRecord) 
   EXPECT_TRUE(rows_are(s, {row_of(0), row_of(1, true), row_of(2), row_of(3, true)}));
   EXPECT_EQ(bar_row(s), 4) << "on record 3 still";
   leave(*session);
+}
+
+// X marks the record under the bar and the bar goes on to the next one, in every list of
+// records and in either order; on the last record, and with RESOLVE=OFF, it stays.
+TEST_F(DailyReading, XMovesTheBarOnToTheNextRecord) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> config;
+    bool one_sig;                   // the list of PROGRAM, from the SIG list
+    std::vector<char32_t> before;   // then these keys
+    int down;                       // and the bar down so many rows
+    std::vector<std::string> rows;  // the list after X
+    int bar;                        // the bar's row after X
+  };
+  const Case cases[] = {
+      {"every record", {}, false, {}, 0, {row_of(0, true), row_of(1), row_of(2), row_of(3)}, 2},
+      {"thread order: on to the reply",
+       {},
+       false,
+       {U'T'},
+       0,
+       {row_of(0, true), row_of(3, false, true), row_of(1), row_of(2)},
+       2},
+      {"one SIG's list", {}, true, {}, 1, {row_of(0), row_of(1, true), row_of(3)}, 3},
+      {"the last record: the bar stays",
+       {},
+       false,
+       {},
+       3,
+       {row_of(0), row_of(1), row_of(2), row_of(3, true)},
+       4},
+      {"RESOLVE=OFF: the bar stays",
+       {"RESOLVE=OFF"},
+       false,
+       {},
+       1,
+       {row_of(0), row_of(1, true), row_of(2), row_of(3)},
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_.marks_file("READ"));
+    dir_.write_config(c.config);
+    auto session = start();
+    const Emulator& s = session->screen();
+    if (c.one_sig) {
+      session->press(Key::Tab);
+      ASSERT_TRUE(shows_sig_list(s)) << shown(s);
+      session->type(U'L');
+      EXPECT_TRUE(text_at(s, 0, 52, "SIG:PROGRAM")) << shown(s);
+    }
+    for (char32_t key : c.before)
+      session->type(key);
+    ASSERT_TRUE(shows_title_list(s)) << shown(s);
+    for (int i = 0; i < c.down; ++i)
+      session->press(Key::Down);
+    session->type(U'X');
+    EXPECT_TRUE(rows_are(s, c.rows));
+    EXPECT_EQ(bar_row(s), c.bar) << shown(s);
+    EXPECT_TRUE(text_at(s, 24, 0, " [RET]:")) << "no notice\n" << help_row(s);
+    if (c.one_sig) session->press(Key::Escape);
+    leave(*session);
+  }
+}
+
+// In the viewer X takes the mark of the record shown off again, or puts it back, says which,
+// and the viewer stays where it is.
+TEST_F(DailyReading, XInTheViewerMarksTheRecordShownUnreadAgainAndStays) {
+  auto session = start();
+  const Emulator& s = session->screen();
+  session->press(Key::Enter);
+  ASSERT_TRUE(shows_viewer(s)) << shown(s);
+  session->type(U' ');
+  ASSERT_TRUE(text_at(s, 2, 0, "pointers 22")) << shown(s);
+  session->type(U'X');
+  EXPECT_TRUE(text_at(s, 24, 0, " Marked unread again.")) << help_row(s);
+  EXPECT_TRUE(text_at(s, 2, 0, "pointers 22")) << "the same page\n" << shown(s);
+  EXPECT_EQ(marks().find(mark_line(0)), std::string::npos) << marks();
+  session->press(Key::Escape);
+  ASSERT_TRUE(shows_title_list(s)) << shown(s);
+  EXPECT_TRUE(rows_are(s, {row_of(0), row_of(1), row_of(2), row_of(3)}));
+  EXPECT_EQ(bar_row(s), 1);
+
+  session->press(Key::Enter);
+  session->type(U'X');
+  session->type(U'X');
+  EXPECT_TRUE(text_at(s, 24, 0, " Marked read.")) << help_row(s);
+  session->press(Key::Escape);
+  EXPECT_TRUE(rows_are(s, {row_of(0, true), row_of(1), row_of(2), row_of(3)}));
+  leave(*session);
+  EXPECT_NE(marks().find("\n" + mark_line(0)), std::string::npos) << marks();
 }
 
 // Two runs at once, each marking its own records: every mark is kept.

@@ -90,6 +90,14 @@ TEST(HelpKeys, TheHelpListsTheReadMarksAndMouseKeysOnlyWhereTheyWork) {
       EXPECT_EQ(lists(titles, key), c.mouse) << key << "\n" << titles;
     EXPECT_TRUE(lists(titles, "T")) << "the other keys stay";
 
+    session->press(Key::Enter);
+    ASSERT_TRUE(shows_viewer(session->screen()));
+    const std::string viewer = help_text(*session);
+    EXPECT_EQ(lists(viewer, "X"), c.marks) << viewer;
+    EXPECT_TRUE(lists(viewer, "S")) << viewer;
+    session->press(Key::Escape);
+    ASSERT_TRUE(session->pump_until(shows_title_list));
+
     session->press(Key::Tab);
     ASSERT_TRUE(shows_sig_list(session->screen()));
     const std::string sigs = help_text(*session);

@@ -348,7 +348,7 @@ TEST(ViewArticle, KeysScrollPageAndStepOnRecordsOfEachLength) {
       {"PgUp as LEFT", 3, {R, R, kKeyRollDown}, 3, 22, 3},
       {"PgUp at line 0 as LEFT too", 1, {kKeyRollDown}, 0, 0, 1},
       {"SPACE without marks: the page after, then the next record", 2, {kKeySpace}, 3, 0, 1},
-      {"keys the viewer has no use for", 3, {'x', kKeyTab, kKeyF1, 'B'}, 3, 0, 0},
+      {"keys the viewer has no use for", 3, {'w', kKeyTab, kKeyF1, 'B'}, 3, 0, 0},
       {"the wheel down three lines", 3, {kKeyWheelDown, kKeyWheelDown}, 3, 6, 2},
       {"and up again", 3, {kKeyWheelDown, kKeyWheelUp}, 3, 0, 2},
       {"up on the first line", 3, {kKeyWheelUp}, 3, 0, 0},

@@ -74,6 +74,7 @@ class Reading : public ::testing::Test {
 };
 
 TEST_F(Reading, ARecordShownIsMarkedAndXTogglesTheMark) {
+  f_.config().resolve = false;  // the bar stays on the record X marks
   // The viewer on record 0 and back; X on record 1 twice; X on record 2.
   run({kKeyReturn, kKeyEsc, kKeyDown, 'X', 'x', kKeyDown, 'X'});
   const std::vector<TextScreen>& f = frames();
@@ -113,6 +114,7 @@ TEST_F(Reading, WithoutMarksTheListIsTheOldScreenAndTheirKeysDoNothing) {
 
 TEST_F(Reading, JGoesToTheNextUnreadRecordOnFromTheTop) {
   read_before({1, 3});
+  f_.config().resolve = false;  // the bar stays on the record X marks
   run({'J', 'J', 'X', 'J', 'X', 'J'});
   const std::vector<TextScreen>& f = frames();
   ASSERT_EQ(f.size(), 7u);
