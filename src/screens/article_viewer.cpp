@@ -31,6 +31,8 @@ class Viewer final : public Screen {
   KeyMap keys() const override { return viewer_keys(); }
   std::optional<RecordNumber> record() const override { return idx_; }
   const RecordView* view() const override { return &view_; }
+  // u works on the read marks alone.
+  bool key_works(int key) const override { return marks_on(run_) || key != 'u'; }
   int entry_log() const override { return shown_record().log; }
   TextAttr text_colour() const override { return colour::kArticleText; }
   TextAttr help_colour() const override { return colour::kViewerHelp; }
@@ -287,6 +289,7 @@ const KeyBinding kViewerKeys[] = {
     {kKeyRight, kPageOn},
     {kKeyRollUp, kPageOn},
     {kKeySpace, kPageOrUnread},
+    {'u', kTakeBackMarks},
     {kKeyWheelUp, kWheelUp},
     {kKeyWheelDown, kWheelDown},
     {'/',
