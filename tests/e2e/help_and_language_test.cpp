@@ -84,11 +84,19 @@ TEST(HelpKeys, TheHelpListsTheReadMarksAndMouseKeysOnlyWhereTheyWork) {
     RunDirectory dir;
     auto session = started(dir, c.config);
     const std::string titles = help_text(*session);
-    for (const char* key : {"X", "C", "J"})
+    for (const char* key : {"X", "C", "J", "u"})
       EXPECT_EQ(lists(titles, key), c.marks) << key << "\n" << titles;
     for (const char* key : {"Wheel up", "Wheel down", "Click"})
       EXPECT_EQ(lists(titles, key), c.mouse) << key << "\n" << titles;
     EXPECT_TRUE(lists(titles, "T")) << "the other keys stay";
+
+    session->press(Key::Enter);
+    ASSERT_TRUE(shows_viewer(session->screen()));
+    const std::string viewer = help_text(*session);
+    EXPECT_EQ(lists(viewer, "u"), c.marks) << viewer;
+    EXPECT_TRUE(lists(viewer, "Space")) << viewer;
+    session->press(Key::Escape);
+    ASSERT_TRUE(session->pump_until(shows_title_list));
 
     session->press(Key::Tab);
     ASSERT_TRUE(shows_sig_list(session->screen()));
