@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,22 +11,34 @@
 
 namespace tavrin {
 
-// The lock of the upload script file or the transfer request list, taken for one request: its
-// append and the editor run that follows. While another run holds it (its editor has the
-// file), the setup's wait says so until it is free; nothing comes back when the user gave up.
-// fatal_error(3) when the lock file cannot be opened.
-std::optional<RequestLock> hold_request_file(const WriterSetup& setup, const std::string& path);
+// One request of a kind: the request file it goes into, the text appended, and what the kind
+// does around the append. Every kind is written by write_request.
+struct Request {
+  const std::string& file;  // one of the setup's request files (its paths)
+  std::string text;         // its lines, each with its newline (written CR LF)
+  // A file that holds the text's first line already gets it again only after the setup's
+  // ask_again says yes; the file is let go while the question waits, so that no other run
+  // waits on it.
+  bool asks_before_repeating = false;
+  // The setup's show_written stands while the text goes in.
+  bool written_notice = false;
+  // With the file held, before the append: what else the request needs (a quote file), and
+  // what the text takes only now, added to it (a script's time stamp, the append's own).
+  std::function<void(std::string& text)> before_append = {};
+  // With the file held, after the append: the editor on what was appended, given the file's
+  // path as the editor is given it and the line the text begins on. None: the file is let go
+  // as soon as the text is in.
+  std::function<ChildRun(const std::string& file_path, std::int64_t first_line)> edit = {};
+};
 
-// Appends text under the lock and returns the line it begins on, and where its bytes went
-// when appended is given; fatal_error(3), saying what the file holds, when it cannot be
-// written.
-std::int64_t append_request(const RequestLock& lock, std::string_view text,
-                            AppendedBytes* appended = nullptr);
-
-// The editor of a request has ended: the append, when it ran and the bytes are still the
-// file's last bytes unchanged (checked while the lock is still held).
-void note_unchanged(ChildRun& run, const RequestLock& lock, const std::string& path,
-                    const AppendedBytes& appended);
+// A request of any kind, one way for all: the file held, waiting while another run's editor
+// has it (the setup's wait_while_edited), the question before a request goes in twice, the
+// notice, the append at the file's end under its lock, the editor with the file still held,
+// and the file let go. The editor's run, its unchanged append noted (ChildRun::unchanged)
+// while the lock is still held; an empty run when the kind runs none. Nothing when the user
+// gave up waiting or did not want the request twice: nothing is written then. fatal_error(3)
+// when the lock file cannot be opened or the file cannot be written, saying what it holds.
+std::optional<ChildRun> write_request(const WriterSetup& setup, const Request& request);
 
 // What came of taking an unchanged append back.
 struct TakeBackResult {

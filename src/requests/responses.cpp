@@ -9,13 +9,17 @@ namespace tavrin {
 
 namespace {
 
-// The line that the editor is put on: the line count is taken under the lock from the bytes
-// before the script, so that it names the script's own first line whatever else was appended.
-std::int64_t append_script(const WriterSetup& setup, const RequestLock& lock,
-                           const ScriptHead& head, AppendedBytes& appended) {
-  const std::int64_t first_line =
-      append_request(lock, head.text + script_tail(setup.clock(), setup.config.handle), &appended);
-  return first_line + head.editor_offset;
+// The script, its tail (the time stamp) added once the file is held; the editor is put on its
+// line, counted under the lock from the bytes before it, so that it names the script's own
+// first line whatever else was appended.
+Request script_request(const WriterSetup& setup, const ScriptHead& head,
+                       std::function<void()> before_append = {}) {
+  return {.file = setup.paths.upload_scripts,
+          .text = head.text,
+          .before_append = [&setup, before_append](std::string& text) {
+            if (before_append) before_append();
+            text += script_tail(setup.clock(), setup.config.handle);
+          }};
 }
 
 }  // namespace
@@ -24,35 +28,34 @@ std::int64_t append_script(const WriterSetup& setup, const RequestLock& lock,
 // that no other run appends to the file while the editor has it and could save over it.
 std::optional<ChildRun> compose_response(const WriterSetup& setup, DosTextReader& log,
                                          const ArticleRecord& record) {
-  const std::optional<RequestLock> lock = hold_request_file(setup, setup.paths.upload_scripts);
-  if (!lock) return std::nullopt;
-  write_quote_file(log, record, setup.work_files);
-  // Checked before the script goes in: a run that ends here has appended nothing.
-  const std::string& quote = quote_file_for_child(setup.work_files, setup.paths.quote_file);
-  AppendedBytes appended;
-  const std::int64_t editor_line = append_script(setup, *lock, reply_script(record), appended);
-  ChildRun run =
-      run_editor(setup,
-                 reply_editor_files(setup.config.l_opt, setup.config.res_open, lock->file_path(),
-                                    editor_line, quote, setup.log_path, record.line_no),
-                 Appended::script);
-  note_unchanged(run, *lock, setup.paths.upload_scripts, appended);
-  return run;
+  const ScriptHead head = reply_script(record);
+  const std::string* quote = nullptr;
+  Request request = script_request(setup, head, [&] {
+    write_quote_file(log, record, setup.work_files);
+    // Checked before the script goes in: a run that ends here has appended nothing.
+    quote = &quote_file_for_child(setup.work_files, setup.paths.quote_file);
+  });
+  request.edit = [&](const std::string& scripts, std::int64_t line) {
+    return run_editor(
+        setup,
+        reply_editor_files(setup.config.l_opt, setup.config.res_open, scripts,
+                           line + head.editor_offset, *quote, setup.log_path, record.line_no),
+        Appended::script);
+  };
+  return write_request(setup, request);
 }
 
 std::optional<ChildRun> compose_message(const WriterSetup& setup, std::string_view name,
                                         std::string_view recipient, std::int64_t log_line) {
-  const std::optional<RequestLock> lock = hold_request_file(setup, setup.paths.upload_scripts);
-  if (!lock) return std::nullopt;
-  AppendedBytes appended;
-  const std::int64_t editor_line =
-      append_script(setup, *lock, message_script(name, recipient), appended);
-  ChildRun run = run_editor(setup,
-                            message_editor_files(setup.config.l_opt, setup.log_path, log_line,
-                                                 lock->file_path(), editor_line),
-                            Appended::script);
-  note_unchanged(run, *lock, setup.paths.upload_scripts, appended);
-  return run;
+  const ScriptHead head = message_script(name, recipient);
+  Request request = script_request(setup, head);
+  request.edit = [&](const std::string& scripts, std::int64_t line) {
+    return run_editor(setup,
+                      message_editor_files(setup.config.l_opt, setup.log_path, log_line, scripts,
+                                           line + head.editor_offset),
+                      Appended::script);
+  };
+  return write_request(setup, request);
 }
 
 }  // namespace tavrin

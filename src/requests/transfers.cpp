@@ -7,17 +7,6 @@
 
 namespace tavrin {
 
-std::optional<RequestLock> hold_transfer_list(const WriterSetup& setup) {
-  return hold_request_file(setup, setup.paths.transfer_list);
-}
-
-std::optional<std::int64_t> append_transfer_request(const WriterSetup& setup,
-                                                    const std::string& line) {
-  const std::optional<RequestLock> list = hold_transfer_list(setup);
-  if (!list) return std::nullopt;
-  return append_request(*list, line);
-}
-
 namespace {
 
 // The companion file as it was and as it is: the same when neither is there, or the same file
@@ -33,45 +22,35 @@ bool same_state(const std::optional<FileState>& a, const std::optional<FileState
 // file left as it was, is unchanged.
 std::optional<ChildRun> request_upload(const WriterSetup& setup, std::string_view sig,
                                        std::string_view typed) {
-  const std::optional<RequestLock> list = hold_transfer_list(setup);
-  if (!list) return std::nullopt;
   const std::string file_path = complete_file_path(typed, setup.config.bin_dir);
   const std::string companion = companion_file(file_path);
-  const std::optional<FileState> before = file_state(companion);
-  AppendedBytes appended;
-  const std::int64_t line = append_request(*list, upload_request_line(sig, file_path), &appended);
-  ChildRun run =
-      run_editor(setup, upload_editor_files(companion, list->file_path(), line), Appended::request);
-  if (same_state(file_state(companion), before)) {
-    note_unchanged(run, *list, setup.paths.transfer_list, appended);
-  }
+  std::optional<FileState> before;
+  std::optional<ChildRun> run = write_request(
+      setup, {.file = setup.paths.transfer_list,
+              .text = upload_request_line(sig, file_path),
+              .before_append = [&](std::string&) { before = file_state(companion); },
+              .edit =
+                  [&](const std::string& list, std::int64_t line) {
+                    return run_editor(setup, upload_editor_files(companion, list, line),
+                                      Appended::request);
+                  }});
+  if (run && !same_state(file_state(companion), before)) run->unchanged.reset();
   return run;
 }
 
 void request_bmail(const WriterSetup& setup, std::string_view user, std::string_view typed) {
-  append_transfer_request(
-      setup, bmail_request_line(user, complete_file_path(typed, setup.config.bin_dir)));
+  write_request(
+      setup, {.file = setup.paths.transfer_list,
+              .text = bmail_request_line(user, complete_file_path(typed, setup.config.bin_dir))});
 }
 
-namespace {
-
-std::string download_line(const ArticleRecord& record) {
-  return download_request_line(record.sig, record.num,
-                               download_name(record.title, record.sig, record.num));
-}
-
-}  // namespace
-
-bool download_requested(const RequestLock& list, const ArticleRecord& record) {
-  std::string line = download_line(record);
-  if (!line.empty() && line.back() == '\n') line.pop_back();
-  return request_file_holds_line(list, line);
-}
-
-void request_download(RequestLock& list, const ArticleRecord& record) {
-  append_request(list, download_line(record));
-  // The written notice's time is no reason to keep another run waiting.
-  list.release();
+void request_download(const WriterSetup& setup, const ArticleRecord& record) {
+  write_request(setup,
+                {.file = setup.paths.transfer_list,
+                 .text = download_request_line(record.sig, record.num,
+                                               download_name(record.title, record.sig, record.num)),
+                 .asks_before_repeating = true,
+                 .written_notice = true});
 }
 
 }  // namespace tavrin

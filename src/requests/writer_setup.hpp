@@ -48,12 +48,22 @@ struct ChildRun {
 using WaitWhileEdited =
     std::function<bool(std::string_view file_name, const std::function<bool()>& taken)>;
 
+// Asks whether a request that its file holds already goes in once more: true for yes.
+using AskAgain = std::function<bool()>;
+
+// Stands, saying that the request file named (as it was found, in the terminal's codeset) is
+// written, while write() appends to it.
+using ShowWritten =
+    std::function<void(std::string_view file_name, const std::function<void()>& write)>;
+
 // What the request writers are given of the run: the settings, the files of the log the
 // request is about (the one that holds the record, or the SIG) and the run's own directory for
 // the work files, that log as the editor is given it (the name it was opened under, made
 // absolute), the editor chosen at start, the clock of the time stamps, the way to lend the
-// terminal to a child and the wait while another run's editor has a request file,
-// and the codeset of the locale, which the user's own programs and files take text in.
+// terminal to a child and the wait while another run's editor has a request file, the codeset
+// of the locale, which the user's own programs and files take text in, and the caller's
+// question before a request goes in twice and its notice while one is written (the writers
+// never ask or draw themselves).
 struct WriterSetup {
   const Config& config;
   const RunPaths& paths;  // the log's: its base name's request files
@@ -64,6 +74,8 @@ struct WriterSetup {
   LendTerminal lend;
   WaitWhileEdited wait_while_edited;
   std::string codeset = "UTF-8";
+  AskAgain ask_again = {};        // none: never twice
+  ShowWritten show_written = {};  // none: written without a notice
 };
 
 }  // namespace tavrin

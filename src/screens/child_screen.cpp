@@ -1,7 +1,7 @@
 #include "screens/child_screen.hpp"
 
-#include "common/banner.hpp"
 #include "console/console_modes.hpp"
+#include "screens/banner.hpp"
 #include "screens/notices.hpp"
 
 namespace tavrin {
@@ -55,7 +55,11 @@ WriterSetup writer_setup(RunContext& run, const RunLog& log, const RedrawScreen&
       [&run, redraw](std::string_view name, const std::function<bool()>& taken) {
         return wait_while_edited(run, redraw, name, taken);
       },
-      run.console.codeset()};
+      run.console.codeset(),
+      [&run, redraw] { return ask_yes(run, redraw, kSameRequestQuestion); },
+      [&run](std::string_view name, const std::function<void()>& write) {
+        show_written_notice(run.screen, run.console, name, write);
+      }};
 }
 
 }  // namespace tavrin

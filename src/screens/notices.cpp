@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "common/banner.hpp"
 #include "console/colours.hpp"
 #include "console/keys.hpp"
+#include "screens/banner.hpp"
 #include "screens/modal_wait.hpp"
 #include "text/sjis.hpp"
 
@@ -74,7 +74,8 @@ constexpr int kLockPollMs = 100;
 // The bottom row with a notice or a question over it, and what it covered.
 class BottomLine {
  public:
-  BottomLine(TextScreen& screen, std::string line) : screen_(screen), line_(std::move(line)) {
+  BottomLine(TextScreen& screen, std::string line, TextAttr colour = colour::kWrittenNotice)
+      : screen_(screen), line_(std::move(line)), colour_(colour) {
     cover();
   }
   // The rows may have changed: what is under the line now is kept, then the line drawn.
@@ -83,7 +84,7 @@ class BottomLine {
     attr_ = screen_.attr;
     position_ = screen_.position;
     save_rect(screen_, 0, row_, kColumns, 1, saved_);
-    screen_.attr = colour::kWrittenNotice;
+    screen_.attr = colour_;
     locate(screen_, 0, row_);
     put_text(screen_, line_, 0);
   }
@@ -96,6 +97,7 @@ class BottomLine {
  private:
   TextScreen& screen_;
   std::string line_;
+  TextAttr colour_;
   std::vector<std::uint16_t> saved_;
   int row_ = 0;
   TextAttr attr_ = 0;
@@ -138,15 +140,15 @@ bool wait_while_edited(RunContext& run, const RedrawScreen& redraw, std::string_
   }
 }
 
-bool ask_yes(RunContext& run, const RedrawScreen& redraw, std::string_view question) {
-  const int key = ask_key(run, redraw, question);
+bool ask_yes(RunContext& run, const RedrawScreen& redraw, std::string_view question,
+             TextAttr colour) {
+  const int key = ask_key(run, redraw, question, colour);
   return key == 'Y' || key == 'y';
 }
 
-int ask_key(RunContext& run, const RedrawScreen& redraw, std::string_view question) {
-  std::string line(cut_sjis(question, kColumns));
-  line.append(kColumns - line.size(), ' ');
-  BottomLine notice(run.screen, line);
+int ask_key(RunContext& run, const RedrawScreen& redraw, std::string_view question,
+            TextAttr colour) {
+  BottomLine notice(run.screen, help_line_notice(question), colour);
   for (;;) {
     const int key = modal_key(run.screen, run.console, redraw, [&] { notice.cover(); });
     if (key == kKeyResize) continue;

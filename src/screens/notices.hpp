@@ -4,11 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "common/run_context.hpp"
+#include "console/colours.hpp"
 #include "console/console_port.hpp"
 #include "console/text_screen.hpp"
 #include "requests/writer_setup.hpp"
 #include "screens/command.hpp"
+#include "screens/run_context.hpp"
 
 namespace tavrin {
 
@@ -43,12 +44,23 @@ std::string being_edited_line(std::string_view file_name, bool japanese);
 bool wait_while_edited(RunContext& run, const RedrawScreen& redraw, std::string_view file_name,
                        const std::function<bool()>& taken);
 
-// The question on the key-help line, cut to the row's 80 cells at a character boundary, until
-// a key answers it: true for Y or y, false for any other. The line is put back afterwards. A
-// size change meanwhile draws the screen again (redraw) and the question on its new bottom row.
-bool ask_yes(RunContext& run, const RedrawScreen& redraw, std::string_view question);
+// The question on the key-help line, cut to the row's 80 cells at a character boundary, in
+// the notices' colour or the one given, until a key answers it: true for Y or y, false for
+// any other. The line is put back afterwards. A size change meanwhile draws the screen again
+// (redraw) and the question on its new bottom row.
+bool ask_yes(RunContext& run, const RedrawScreen& redraw, std::string_view question,
+             TextAttr colour = colour::kWrittenNotice);
 // The same question, answered by the key itself.
-int ask_key(RunContext& run, const RedrawScreen& redraw, std::string_view question);
+int ask_key(RunContext& run, const RedrawScreen& redraw, std::string_view question,
+            TextAttr colour = colour::kWrittenNotice);
+
+// " 同じ要求が既にあります。もう一度書きますか？ [Y]:はい/[他のキー]:いいえ", when a request's
+// file holds it already (the writers' ask_again).
+inline constexpr std::string_view kSameRequestQuestion =
+    " \x93\xAF\x82\xB6\x97v\x8B\x81\x82\xAA\x8A\xF9\x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81"
+    "B\x82\xE0\x82\xA4\x88\xEA\x93x\x8F\x91\x82\xAB\x82\xDC\x82\xB7\x82\xA9\x81H "
+    "[Y]:\x82\xCD\x82\xA2/"
+    "[\x91\xBC\x82\xCC\x83L\x81[]:\x82\xA2\x82\xA2\x82\xA6";
 
 // " ☆ NAME に書き出しました ☆ " (NAME the file written, as its directory holds it) framed
 // in the middle of the screen while write() runs, and at least half a second, keys meanwhile

@@ -149,18 +149,4 @@ std::optional<std::string> ask_text(TextScreen& screen, ConsolePort& console,
   return ask_in_box(screen, console, title_row, redraw, {kColumns, true}, initial, aids);
 }
 
-bool ask_yes(TextScreen& screen, ConsolePort& console, std::string_view question, TextAttr colour,
-             const RedrawScreen& redraw) {
-  const auto draw = [&] {
-    locate(screen, 0, screen.rows - 1);
-    screen.attr = colour;
-    put_text(screen, help_line_notice(question), 0);
-  };
-  draw();
-  int key = kKeyResize;
-  while (key == kKeyResize)
-    key = modal_key(screen, console, redraw, draw);
-  return key == 'Y' || key == 'y';
-}
-
 }  // namespace tavrin

@@ -60,10 +60,4 @@ std::optional<std::string> ask_text(TextScreen& screen, ConsolePort& console,
                                     std::string_view title_row, const RedrawScreen& redraw = {},
                                     std::string_view initial = {}, const PromptAids& aids = {});
 
-// Asks a question on the key-help line, in the line's colour, and waits for one key: Y or y
-// answers yes, any other key no. The line is the screen's again at the next draw. A size
-// change meanwhile draws the screen again and the question on its new bottom row.
-bool ask_yes(TextScreen& screen, ConsolePort& console, std::string_view question, TextAttr colour,
-             const RedrawScreen& redraw);
-
 }  // namespace tavrin

@@ -13,7 +13,6 @@
 #include "screens/notices.hpp"
 #include "screens/prompts.hpp"
 #include "screens/unchanged_append.hpp"
-#include "text/sjis.hpp"
 
 namespace tavrin {
 
@@ -34,14 +33,6 @@ WriterSetup setup_for(const CommandContext& c, const ArticleRecord& record) {
 // notice when the child could not be run.
 Outcome ran(const CommandContext& c, const std::optional<ChildRun>& child) {
   return {.acted = true, .notice = child ? child_notice(*child, c.run.console) : std::string()};
-}
-
-// A writer that ran the editor on what it appended: the same, and the offer to take an
-// append back that the editor left as it was.
-Outcome edited(const CommandContext& c, const WriterSetup& setup,
-               const std::optional<ChildRun>& child) {
-  return {.acted = true,
-          .notice = child ? after_editor(c.run, setup, c.redraw, *child) : std::string()};
 }
 
 Outcome header_box(const CommandContext& c) {
@@ -81,22 +72,10 @@ Outcome new_message(const CommandContext& c) {
   return edited(c, setup, compose_message(setup, r->sig, r->sender_id, r->line_no));
 }
 
-// The same request a second time is written only after a yes; the list is let go while the
-// question waits, so that no other run waits on it.
 Outcome download(const CommandContext& c) {
   const ArticleRecord* r = record_of(c);
   if (!r) return {};
-  const WriterSetup setup = setup_for(c, *r);
-  std::optional<RequestLock> list = hold_transfer_list(setup);
-  if (!list) return {.acted = true};
-  if (download_requested(*list, *r)) {
-    list->release();
-    if (!ask_yes(c.run, c.redraw, kSameRequestQuestion)) return {.acted = true};
-    list = hold_transfer_list(setup);
-    if (!list) return {.acted = true};
-  }
-  show_written_notice(c.run.screen, c.run.console, list->file_name(),
-                      [&] { request_download(*list, *r); });
+  request_download(setup_for(c, *r), *r);
   return {.acted = true};
 }
 
@@ -111,13 +90,6 @@ Outcome user_command(const CommandContext& c, int which) {
   const ArticleRecord* r = record_of(c);
   if (!r || (which == 0 ? c.run.config.user1 : c.run.config.user2).empty()) return {};
   return ran(c, run_user_command(setup_for(c, *r), c.run.reader_of(*r), *r, which));
-}
-
-// A notice on the key-help line: the row's 80 cells, cut at a character boundary.
-std::string notice_line(std::string text) {
-  text = std::string(cut_sjis(text, kColumns));
-  text.append(kColumns - text.size(), ' ');
-  return text;
 }
 
 // The name offered is the record's, also in a directory typed; a file that is there is
@@ -151,14 +123,15 @@ Outcome save(const CommandContext& c) {
     }
   }
   if (saved.result == WholeWrite::written) {
-    return {.acted = true,
-            .notice = notice_line(" " + target.shown +
-                                  std::string(in_language(appended ? kAppendedNotice : kSavedNotice,
-                                                          c.run.japanese)))};
+    return {
+        .acted = true,
+        .notice = help_line_notice(
+            " " + target.shown +
+            std::string(in_language(appended ? kAppendedNotice : kSavedNotice, c.run.japanese)))};
   }
   return {.acted = true,
-          .notice = notice_line(std::string(in_language(kNotSavedNotice, c.run.japanese)) +
-                                c.run.console.sjis_from_terminal(saved.failure.text()))};
+          .notice = help_line_notice(std::string(in_language(kNotSavedNotice, c.run.japanese)) +
+                                     c.run.console.sjis_from_terminal(saved.failure.text()))};
 }
 
 // What the command wrote stays until a key, unless it could not be run at all, which the

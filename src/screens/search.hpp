@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/run_context.hpp"
 #include "index/article_search.hpp"
+#include "screens/run_context.hpp"
 #include "text/text_match.hpp"
 
 namespace tavrin {

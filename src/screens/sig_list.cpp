@@ -4,7 +4,6 @@
 
 #include <unordered_set>
 
-#include "common/banner.hpp"
 #include "console/colours.hpp"
 #include "console/keys.hpp"
 #include "index/sig_name.hpp"
@@ -13,6 +12,7 @@
 #include "platform/file_copy.hpp"
 #include "requests/responses.hpp"
 #include "requests/transfers.hpp"
+#include "screens/banner.hpp"
 #include "screens/child_screen.hpp"
 #include "screens/list_screen.hpp"
 #include "screens/modal_wait.hpp"
@@ -105,9 +105,7 @@ Outcome new_topic(const CommandContext& c) {
   const std::optional<std::string> sig = c.state_of<SigList>().sig_name();
   if (!sig) return {};
   const WriterSetup setup = setup_for_entry(c);
-  const std::optional<ChildRun> child = compose_message(setup, *sig, "", 1);
-  return {.acted = true,
-          .notice = child ? after_editor(c.run, setup, c.redraw, *child) : std::string()};
+  return edited(c, setup, compose_message(setup, *sig, "", 1));
 }
 
 Outcome upload(const CommandContext& c) {
@@ -117,9 +115,7 @@ Outcome upload(const CommandContext& c) {
       ask_file_name(c.run.screen, c.run.console, c.redraw, c.run.history);
   if (!typed) return {.acted = true};
   const WriterSetup setup = setup_for_entry(c);
-  const std::optional<ChildRun> child = request_upload(setup, *sig, *typed);
-  return {.acted = true,
-          .notice = child ? after_editor(c.run, setup, c.redraw, *child) : std::string()};
+  return edited(c, setup, request_upload(setup, *sig, *typed));
 }
 
 // The old program had the command processor copy the file, with the paths put into the

@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "common/banner.hpp"
 #include "console/colours.hpp"
 #include "console/keys.hpp"
 #include "index/threads.hpp"
 #include "screens/article_viewer.hpp"
+#include "screens/banner.hpp"
 #include "screens/list_screen.hpp"
 #include "screens/notices.hpp"
-#include "screens/prompts.hpp"
 #include "screens/record_commands.hpp"
 #include "screens/record_marks.hpp"
 #include "screens/screen_commands.hpp"
@@ -192,8 +191,8 @@ Outcome toggle_mark(const CommandContext& c) {
 
 Outcome catch_up(const CommandContext& c) {
   if (!marks_on(c.run) || c.entry < 0) return {};
-  if (!ask_yes(c.run.screen, c.run.console, in_language(kCatchUpQuestion, c.run.japanese),
-               colour::kTitleListHelp, c.redraw)) {
+  if (!ask_yes(c.run, c.redraw, in_language(kCatchUpQuestion, c.run.japanese),
+               colour::kTitleListHelp)) {
     return {};
   }
   mark_all_read(c.run, c.state_of<TitleList>().order());

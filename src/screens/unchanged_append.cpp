@@ -66,4 +66,10 @@ std::string after_editor(RunContext& run, const WriterSetup& setup, const Redraw
                           run.console.sjis_from_terminal(result.failure.text()));
 }
 
+Outcome edited(const CommandContext& c, const WriterSetup& setup,
+               const std::optional<ChildRun>& child) {
+  return {.acted = true,
+          .notice = child ? after_editor(c.run, setup, c.redraw, *child) : std::string()};
+}
+
 }  // namespace tavrin

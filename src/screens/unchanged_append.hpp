@@ -1,11 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "common/run_context.hpp"
 #include "requests/writer_setup.hpp"
 #include "screens/command.hpp"
+#include "screens/run_context.hpp"
 
 namespace tavrin {
 
@@ -34,5 +35,10 @@ inline constexpr std::string_view kNotTakenBackNotice =
 // on the key-help line: what came of it, or the child's notice.
 std::string after_editor(RunContext& run, const WriterSetup& setup, const RedrawScreen& redraw,
                          const ChildRun& child);
+
+// A writer's key that ran the editor on what it appended, or was given up while another run's
+// editor had the file (no child): acted, with after_editor's notice.
+Outcome edited(const CommandContext& c, const WriterSetup& setup,
+               const std::optional<ChildRun>& child);
 
 }  // namespace tavrin

@@ -2,7 +2,9 @@
 // runs at once, X, C and J, Space in the viewer on into the next unread record, thread order,
 // one SIG's records, PgUp and PgDn, Ctrl-L, and MARKS=OFF giving the old screen.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -174,6 +176,44 @@ TEST_F(DailyReading, RecordsReadStayMarkedInTheNextRunAndXCAndJWorkOnThem) {
   leave(*session);
   for (int r = 0; r < 4; ++r)
     EXPECT_NE(marks().find("\n" + mark_line(r)), std::string::npos) << r << "\n" << marks();
+}
+
+// A mark is in the state file as soon as the screen shows it, not only once the run ends: a
+// run killed right after C (or X) leaves every mark it showed.
+TEST_F(DailyReading, MarksReachTheStateFileBeforeTheRunEnds) {
+  struct Case {
+    const char* what;
+    std::vector<char32_t> keys;
+    std::vector<int> read;
+  };
+  const Case cases[] = {
+      {"C and y", {U'C', U'y'}, {0, 1, 2, 3}},
+      {"X", {U'X'}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_.marks_file("READ"));
+    auto session = start();
+    const Emulator& s = session->screen();
+    for (char32_t key : c.keys)
+      session->type(key);
+    std::vector<std::string> rows;
+    for (int r = 0; r < 4; ++r)
+      rows.push_back(row_of(r, std::find(c.read.begin(), c.read.end(), r) != c.read.end()));
+    ASSERT_TRUE(session->pump_until([&](const Emulator& e) { return bool(rows_are(e, rows)); }))
+        << shown(s);
+    ASSERT_TRUE(session->running());
+    const std::string while_running = marks();
+    ASSERT_EQ(::kill(session->process().pid(), SIGKILL), 0);
+    EXPECT_EQ(session->wait_exit().signal, SIGKILL);
+    for (int r = 0; r < 4; ++r) {
+      const bool read = std::find(c.read.begin(), c.read.end(), r) != c.read.end();
+      EXPECT_EQ(while_running.find("\n" + mark_line(r)) != std::string::npos, read)
+          << r << "\n"
+          << while_running;
+    }
+    EXPECT_EQ(marks(), while_running) << "nothing more written by a run that was killed";
+  }
 }
 
 // Space pages through the article, then goes on to the next unread record, over one read

@@ -112,8 +112,7 @@ TEST(HoldRequestFile, EscGivesUpAndNothingIsWritten) {
       {"a new topic",
        [](RequestFixture& f) { EXPECT_FALSE(compose_message(f.setup(), "PROGRAM", "", 1)); },
        "BBS.UP"},
-      {"a download", [](RequestFixture& f) { EXPECT_FALSE(hold_transfer_list(f.setup())); },
-       "BBS.EX"},
+      {"a download", [](RequestFixture& f) { request_download(f.setup(), f.record(0)); }, "BBS.EX"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,7 +139,7 @@ TEST(HoldRequestFile, ASizeChangeWhileWaitingDrawsTheScreenAndTheLineAgain) {
   int redraws = 0;
   f.console.type_resize(30, 80);
   f.console.type_key(kKeyEsc);
-  EXPECT_FALSE(hold_transfer_list(f.setup([&] { ++redraws; })));
+  request_bmail(f.setup([&] { ++redraws; }), "XYZ9876", "PROG.LZH");
   EXPECT_EQ(redraws, 1);
   EXPECT_EQ(f.screen.rows, 30);
   bool on_new_bottom_row = false;
@@ -155,11 +154,127 @@ TEST(AppendRequest, AFailureEndsTheRunSayingWhatTheFileHolds) {
   RequestFixture f;
   std::filesystem::create_symlink("/dev/full", f.transfer_list());
   try {
-    append_transfer_request(f.setup(), "DL\tPROGRAM   123,GAME.LZH\n");
+    const WriterSetup setup = f.setup();
+    write_request(setup,
+                  {.file = setup.paths.transfer_list, .text = "DL\tPROGRAM   123,GAME.LZH\n"});
     FAIL() << "no fatal error";
   } catch (const FatalError& error) {
     EXPECT_EQ(error.code, kFatalFileNotOpened);
     EXPECT_EQ(error.note, f.transfer_list() + ": No space left on device");
+  }
+}
+
+// Whether some run holds the request file's lock: taking it from here fails then.
+bool lock_held(const std::string& path) {
+  FileFailure failure;
+  std::optional<RequestLock> lock = RequestLock::open(path, failure);
+  return lock && lock->try_take(failure) == RequestLock::Taken::busy;
+}
+
+// The question before a request goes in twice, and the notice while it goes in: each asked
+// for by the kind, each given with the file let go or held as another run needs it.
+TEST(WriteRequest, TheQuestionBeforeARepeatAndTheNoticeWhileItIsWritten) {
+  const std::string line = "DL\tPROGRAM   123,GAME.LZH\r\n";
+  const std::string other = "BM\tXYZ9876 PROG.LZH\r\n";
+  struct Case {
+    const char* name;
+    std::string before;  // the list before
+    bool asks;
+    bool notice;
+    bool answer;  // to the question, when it comes
+    int questions;
+    bool written;
+  };
+  const Case cases[] = {
+      {"a new line", other, false, false, false, 0, true},
+      {"a new line of a kind that asks: no question", other, true, false, false, 0, true},
+      {"there already, a kind that does not ask", line, false, false, false, 0, true},
+      {"there already, no", other + line, true, false, false, 1, false},
+      {"there already, yes", other + line, true, false, true, 1, true},
+      {"there already, after a Ctrl-Z: read up to it", other + "\x1A" + line, true, false, false, 0,
+       true},
+      {"under the notice", other, false, true, false, 0, true},
+      {"there already, yes, under the notice", line, true, true, true, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RequestFixture f;
+    write_file(f.transfer_list(), c.before);
+    WriterSetup setup = f.setup();
+    int questions = 0;
+    setup.ask_again = [&] {
+      ++questions;
+      EXPECT_FALSE(lock_held(f.transfer_list())) << "no other run waits on the question";
+      return c.answer;
+    };
+    std::vector<std::string> notices;
+    setup.show_written = [&](std::string_view name, const std::function<void()>& write) {
+      notices.emplace_back(name);
+      EXPECT_TRUE(lock_held(f.transfer_list()));
+      EXPECT_EQ(read_file(f.transfer_list()), c.before) << "written under the notice";
+      write();
+      EXPECT_FALSE(lock_held(f.transfer_list())) << "let go before the notice has stood";
+    };
+    const std::optional<ChildRun> run =
+        write_request(setup, {.file = setup.paths.transfer_list,
+                              .text = "DL\tPROGRAM   123,GAME.LZH\n",
+                              .asks_before_repeating = c.asks,
+                              .written_notice = c.notice});
+    EXPECT_EQ(questions, c.questions);
+    EXPECT_EQ(run.has_value(), c.written);
+    std::string after = c.before;
+    if (c.written && !after.empty() && after.back() == '\x1A') after.pop_back();
+    if (c.written) after += line;
+    EXPECT_EQ(read_file(f.transfer_list()), after);
+    EXPECT_EQ(notices, c.notice ? std::vector<std::string>{"BBS.EX"} : std::vector<std::string>{});
+    EXPECT_FALSE(lock_held(f.transfer_list()));
+    if (run) {
+      EXPECT_FALSE(run->unchanged) << "no editor, nothing to take back";
+    }
+  }
+}
+
+// What a kind does around the append happens with the file held: what it makes ready before
+// (and adds to the text only then), the editor after; an append the editor left as it was is
+// noted, one written after is not.
+TEST(WriteRequest, BeforeAndAfterTheAppendTheFileIsHeld) {
+  for (const bool written_after : {false, true}) {
+    SCOPED_TRACE(written_after);
+    RequestFixture f;
+    write_file(f.upload_scripts(), "ONE\r\nTWO\r\n");
+    const WriterSetup setup = f.setup();
+    std::vector<std::string> steps;
+    const std::optional<ChildRun> run =
+        write_request(setup, {.file = setup.paths.upload_scripts,
+                              .text = "HEAD\n",
+                              .before_append =
+                                  [&](std::string& text) {
+                                    steps.push_back("before");
+                                    EXPECT_TRUE(lock_held(f.upload_scripts()));
+                                    EXPECT_EQ(read_file(f.upload_scripts()), "ONE\r\nTWO\r\n");
+                                    text += "TAIL\n";
+                                  },
+                              .edit =
+                                  [&](const std::string& path, std::int64_t first_line) {
+                                    steps.push_back("edit");
+                                    EXPECT_TRUE(lock_held(f.upload_scripts()));
+                                    EXPECT_EQ(path, f.upload_scripts());
+                                    EXPECT_EQ(first_line, 3);
+                                    EXPECT_EQ(read_file(path), "ONE\r\nTWO\r\nHEAD\r\nTAIL\r\n");
+                                    if (written_after)
+                                      write_file(path, read_file(path) + "MORE\r\n");
+                                    ChildRun ran;
+                                    ran.outcome.started = true;
+                                    return ran;
+                                  }});
+    EXPECT_EQ(steps, (std::vector<std::string>{"before", "edit"}));
+    EXPECT_FALSE(lock_held(f.upload_scripts())) << "let go once the editor has ended";
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->unchanged.has_value(), !written_after);
+    if (run->unchanged) {
+      EXPECT_EQ(run->unchanged->path, setup.paths.upload_scripts);
+      EXPECT_EQ(run->unchanged->bytes.bytes, "HEAD\r\nTAIL\r\n");
+    }
   }
 }
 

@@ -8,7 +8,6 @@
 
 #include "platform/fatal_error.hpp"
 #include "request_fixture.hpp"
-#include "screens/notices.hpp"
 #include "support/screen_support.hpp"
 
 namespace tavrin {
@@ -19,13 +18,6 @@ using testing::read_file;
 using testing::RequestFixture;
 using testing::write_file;
 using Arguments = std::vector<std::string>;
-
-// D as the title list asks for it: the list held, then the line.
-void download(const WriterSetup& setup, const ArticleRecord& record) {
-  std::optional<RequestLock> list = hold_transfer_list(setup);
-  ASSERT_TRUE(list.has_value());
-  request_download(*list, record);
-}
 
 TEST(RequestUpload, TheLineTheCompanionFileAndTheEditor) {
   struct Case {
@@ -101,12 +93,8 @@ TEST(RequestDownload, TheLineUnderANoticeAndTheScreenAsItWas) {
     locate(f.screen, 7, 3);
     const TextScreen before = f.screen;
     f.index->records[0].title = "GAME.LZH  \x90V\x8D\xEC";  // 新作
-    for (int record : {0, 2}) {
-      std::optional<RequestLock> list = hold_transfer_list(f.setup());
-      ASSERT_TRUE(list.has_value());
-      show_written_notice(f.screen, f.console, list->file_name(),
-                          [&] { request_download(*list, f.record(record)); });
-    }
+    for (int record : {0, 2})
+      request_download(f.setup(), f.record(record));
 
     EXPECT_EQ(read_file(f.transfer_list()),
               "DL\tPROGRAM   123,GAME.LZH\r\nDL\tPROGRAM   124,Second.lzh\r\n");
@@ -149,7 +137,7 @@ TEST(RequestDownload, AnUnwritableListEndsTheRunAsItWas) {
     RequestFixture f;
     std::filesystem::create_symlink("/dev/full", f.transfer_list());
     try {
-      download(f.setup(), f.record(0));
+      request_download(f.setup(), f.record(0));
       FAIL() << "no fatal error";
     } catch (const FatalError& error) {
       EXPECT_EQ(error.code, kFatalFileNotOpened);
@@ -163,7 +151,7 @@ TEST(RequestDownload, AnUnwritableListEndsTheRunAsItWas) {
     const WriterSetup setup = f.setup();
     const int status = testing::with_file_size_limit(before.size() + 3, [&] {
       try {
-        download(setup, f.record(0));
+        request_download(setup, f.record(0));
       } catch (const FatalError& error) {
         return error.code;
       }

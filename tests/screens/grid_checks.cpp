@@ -72,6 +72,18 @@ std::vector<int> rows_in(const TextScreen& screen, TextAttr bar) {
   return rows;
 }
 
+int bar_row(const TextScreen& screen) {
+  int found = -1;
+  for (int y = 1; y <= screen.rows - 2; ++y) {
+    const TextAttr a = attr_at(screen, 40, y);
+    if (a == 0x85 || a == 0x65 || a == 0xA5) {
+      EXPECT_EQ(found, -1) << "two bars";
+      found = y;
+    }
+  }
+  return found;
+}
+
 LogText& LogText::line(std::string_view bytes) {
   bytes_.append(bytes);
   bytes_ += "\r\n";

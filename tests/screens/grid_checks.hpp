@@ -26,6 +26,9 @@ TextAttr attr_at(const TextScreen& screen, int x, int y);
                                      TextAttr attr);
 // The list rows (1 to R - 2) whose 80 cells all have the attribute: where a bar stands.
 std::vector<int> rows_in(const TextScreen& screen, TextAttr bar);
+// The list row (1 to R - 2) where the bar stands, in the colour of an article's, a mail's or a
+// telegram's bar, told by column 40; -1 when none. A second bar fails the test.
+int bar_row(const TextScreen& screen);
 
 // A capture log for the screens: Shift-JIS bytes, CR LF after every line.
 class LogText {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "common/banner.hpp"
 #include "common/read_marks.hpp"
 #include "console/keys.hpp"
 #include "index/record_identity.hpp"
 #include "screens/article_viewer.hpp"
+#include "screens/banner.hpp"
 #include "screens/grid_checks.hpp"
 #include "screens/record_marks.hpp"
 #include "screens/screen_fixture.hpp"
@@ -68,13 +68,6 @@ class Reading : public ::testing::Test {
   // The record's title line as the old screen draws it, and with the read mark.
   std::string unread(int record) { return format_title_line(f_.index()[record]); }
   std::string read(int record) { return format_title_line(f_.index()[record], {.read = true}); }
-  int bar_row(const TextScreen& frame) {
-    for (int y = 1; y <= 23; ++y) {
-      const TextAttr a = attr_at(frame, 40, y);
-      if (a == 0x85 || a == 0x65 || a == 0xA5) return y;
-    }
-    return -1;
-  }
 
   ScreenFixture f_;
   ReadMarks marks_;

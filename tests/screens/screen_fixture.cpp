@@ -12,6 +12,10 @@ ScreenFixture::ScreenFixture(const std::string& log_bytes, int rows)
   testing::write_file(dir_.file("BBS.LOG"), log_bytes);
   std::optional<DosTextReader> log = DosTextReader::open(dir_.file("BBS.LOG"));
   if (!log) throw std::runtime_error("log not opened");
+  // The request files go into the directory too, never into the current one, where a
+  // test would find another's lines.
+  config_.up_dir = dir_.prefix();
+  config_.ex_dir = dir_.prefix();
   config_.sig_list_path = dir_.file("@TAVRIN@.SIG");
   config_.tmp_path = dir_.file("@TAVRIN@.TMP");
   FileFailure failure;

@@ -8,19 +8,21 @@
 #include "common/config.hpp"
 #include "common/line_buffer.hpp"
 #include "common/names.hpp"
-#include "common/run_context.hpp"
 #include "common/run_logs.hpp"
 #include "common/run_paths.hpp"
 #include "console/headless_console.hpp"
 #include "index/article_index.hpp"
 #include "platform/dos_text.hpp"
 #include "platform/work_directory.hpp"
+#include "screens/run_context.hpp"
 #include "support/test_support.hpp"
 
 namespace tavrin {
 
 // Everything a screen works with, headless: the grid and a scripted console, a log in a
-// temporary directory that the index's positions point into, and the run's files there.
+// temporary directory that the index's positions point into, and the run's files there: the
+// request files, the ID file, the SIG list's copy, and the work files in the run's own
+// directory inside it.
 class ScreenFixture {
  public:
   explicit ScreenFixture(const std::string& log_bytes = "", int rows = 25);

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "console/headless_console.hpp"
 #include "console/keys.hpp"
 #include "screens/article_viewer.hpp"
+#include "screens/grid_checks.hpp"
+#include "screens/notices.hpp"
 #include "screens/screen_fixture.hpp"
+#include "support/screen_support.hpp"
+#include "support/test_support.hpp"
 
 namespace tavrin {
 namespace {
@@ -34,21 +39,6 @@ ArticleIndex index_of(int count) {
     index.append(article(i % 3 == 1 ? std::string(kMailMarker) : "PROGRAM", i));
   }
   return index;
-}
-
-std::vector<std::uint16_t> row_codes(const TextScreen& s, int y) {
-  auto first = s.codes.begin() + kColumns * y;
-  return {first, first + kColumns};
-}
-
-std::vector<std::uint16_t> codes_of(std::string_view text) {
-  TextScreen scratch(2);
-  put_text(scratch, text, 4);
-  return row_codes(scratch, 0);
-}
-
-TextAttr attr_at(const TextScreen& s, int x, int y) {
-  return s.attrs[static_cast<std::size_t>(kColumns * y + x)];
 }
 
 TEST(TitleLine, FormatsTheWorkedExample) {
@@ -186,18 +176,6 @@ void run_loop(LoopResult& out, const ArticleIndex& index, const std::vector<int>
   out.fixture.index() = index;
   out.fixture.keys(keys);
   title_list_loop(out.fixture.run());
-}
-
-int bar_row(const TextScreen& s) {
-  int found = -1;
-  for (int y = 1; y < 24; ++y) {
-    TextAttr a = attr_at(s, 40, y);
-    if (a == 0x85 || a == 0x65 || a == 0xA5) {
-      EXPECT_EQ(found, -1) << "two bars";
-      found = y;
-    }
-  }
-  return found;
 }
 
 TEST(TitleListLoop, TheRowsBelowAShortListAreBlanked) {
@@ -372,6 +350,31 @@ TEST(TitleListLoop, KeysTypedAheadMoveTheBarAndAreThrownAwayAfterAnyOtherKey) {
       const int bar = bar_row(frame);
       EXPECT_TRUE(bar == -1 || bar == 1 || bar == c.bar) << "a frame with the bar on row " << bar;
     }
+  }
+}
+
+// D writes into the fixture's own directory: a second fixture's list starts empty (it asks no
+// question about the first's line), and nothing lands in the current directory. The same
+// request again is written after Y alone, the question on the key-help line meanwhile.
+TEST(TitleListLoop, DWritesItsRequestIntoTheRunsOwnList) {
+  const std::string line = "DL\tPROGRAM   100,Title.lzh\r\n";
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    LoopResult r;
+    r.fixture.index() = index_of(3);
+    r.fixture.keys({'D', 'D', 'n', 'D', 'y'});
+    title_list_loop(r.fixture.run());
+    EXPECT_EQ(r.fixture.paths().transfer_list, r.fixture.dir().file("BBS.EX"));
+    EXPECT_EQ(testing::read_file(r.fixture.dir().file("BBS.EX")), line + line);
+    EXPECT_FALSE(std::filesystem::exists("BBS.EX")) << "not in the current directory";
+    int questions = 0;
+    for (const TextScreen& frame : r.console.frame_history()) {
+      if (testing::screen_sjis(frame, 0, 24, 80) != help_line_notice(kSameRequestQuestion))
+        continue;
+      ++questions;
+      EXPECT_TRUE(attrs_are(frame, 0, 24, 80, 0xC5));
+    }
+    EXPECT_EQ(questions, 2);
   }
 }
 
