@@ -29,13 +29,13 @@
 #include <vector>
 
 #include "common/names.hpp"
-#include "common/run_context.hpp"
 #include "common/run_logs.hpp"
 #include "console/headless_console.hpp"
 #include "index/article_text.hpp"
 #include "index/handle_lookup.hpp"
 #include "index/log_parser.hpp"
 #include "index/record_list.hpp"
+#include "screens/run_context.hpp"
 #include "screens/search.hpp"
 
 namespace {

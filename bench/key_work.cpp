@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "console/glyphs.hpp"
 #include "console/keys.hpp"
 #include "screen_script.hpp"
+#include "text/glyphs.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

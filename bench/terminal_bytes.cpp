@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "console/control_sequences.hpp"
-#include "console/glyphs.hpp"
 #include "console/keys.hpp"
 #include "console/terminal_console.hpp"
 #include "screen_script.hpp"
+#include "text/glyphs.hpp"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "console/frame_renderer.hpp"
-#include "console/glyphs.hpp"
-#include "console/stream_codeset.hpp"
 #include "console/vterm_screen.hpp"
 #include "fuzz_support.hpp"
+#include "text/glyphs.hpp"
+#include "text/stream_codeset.hpp"
 
 namespace tavrin::fuzz {
 namespace {

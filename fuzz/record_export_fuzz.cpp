@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "console/glyphs.hpp"
 #include "fuzz_support.hpp"
 #include "index/article_index.hpp"
 #include "requests/record_export.hpp"
+#include "text/glyphs.hpp"
 
 namespace tavrin::fuzz {
 namespace {

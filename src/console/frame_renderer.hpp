@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "console/glyphs.hpp"
 #include "console/text_screen.hpp"
+#include "text/glyphs.hpp"
 
 namespace tavrin {
 

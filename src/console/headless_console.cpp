@@ -2,7 +2,7 @@
 
 #include "console/console_modes.hpp"
 #include "console/control_sequences.hpp"
-#include "console/stream_codeset.hpp"
+#include "text/stream_codeset.hpp"
 
 namespace tavrin {
 

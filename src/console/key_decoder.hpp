@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "console/keys.hpp"
-#include "console/stream_codeset.hpp"
+#include "text/stream_codeset.hpp"
 
 namespace tavrin {
 

@@ -12,11 +12,11 @@
 #include "console/console_modes.hpp"
 #include "console/control_sequences.hpp"
 #include "console/frame_renderer.hpp"
-#include "console/glyphs.hpp"
-#include "console/stream_codeset.hpp"
 #include "console/terminfo.hpp"
 #include "console/tty.hpp"
 #include "platform/write_all.hpp"
+#include "text/glyphs.hpp"
+#include "text/stream_codeset.hpp"
 
 namespace tavrin {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/run_logs.hpp"
-#include "console/glyphs.hpp"
 #include "index/article_index.hpp"
 #include "index/record_list.hpp"
+#include "text/glyphs.hpp"
 
 namespace tavrin {
 

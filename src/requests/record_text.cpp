@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "console/glyphs.hpp"
 #include "index/article_text.hpp"
 #include "requests/quote_file.hpp"
+#include "text/glyphs.hpp"
 #include "text/sjis.hpp"
 
 namespace tavrin {

@@ -8,12 +8,12 @@
 
 #include "common/config.hpp"
 #include "common/editor_choice.hpp"
-#include "console/stream_codeset.hpp"
 #include "platform/fatal_error.hpp"
 #include "platform/file_names.hpp"
 #include "requests/quote_file.hpp"
 #include "requests/record_text.hpp"
 #include "text/sjis.hpp"
+#include "text/stream_codeset.hpp"
 
 namespace tavrin {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "common/line_buffer.hpp"
-#include "common/run_context.hpp"
 #include "screens/command.hpp"
+#include "screens/run_context.hpp"
 
 namespace tavrin {
 

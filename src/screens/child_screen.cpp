@@ -1,7 +1,7 @@
 #include "screens/child_screen.hpp"
 
-#include "common/banner.hpp"
 #include "console/console_modes.hpp"
+#include "screens/banner.hpp"
 #include "screens/notices.hpp"
 
 namespace tavrin {

@@ -3,10 +3,10 @@
 #include <functional>
 #include <string_view>
 
-#include "common/run_context.hpp"
 #include "platform/child_process.hpp"
 #include "requests/writer_setup.hpp"
 #include "screens/command.hpp"
+#include "screens/run_context.hpp"
 
 namespace tavrin {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/run_context.hpp"
+#include "screens/run_context.hpp"
 
 namespace tavrin {
 

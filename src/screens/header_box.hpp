@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "common/run_context.hpp"
 #include "index/article_index.hpp"
 #include "screens/command.hpp"
+#include "screens/run_context.hpp"
 
 namespace tavrin {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/run_context.hpp"
 #include "console/text_screen.hpp"
 #include "screens/command.hpp"
+#include "screens/run_context.hpp"
 
 namespace tavrin {
 

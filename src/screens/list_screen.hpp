@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "common/run_context.hpp"
 #include "console/keys.hpp"
 #include "screens/command.hpp"
 #include "screens/list_bar.hpp"
+#include "screens/run_context.hpp"
 #include "screens/screen.hpp"
 
 namespace tavrin {

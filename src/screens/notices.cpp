@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "common/banner.hpp"
 #include "console/colours.hpp"
 #include "console/keys.hpp"
+#include "screens/banner.hpp"
 #include "screens/modal_wait.hpp"
 #include "text/sjis.hpp"
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "common/run_context.hpp"
 #include "console/colours.hpp"
 #include "console/console_port.hpp"
 #include "console/text_screen.hpp"
 #include "requests/writer_setup.hpp"
 #include "screens/command.hpp"
+#include "screens/run_context.hpp"
 
 namespace tavrin {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/run_context.hpp"
 #include "screens/command.hpp"
+#include "screens/run_context.hpp"
 
 namespace tavrin {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "common/banner.hpp"
 #include "console/console_modes.hpp"
 #include "console/text_screen.hpp"
+#include "screens/banner.hpp"
 #include "screens/record_marks.hpp"
 
 namespace tavrin {

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/run_context.hpp"
 #include "screens/command.hpp"
+#include "screens/run_context.hpp"
 #include "screens/search.hpp"
 
 namespace tavrin {

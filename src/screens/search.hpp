@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/line_buffer.hpp"
-#include "common/run_context.hpp"
+#include "screens/run_context.hpp"
 
 namespace tavrin {
 

@@ -4,7 +4,6 @@
 
 #include <unordered_set>
 
-#include "common/banner.hpp"
 #include "console/colours.hpp"
 #include "console/keys.hpp"
 #include "index/sig_name.hpp"
@@ -13,6 +12,7 @@
 #include "platform/file_copy.hpp"
 #include "requests/responses.hpp"
 #include "requests/transfers.hpp"
+#include "screens/banner.hpp"
 #include "screens/child_screen.hpp"
 #include "screens/list_screen.hpp"
 #include "screens/modal_wait.hpp"

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/run_context.hpp"
 #include "platform/dos_text.hpp"
 #include "screens/command.hpp"
+#include "screens/run_context.hpp"
 
 namespace tavrin {
 

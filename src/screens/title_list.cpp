@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "common/banner.hpp"
 #include "console/colours.hpp"
 #include "console/keys.hpp"
 #include "index/threads.hpp"
 #include "screens/article_viewer.hpp"
+#include "screens/banner.hpp"
 #include "screens/list_screen.hpp"
 #include "screens/notices.hpp"
 #include "screens/record_commands.hpp"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "common/run_context.hpp"
 #include "console/text_screen.hpp"
 #include "index/article_index.hpp"
 #include "screens/command.hpp"
+#include "screens/run_context.hpp"
 #include "screens/title_line.hpp"
 
 namespace tavrin {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/run_context.hpp"
 #include "requests/writer_setup.hpp"
 #include "screens/command.hpp"
+#include "screens/run_context.hpp"
 
 namespace tavrin {
 

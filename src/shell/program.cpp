@@ -11,18 +11,15 @@
 #include <thread>
 #include <utility>
 
-#include "common/banner.hpp"
 #include "common/config.hpp"
 #include "common/editor_choice.hpp"
 #include "common/line_buffer.hpp"
 #include "common/names.hpp"
 #include "common/prompt_history.hpp"
 #include "common/read_marks.hpp"
-#include "common/run_context.hpp"
 #include "common/run_paths.hpp"
 #include "console/colours.hpp"
 #include "console/console_modes.hpp"
-#include "console/stream_codeset.hpp"
 #include "console/terminal_console.hpp"
 #include "index/record_identity.hpp"
 #include "index/record_list.hpp"
@@ -32,14 +29,17 @@
 #include "platform/file_names.hpp"
 #include "platform/signals.hpp"
 #include "platform/work_directory.hpp"
+#include "screens/banner.hpp"
 #include "screens/command.hpp"
 #include "screens/notices.hpp"
+#include "screens/run_context.hpp"
 #include "screens/title_list.hpp"
 #include "shell/command_line.hpp"
 #include "shell/loading.hpp"
 #include "shell/messages.hpp"
 #include "shell/run_end.hpp"
 #include "text/sjis.hpp"
+#include "text/stream_codeset.hpp"
 
 namespace tavrin {
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "common/banner.hpp"
 #include "platform/signals.hpp"
 #include "request_fixture.hpp"
 #include "requests/quote_file.hpp"
+#include "screens/banner.hpp"
 #include "support/screen_support.hpp"
 
 namespace tavrin {

@@ -8,7 +8,6 @@
 #include "common/config.hpp"
 #include "common/line_buffer.hpp"
 #include "common/names.hpp"
-#include "common/run_context.hpp"
 #include "common/run_paths.hpp"
 #include "console/headless_console.hpp"
 #include "index/article_index.hpp"
@@ -16,6 +15,7 @@
 #include "platform/work_directory.hpp"
 #include "requests/writer_setup.hpp"
 #include "screens/command.hpp"
+#include "screens/run_context.hpp"
 #include "support/test_support.hpp"
 
 namespace tavrin::testing {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "common/banner.hpp"
 #include "platform/fatal_error.hpp"
 #include "request_fixture.hpp"
+#include "screens/banner.hpp"
 #include "support/screen_support.hpp"
 
 namespace tavrin {

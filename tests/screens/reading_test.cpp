@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "common/banner.hpp"
 #include "common/read_marks.hpp"
 #include "console/keys.hpp"
 #include "index/record_identity.hpp"
 #include "screens/article_viewer.hpp"
+#include "screens/banner.hpp"
 #include "screens/grid_checks.hpp"
 #include "screens/record_marks.hpp"
 #include "screens/screen_fixture.hpp"

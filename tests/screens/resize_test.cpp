@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "common/banner.hpp"
 #include "console/console_modes.hpp"
 #include "console/keys.hpp"
 #include "screens/article_viewer.hpp"
+#include "screens/banner.hpp"
 #include "screens/grid_checks.hpp"
 #include "screens/header_box.hpp"
 #include "screens/screen_fixture.hpp"

@@ -8,13 +8,13 @@
 #include "common/config.hpp"
 #include "common/line_buffer.hpp"
 #include "common/names.hpp"
-#include "common/run_context.hpp"
 #include "common/run_logs.hpp"
 #include "common/run_paths.hpp"
 #include "console/headless_console.hpp"
 #include "index/article_index.hpp"
 #include "platform/dos_text.hpp"
 #include "platform/work_directory.hpp"
+#include "screens/run_context.hpp"
 #include "support/test_support.hpp"
 
 namespace tavrin {

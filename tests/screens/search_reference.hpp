@@ -11,7 +11,7 @@
 
 #include "common/article_lines.hpp"
 #include "common/line_buffer.hpp"
-#include "common/run_context.hpp"
+#include "screens/run_context.hpp"
 #include "screens/search.hpp"
 
 namespace tavrin::reference {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/banner.hpp"
 #include "console/keys.hpp"
+#include "screens/banner.hpp"
 #include "screens/grid_checks.hpp"
 #include "screens/screen_fixture.hpp"
 #include "screens/title_list.hpp"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "common/banner.hpp"
 #include "index/article_index.hpp"
+#include "screens/banner.hpp"
 #include "screens/notices.hpp"
 #include "screens/title_list.hpp"
 #include "support/test_support.hpp"

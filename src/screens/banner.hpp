@@ -38,6 +38,6 @@ struct RunContext;
 // The banner as the screens draw it: that, the SIG after the title while the title list
 // shows the records of one SIG alone, and before the help's key at its right end (in the
 // help's language) the most records a log yields while some log held more (MAX_RECORDS=).
-void draw_banner(const RunContext& run);
+void draw_banner(RunContext& run);
 
 }  // namespace tavrin

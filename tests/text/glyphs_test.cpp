@@ -1,4 +1,4 @@
-#include "console/glyphs.hpp"
+#include "text/glyphs.hpp"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/stream_codeset.hpp"
-#include "console/text_screen.hpp"
+#include "text/cell_codes.hpp"
+#include "text/stream_codeset.hpp"
 
 namespace tavrin {
 namespace {

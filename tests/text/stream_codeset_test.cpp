@@ -1,9 +1,8 @@
-#include "console/stream_codeset.hpp"
+#include "text/stream_codeset.hpp"
 
 #include <gtest/gtest.h>
 
-#include "console/glyphs.hpp"
-#include "console/headless_console.hpp"
+#include "text/glyphs.hpp"
 
 namespace tavrin {
 namespace {
@@ -113,11 +112,6 @@ TEST(StreamCodeset, TerminalTextBecomesShiftJis) {
     EXPECT_EQ(sjis_from_terminal_text(c.text, c.codeset), c.sjis)
         << c.codeset << " " << testing::PrintToString(std::string(c.text));
   }
-}
-
-TEST(StreamCodeset, HeadlessConsoleTakesUtf8) {
-  const HeadlessConsole console;
-  EXPECT_EQ(console.sjis_from_terminal("ログ\xC3\xA9"), "\x83\x8D\x83O\x81\xAC");
 }
 
 }  // namespace

@@ -40,8 +40,9 @@ constexpr std::uint16_t line_of_arm(LineArm arm) {
   return arm == LineArm::light ? 0x849F : arm == LineArm::heavy ? 0x84AA : 0;
 }
 
-// What each cell code looks like on the terminal, in the terminal's codeset (an iconv name).
-// Every glyph is printable: no cell can send a control byte.
+// What each cell code looks like in a codeset (an iconv name): on the terminal, and in the
+// files and the children's input that take the locale's codeset. Every glyph is printable: no
+// cell can send a control byte.
 class Glyphs {
  public:
   explicit Glyphs(std::string_view codeset = "UTF-8");

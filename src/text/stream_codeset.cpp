@@ -1,12 +1,10 @@
-#include "console/stream_codeset.hpp"
+#include "text/stream_codeset.hpp"
 
 #include <langinfo.h>
 
 #include <cctype>
 #include <cerrno>
 #include <clocale>
-
-#include "console/text_screen.hpp"
 
 namespace tavrin {
 

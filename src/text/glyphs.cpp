@@ -1,12 +1,12 @@
-#include "console/glyphs.hpp"
+#include "text/glyphs.hpp"
 
 #include <algorithm>
 #include <memory>
 #include <string>
 
-#include "console/stream_codeset.hpp"
-#include "console/text_screen.hpp"
+#include "text/cell_codes.hpp"
 #include "text/sjis.hpp"
+#include "text/stream_codeset.hpp"
 
 namespace tavrin {
 

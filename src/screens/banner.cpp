@@ -1,6 +1,6 @@
-#include "common/banner.hpp"
+#include "screens/banner.hpp"
 
-#include "common/run_context.hpp"
+#include "screens/run_context.hpp"
 
 #include "console/colours.hpp"
 #include "console/console_modes.hpp"
@@ -35,7 +35,7 @@ void draw_banner_help_key(TextScreen& screen, bool japanese, std::uint8_t tab_wi
   put_text(screen, japanese ? kBannerHelpKeyJapanese : kBannerHelpKey, tab_width);
 }
 
-void draw_banner(const RunContext& run) {
+void draw_banner(RunContext& run) {
   draw_banner(run.screen, run.banner_names(), run.tab());
   draw_banner_help_key(run.screen, run.japanese, run.tab());
   // "SIG:" and the name in the blanks after the title, up to the cell before the help's key,
