@@ -1,7 +1,7 @@
 #include "common/article_lines.hpp"
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 
 #include "index/article_text.hpp"
 
@@ -9,63 +9,18 @@ namespace tavrin {
 
 namespace {
 
-constexpr int kWidth = static_cast<int>(LineBuffer::kWidth);
-
-void fill_line(char* cells, std::string_view text) {
-  std::memset(cells, ' ', LineBuffer::kWidth);
-  if (!text.empty()) std::memcpy(cells, text.data(), std::min(text.size(), LineBuffer::kWidth));
-  cells[LineBuffer::kWidth] = '\0';
-}
-
-// A telegram's lines, which are not read from the log.
-constexpr std::string_view kTelegramLines[] = {{}, {}, kTelegramBanner};
+static_assert(LineBuffer::kWidth == kShownColumns);
 
 const std::string kBlankLine(LineBuffer::kWidth, ' ');
 
 }  // namespace
 
-void expand_article_line(std::string_view line, std::uint8_t tab_width, char* cells) {
-  std::memset(cells, ' ', LineBuffer::kWidth);
-  cells[LineBuffer::kWidth] = '\0';
-  int c = 0;
-  for (std::size_t i = 0; i < line.size() && i < LineBuffer::kWidth; ++i) {
-    const char b = line[i];
-    if (b == '\0') break;
-    if (b == '\t') {
-      if (tab_width == 0) continue;
-      c = (c / tab_width + 1) * tab_width;  // the blanks are there already
-    } else {
-      if (c < kWidth) cells[c] = b;
-      ++c;
-    }
-  }
-}
-
-void each_article_line(DosTextReader& log, const ArticleRecord& record, std::uint8_t tab_width,
-                       const std::function<bool(std::string_view cells)>& line) {
-  char cells[LineBuffer::kWidth + 1];
-  if (record_kind(record) == RecordKind::telegram) {
-    for (std::string_view text : kTelegramLines) {
-      fill_line(cells, text);
-      if (!line({cells, LineBuffer::kWidth})) return;
-    }
-    return;
-  }
-  seek_article(log, record);
-  ArticleText text(log);
-  while (const std::optional<std::string_view> read = text.next_line()) {
-    expand_article_line(*read, tab_width, cells);
-    if (!line({cells, LineBuffer::kWidth})) return;
-  }
-}
-
 int load_article_lines(DosTextReader& log, const ArticleRecord& record, std::uint8_t tab_width,
                        LineBuffer& lines) {
+  ArticleText text(log, record);
   int k = 0;
-  each_article_line(log, record, tab_width, [&](std::string_view cells) {
-    std::memcpy(lines.data(k), cells.data(), LineBuffer::kWidth + 1);
-    return ++k < LineBuffer::kLines;
-  });
+  while (k < LineBuffer::kLines && text.next_shown(tab_width, lines.data(k)))
+    ++k;
   return k;
 }
 
@@ -74,18 +29,17 @@ std::string_view without_fill(std::string_view cells) {
 }
 
 void ShownArticle::open(DosTextReader& log, const ArticleRecord& record) {
-  telegram_ = record_kind(record) == RecordKind::telegram;
+  kind_ = record_kind(record);
   first_ = -1;
   held_ = 0;
-  notes_.clear();
+  notes_.assign(1, record.log_pos);
   spacing_ = LineBuffer::kLines;
   count_ = 0;
-  if (telegram_) {
+  if (kind_ == RecordKind::telegram) {
     count_ = std::size(kTelegramLines);
     return;
   }
   seek_article(log, record);
-  notes_.push_back(record.log_pos);
   for (;;) {
     const ArticlePass pass = pass_over_article(log, spacing_ - count_ % spacing_);
     count_ += pass.lines;
@@ -109,21 +63,13 @@ void ShownArticle::load(DosTextReader& log, std::int64_t first, std::uint8_t tab
                         LineBuffer& buffer) {
   first_ = first;
   held_ = 0;
-  if (telegram_) {
-    first_ = 0;
-    for (std::string_view text : kTelegramLines)
-      fill_line(buffer.data(held_++), text);
-    return;
-  }
   const std::int64_t note =
       std::min(first / spacing_, static_cast<std::int64_t>(notes_.size()) - 1);
-  seek_article(log, notes_[static_cast<std::size_t>(note)]);
-  if (pass_over_article(log, first - note * spacing_).ended) return;
-  ArticleText text(log);
-  for (; held_ < LineBuffer::kLines && first_ + held_ < count_; ++held_) {
-    const std::optional<std::string_view> read = text.next_line();
-    if (!read) break;
-    expand_article_line(*read, tab_width, buffer.data(held_));
+  ArticleText text(log, kind_, notes_[static_cast<std::size_t>(note)]);
+  if (!text.skip(first - note * spacing_)) return;
+  while (held_ < LineBuffer::kLines && first_ + held_ < count_ &&
+         text.next_shown(tab_width, buffer.data(held_))) {
+    ++held_;
   }
 }
 

@@ -1,27 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/line_buffer.hpp"
 #include "index/article_index.hpp"
+#include "index/article_text.hpp"
 #include "platform/dos_text.hpp"
 
 namespace tavrin {
-
-// "                     ☆  　電　　報　　で　　す　　！  　☆                     "
-inline constexpr std::string_view kTelegramBanner =
-    "                     \x81\x99  \x81@\x93"
-    "d\x81@\x81@\x95\xF1\x81@\x81@\x82\xC5\x81@\x81@\x82\xB7\x81@\x81@\x81I  \x81@\x81\x99"
-    "                     ";
-
-// One log line as the viewer shows it, into 80 cells: TABs to the next stop of the width
-// (a width of 0 moves no column), what a stop pushes past the 80th cell dropped, blanks after
-// the end of the line or a NUL.
-void expand_article_line(std::string_view line, std::uint8_t tab_width, char* cells);
 
 // Fills the line buffer with the first lines of the record's text, read afresh from the log
 // at its position (fatal error 2 when the position cannot be set), up to its end marker, the
@@ -29,12 +18,6 @@ void expand_article_line(std::string_view line, std::uint8_t tab_width, char* ce
 // banner. The count of lines it holds.
 int load_article_lines(DosTextReader& log, const ArticleRecord& record, std::uint8_t tab_width,
                        LineBuffer& lines);
-
-// Every line of the record's text as the viewer shows it, its 80 cells, one after the other as
-// they are read from the log; each is valid during its call, and a call that returns false
-// ends the walk.
-void each_article_line(DosTextReader& log, const ArticleRecord& record, std::uint8_t tab_width,
-                       const std::function<bool(std::string_view cells)>& line);
 
 // A line as the export and the user's files take it: without the blanks that fill it out.
 std::string_view without_fill(std::string_view cells);
@@ -63,7 +46,7 @@ class ShownArticle {
   void note(std::int64_t line, std::int64_t position);
   void load(DosTextReader& log, std::int64_t first, std::uint8_t tab_width, LineBuffer& buffer);
 
-  bool telegram_ = false;
+  RecordKind kind_ = RecordKind::sig_article;
   std::int64_t count_ = 0;
   // notes_[i]: where line i * spacing_ begins.
   std::vector<std::int64_t> notes_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/fatal_error.hpp"
 #include "text/prefix_match.hpp"
@@ -18,6 +19,15 @@ constexpr std::array<std::string_view, 5> kEndMarkers = {
     "\";",
     "\"#;",
 };
+
+// Reads size raw bytes of the log from `from` at once into out, without moving the read
+// position; fatal_error(2) when the log cannot be read there.
+void read_article_bytes(DosTextReader& log, std::int64_t from, std::size_t size, std::string& out) {
+  int error = 0;
+  if (!log.read_at(from, size, out, &error)) {
+    fatal_error(kFatalArticleNotFound, FileFailure{log.path(), error, {}});
+  }
+}
 
 }  // namespace
 
@@ -63,50 +73,6 @@ ArticlePass pass_over_article(DosTextReader& log, std::int64_t limit) {
     pass.end = log.tell();
   }
   return pass;
-}
-
-std::int64_t article_text_end(DosTextReader& log, const ArticleRecord& record) {
-  if (record.text_end >= record.log_pos) return record.text_end;
-  seek_article(log, record);
-  return pass_over_article(log).end;
-}
-
-void read_article_bytes(DosTextReader& log, std::int64_t from, std::size_t size, std::string& out) {
-  int error = 0;
-  if (!log.read_at(from, size, out, &error)) {
-    fatal_error(kFatalArticleNotFound, FileFailure{log.path(), error, {}});
-  }
-}
-
-ArticleStretches::ArticleStretches(DosTextReader& log, const ArticleRecord& record,
-                                   std::size_t stretch)
-    : log_(log),
-      at_(record.log_pos),
-      end_(article_text_end(log, record)),
-      stretch_(std::max(stretch, kLeastStretch)) {}
-
-bool ArticleStretches::next(std::string& bytes, std::int64_t& first_line) {
-  if (at_ >= end_) return false;
-  const auto size = static_cast<std::size_t>(
-      std::min<std::int64_t>(end_ - at_, static_cast<std::int64_t>(stretch_)));
-  read_article_bytes(log_, at_, size, bytes);
-  // The log is shorter now than the index found it: the text ends where the log does.
-  if (bytes.size() < size) end_ = at_ + static_cast<std::int64_t>(bytes.size());
-  if (bytes.empty()) return false;
-  if (at_ + static_cast<std::int64_t>(bytes.size()) < end_) {
-    // Cut after the last newline; in a line longer than the stretch, after a whole number of
-    // pieces that leaves the byte after the cut in the stretch, so that a CR there is never
-    // taken without the LF that may follow it.
-    const std::size_t lf = bytes.rfind('\n');
-    bytes.resize(lf != std::string::npos ? lf + 1
-                                         : (bytes.size() - 2) / kArticlePiece * kArticlePiece);
-  }
-  first_line = line_;
-  ArticlePieces pieces(bytes);
-  while (pieces.next())
-    ++line_;
-  at_ += static_cast<std::int64_t>(bytes.size());
-  return true;
 }
 
 void ArticlePieces::find_line_end() {
@@ -157,25 +123,158 @@ std::optional<ArticlePieces::Piece> ArticlePieces::holding(std::size_t at) {
   return next();
 }
 
-std::optional<std::string> ArticleText::next_piece() {
-  if (ended_) return std::nullopt;
-  TextPiece piece = log_.read_piece(kArticlePiece);
-  if (is_article_end(piece_line(piece)) || piece.at_end) {
+ArticleText::ArticleText(DosTextReader& log) : log_(log), at_(log.tell()) {}
+
+ArticleText::ArticleText(DosTextReader& log, const ArticleRecord& record)
+    : ArticleText(log, record_kind(record), record.log_pos) {
+  if (record.text_end >= record.log_pos) end_ = record.text_end;
+}
+
+ArticleText::ArticleText(DosTextReader& log, RecordKind kind, std::int64_t position)
+    : log_(log),
+      telegram_(kind == RecordKind::telegram),
+      seek_pending_(!telegram_),
+      at_(position) {}
+
+void ArticleText::seek_if_pending() {
+  if (!seek_pending_) return;
+  seek_article(log_, at_);
+  seek_pending_ = false;
+}
+
+std::optional<PieceView> ArticleText::next_view() {
+  if (ended_ || telegram_) return std::nullopt;
+  seek_if_pending();
+  const PieceView piece = log_.read_piece_view(kArticlePiece);
+  if (piece.at_end || is_article_end(piece.text.substr(0, piece.text.find('\0')))) {
     ended_ = true;
     return std::nullopt;
   }
-  return std::move(piece.bytes);
+  return piece;
+}
+
+bool ArticleText::skip(std::int64_t lines) {
+  if (ended_) return false;
+  if (telegram_) {
+    const auto left = static_cast<std::int64_t>(std::size(kTelegramLines) - telegram_line_);
+    telegram_line_ += static_cast<std::size_t>(std::min(lines, left));
+    return lines <= left;
+  }
+  seek_if_pending();
+  if (pass_over_article(log_, lines).ended) ended_ = true;
+  return !ended_;
+}
+
+std::optional<std::string> ArticleText::next_piece() {
+  const std::optional<PieceView> piece = next_view();
+  if (!piece) return std::nullopt;
+  std::string bytes;
+  bytes.reserve(piece->text.size() + 1);
+  bytes.append(piece->text);
+  if (piece->newline) bytes += '\n';
+  return bytes;
 }
 
 std::optional<std::string_view> ArticleText::next_line() {
-  if (ended_) return std::nullopt;
-  const PieceView piece = log_.read_piece_view(kArticlePiece);
-  const std::string_view line = piece.text.substr(0, piece.text.find('\0'));
-  if (is_article_end(line) || piece.at_end) {
-    ended_ = true;
-    return std::nullopt;
+  const std::optional<PieceView> piece = next_view();
+  if (!piece) return std::nullopt;
+  return piece->text.substr(0, piece->text.find('\0'));
+}
+
+bool ArticleText::next_shown(std::uint8_t tab_width, char* cells) {
+  if (telegram_) {
+    if (telegram_line_ >= std::size(kTelegramLines)) return false;
+    expand_article_line(kTelegramLines[telegram_line_++], tab_width, cells);
+    return true;
   }
-  return line;
+  const std::optional<PieceView> piece = next_view();
+  if (!piece) return false;
+  // The expansion stops at a NUL, as the old code's C string did.
+  expand_article_line(piece->text, tab_width, cells);
+  return true;
+}
+
+void ArticleText::append_rest(std::string& out) {
+  while (const std::optional<PieceView> piece = next_view()) {
+    out += piece->text;
+    if (piece->newline) out += '\n';
+  }
+}
+
+void ArticleText::write_rest(DosTextWriter& out) {
+  while (const std::optional<PieceView> piece = next_view()) {
+    out.write(piece->text);
+    if (piece->newline) out.write("\n");
+  }
+}
+
+bool ArticleText::next_stretch(std::string& bytes, std::int64_t& first_line, std::size_t stretch) {
+  if (telegram_) return false;
+  if (end_ < 0) {
+    seek_article(log_, at_);
+    end_ = pass_over_article(log_).end;
+  }
+  if (at_ >= end_) return false;
+  stretch = std::max(stretch, kLeastStretch);
+  const auto size = static_cast<std::size_t>(
+      std::min<std::int64_t>(end_ - at_, static_cast<std::int64_t>(stretch)));
+  read_article_bytes(log_, at_, size, bytes);
+  // The log is shorter now than the index found it: the text ends where the log does.
+  if (bytes.size() < size) end_ = at_ + static_cast<std::int64_t>(bytes.size());
+  if (bytes.empty()) return false;
+  if (at_ + static_cast<std::int64_t>(bytes.size()) < end_) {
+    // Cut after the last newline; in a line longer than the stretch, after a whole number of
+    // pieces that leaves the byte after the cut in the stretch, so that a CR there is never
+    // taken without the LF that may follow it.
+    const std::size_t lf = bytes.rfind('\n');
+    bytes.resize(lf != std::string::npos ? lf + 1
+                                         : (bytes.size() - 2) / kArticlePiece * kArticlePiece);
+  }
+  first_line = stretch_line_;
+  ArticlePieces pieces(bytes);
+  while (pieces.next())
+    ++stretch_line_;
+  at_ += static_cast<std::int64_t>(bytes.size());
+  return true;
+}
+
+void expand_tabs(std::string_view text, std::uint8_t tab_width, std::string& out) {
+  std::size_t column = 0;
+  for (char c : text) {
+    if (c == '\t') {
+      const std::size_t next = tab_stop(column, tab_width);
+      out.append(next - column, ' ');
+      column = next;
+      continue;
+    }
+    column = c == '\n' ? 0 : column + 1;
+    out += c;
+  }
+}
+
+void expand_article_line(std::string_view line, std::uint8_t tab_width, char* cells) {
+  std::memset(cells, ' ', kShownColumns);
+  cells[kShownColumns] = '\0';
+  std::size_t c = 0;
+  for (std::size_t i = 0; i < line.size() && i < kShownColumns; ++i) {
+    const char b = line[i];
+    if (b == '\0') break;
+    if (b == '\t') {
+      c = tab_stop(c, tab_width);  // the blanks are there already
+    } else {
+      if (c < kShownColumns) cells[c] = b;
+      ++c;
+    }
+  }
+}
+
+void each_article_line(DosTextReader& log, const ArticleRecord& record, std::uint8_t tab_width,
+                       const std::function<bool(std::string_view cells)>& line) {
+  char cells[kShownColumns + 1];
+  ArticleText text(log, record);
+  while (text.next_shown(tab_width, cells)) {
+    if (!line({cells, kShownColumns})) return;
+  }
 }
 
 }  // namespace tavrin

@@ -77,33 +77,26 @@ std::optional<PieceMarks> beginnings_of(const std::vector<std::string_view>& ids
   return std::nullopt;
 }
 
-// What the ID file says of one sender ID so far.
-struct Lookup {
-  enum class Match { none, prefix, exact };
-  Match match = Match::none;
-  std::string handle;
-};
-
 }  // namespace
 
-void resolve_handles(ArticleIndex& index, const std::string& id_file_path, VectorLevel level) {
+void SenderHandles::add(const ArticleRecord& record) {
+  std::string id = record.sender_id.str();
+  if (id.empty()) return;  // an empty ID would begin every line
+  id_lengths_.insert(id.size());
+  lookups_.try_emplace(std::move(id));
+}
+
+void SenderHandles::look_up(const std::string& id_file_path, VectorLevel level) {
   // The sender column holds at most 8 bytes of an ID that the file may hold whole, so a line
   // that only begins with the ID counts; but the line whose first word is the ID itself wins
   // over such a line before it. Each line is looked up by its first word and by its
   // beginnings of the lengths the IDs have, so the cost does not grow with the records.
-  std::unordered_map<std::string, Lookup> lookups;
-  std::set<std::size_t> id_lengths;
-  for (int i = 0; i < index.article_count; ++i) {
-    const std::string id = index[i].sender_id.str();
-    if (id.empty()) continue;  // an empty ID would begin every line
-    lookups.try_emplace(id);
-    id_lengths.insert(id.size());
-  }
-
-  std::size_t undecided = lookups.size();
+  std::size_t undecided = 0;
   auto prefixes = std::make_unique<IdPrefixes>();
   std::vector<std::string_view> ids;
-  for (const auto& [id, lookup] : lookups) {
+  for (const auto& [id, lookup] : lookups_) {
+    if (lookup.match == Match::exact) continue;
+    ++undecided;
     prefixes->add(id);
     ids.push_back(id);
   }
@@ -135,31 +128,39 @@ void resolve_handles(ArticleIndex& index, const std::string& id_file_path, Vecto
       continue;
     }
     const std::string_view first_word = line.substr(0, line.find(' '));
-    if (auto it = lookups.find(std::string(first_word));
-        it != lookups.end() && it->second.match != Lookup::Match::exact) {
-      it->second = Lookup{Lookup::Match::exact, handle_of(line, it->first)};
+    if (auto it = lookups_.find(std::string(first_word));
+        it != lookups_.end() && it->second.match != Match::exact) {
+      it->second = Lookup{Match::exact, handle_of(line, it->first)};
       --undecided;
     }
-    for (std::size_t length : id_lengths) {
+    for (std::size_t length : id_lengths_) {
       if (length >= line.size() && length != line.size()) break;
-      auto it = lookups.find(std::string(line.substr(0, length)));
-      if (it != lookups.end() && it->second.match == Lookup::Match::none) {
-        it->second = Lookup{Lookup::Match::prefix, handle_of(line, it->first)};
+      auto it = lookups_.find(std::string(line.substr(0, length)));
+      if (it != lookups_.end() && it->second.match == Match::none) {
+        it->second = Lookup{Match::prefix, handle_of(line, it->first)};
       }
     }
     if (piece.at_end) break;
   }
   if (file && file->read_failed()) fatal_error(kFatalFileNotOpened, file->failure());
+}
 
-  for (int i = 0; i < index.article_count; ++i) {
-    ArticleRecord& record = index.records[static_cast<std::size_t>(i)];
-    auto it = lookups.find(record.sender_id.str());
-    if (it != lookups.end() && it->second.match != Lookup::Match::none) {
-      record.handle = it->second.handle;
-    } else {
-      record.handle = record.sender_id;
-    }
+void SenderHandles::give(ArticleRecord& record) const {
+  auto it = lookups_.find(record.sender_id.str());
+  if (it != lookups_.end() && it->second.match != Match::none) {
+    record.handle = it->second.handle;
+  } else {
+    record.handle = record.sender_id;
   }
+}
+
+void resolve_handles(ArticleIndex& index, const std::string& id_file_path, VectorLevel level) {
+  SenderHandles handles;
+  for (int i = 0; i < index.article_count; ++i)
+    handles.add(index[i]);
+  handles.look_up(id_file_path, level);
+  for (int i = 0; i < index.article_count; ++i)
+    handles.give(index.records[static_cast<std::size_t>(i)]);
 }
 
 }  // namespace tavrin

@@ -325,7 +325,8 @@ void parse_capture_log(DosTextReader& log, const ParseSettings& settings, Articl
     log.seek(stopped);
   }
 
-  resolve_handles(index, settings.id_file_path, log.vector_level());
+  if (!settings.id_file_path.empty())
+    resolve_handles(index, settings.id_file_path, log.vector_level());
 }
 
 }  // namespace tavrin

@@ -19,8 +19,10 @@ using ParseProgress = std::function<void(std::int64_t position)>;
 struct ParseSettings {
   // Takes every SIG header line; its owner made it and closes it (none: not written).
   DosTextWriter* sig_list = nullptr;
-  std::string id_file_path;  // optional
-  bool teleg = true;         // telegram headers yield records
+  // The ID file whose handles the records get; none: their handles are left to the caller,
+  // which looks them up for every log it reads at once (resolve_handles_of_logs).
+  std::string id_file_path;
+  bool teleg = true;  // telegram headers yield records
   // Gets the SIG header lines appended, each with its newline, for its owner to write where
   // they belong (none: not kept).
   std::string* sig_lines = nullptr;

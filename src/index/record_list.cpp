@@ -102,21 +102,28 @@ RecordList::RecordList(std::vector<ArticleIndex> logs) : logs_(std::move(logs)) 
 }
 
 void RecordList::count() {
-  starts_.clear();
+  spans_.clear();
+  block_spans_.clear();
   article_count = 0;
-  for (const ArticleIndex& index : logs_) {
-    starts_.push_back(article_count);
-    article_count += index.article_count;
+  for (std::size_t log = 0; log < logs_.size(); ++log) {
+    const int records = logs_[log].article_count;
+    if (records > 0) spans_.push_back({article_count, static_cast<int>(log)});
+    article_count += records;
+  }
+  std::uint32_t span = 0;
+  for (int first = 0; first < article_count; first += 1 << kBlockShift) {
+    while (span + 1 < spans_.size() && spans_[span + 1].first <= first)
+      ++span;
+    block_spans_.push_back(span);
   }
 }
 
 const ArticleRecord& RecordList::operator[](int i) const {
-  std::size_t log = 0;
-  if (logs_.size() > 1) {
-    log = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), i) -
-                                   starts_.begin() - 1);
-  }
-  return logs_[log][i - starts_[log]];
+  std::size_t span = block_spans_[static_cast<std::size_t>(i) >> kBlockShift];
+  while (span + 1 < spans_.size() && spans_[span + 1].first <= i)
+    ++span;
+  const Span& holding = spans_[span];
+  return logs_[static_cast<std::size_t>(holding.log)][i - holding.first];
 }
 
 bool RecordList::sig_file_has_entries() const {
@@ -159,27 +166,19 @@ void resolve_handles_of_logs(std::vector<ArticleIndex>& logs,
   for (std::size_t first = 0; first < logs.size(); ++first) {
     if (done[first]) continue;
     const std::string& id_file = id_files[first];
-    std::unordered_map<std::string, std::string> handles;
-    ArticleIndex senders;
+    const auto sharing = [&](std::size_t log) { return !done[log] && id_files[log] == id_file; };
+    SenderHandles handles;
     for (std::size_t log = first; log < logs.size(); ++log) {
-      if (done[log] || id_files[log] != id_file) continue;
-      for (const ArticleRecord& record : logs[log].records) {
-        if (handles.try_emplace(record.sender_id.str()).second) {
-          ArticleRecord sender;
-          sender.sender_id = record.sender_id;
-          senders.records.push_back(std::move(sender));
-        }
-      }
+      if (!sharing(log)) continue;
+      for (const ArticleRecord& record : logs[log].records)
+        handles.add(record);
     }
-    senders.article_count = static_cast<int>(senders.records.size());
-    resolve_handles(senders, id_file);
-    for (ArticleRecord& sender : senders.records)
-      handles[sender.sender_id.str()] = sender.handle.str();
+    handles.look_up(id_file);
     for (std::size_t log = first; log < logs.size(); ++log) {
-      if (done[log] || id_files[log] != id_file) continue;
+      if (!sharing(log)) continue;
       done[log] = true;
       for (ArticleRecord& record : logs[log].records)
-        record.handle = handles[record.sender_id.str()];
+        handles.give(record);
     }
   }
 }

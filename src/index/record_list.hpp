@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,18 @@ class RecordList {
   bool sig_file_has_entries() const;
 
  private:
+  // A log that lists records, and the list's number of its first one.
+  struct Span {
+    int first;
+    int log;
+  };
+  static constexpr int kBlockShift = 6;
+
   std::vector<ArticleIndex> logs_;
-  std::vector<int> starts_;  // the list's number of each log's first record
+  std::vector<Span> spans_;
+  // For each block of 64 records (1 << kBlockShift), the span that holds its first record: a
+  // record is found from there, past the few logs that begin in the block, without a search.
+  std::vector<std::uint32_t> block_spans_;
 };
 
 // Where each record of a list stands in a list made again from the logs (read again after a

@@ -29,11 +29,6 @@ void close_work_file(DosTextWriter& file, const WorkDirectory& work) {
   }
 }
 
-// A telegram carries no place in the log: there is no text of it to copy.
-bool text_in_log(const ArticleRecord& record) {
-  return record_kind(record) != RecordKind::telegram;
-}
-
 }  // namespace
 
 std::string quote_separator() {
@@ -49,27 +44,19 @@ std::string quote_header(const ArticleRecord& record) {
          quote_separator();
 }
 
-void copy_article_text(DosTextReader& log, DosTextWriter& out) {
-  ArticleText text(log);
-  while (std::optional<std::string> piece = text.next_piece())
-    out.write(*piece);
-}
-
 void write_quote_file(DosTextReader& log, const ArticleRecord& record, const WorkDirectory& work) {
   DosTextWriter file = create_work_file(work);
-  if (text_in_log(record)) seek_article(log, record);
+  ArticleText text(log, record);
+  text.seek();  // a record whose place is lost leaves the file empty
   file.write(quote_header(record));
-  if (text_in_log(record)) copy_article_text(log, file);
+  text.write_rest(file);
   close_work_file(file, work);
 }
 
 void write_article_file(DosTextReader& log, const ArticleRecord& record,
                         const WorkDirectory& work) {
   DosTextWriter file = create_work_file(work);
-  if (text_in_log(record)) {
-    seek_article(log, record);
-    copy_article_text(log, file);
-  }
+  ArticleText(log, record).write_rest(file);
   close_work_file(file, work);
 }
 

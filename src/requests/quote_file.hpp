@@ -15,9 +15,6 @@ std::string quote_separator();
 // The separator, the two header lines of the record and the separator again.
 std::string quote_header(const ArticleRecord& record);
 
-// Copies the article's text from the log's current position up to its end (ArticleText).
-void copy_article_text(DosTextReader& log, DosTextWriter& out);
-
 // The work file the editor shows beside a response, made anew in the run's directory: the quote
 // header and the article's text. fatal_error(3) when it cannot be created or written whole,
 // fatal_error(2) when the article's place in the log cannot be set.

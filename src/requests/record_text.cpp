@@ -11,11 +11,7 @@ namespace tavrin {
 
 std::string record_text_sjis(DosTextReader& log, const ArticleRecord& record) {
   std::string text;
-  if (record_kind(record) == RecordKind::telegram) return text;
-  seek_article(log, record);
-  ArticleText pieces(log);
-  while (std::optional<std::string> piece = pieces.next_piece())
-    text += *piece;
+  ArticleText(log, record).append_rest(text);
   return text;
 }
 
@@ -25,24 +21,9 @@ std::string record_sjis(DosTextReader& log, const ArticleRecord& record) {
 
 std::string text_in_codeset(std::string_view sjis, std::uint8_t tab_width,
                             std::string_view codeset) {
-  // Columns count cells, which are bytes: a double-byte character takes two of each.
   std::string expanded;
   expanded.reserve(sjis.size());
-  std::size_t column = 0;
-  for (char c : sjis) {
-    if (c == '\n') {
-      column = 0;
-    } else if (c == '\t') {
-      if (tab_width == 0) continue;
-      const std::size_t next = (column / tab_width + 1) * tab_width;
-      expanded.append(next - column, ' ');
-      column = next;
-      continue;
-    } else {
-      ++column;
-    }
-    expanded += c;
-  }
+  expand_tabs(sjis, tab_width, expanded);
   const Glyphs glyphs(codeset);
   return convert_stream_text(glyphs, expanded, "\n");
 }

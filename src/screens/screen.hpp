@@ -5,7 +5,7 @@
 
 #include "screens/command.hpp"
 #include "screens/run_context.hpp"
-#include "screens/search.hpp"
+#include "text/text_match.hpp"
 
 namespace tavrin {
 

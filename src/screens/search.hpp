@@ -1,29 +1,17 @@
 #pragma once
 
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "common/line_buffer.hpp"
+#include "index/article_search.hpp"
 #include "screens/run_context.hpp"
+#include "text/text_match.hpp"
 
 namespace tavrin {
-
-enum class SearchDirection { forward, backward };
-
-// Where a text stands in another, both Shift-JIS: a place counts only at the start of a
-// character (never the second byte of a double-byte character), characters compare whole,
-// and ASCII letters ignore case (full-width letters do not).
-// The first place at or after `from`.
-std::optional<std::size_t> find_text(std::string_view haystack, std::string_view needle,
-                                     std::size_t from = 0);
-// Every place the text stands in a line, one after the other without overlapping.
-std::vector<std::size_t> every_match(std::string_view haystack, std::string_view needle);
 
 // A place in a record's text as the viewer shows it: its line and the byte of the match.
 struct TextPlace {
@@ -31,14 +19,6 @@ struct TextPlace {
   std::int64_t line = 0;
   std::size_t column = 0;
   bool wrapped = false;  // found only past the last record (the first, backward)
-};
-
-// Where a search starts in the text shown: a line and a byte in it.
-struct TextSpot {
-  std::int64_t line = 0;
-  std::size_t column = 0;
-
-  friend auto operator<=>(const TextSpot&, const TextSpot&) = default;
 };
 
 // "   検索する文字を入力してください。": the question of the search prompt.

@@ -119,6 +119,96 @@ TEST(ArticleText, StartsWhereTheRecordSays) {
   }
 }
 
+// A record's text read in each form the reader gives: the pieces for the user's files, the
+// lines the viewer shows, and the raw stretches, each from the record's place to its end.
+TEST(ArticleText, EachFormReadsTheSameTextOfTheRecord) {
+  TempDir dir;
+  const std::string text =
+      "a\tb\r\n" + std::string(100, 'x') + "\r\nnul" + std::string(1, '\0') + "after\r\n";
+  write_file(dir.file("A.LOG"), "head\r\n" + text + "-NUM-\r\nnext\r\n");
+  std::optional<DosTextReader> log = DosTextReader::open(dir.file("A.LOG"));
+  ASSERT_TRUE(log);
+  ArticleRecord record;
+  record.log_pos = 6;
+
+  std::string pieces;
+  ArticleText(*log, record).append_rest(pieces);
+  EXPECT_EQ(pieces, "a\tb\n" + std::string(100, 'x') + "\nnul" + std::string(1, '\0') + "after\n");
+
+  const auto shown = [](std::string line) { return line.append(80 - line.size(), ' '); };
+  const std::vector<std::string> lines = {shown("a   b"), std::string(80, 'x'),
+                                          shown(std::string(20, 'x')), shown("nul")};
+  char cells[kShownColumns + 1];
+  std::vector<std::string> got;
+  for (ArticleText reader(*log, record); reader.next_shown(4, cells);)
+    got.emplace_back(cells, kShownColumns);
+  EXPECT_EQ(got, lines);
+  ArticleText from_the_third(*log, record);
+  ASSERT_TRUE(from_the_third.skip(2));
+  ASSERT_TRUE(from_the_third.next_shown(4, cells));
+  EXPECT_EQ(std::string(cells, kShownColumns), lines[2]);
+  EXPECT_FALSE(ArticleText(*log, record).skip(5)) << "the text has four lines";
+
+  std::string bytes;
+  std::int64_t first_line = -1;
+  ArticleText stretches(*log, record);
+  ASSERT_TRUE(stretches.next_stretch(bytes, first_line));
+  EXPECT_EQ(bytes, text);
+  EXPECT_EQ(first_line, 0);
+  EXPECT_FALSE(stretches.next_stretch(bytes, first_line));
+}
+
+TEST(ArticleText, ATelegramShowsItsBannerAndHasNoTextInTheLog) {
+  TempDir dir;
+  write_file(dir.file("A.LOG"), "head\r\nnot a text\r\n");
+  std::optional<DosTextReader> log = DosTextReader::open(dir.file("A.LOG"));
+  ASSERT_TRUE(log);
+  ArticleRecord telegram;
+  telegram.log_pos = 6;
+  telegram.sig =
+      "@@ \x93"
+      "d\x95\xF1";  // "@@ 電報"
+  ASSERT_EQ(record_kind(telegram), RecordKind::telegram);
+  char cells[kShownColumns + 1];
+  std::vector<std::string> got;
+  for (ArticleText reader(*log, telegram); reader.next_shown(8, cells);)
+    got.emplace_back(cells, kShownColumns);
+  EXPECT_EQ(got, (std::vector<std::string>{std::string(80, ' '), std::string(80, ' '),
+                                           std::string(kTelegramBanner)}));
+  std::string pieces;
+  ArticleText(*log, telegram).append_rest(pieces);
+  EXPECT_EQ(pieces, "");
+  std::int64_t first_line = 0;
+  EXPECT_FALSE(ArticleText(*log, telegram).next_stretch(pieces, first_line));
+}
+
+TEST(ExpandTabs, ToTheStopsOfTheWidthLineByLine) {
+  struct Case {
+    std::string text;
+    std::uint8_t width;
+    std::string expanded;
+  };
+  const Case cases[] = {
+      {"a\tb", 4, "a   b"},
+      {"\t", 8, std::string(8, ' ')},
+      {"abcd\te", 4, "abcd    e"},
+      {"ab\n\tc", 4, "ab\n    c"},
+      {"a\t\n", 4, "a   \n"},
+      {"a\tb", 0, "ab"},
+      // A double-byte character takes two columns.
+      {"\x83\x41"
+       "a\tb",
+       4,
+       "\x83\x41"
+       "a b"},
+  };
+  for (const Case& c : cases) {
+    std::string out = "kept ";
+    expand_tabs(c.text, c.width, out);
+    EXPECT_EQ(out, "kept " + c.expanded) << ::testing::PrintToString(c.text);
+  }
+}
+
 // An article's text whose lines hold what the reading treats apart: lines of 79, 80, 81 and
 // 160 bytes around their CR LF, lone CRs and LFs, NULs, the first bytes of the end markers,
 // and now and then a marker, at a line's start or 80 bytes into one, or a Ctrl-Z.
@@ -197,7 +287,7 @@ TEST(PassOverArticle, EndsWhereArticleTextEndsAcrossTheReadersBlocks) {
   }
 }
 
-TEST(ArticleStretches, GiveThePiecesOfTheWholeTextWithTheirLines) {
+TEST(ArticleTextStretches, GiveThePiecesOfTheWholeTextWithTheirLines) {
   std::mt19937 random(19960101);
   for (int round = 0; round < 20; ++round) {
     TempDir dir;
@@ -214,15 +304,15 @@ TEST(ArticleStretches, GiveThePiecesOfTheWholeTextWithTheirLines) {
     ArticlePieces whole(text);
     while (std::optional<ArticlePieces::Piece> piece = whole.next())
       want.emplace_back(piece->line, piece->text);
-    for (std::size_t size : {std::size_t{1}, ArticleStretches::kLeastStretch + random() % 7,
-                             std::size_t{1000}, ArticleStretches::kStretch}) {
+    for (std::size_t size : {std::size_t{1}, ArticleText::kLeastStretch + random() % 7,
+                             std::size_t{1000}, ArticleText::kStretch}) {
       SCOPED_TRACE(::testing::Message() << "round " << round << " stretch " << size);
-      ArticleStretches stretches(*log, record, size);
+      ArticleText stretches(*log, record);
       std::vector<std::pair<int, std::string>> got;
       std::string bytes;
       std::string joined;
       std::int64_t first = -1;
-      while (stretches.next(bytes, first)) {
+      while (stretches.next_stretch(bytes, first, size)) {
         joined += bytes;
         ArticlePieces pieces(bytes);
         while (std::optional<ArticlePieces::Piece> piece = pieces.next())
@@ -235,7 +325,7 @@ TEST(ArticleStretches, GiveThePiecesOfTheWholeTextWithTheirLines) {
 }
 
 // The log cut shorter than the index found the text: the stretches end where the log does.
-TEST(ArticleStretches, EndWhereALogCutShorterEnds) {
+TEST(ArticleTextStretches, EndWhereALogCutShorterEnds) {
   TempDir dir;
   write_file(dir.file("A.LOG"), "head\r\n" + std::string(1000, 'x'));
   std::optional<DosTextReader> log = DosTextReader::open(dir.file("A.LOG"));
@@ -243,14 +333,14 @@ TEST(ArticleStretches, EndWhereALogCutShorterEnds) {
   ArticleRecord record;
   record.log_pos = 6;
   record.text_end = 100000;
-  ArticleStretches stretches(*log, record, ArticleStretches::kLeastStretch);
+  ArticleText stretches(*log, record);
   std::string bytes;
   std::string joined;
   std::int64_t first = 0;
-  for (int n = 0; n < 100 && stretches.next(bytes, first); ++n)
+  for (int n = 0; n < 100 && stretches.next_stretch(bytes, first, ArticleText::kLeastStretch); ++n)
     joined += bytes;
   EXPECT_EQ(joined, std::string(1000, 'x'));
-  EXPECT_FALSE(stretches.next(bytes, first));
+  EXPECT_FALSE(stretches.next_stretch(bytes, first, ArticleText::kLeastStretch));
 }
 
 }  // namespace

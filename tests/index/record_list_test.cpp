@@ -57,6 +57,32 @@ TEST(RecordList, TheLogsInTheirOrderEachRecordListedOnce) {
   EXPECT_EQ(list.log_index(2).article_count, 1);
 }
 
+// Logs of every size around the blocks the list finds its records by, empty ones among them
+// (a log named twice lists nothing the second time): each number finds its own record.
+TEST(RecordList, EachNumberFindsItsRecordAcrossLogsOfEverySize) {
+  const int sizes[] = {0, 3, 0, 0, 130, 1, 64, 0, 63, 65, 1, 1, 1, 200, 0};
+  std::vector<ArticleIndex> logs;
+  std::vector<std::string> want;
+  int n = 0;
+  for (std::size_t log = 0; log < std::size(sizes); ++log) {
+    std::vector<ArticleRecord> records;
+    for (int k = 0; k < sizes[log]; ++k, ++n) {
+      records.push_back(record(std::to_string(n), "r" + std::to_string(n)));
+      want.push_back(std::to_string(log) + ":r" + std::to_string(n));
+    }
+    logs.push_back(log_of(std::move(records)));
+  }
+  RecordList list(std::move(logs));
+  EXPECT_EQ(list.article_count, n);
+  EXPECT_EQ(listed(list), want);
+  // The numbering made again after a log's index changed.
+  list.log_index(1).records.pop_back();
+  --list.log_index(1).article_count;
+  list.count();
+  want.erase(want.begin() + 2);
+  EXPECT_EQ(listed(list), want);
+}
+
 TEST(RecordList, EveryFieldOfTheIdentityTellsARecordOfALaterLogFromAnEarlierOne) {
   const ArticleRecord first = record("    3", "first");
   const auto changed = [&](void (*change)(ArticleRecord&)) {
