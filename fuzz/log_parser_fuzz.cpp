@@ -10,6 +10,7 @@
 #include "index/article_text.hpp"
 #include "index/handle_lookup.hpp"
 #include "index/log_parser.hpp"
+#include "index/record_view.hpp"
 #include "text/prefix_match.hpp"
 #include "text/sjis.hpp"
 
@@ -159,6 +160,37 @@ auto fields_of(const ArticleRecord& r) {
                   r.line_no, r.text_end, r.title_cut);
 }
 
+// The views of the records the parser found: every record of the stages' choice stands once,
+// places and records map onto each other, and in thread order each thread's records stand
+// together from its head on, all of one SIG.
+void check_views(const ArticleIndex& index) {
+  const RecordList list({index});
+  std::vector<std::vector<ViewStage>> all_stages = {{in_thread_order()}};
+  if (list.article_count > 0)
+    all_stages.push_back({only_sig(list[0].sig.str()), in_thread_order()});
+  for (const std::vector<ViewStage>& stages : all_stages) {
+    const RecordView view(list, stages);
+    std::vector<char> seen(static_cast<std::size_t>(list.article_count), 0);
+    for (int at = 0; at < view.size(); ++at) {
+      const RecordNumber r = view.record_at(Position{at});
+      check(r.value >= 0 && r.value < list.article_count, "a view holds a record past the list");
+      check(seen[static_cast<std::size_t>(r.value)]++ == 0, "a view holds a record twice");
+      check(view.position_of(r) == Position{at}, "a record's place is not where it stands");
+      const ThreadOfRecord thread = view.thread_of(r);
+      check(!thread.members.empty() && thread.members.front() == thread.head,
+            "a thread that does not begin with its head");
+      const int head_at = view.position_of(thread.head)->value;
+      for (std::size_t k = 0; k < thread.members.size(); ++k) {
+        check(view.position_of(thread.members[k]) == Position{head_at + static_cast<int>(k)},
+              "a thread's records apart in thread order");
+        check(list[thread.members[k].value].sig == list[r.value].sig, "a thread of two SIGs");
+      }
+      check(view.columns(r).reply == (thread.head != r), "a reply not under its thread's head");
+    }
+    if (stages.size() == 1) check(view.size() == list.article_count, "thread order lost records");
+  }
+}
+
 void parse_and_check(const ScratchDir& dir, std::string_view log_bytes, std::string_view id_bytes,
                      bool teleg) {
   const std::vector<ExpectedPiece> log = expected_pieces(log_bytes, kLogPiece);
@@ -208,6 +240,7 @@ void parse_and_check(const ScratchDir& dir, std::string_view log_bytes, std::str
     any = true;
   }
   check(any == index->sig_file_has_entries, "SIG list and its flag disagree");
+  check_views(*index);
 
   // Every other set of instructions, and the log mapped in windows of two pages rather than
   // read, give the same index and SIG list.

@@ -105,14 +105,15 @@ std::string thread_key(const ArticleRecord& r, std::string_view title) {
 
 }  // namespace
 
-std::vector<ThreadPlace> thread_order(const RecordList& index, std::span<const int> records) {
+std::vector<std::vector<RecordNumber>> thread_groups(const RecordList& index,
+                                                     std::span<const RecordNumber> records) {
   // A reply whose data line ran past its columns holds the beginning of the title it answers:
   // it joins the thread of the SIG whose title begins so, the first of them in the list's
   // order, or else stands with the replies of the same beginning.
   const auto cut_reply = [&](const ArticleRecord& r) { return r.title_cut && is_reply(r.title); };
   std::unordered_map<std::string, std::size_t> first_at;  // whole titles' keys
   for (std::size_t i = 0; i < records.size(); ++i) {
-    const ArticleRecord& r = index[records[i]];
+    const ArticleRecord& r = index[records[i].value];
     const std::string_view title = title_without_replies(r.title);
     if (!title.empty() && !cut_reply(r)) first_at.try_emplace(thread_key(r, title), i);
   }
@@ -137,10 +138,10 @@ std::vector<ThreadPlace> thread_order(const RecordList& index, std::span<const i
   };
 
   // The threads in the order of their first records, each with its records in list order.
-  std::vector<std::vector<int>> threads;
+  std::vector<std::vector<RecordNumber>> threads;
   std::unordered_map<std::string, std::size_t> thread_of;
-  for (int record : records) {
-    const ArticleRecord& r = index[record];
+  for (const RecordNumber record : records) {
+    const ArticleRecord& r = index[record.value];
     const std::string_view title = title_without_replies(r.title);
     if (title.empty()) {
       threads.push_back({record});
@@ -152,11 +153,19 @@ std::vector<ThreadPlace> thread_order(const RecordList& index, std::span<const i
     if (fresh) threads.emplace_back();
     threads[it->second].push_back(record);
   }
+  return threads;
+}
+
+std::vector<ThreadPlace> thread_order(const RecordList& index, std::span<const int> records) {
+  std::vector<RecordNumber> numbers;
+  numbers.reserve(records.size());
+  for (int record : records)
+    numbers.push_back(RecordNumber{record});
   std::vector<ThreadPlace> order;
   order.reserve(records.size());
-  for (const std::vector<int>& thread : threads) {
+  for (const std::vector<RecordNumber>& thread : thread_groups(index, numbers)) {
     for (std::size_t i = 0; i < thread.size(); ++i)
-      order.push_back({thread[i], i > 0});
+      order.push_back({thread[i].value, i > 0});
   }
   return order;
 }

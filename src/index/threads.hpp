@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "index/record_list.hpp"
+#include "index/record_number.hpp"
 
 namespace tavrin {
 
@@ -26,5 +27,10 @@ struct ThreadPlace {
 // prefixes and blanks stands alone. A reply whose title the host cut (ArticleRecord::title_cut)
 // joins the thread of its SIG whose title begins with what is left of it.
 std::vector<ThreadPlace> thread_order(const RecordList& index, std::span<const int> records);
+
+// The same records in their threads, by the rules of thread_order: the threads in the order of
+// their first records, each with its records in the list's order, its first record first.
+std::vector<std::vector<RecordNumber>> thread_groups(const RecordList& index,
+                                                     std::span<const RecordNumber> records);
 
 }  // namespace tavrin

@@ -23,25 +23,23 @@ namespace {
 // The viewer's own state while it runs.
 class Viewer final : public Screen {
  public:
-  Viewer(RunContext& run, int record, std::span<const int> order)
-      : run_(run), idx_(record), order_(order) {}
+  Viewer(RunContext& run, const RecordView& view, RecordNumber record)
+      : run_(run), view_(view), idx_(record) {}
 
-  int shown() const { return idx_; }
+  RecordNumber shown() const { return idx_; }
 
   KeyMap keys() const override { return viewer_keys(); }
-  int entry() const override { return idx_; }
-  bool on_telegram() const override {
-    return record_kind(run_.index[idx_]) == RecordKind::telegram;
-  }
-  int entry_log() const override { return run_.index[idx_].log; }
+  std::optional<RecordNumber> record() const override { return idx_; }
+  const RecordView* view() const override { return &view_; }
+  int entry_log() const override { return shown_record().log; }
   TextAttr text_colour() const override { return colour::kArticleText; }
   TextAttr help_colour() const override { return colour::kViewerHelp; }
 
   // The record's first page; shown, it counts as read.
-  void show_record(int record) {
+  void show_record(RecordNumber record) {
     open_record(record);
     top_ = 0;
-    mark_record(run_, idx_, true);
+    mark_record(run_, idx_.value, true);
   }
 
   void draw_page() override {
@@ -61,7 +59,7 @@ class Viewer final : public Screen {
   void draw_status(std::string_view notice) override {
     TextScreen& screen = run_.screen;
     // The record's title line takes the width of a wider terminal, as in the title list.
-    draw_title_line(screen, 1, run_.index[idx_], run_.tab(), {}, screen.columns);
+    draw_title_line(screen, 1, shown_record(), run_.tab(), {}, screen.columns);
     fill_attr(screen, 0, 1, screen.columns, colour::kViewerTitle);
     fill_attr(screen, 10, 1, 2, colour::kViewerTitleBrace);
     locate(screen, 0, screen.rows - 1);
@@ -82,16 +80,16 @@ class Viewer final : public Screen {
     if (fresh) found_.reset();
     const bool forward = direction == SearchDirection::forward;
     TextSpot from{top_, 0};
-    if (found_ && found_->record == idx_) {
+    if (found_ && found_->record == idx_.value) {
       from = {found_->line, found_->column + (forward ? 1 : 0)};
     }
     std::optional<TextPlace> place =
-        find_place(run_, idx_, from, run_.search_text, direction, order_);
+        find_place(run_, view_, idx_, from, run_.search_text, direction);
     if (!place)
       return {.redraw = true, .notice = not_found_notice(run_.search_text, run_.japanese)};
-    if (place->record != idx_) {
+    if (place->record != idx_.value) {
       mark_record(run_, place->record, true);
-      open_record(place->record);
+      open_record(RecordNumber{place->record});
     }
     top_ = place->line;
     found_ = place;
@@ -153,8 +151,7 @@ class Viewer final : public Screen {
     if (!marks_on(run_) || top_ + page_lines() < count()) {
       return {.acted = page_on(), .notice = marks_notice(run_)};
     }
-    const std::optional<NextUnread> next = next_unread(
-        records(), position(), [&](int at) { return record_read(run_, record_at(at)); });
+    const std::optional<NextUnread> next = next_unread(view_, position());
     if (!next) return {.notice = help_line_notice(in_language(kLastUnread, run_.japanese))};
     show_record(record_at(next->position));
     moved();
@@ -169,27 +166,22 @@ class Viewer final : public Screen {
  private:
   int page_lines() const { return run_.screen.rows - 3; }
   std::int64_t count() const { return text_.count(); }
+  const ArticleRecord& shown_record() const { return run_.index[idx_.value]; }
   // The record's text, its lines counted, none of them read yet.
-  void open_record(int record) {
+  void open_record(RecordNumber record) {
     idx_ = record;
-    text_.open(run_.reader_of(run_.index[idx_]), run_.index[idx_]);
+    text_.open(run_.reader_of(shown_record()), shown_record());
   }
   std::string_view line_at(std::int64_t k) {
-    return text_.line(run_.reader_of(run_.index[idx_]), k, run_.tab(), run_.lines);
+    return text_.line(run_.reader_of(shown_record()), k, run_.tab(), run_.lines);
   }
-  // The records the viewer steps through, in the order of the list it was opened from.
-  int records() const {
-    return order_.empty() ? run_.index.article_count : static_cast<int>(order_.size());
-  }
-  int record_at(int position) const {
-    return order_.empty() ? position : order_[static_cast<std::size_t>(position)];
-  }
+  // The records the viewer steps through: the view of the list it was opened from.
+  int records() const { return view_.size(); }
+  RecordNumber record_at(int position) const { return view_.record_at(Position{position}); }
+  // The shown record's place in the view; -1 for one it does not show.
   int position() const {
-    if (order_.empty()) return idx_;
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-      if (order_[i] == idx_) return static_cast<int>(i);
-    }
-    return -1;
+    const std::optional<Position> at = view_.position_of(idx_);
+    return at ? at->value : -1;
   }
   bool moved() {
     found_.reset();
@@ -197,8 +189,8 @@ class Viewer final : public Screen {
   }
 
   RunContext& run_;
-  int idx_;
-  std::span<const int> order_;  // empty: every record in the log's order
+  const RecordView& view_;
+  RecordNumber idx_;
   // The text shown, its lines read into run_.lines as they are shown.
   ShownArticle text_;
   std::int64_t top_ = 0;
@@ -219,13 +211,13 @@ Outcome page_or_unread(const CommandContext& c) {
 
 const CommandRow kScrollUp{"scroll_up",
                            {"scroll up one line", /* 1行上へ */ "1\x8Ds\x8F\xE3\x82\xD6"},
-                           false,
+                           RecordKinds::every,
                            Redraw::page,
                            &move<&Viewer::line_up>,
                            TypeAhead::kept};
 const CommandRow kScrollDown{"scroll_down",
                              {"scroll down one line", /* 1行下へ */ "1\x8Ds\x89\xBA\x82\xD6"},
-                             false,
+                             RecordKinds::every,
                              Redraw::page,
                              &move<&Viewer::line_down>,
                              TypeAhead::kept};
@@ -233,7 +225,7 @@ const CommandRow kWheelUp{"wheel_up",
                           {"scroll up three lines",
                            /* 3行上へ（ホイール） */ "3\x8Ds\x8F\xE3\x82\xD6\x81i\x83z\x83"
                                                      "C\x81[\x83\x8B\x81j"},
-                          false,
+                          RecordKinds::every,
                           Redraw::page,
                           &move<&Viewer::wheel_up>,
                           TypeAhead::kept};
@@ -241,7 +233,7 @@ const CommandRow kWheelDown{"wheel_down",
                             {"scroll down three lines",
                              /* 3行下へ（ホイール） */ "3\x8Ds\x89\xBA\x82\xD6\x81i\x83z\x83"
                                                        "C\x81[\x83\x8B\x81j"},
-                            false,
+                            RecordKinds::every,
                             Redraw::page,
                             &move<&Viewer::wheel_down>,
                             TypeAhead::kept};
@@ -251,7 +243,7 @@ const CommandRow kPageBack{
      /* 前のページ。最初のページでは前の記事 */ "\x91O\x82\xCC\x83y\x81[\x83W\x81"
                                                 "B\x8D\xC5\x8F\x89\x82\xCC\x83y\x81["
                                                 "\x83W\x82\xC5\x82\xCD\x91O\x82\xCC\x8BL\x8E\x96"},
-    false,
+    RecordKinds::every,
     Redraw::page,
     &move<&Viewer::page_back>,
     TypeAhead::kept};
@@ -261,7 +253,7 @@ const CommandRow kPageOn{
      /* 次のページ。最後のページでは次の記事 */
      "\x8E\x9F\x82\xCC\x83y\x81[\x83W\x81"
      "B\x8D\xC5\x8C\xE3\x82\xCC\x83y\x81[\x83W\x82\xC5\x82\xCD\x8E\x9F\x82\xCC\x8BL\x8E\x96"},
-    false,
+    RecordKinds::every,
     Redraw::page,
     &move<&Viewer::page_on>,
     TypeAhead::kept};
@@ -273,7 +265,7 @@ const CommandRow kPageOrUnread{
      "\x8E\x9F\x82\xCC\x83y\x81[\x83W\x81"
      "B\x8BL\x8E\x96\x82\xCC\x8FI\x82\xED\x82\xE8\x82\xC5\x82\xCD\x8E\x9F\x82\xCC\x96\xA2"
      "\x93\xC7\x82\xCC\x8BL\x8E\x96"},
-    false,
+    RecordKinds::every,
     Redraw::page,
     &page_or_unread,
     TypeAhead::kept};
@@ -351,11 +343,16 @@ std::string viewer_help_line(std::int64_t top, std::int64_t count, int page_line
   return row.substr(0, kColumns);
 }
 
-int view_article(RunContext& run, int record, std::span<const int> order) {
-  Viewer viewer(run, record, order);
+RecordNumber view_article(RunContext& run, const RecordView& view, RecordNumber record) {
+  Viewer viewer(run, view, record);
   viewer.show_record(record);
   run_screen(viewer, run, marks_notice(run));
   return viewer.shown();
+}
+
+int view_article(RunContext& run, int record) {
+  const RecordView every_record(run.index, {}, read_column(run));
+  return view_article(run, every_record, RecordNumber{record}).value;
 }
 
 }  // namespace tavrin

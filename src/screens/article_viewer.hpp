@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/line_buffer.hpp"
+#include "index/record_view.hpp"
 #include "screens/command.hpp"
 #include "screens/run_context.hpp"
 
@@ -32,8 +33,10 @@ std::string viewer_help_line(std::int64_t top, std::int64_t count, int page_line
 // The viewer's keys.
 KeyMap viewer_keys();
 
-// The viewer from RET in the title list, stepping through the records in the list's order
-// (empty: every record in the log's order); the record on display when it was left.
-int view_article(RunContext& run, int record, std::span<const int> order = {});
+// The viewer from RET in the title list, stepping through the records of its view; the record
+// on display when it was left.
+RecordNumber view_article(RunContext& run, const RecordView& view, RecordNumber record);
+// The same over every record of the run in the list's order.
+int view_article(RunContext& run, int record);
 
 }  // namespace tavrin

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "index/record_number.hpp"
 #include "screens/run_context.hpp"
 
 namespace tavrin {
@@ -27,13 +30,44 @@ inline std::string_view in_language(const HelpText& text, bool japanese) {
   return japanese ? text.japanese : text.english;
 }
 
+// The selections a row accepts, one or more of them: the record under the bar or shown, the
+// records of its thread, or the records tagged.
+enum class Selects : std::uint8_t { record = 1, thread = 2, tagged = 4 };
+constexpr Selects operator|(Selects a, Selects b) {
+  return static_cast<Selects>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+}
+constexpr bool accepts(Selects accepted, Selects one) {
+  return (static_cast<std::uint8_t>(accepted) & static_cast<std::uint8_t>(one)) != 0;
+}
+
+// The kinds of record a row acts on. A record of another kind is left out of its selection,
+// and a row whose selection is left without a record does nothing at all.
+enum class RecordKinds : std::uint8_t {
+  every,
+  not_telegrams,
+  sig_articles,  // neither a mail nor a telegram
+};
+
+// What a command acts on: the widest selection the row accepts of those the screen has, the
+// tagged records while any is tagged, else the record under the bar or shown, else its
+// thread; of the kinds the row acts on.
+struct Selection {
+  Selects kind = Selects::record;
+  // The record under the bar or shown; none on an empty list, or on a screen of other entries
+  // (the SIG list), whose rows read their own state.
+  std::optional<RecordNumber> record;
+  // The records acted on, in the order the screen shows them: the record alone, its thread,
+  // or the records tagged.
+  std::vector<RecordNumber> records;
+};
+
 // What a command's handler is given: the run, the screen it was asked on (whose own commands
-// reach its state through state_of), the entry they act on, and the redraw of the screen for
-// a box drawn over it.
+// reach its state through state_of), the records they act on, and the redraw of the screen
+// for a box drawn over it.
 struct CommandContext {
   RunContext& run;
   Screen& screen;
-  int entry;  // the entry under the bar or the record shown; -1 on an empty list
+  const Selection& selection;
   const RedrawScreen& redraw;
   int key = 0;  // the key that asked for it: a click tells its row
 
@@ -45,11 +79,11 @@ struct CommandContext {
 
 // What came of a command.
 struct Outcome {
-  bool acted = false;       // something ran: the row's redraw applies
-  bool leave = false;       // back to the screen before
-  bool redraw = false;      // the page is drawn again, whatever the row says
-  int show = -1;            // the entry to show next (the record the viewer showed last)
-  std::string notice = {};  // stands on the key-help line until the next key
+  bool acted = false;                     // something ran: the row's redraw applies
+  bool leave = false;                     // back to the screen before
+  bool redraw = false;                    // the page is drawn again, whatever the row says
+  std::optional<RecordNumber> show = {};  // the record to show next (the viewer's last)
+  std::string notice = {};                // stands on the key-help line until the next key
 };
 
 enum class Redraw : std::uint8_t {
@@ -68,14 +102,15 @@ enum class TypeAhead : std::uint8_t {
 struct CommandRow {
   std::string_view name;  // for the manual and the tests
   HelpText help;
-  bool refused_on_telegrams;  // does nothing at all on a telegram record
-  Redraw after;               // when it acted
+  RecordKinds kinds;  // the records it acts on
+  Redraw after;       // when it acted
   Outcome (*handler)(const CommandContext& context);
   // A key that only moves over what is shown (the bar, the text, the record stepped to)
   // leaves the keys typed after it to be acted on in order, and the screen is drawn once
   // none is waiting; after any other the keys typed ahead are thrown away, so that a key
   // held down or pressed twice never writes a request twice or answers a question unseen.
   TypeAhead type_ahead = TypeAhead::thrown_away;
+  Selects selects = Selects::record;
 };
 
 // One key of a screen. Letters are held in upper case, and the lower-case letter asks the

@@ -34,7 +34,7 @@ void ListScreen::draw_page() {
   screen.attr = text_colour();
   int i = 0;
   for (; i < page_rows && bar_.top + i < count(); ++i) {
-    draw_entry(screen, i + 1, entry_at(bar_.top + i));
+    draw_entry(screen, i + 1, Position{bar_.top + i});
   }
   for (; i < page_rows; ++i) {
     locate(screen, 0, i + 1);
@@ -47,7 +47,7 @@ void ListScreen::draw_status(std::string_view notice) {
   locate(screen, 0, screen.rows - 1);
   screen.attr = help_colour();
   put_text(screen, help_line(), run_.tab());
-  fill_attr(screen, 0, bar_.cursor + 1, page_columns(), bar_colour(entry()));
+  fill_attr(screen, 0, bar_.cursor + 1, page_columns(), bar_colour(position()));
   if (notice.empty()) return;
   locate(screen, 0, screen.rows - 1);
   screen.attr = help_colour();
@@ -60,22 +60,14 @@ bool ListScreen::lay_out() {
   return bar_.top != top;
 }
 
-bool ListScreen::show(int entry) {
-  const int position = position_of(entry);
-  if (position < 0) return false;
+bool ListScreen::show_position(Position at) {
   const int top = bar_.top;
-  put_bar_on(bar_, position, list_page_rows(run_.screen));
+  put_bar_on(bar_, at.value, list_page_rows(run_.screen));
   return bar_.top != top;
 }
 
-int ListScreen::entry_on_row(int row) const {
-  const int position = bar_.top + row - 1;
-  if (row < 1 || row > list_page_rows(run_.screen) || position >= count()) return -1;
-  return entry_at(position);
-}
-
-void ListScreen::keep_bar_on(int entry) {
-  const int position = std::max(position_of(entry), 0);
+void ListScreen::keep_bar_on(Position at) {
+  const int position = std::max(at.value, 0);
   if (bar_.top <= position && position < bar_.top + list_page_rows(run_.screen)) {
     bar_.cursor = position - bar_.top;
     return;
@@ -88,7 +80,7 @@ Outcome ListScreen::move_bar_by(int key) {
   const ListBar before = bar_;
   const BarMove move = move_bar(bar_, key, count(), list_page_rows(run_.screen));
   if (move.restore_row && count() > 0) {
-    restore_colours(run_.screen, before.cursor + 1, entry_at(before.current()));
+    restore_colours(run_.screen, before.cursor + 1, Position{before.current()});
   }
   return {.redraw = move.redraw};
 }
@@ -119,7 +111,7 @@ Outcome ListScreen::click(int row, const RedrawScreen& redraw) {
     const CommandRow* on_bar = command_for(keys(), key);
     return on_bar ? carry_out(*on_bar, run_, *this, key, redraw) : Outcome{};
   }
-  restore_colours(run_.screen, bar_.cursor + 1, entry_at(bar_.current()));
+  restore_colours(run_.screen, bar_.cursor + 1, Position{bar_.current()});
   bar_.cursor = cursor;
   return {};
 }
@@ -149,7 +141,7 @@ const CommandRow kBarUp{
                                                   "B\x83y\x81[\x83W\x82\xCC\x8F\xE3\x92["
                                                   "\x82\xC5\x82\xCD\x88\xEA\x97\x97\x82\xAA\x93\xAE"
                                                   "\x82\xAD"},
-    false,
+    RecordKinds::every,
     Redraw::nothing,
     &bar_key<kKeyUp>,
     TypeAhead::kept};
@@ -160,23 +152,18 @@ const CommandRow kBarDown{
                                                   "B\x83y\x81[\x83W\x82\xCC\x89\xBA\x92["
                                                   "\x82\xC5\x82\xCD\x88\xEA\x97\x97\x82\xAA\x93\xAE"
                                                   "\x82\xAD"},
-    false,
+    RecordKinds::every,
     Redraw::nothing,
     &bar_key<kKeyDown>,
     TypeAhead::kept};
-const CommandRow kBarPageUp{"bar_page_up",
-                            {"the page before", /* 前のページ */ "\x91O\x82\xCC\x83y\x81[\x83W"},
-                            false,
-                            Redraw::nothing,
-                            &bar_key<kKeyLeft>,
-                            TypeAhead::kept};
+const CommandRow kBarPageUp{
+    "bar_page_up",      {"the page before", /* 前のページ */ "\x91O\x82\xCC\x83y\x81[\x83W"},
+    RecordKinds::every, Redraw::nothing,
+    &bar_key<kKeyLeft>, TypeAhead::kept};
 const CommandRow kBarPageDown{
-    "bar_page_down",
-    {"the page after", /* 次のページ */ "\x8E\x9F\x82\xCC\x83y\x81[\x83W"},
-    false,
-    Redraw::nothing,
-    &bar_key<kKeyRight>,
-    TypeAhead::kept};
+    "bar_page_down",     {"the page after", /* 次のページ */ "\x8E\x9F\x82\xCC\x83y\x81[\x83W"},
+    RecordKinds::every,  Redraw::nothing,
+    &bar_key<kKeyRight>, TypeAhead::kept};
 
 const CommandRow kListWheelUp{
     "list_wheel_up",
@@ -184,7 +171,7 @@ const CommandRow kListWheelUp{
      /* 一覧を3行上へ（ホイール） */ "\x88\xEA\x97\x97\x82\xF0"
                                      "3\x8Ds\x8F\xE3\x82\xD6\x81i\x83z\x83"
                                      "C\x81[\x83\x8B\x81j"},
-    false,
+    RecordKinds::every,
     Redraw::nothing,
     &wheel<-kWheelLines>,
     TypeAhead::kept};
@@ -194,7 +181,7 @@ const CommandRow kListWheelDown{
      /* 一覧を3行下へ（ホイール） */ "\x88\xEA\x97\x97\x82\xF0"
                                      "3\x8Ds\x89\xBA\x82\xD6\x81i\x83z\x83"
                                      "C\x81[\x83\x8B\x81j"},
-    false,
+    RecordKinds::every,
     Redraw::nothing,
     &wheel<kWheelLines>,
     TypeAhead::kept};
@@ -205,7 +192,7 @@ const CommandRow kListClick{
      "\x83N\x83\x8A\x83"
      "b\x83N\x82\xB5\x82\xBD\x8Ds\x82\xD6\x83o\x81[\x82\xF0\x88\xDA\x82\xB7\x81"
      "B\x83o\x81[\x82\xCC\x8Ds\x82\xC8\x82\xE7 Return \x82\xC6\x93\xAF\x82\xB6"},
-    false,
+    RecordKinds::every,
     Redraw::nothing,
     &click};
 

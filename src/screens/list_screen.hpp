@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "console/keys.hpp"
@@ -13,37 +14,34 @@ namespace tavrin {
 // A screen of entries under a bar (the title list, the SIG list): the screen gives its
 // entries, their colours and its key-help line; the bar, the paging and the page's layout
 // after a size change are this class's. The bar and the page count positions in the list;
-// entry_at says which entry stands at a position, for a list that shows its entries in an
-// order of its own.
+// what stands at a position is the screen's to say (the title list's view of the records).
 class ListScreen : public Screen {
  public:
   explicit ListScreen(RunContext& run) : run_(run) {}
 
   virtual int count() const = 0;
-  // The entry at a position of the list, 0 to count() - 1, and the position of an entry (-1
-  // for one the list does not show). The one place where rows become entries.
-  virtual int entry_at(int position) const { return position; }
-  virtual int position_of(int entry) const { return entry; }
-  // The entry's text on the row, in its normal colours.
-  virtual void draw_entry(TextScreen& screen, int row, int entry) const = 0;
+  // The entry at a position (0 to count() - 1): its text on the row, in its normal colours.
+  virtual void draw_entry(TextScreen& screen, int row, Position position) const = 0;
   // The entry's normal colours back on its row, the text unchanged.
-  virtual void restore_colours(TextScreen& screen, int row, int entry) const = 0;
-  // The bar's colour on the entry (-1 on an empty list).
-  virtual TextAttr bar_colour(int entry) const = 0;
+  virtual void restore_colours(TextScreen& screen, int row, Position position) const = 0;
+  // The bar's colour on the entry at the position; none on an empty list.
+  virtual TextAttr bar_colour(std::optional<Position> position) const = 0;
   virtual std::string_view help_line() const = 0;
   // The key whose row a click on the bar's own row carries out: Return, unless the list's
   // Return does something a stray double click should not start.
   virtual int bar_click_key() const { return kKeyReturn; }
 
-  int entry() const override { return count() > 0 ? entry_at(bar_.current()) : -1; }
-  // The bar's position in the list.
-  int position() const { return bar_.current(); }
-  // The entry shown on a row of the screen; -1 for a row without one.
-  int entry_on_row(int row) const;
+  // The bar's position in the list; none on an empty list.
+  std::optional<Position> position() const {
+    if (count() == 0) return std::nullopt;
+    return Position{bar_.current()};
+  }
   void draw_page() override;
   void draw_status(std::string_view notice) override;
   bool lay_out() override;
-  bool show(int entry) override;
+  // The bar on the position, turning the page as needed: true when the page shows other
+  // entries since.
+  bool show_position(Position position);
 
   // The bar moved by a bar key (kKeyUp, kKeyDown, kKeyLeft, kKeyRight): the row it left gets
   // its colours back, and the page is drawn again when it shows other entries.
@@ -54,9 +52,10 @@ class ListScreen : public Screen {
   // A click on a row of the grid: the bar goes to the entry there; on the bar's own row the
   // click asks what bar_click_key asks. Rows without an entry do nothing.
   Outcome click(int row, const RedrawScreen& redraw);
-  // The entries changed order or number: the bar stays on the entry (or goes to the first),
-  // on the page as it stands where that shows the entry, else on the row it stood on.
-  void keep_bar_on(int entry);
+  // The entries changed order or number: the bar stays on the entry now at the position (or
+  // goes to the first), on the page as it stands where that shows it, else on the row it
+  // stood on.
+  void keep_bar_on(Position position);
 
  protected:
   RunContext& run_;

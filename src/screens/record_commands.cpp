@@ -20,8 +20,8 @@ namespace {
 
 // The record the command acts on; none on an empty list.
 const ArticleRecord* record_of(const CommandContext& c) {
-  if (c.entry < 0 || c.entry >= c.run.index.article_count) return nullptr;
-  return &c.run.index[c.entry];
+  if (!c.selection.record) return nullptr;
+  return &c.run.index[c.selection.record->value];
 }
 
 // The writers' setup for a request about the record: its own log's files.
@@ -37,7 +37,7 @@ Outcome ran(const CommandContext& c, const std::optional<ChildRun>& child) {
 
 Outcome header_box(const CommandContext& c) {
   if (!record_of(c)) return {};
-  show_header_box(c.run, c.entry, c.redraw);
+  show_header_box(c.run, c.selection.record->value, c.redraw);
   return {.acted = true};
 }
 
@@ -154,21 +154,21 @@ const CommandRow kHeaderBox{
     "header_box",
     {"show the article's header", /* 記事のヘッダを見る */ "\x8BL\x8E\x96\x82\xCC\x83w\x83"
                                                            "b\x83_\x82\xF0\x8C\xA9\x82\xE9"},
-    false,
+    RecordKinds::every,
     Redraw::page,
     &header_box};
 const CommandRow kResponse{
     "response",
     {"respond to the article",
      /* 記事にレスを書く */ "\x8BL\x8E\x96\x82\xC9\x83\x8C\x83X\x82\xF0\x8F\x91\x82\xAD"},
-    true,
+    RecordKinds::not_telegrams,
     Redraw::page,
     &response};
 const CommandRow kMail{"mail",
                        {"write a mail to the sender",
                         /* 発信者にメールを書く */ "\x94\xAD\x90M\x8E\xD2\x82\xC9\x83\x81\x81["
                                                    "\x83\x8B\x82\xF0\x8F\x91\x82\xAD"},
-                       false,
+                       RecordKinds::every,
                        Redraw::page,
                        &mail};
 const CommandRow kBmail{
@@ -176,14 +176,14 @@ const CommandRow kBmail{
     {"send a file to the sender (B-mail)", /* 発信者にファイルを送る（Bメール） */
      "\x94\xAD\x90M\x8E\xD2\x82\xC9\x83t\x83@\x83"
      "C\x83\x8B\x82\xF0\x91\x97\x82\xE9\x81iB\x83\x81\x81[\x83\x8B\x81j"},
-    true,
+    RecordKinds::not_telegrams,
     Redraw::page,
     &bmail};
 const CommandRow kNewMessage{"new_message",
                              {"start a new topic in the SIG",
                               /* SIGに新しい話題を書く */ "SIG\x82\xC9\x90V\x82\xB5\x82\xA2\x98"
                                                           "b\x91\xE8\x82\xF0\x8F\x91\x82\xAD"},
-                             true,
+                             RecordKinds::not_telegrams,
                              Redraw::page,
                              &new_message};
 const CommandRow kDownload{"download",
@@ -191,28 +191,28 @@ const CommandRow kDownload{"download",
                             "\x8BL\x8E\x96\x82\xCC\x83t\x83@\x83"
                             "C\x83\x8B\x82\xCC\x83_\x83"
                             "E\x83\x93\x83\x8D\x81[\x83h\x82\xF0\x97\x8A\x82\xDE"},
-                           true,
+                           RecordKinds::not_telegrams,
                            Redraw::nothing,
                            &download};
 const CommandRow kIsh{
     "ish",
     {"decode the article with ISH",
      /* 記事をISHで復元する */ "\x8BL\x8E\x96\x82\xF0ISH\x82\xC5\x95\x9C\x8C\xB3\x82\xB7\x82\xE9"},
-    true,
+    RecordKinds::not_telegrams,
     Redraw::page,
     &ish};
 const CommandRow kUserCommand1{
     "user_command_1",
     {"run the USER= command", /* USER= のコマンドを実行する */
      "USER= \x82\xCC\x83R\x83}\x83\x93\x83h\x82\xF0\x8E\xC0\x8Ds\x82\xB7\x82\xE9"},
-    false,
+    RecordKinds::every,
     Redraw::page,
     [](const CommandContext& c) { return user_command(c, 0); }};
 const CommandRow kUserCommand2{
     "user_command_2",
     {"run the USER2= command", /* USER2= のコマンドを実行する */
      "USER2= \x82\xCC\x83R\x83}\x83\x93\x83h\x82\xF0\x8E\xC0\x8Ds\x82\xB7\x82\xE9"},
-    false,
+    RecordKinds::every,
     Redraw::page,
     [](const CommandContext& c) { return user_command(c, 1); }};
 
@@ -221,14 +221,14 @@ const CommandRow kSaveRecord{
     {"save the article to a file",
      /* 記事をファイルに保存する */ "\x8BL\x8E\x96\x82\xF0\x83t\x83@\x83"
                                     "C\x83\x8B\x82\xC9\x95\xDB\x91\xB6\x82\xB7\x82\xE9"},
-    false,
+    RecordKinds::every,
     Redraw::nothing,
     &save};
 const CommandRow kPipeRecord{"pipe",
                              {"give the article to a command",
                               /* 記事をコマンドに渡す */ "\x8BL\x8E\x96\x82\xF0\x83R\x83}"
                                                          "\x83\x93\x83h\x82\xC9\x93n\x82\xB7"},
-                             false,
+                             RecordKinds::every,
                              Redraw::page,
                              &pipe};
 

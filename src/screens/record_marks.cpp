@@ -98,10 +98,16 @@ bool mark_record(RunContext& run, int record, bool read) {
   return true;
 }
 
-void mark_all_read(RunContext& run, std::span<const int> records) {
+ReadColumn read_column(const RunContext& run) {
+  if (!marks_on(run)) return {};
+  return [&run](RecordNumber record) { return record_read(run, record.value); };
+}
+
+void mark_all_read(RunContext& run, std::span<const RecordNumber> numbers) {
   if (!marks_on(run)) return;
   bool changed = false;
-  for (int record : records) {
+  for (const RecordNumber number : numbers) {
+    const int record = number.value;
     if (!markable(run, record)) continue;
     changed |=
         run.marks->set_read(marks_base_name(run, record), identity_of(run.index[record]), true);
@@ -186,6 +192,11 @@ std::optional<NextUnread> next_unread(int count, int from,
     if (!read(position)) return NextUnread{position, from >= 0 && position < from};
   }
   return std::nullopt;
+}
+
+std::optional<NextUnread> next_unread(const RecordView& view, int from) {
+  return next_unread(view.size(), from,
+                     [&](int at) { return view.columns(view.record_at(Position{at})).read; });
 }
 
 }  // namespace tavrin

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "index/record_view.hpp"
 #include "screens/command.hpp"
 #include "screens/run_context.hpp"
 
@@ -21,7 +22,9 @@ bool record_read(const RunContext& run, int record);
 // Marks the record read or not, and writes the marks at once; false when nothing changed.
 bool mark_record(RunContext& run, int record, bool read);
 // Marks every record read, with one write.
-void mark_all_read(RunContext& run, std::span<const int> records);
+void mark_all_read(RunContext& run, std::span<const RecordNumber> records);
+// The read column of a view of the run's records: the marks as they stand when it is drawn.
+ReadColumn read_column(const RunContext& run);
 
 // The next trouble of the read marks, on the key-help line until the next key; empty when
 // there is none.
@@ -52,6 +55,8 @@ struct NextUnread {
 };
 std::optional<NextUnread> next_unread(int count, int from,
                                       const std::function<bool(int position)>& read);
+// The same over the records of a view, by its read column; from -1 the first unread one.
+std::optional<NextUnread> next_unread(const RecordView& view, int from);
 
 // " 未読の記事はほかにありません。"
 inline constexpr HelpText kNoOtherUnread = {

@@ -98,17 +98,59 @@ void run_screen(Screen& screen, RunContext& run, std::string notice) {
     }
     if (outcome.leave) return;
     // The screen opened by the command may have met a size change.
-    const bool moved = outcome.show >= 0 ? screen.show(outcome.show) : screen.lay_out();
+    const bool moved = outcome.show ? screen.show(*outcome.show) : screen.lay_out();
     if (moved || outcome.redraw) draw_page();
     notice = std::move(outcome.notice);
     if (row->type_ahead == TypeAhead::thrown_away) flush_keyboard(run.console);
   }
 }
 
+namespace {
+
+bool of_kinds(RecordKinds kinds, const ArticleRecord& record) {
+  switch (kinds) {
+    case RecordKinds::every:
+      return true;
+    case RecordKinds::not_telegrams:
+      return record_kind(record) != RecordKind::telegram;
+    case RecordKinds::sig_articles:
+      return record_kind(record) == RecordKind::sig_article;
+  }
+  return true;
+}
+
+}  // namespace
+
+Selection selection_for(const CommandRow& row, const RecordList& list, const Screen& screen) {
+  Selection selection;
+  selection.record = screen.record();
+  const RecordView* view = screen.view();
+  if (!selection.record) return selection;
+  if (accepts(row.selects, Selects::tagged) && view != nullptr) {
+    selection.records = view->tagged();
+    if (!selection.records.empty()) selection.kind = Selects::tagged;
+  }
+  if (selection.records.empty()) {
+    if (accepts(row.selects, Selects::record) || view == nullptr) {
+      selection.records = {*selection.record};
+    } else {
+      const ThreadOfRecord thread = view->thread_of(*selection.record);
+      selection.kind = Selects::thread;
+      selection.records.assign(thread.members.begin(), thread.members.end());
+      if (selection.records.empty()) selection.records = {*selection.record};
+    }
+  }
+  std::erase_if(selection.records,
+                [&](RecordNumber r) { return !of_kinds(row.kinds, list[r.value]); });
+  return selection;
+}
+
 Outcome carry_out(const CommandRow& row, RunContext& run, Screen& screen, int key,
                   const RedrawScreen& redraw) {
-  if (row.refused_on_telegrams && screen.on_telegram()) return {};
-  Outcome outcome = row.handler({run, screen, screen.entry(), redraw, key});
+  const Selection selection = selection_for(row, run.index, screen);
+  // A row refused on the record (a telegram's, say) does nothing at all.
+  if (screen.record() && selection.records.empty()) return {};
+  Outcome outcome = row.handler({run, screen, selection, redraw, key});
   if (outcome.acted && row.after == Redraw::page) outcome.redraw = true;
   return outcome;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "index/record_view.hpp"
 #include "screens/command.hpp"
 #include "screens/run_context.hpp"
 #include "text/text_match.hpp"
@@ -10,7 +11,7 @@
 namespace tavrin {
 
 // What a screen gives the one loop that every screen runs in (the lists and the viewer): its
-// keys, its entry, its drawing, its layout for a new size and, where it has one, its search.
+// keys, its records, its drawing, its layout for a new size and, where it has one, its search.
 // The loop reads the keys, lays the screen out again and draws it whole after a size change,
 // carries out the rows the keys name, draws the page again after them, shows a command's
 // notice until the next key and flushes the keyboard after every key but those that only
@@ -23,10 +24,11 @@ class Screen {
   // Whether a key of the map does anything in this run: the help leaves out those that do
   // not (the read marks' keys with the marks off).
   virtual bool key_works(int /*key*/) const { return true; }
-  // The entry commands act on: the one under the bar, or the record shown; -1 for none.
-  virtual int entry() const = 0;
-  // Whether that entry is a telegram record, which refuses the rows that say so.
-  virtual bool on_telegram() const { return false; }
+  // The record commands act on: the one under the bar, or the one shown; none on an empty
+  // list, or on a screen of other entries.
+  virtual std::optional<RecordNumber> record() const { return std::nullopt; }
+  // The records the screen shows, in its order; none on a screen of other entries.
+  virtual const RecordView* view() const { return nullptr; }
   // The log the banner names while the screen is up: the one that holds its entry; -1 for a
   // screen that leaves the banner as it is.
   virtual int entry_log() const { return -1; }
@@ -42,9 +44,9 @@ class Screen {
   // The grid has a new size (or a screen opened from this one met one): the screen's state is
   // fitted to it before it is drawn. True when the page shows other entries since.
   virtual bool lay_out() { return false; }
-  // After a command that names an entry to show (the record the viewer showed last, the one a
+  // After a command that names a record to show (the record the viewer showed last, the one a
   // search found). True when the page shows other entries since.
-  virtual bool show(int) { return false; }
+  virtual bool show(RecordNumber) { return false; }
 
   // The logs were read again since the screen arranged its records `since` readings in
   // (RunContext::record_moves): the screen takes the records as they stand now, its entry kept
@@ -69,10 +71,13 @@ inline constexpr int kWheelLines = 3;
 // first key.
 void run_screen(Screen& screen, RunContext& run, std::string notice = {});
 
-// A row that a key asked for on the screen: its handler on the screen's entry, unless that is
-// a telegram record, which the row may refuse (nothing happens then). The page is to be drawn
+// A row that a key asked for on the screen: its handler on the selection the row accepts, of
+// the kinds of record it acts on (nothing happens when none is left). The page is to be drawn
 // again when the row acted and draws it after it.
 Outcome carry_out(const CommandRow& row, RunContext& run, Screen& screen, int key,
                   const RedrawScreen& redraw);
+
+// What the row acts on, on the screen as it stands.
+Selection selection_for(const CommandRow& row, const RecordList& list, const Screen& screen);
 
 }  // namespace tavrin

@@ -64,35 +64,35 @@ const CommandRow kLeave{
     "leave",
     {"leave this screen",
      /* この画面を終わる */ "\x82\xB1\x82\xCC\x89\xE6\x96\xCA\x82\xF0\x8FI\x82\xED\x82\xE9"},
-    false,
+    RecordKinds::every,
     Redraw::nothing,
     &leave};
 const CommandRow kHelp{
     "help",
     {"show these keys",
      /* キーの一覧を出す */ "\x83L\x81[\x82\xCC\x88\xEA\x97\x97\x82\xF0\x8Fo\x82\xB7"},
-    false,
+    RecordKinds::every,
     Redraw::page,
     &help};
 const CommandRow kRedrawScreen{
     "redraw",
     {"draw the whole screen again",
      /* 画面全体を描き直す */ "\x89\xE6\x96\xCA\x91S\x91\xCC\x82\xF0\x95`\x82\xAB\x92\xBC\x82\xB7"},
-    false,
+    RecordKinds::every,
     Redraw::nothing,
     &redraw_screen};
 const CommandRow kSearch{
     "search",
     {"search for a text",
      /* 文字を検索する */ "\x95\xB6\x8E\x9A\x82\xF0\x8C\x9F\x8D\xF5\x82\xB7\x82\xE9"},
-    false,
+    RecordKinds::every,
     Redraw::nothing,
     &search};
 const CommandRow kSearchNext{
     "search_next",
     {"search for the same text forward", /* 同じ文字を先へ検索する */
      "\x93\xAF\x82\xB6\x95\xB6\x8E\x9A\x82\xF0\x90\xE6\x82\xD6\x8C\x9F\x8D\xF5\x82\xB7\x82\xE9"},
-    false,
+    RecordKinds::every,
     Redraw::nothing,
     &search_next,
     TypeAhead::kept};
@@ -100,7 +100,7 @@ const CommandRow kSearchPrevious{
     "search_previous",
     {"search for the same text backward", /* 同じ文字を前へ検索する */
      "\x93\xAF\x82\xB6\x95\xB6\x8E\x9A\x82\xF0\x91O\x82\xD6\x8C\x9F\x8D\xF5\x82\xB7\x82\xE9"},
-    false,
+    RecordKinds::every,
     Redraw::nothing,
     &search_previous,
     TypeAhead::kept};

@@ -13,30 +13,13 @@ int next_position(int position, int count, SearchDirection direction) {
                                                : (position + count - 1) % count;
 }
 
-// The records of an order by their positions in it.
-class Positions {
- public:
-  Positions(const RecordList& index, RecordOrder order)
-      : order_(order),
-        count_(order.empty() ? index.article_count : static_cast<int>(order.size())) {}
-  int count() const { return count_; }
-  int record(int position) const {
-    return order_.empty() ? position : order_[static_cast<std::size_t>(position)];
-  }
-  // The record's position; one that the order does not hold stands just before the first
-  // (forward) or just after the last, so that a search from it goes through them all.
-  int of(int record, SearchDirection direction) const {
-    if (order_.empty()) return record;
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-      if (order_[i] == record) return static_cast<int>(i);
-    }
-    return direction == SearchDirection::forward ? count_ - 1 : 0;
-  }
-
- private:
-  RecordOrder order_;
-  int count_;
-};
+// The position a search over the view starts from: the record's, or for a record the view
+// does not show, the place just before the first (forward) or just after the last, so that a
+// search from it goes through them all.
+int start_position(const RecordView& view, RecordNumber record, SearchDirection direction) {
+  if (const std::optional<Position> at = view.position_of(record)) return at->value;
+  return direction == SearchDirection::forward ? view.size() - 1 : 0;
+}
 
 // A notice on the key-help line: its text and the text searched for, cut to the row.
 std::string search_notice(std::string_view what, std::string_view needle) {
@@ -78,28 +61,36 @@ std::string wrapped_notice(std::string_view needle, SearchDirection direction, b
       needle);
 }
 
-std::optional<int> find_record(RunContext& run, int current, std::string_view needle,
-                               SearchDirection direction, RecordOrder order) {
-  const Positions positions(run.index, order);
-  const int count = positions.count();
+std::optional<RecordNumber> find_record(RunContext& run, const RecordView& view,
+                                        RecordNumber current, std::string_view needle,
+                                        SearchDirection direction) {
+  const int count = view.size();
   if (needle.empty() || count == 0) return std::nullopt;
-  int position = positions.of(current, direction);
+  int position = start_position(view, current, direction);
   ArticleSearch search(needle, run.tab());
   for (int tried = 0; tried < count; ++tried) {
     position = next_position(position, count, direction);
-    const int record = positions.record(position);
-    const ArticleRecord& r = run.index[record];
+    const RecordNumber record = view.record_at(Position{position});
+    const ArticleRecord& r = run.index[record.value];
     if (search.record_holds(run.reader_of(r), r)) return record;
   }
   return std::nullopt;
 }
 
-std::optional<TextPlace> find_place(RunContext& run, int record, TextSpot from,
-                                    std::string_view needle, SearchDirection direction,
-                                    RecordOrder order) {
-  const Positions positions(run.index, order);
-  const int records = positions.count();
+std::optional<int> find_record(RunContext& run, int current, std::string_view needle,
+                               SearchDirection direction) {
+  const std::optional<RecordNumber> found =
+      find_record(run, RecordView(run.index), RecordNumber{current}, needle, direction);
+  if (!found) return std::nullopt;
+  return found->value;
+}
+
+std::optional<TextPlace> find_place(RunContext& run, const RecordView& view, RecordNumber shown,
+                                    TextSpot from, std::string_view needle,
+                                    SearchDirection direction) {
+  const int records = view.size();
   if (needle.empty() || records == 0) return std::nullopt;
+  const int record = shown.value;
   const bool forward = direction == SearchDirection::forward;
   ArticleSearch search(needle, run.tab());
   // The shown record's text on this side of `from`, then the records after it (before it).
@@ -108,12 +99,12 @@ std::optional<TextPlace> find_place(RunContext& run, int record, TextSpot from,
                                           : place_in(run, search, record, direction, {}, from)) {
     return here;
   }
-  const int shown_at = positions.of(record, direction);
+  const int shown_at = start_position(view, shown, direction);
   int other = shown_at;
   for (int tried = 1; tried < records; ++tried) {
     other = next_position(other, records, direction);
     if (std::optional<TextPlace> there =
-            place_in(run, search, positions.record(other), direction, {}, kTextEnd)) {
+            place_in(run, search, view.record_at(Position{other}).value, direction, {}, kTextEnd)) {
       there->wrapped = forward ? other < shown_at : other > shown_at;
       return there;
     }
@@ -124,6 +115,11 @@ std::optional<TextPlace> find_place(RunContext& run, int record, TextSpot from,
                                         : place_in(run, search, record, direction, from, kTextEnd);
   if (around) around->wrapped = true;
   return around;
+}
+
+std::optional<TextPlace> find_place(RunContext& run, int record, TextSpot from,
+                                    std::string_view needle, SearchDirection direction) {
+  return find_place(run, RecordView(run.index), RecordNumber{record}, from, needle, direction);
 }
 
 }  // namespace tavrin

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "index/article_search.hpp"
+#include "index/record_view.hpp"
 #include "screens/run_context.hpp"
 #include "text/text_match.hpp"
 
@@ -33,25 +33,29 @@ std::string not_found_notice(std::string_view needle, bool japanese);
 // text: the search went past the end, or the start, to find it.
 std::string wrapped_notice(std::string_view needle, SearchDirection direction, bool japanese);
 
-// The records a search goes through, in the order the list shows them; empty for every record
-// in the log's order.
-using RecordOrder = std::span<const int>;
-
-// The title list's search: the next record after current (before it, backward), wrapping at
-// the end, whose SIG name, handle, sender ID, title or text holds the text. Each record's
-// text is read from the log at most once, a stretch at a time.
+// The title list's search: the next record of the view after current (before it, backward),
+// wrapping at the end, whose SIG name, handle, sender ID, title or text holds the text. Each
+// record's text is read from the log at most once, a stretch at a time. A current record the
+// view does not show stands before its first record (after its last, backward).
+std::optional<RecordNumber> find_record(RunContext& run, const RecordView& view,
+                                        RecordNumber current, std::string_view needle,
+                                        SearchDirection direction);
+// The same over every record of the run in the list's order.
 std::optional<int> find_record(RunContext& run, int current, std::string_view needle,
-                               SearchDirection direction, RecordOrder order = {});
+                               SearchDirection direction);
 
-// The viewer's search: from `from` in the record shown to its end, then the records after
-// it, wrapping past the last, and back to the shown record's text before `from`; backward the
-// other way round, from the last place before `from`. The places are in the lines as the
-// viewer shows them (80 cells each), so that a match is always visible where the viewer shows
-// it, and in each line they come in their order, so that the next match in the same line
-// comes before the next line. Every text is read from the log, a stretch at a time; the line
-// buffer is not touched.
+// The viewer's search: from `from` in the record shown to its end, then the records of the
+// view after it, wrapping past the last, and back to the shown record's text before `from`;
+// backward the other way round, from the last place before `from`. The places are in the
+// lines as the viewer shows them (80 cells each), so that a match is always visible where the
+// viewer shows it, and in each line they come in their order, so that the next match in the
+// same line comes before the next line. Every text is read from the log, a stretch at a time;
+// the line buffer is not touched.
+std::optional<TextPlace> find_place(RunContext& run, const RecordView& view, RecordNumber record,
+                                    TextSpot from, std::string_view needle,
+                                    SearchDirection direction);
+// The same over every record of the run in the list's order.
 std::optional<TextPlace> find_place(RunContext& run, int record, TextSpot from,
-                                    std::string_view needle, SearchDirection direction,
-                                    RecordOrder order = {});
+                                    std::string_view needle, SearchDirection direction);
 
 }  // namespace tavrin

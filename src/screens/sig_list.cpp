@@ -36,31 +36,32 @@ class SigList final : public ListScreen {
 
   int count() const override { return entries_.count; }
 
-  void draw_entry(TextScreen& screen, int row, int entry) const override {
+  // The SIG list shows its entries in the file's order: a position is the entry's line.
+  void draw_entry(TextScreen& screen, int row, Position entry) const override {
     screen.attr = colour::kSigEntry;
     locate(screen, 0, row);
-    put_text(screen, entries_.lines[static_cast<std::size_t>(entry)], run_.tab());
+    put_text(screen, entries_.lines[static_cast<std::size_t>(entry.value)], run_.tab());
   }
-  void restore_colours(TextScreen& screen, int row, int) const override {
+  void restore_colours(TextScreen& screen, int row, Position) const override {
     fill_attr(screen, 0, row, kColumns, colour::kSigEntry);
   }
-  TextAttr bar_colour(int) const override { return colour::kSigBar; }
+  TextAttr bar_colour(std::optional<Position>) const override { return colour::kSigBar; }
   TextAttr text_colour() const override { return colour::kSigEntry; }
   std::string_view help_line() const override { return kSigListHelpLine; }
   // Return writes a new topic and starts the editor: a double click opens the SIG's list.
   int bar_click_key() const override { return 'L'; }
   TextAttr help_colour() const override { return colour::kSigListHelp; }
   KeyMap keys() const override { return sig_list_keys(); }
-  int entry_log() const override { return entry() >= 0 ? log_of_entry() : -1; }
+  int entry_log() const override { return position() ? log_of_entry() : -1; }
 
   // The log the entry under the bar came from, whose files the commands use: the first log,
   // on an empty list.
-  const RunLog& entry_run_log() const { return run_.logs[entry() >= 0 ? log_of_entry() : 0]; }
+  const RunLog& entry_run_log() const { return run_.logs[position() ? log_of_entry() : 0]; }
 
   // The SIG name of the entry under the bar; nothing on an empty list.
   std::optional<std::string> sig_name() const {
-    if (entry() < 0) return std::nullopt;
-    return sig_entry_name(entries_, entry());
+    if (!position()) return std::nullopt;
+    return sig_entry_name(entries_, position()->value);
   }
 
   // The SIG whose records alone the title list is to show, once L chose one.
@@ -68,7 +69,8 @@ class SigList final : public ListScreen {
 
  private:
   int log_of_entry() const {
-    return run_.logs.log_of_sig_line(entries_.file_lines[static_cast<std::size_t>(entry())]);
+    return run_.logs.log_of_sig_line(
+        entries_.file_lines[static_cast<std::size_t>(position()->value)]);
   }
 
   const SigEntries& entries_;
@@ -136,7 +138,7 @@ const CommandRow kNewTopic{"new_topic",
                            {"start a new topic in the SIG",
                             /* SIGに新しい話題を書く */ "SIG\x82\xC9\x90V\x82\xB5\x82\xA2\x98"
                                                         "b\x91\xE8\x82\xF0\x8F\x91\x82\xAD"},
-                           false,
+                           RecordKinds::every,
                            Redraw::page,
                            &new_topic};
 const CommandRow kUpload{
@@ -145,7 +147,7 @@ const CommandRow kUpload{
      /* SIGへのアップロードを頼む */ "SIG\x82\xD6\x82\xCC\x83"
                                      "A\x83"
                                      "b\x83v\x83\x8D\x81[\x83h\x82\xF0\x97\x8A\x82\xDE"},
-    false,
+    RecordKinds::every,
     Redraw::page,
     &upload};
 const CommandRow kOneSig{
@@ -153,7 +155,7 @@ const CommandRow kOneSig{
     {"the title list of the SIG's records alone",
      /* そのSIGの記事だけの一覧を出す */ "\x82\xBB\x82\xCCSIG\x82\xCC\x8BL\x8E\x96\x82\xBE\x82"
                                          "\xAF\x82\xCC\x88\xEA\x97\x97\x82\xF0\x8Fo\x82\xB7"},
-    false,
+    RecordKinds::every,
     Redraw::nothing,
     &one_sig};
 const CommandRow kCopySigList{
@@ -162,7 +164,7 @@ const CommandRow kCopySigList{
      /* SIG一覧を今のディレクトリに写す */ "SIG\x88\xEA\x97\x97\x82\xF0\x8D\xA1\x82\xCC\x83"
                                            "f\x83"
                                            "B\x83\x8C\x83N\x83g\x83\x8A\x82\xC9\x8E\xCA\x82\xB7"},
-    false,
+    RecordKinds::every,
     Redraw::nothing,
     &copy_sig_list};
 

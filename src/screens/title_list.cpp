@@ -7,7 +7,7 @@
 
 #include "console/colours.hpp"
 #include "console/keys.hpp"
-#include "index/threads.hpp"
+#include "index/record_view.hpp"
 #include "screens/article_viewer.hpp"
 #include "screens/banner.hpp"
 #include "screens/list_screen.hpp"
@@ -50,27 +50,29 @@ class TitleList final : public ListScreen {
  public:
   explicit TitleList(RunContext& run) : ListScreen(run) { arrange(); }
 
-  int count() const override { return static_cast<int>(shown_.size()); }
-  int entry_at(int position) const override { return shown_[static_cast<std::size_t>(position)]; }
-  int position_of(int record) const override {
-    for (std::size_t i = 0; i < shown_.size(); ++i) {
-      if (shown_[i] == record) return static_cast<int>(i);
-    }
-    return -1;
+  int count() const override { return view_.size(); }
+  std::optional<RecordNumber> record() const override {
+    const std::optional<Position> at = position();
+    if (!at) return std::nullopt;
+    return view_.record_at(*at);
   }
   // The records shown, in their order: the order the viewer steps through.
-  std::span<const int> order() const { return shown_; }
+  const RecordView* view() const override { return &view_; }
+  const RecordView& records() const { return view_; }
 
-  void draw_entry(TextScreen& screen, int row, int entry) const override {
-    draw_title_line(screen, row, run_.index[entry], run_.tab(), marks_of(entry), page_columns());
+  void draw_entry(TextScreen& screen, int row, Position at) const override {
+    const RecordNumber r = view_.record_at(at);
+    draw_title_line(screen, row, run_.index[r.value], run_.tab(), marks_of(r), page_columns());
   }
-  void restore_colours(TextScreen& screen, int row, int entry) const override {
-    restore_title_colours(screen, row, run_.index[entry], marks_of(entry), page_columns());
+  void restore_colours(TextScreen& screen, int row, Position at) const override {
+    const RecordNumber r = view_.record_at(at);
+    restore_title_colours(screen, row, run_.index[r.value], marks_of(r), page_columns());
   }
   // The title takes the columns of a wider terminal.
   int page_columns() const override { return run_.screen.columns; }
-  TextAttr bar_colour(int entry) const override {
-    return tavrin::bar_colour(record_kind(run_.index[entry]));
+  TextAttr bar_colour(std::optional<Position> at) const override {
+    if (!at) return tavrin::bar_colour(RecordKind::sig_article);
+    return tavrin::bar_colour(record_kind(run_.index[view_.record_at(*at).value]));
   }
   TextAttr text_colour() const override { return colour::kSigArticle; }
   std::string_view help_line() const override {
@@ -82,31 +84,33 @@ class TitleList final : public ListScreen {
   bool key_works(int key) const override {
     return marks_on(run_) || (key != 'X' && key != 'C' && key != 'J');
   }
-  bool on_telegram() const override {
-    return entry() >= 0 && record_kind(run_.index[entry()]) == RecordKind::telegram;
+  int entry_log() const override { return record() ? run_.index[record()->value].log : -1; }
+
+  bool show(RecordNumber r) override {
+    const std::optional<Position> at = view_.position_of(r);
+    return at && show_position(*at);
   }
-  int entry_log() const override { return entry() >= 0 ? run_.index[entry()].log : -1; }
 
   // The bar goes to the record found, turning the page as needed; nothing found leaves it
   // where it was and says so until the next key.
   Outcome find(SearchDirection direction, bool) override {
-    const int from = position();
-    if (std::optional<int> found =
-            find_record(run_, entry(), run_.search_text, direction, order())) {
-      const int at = position_of(*found);
-      const bool wrapped = direction == SearchDirection::forward ? at <= from : at >= from;
-      return {.redraw = true,
-              .show = *found,
-              .notice = wrapped ? wrapped_notice(run_.search_text, direction, run_.japanese)
-                                : std::string()};
-    }
-    return {.notice = not_found_notice(run_.search_text, run_.japanese)};
+    const std::optional<RecordNumber> current = record();
+    std::optional<RecordNumber> found;
+    if (current) found = find_record(run_, view_, *current, run_.search_text, direction);
+    if (!found) return {.notice = not_found_notice(run_.search_text, run_.japanese)};
+    const Position from = *position();
+    const Position at = *view_.position_of(*found);
+    const bool wrapped = direction == SearchDirection::forward ? at <= from : at >= from;
+    return {.redraw = true,
+            .show = *found,
+            .notice = wrapped ? wrapped_notice(run_.search_text, direction, run_.japanese)
+                              : std::string()};
   }
 
   // The records of one SIG alone, or all of them again (an empty name); the bar stays on its
   // record where the list still shows it.
   void show_sig(std::string sig) {
-    const int current = entry();
+    const std::optional<RecordNumber> current = record();
     run_.shown_sig = std::move(sig);
     draw_banner(run_);
     rearrange(current);
@@ -115,57 +119,55 @@ class TitleList final : public ListScreen {
 
   void toggle_threads() {
     threads_ = !threads_;
-    rearrange(entry());
+    rearrange(record());
   }
 
   // The bar stays on its record where the logs read again still hold it, else on the row it
   // stood on; the order (the log's or the threads'), and the SIG shown alone, stay.
   bool follow_rereading(std::size_t since) override {
-    const int current = entry() >= 0 ? run_.record_now(entry(), since) : -1;
-    const int position = this->position();
+    const int current = record() ? run_.record_now(record()->value, since) : -1;
+    const int position = position_on_bar();
     arrange();
     if (current >= 0) {
-      keep_bar_on(current);
+      keep_bar_on_record(RecordNumber{current});
     } else if (count() > 0) {
-      keep_bar_on(entry_at(std::min(position, count() - 1)));
+      keep_bar_on(Position{std::min(position, count() - 1)});
     }
     return true;
   }
 
  private:
   void arrange() {
-    std::vector<int> records;
-    for (int r = 0; r < run_.index.article_count; ++r) {
-      if (run_.shown_sig.empty() || run_.index[r].sig == run_.shown_sig) records.push_back(r);
-    }
-    reply_.assign(static_cast<std::size_t>(run_.index.article_count), 0);
-    if (!threads_) {
-      shown_ = std::move(records);
-      return;
-    }
-    shown_.clear();
-    for (const ThreadPlace& place : thread_order(run_.index, records)) {
-      shown_.push_back(place.record);
-      reply_[static_cast<std::size_t>(place.record)] = place.reply ? 1 : 0;
-    }
+    std::vector<ViewStage> stages;
+    if (!run_.shown_sig.empty()) stages.push_back(only_sig(run_.shown_sig));
+    if (threads_) stages.push_back(in_thread_order());
+    view_ = RecordView(run_.index, stages, read_column(run_));
   }
-  void rearrange(int current) {
+  void rearrange(std::optional<RecordNumber> current) {
     arrange();
-    keep_bar_on(current);
+    keep_bar_on_record(current);
+  }
+  // The bar on the record where the view shows it, else on the first.
+  void keep_bar_on_record(std::optional<RecordNumber> r) {
+    std::optional<Position> at;
+    if (r) at = view_.position_of(*r);
+    keep_bar_on(at.value_or(Position{0}));
+  }
+  int position_on_bar() const { return position() ? position()->value : 0; }
+
+  TitleMarks marks_of(RecordNumber record) const {
+    const RecordColumns columns = view_.columns(record);
+    return {columns.read, columns.reply};
   }
 
-  TitleMarks marks_of(int record) const {
-    return {record_read(run_, record), reply_[static_cast<std::size_t>(record)] != 0};
-  }
-
-  std::vector<int> shown_;
-  std::vector<char> reply_;  // by record: it stands under the first record of its thread
+  RecordView view_;
   bool threads_ = false;
 };
 
 Outcome view(const CommandContext& c) {
-  if (c.entry < 0) return {};
-  return {.acted = true, .show = view_article(c.run, c.entry, c.state_of<TitleList>().order())};
+  if (!c.selection.record) return {};
+  return {.acted = true,
+          .show = view_article(c.run, c.state_of<TitleList>().records(), *c.selection.record)};
 }
 
 Outcome sig_list(const CommandContext& c) {
@@ -184,29 +186,30 @@ Outcome leave_or_all(const CommandContext& c) {
 }
 
 Outcome toggle_mark(const CommandContext& c) {
-  if (!marks_on(c.run) || c.entry < 0) return {};
-  mark_record(c.run, c.entry, !record_read(c.run, c.entry));
+  if (!marks_on(c.run) || !c.selection.record) return {};
+  const int record = c.selection.record->value;
+  mark_record(c.run, record, !record_read(c.run, record));
   return {.redraw = true, .notice = marks_notice(c.run)};
 }
 
 Outcome catch_up(const CommandContext& c) {
-  if (!marks_on(c.run) || c.entry < 0) return {};
+  if (!marks_on(c.run) || !c.selection.record) return {};
   if (!ask_yes(c.run, c.redraw, in_language(kCatchUpQuestion, c.run.japanese),
                colour::kTitleListHelp)) {
     return {};
   }
-  mark_all_read(c.run, c.state_of<TitleList>().order());
+  mark_all_read(c.run, c.state_of<TitleList>().records().records());
   return {.redraw = true, .notice = marks_notice(c.run)};
 }
 
 Outcome next_unread_record(const CommandContext& c) {
-  if (!marks_on(c.run) || c.entry < 0) return {};
+  if (!marks_on(c.run) || !c.selection.record) return {};
   const TitleList& list = c.state_of<TitleList>();
-  const std::optional<NextUnread> next = next_unread(
-      list.count(), list.position(), [&](int at) { return record_read(c.run, list.entry_at(at)); });
+  const RecordView& shown = list.records();
+  const std::optional<NextUnread> next = next_unread(shown, list.position()->value);
   if (!next) return {.notice = help_line_notice(in_language(kNoOtherUnread, c.run.japanese))};
   return {.redraw = true,
-          .show = list.entry_at(next->position),
+          .show = shown.record_at(Position{next->position}),
           .notice = next->wrapped ? help_line_notice(in_language(kUnreadFromTheTop, c.run.japanese))
                                   : std::string()};
 }
@@ -219,14 +222,14 @@ Outcome threads(const CommandContext& c) {
 const CommandRow kView{
     "view",
     {"read the article", /* 記事を読む */ "\x8BL\x8E\x96\x82\xF0\x93\xC7\x82\xDE"},
-    true,
+    RecordKinds::not_telegrams,
     Redraw::page,
     &view};
 const CommandRow kSigList{
     "sig_list",
     {"list the SIGs of the log",
      /* ログのSIG一覧を出す */ "\x83\x8D\x83O\x82\xCCSIG\x88\xEA\x97\x97\x82\xF0\x8Fo\x82\xB7"},
-    false,
+    RecordKinds::every,
     Redraw::page,
     &sig_list};
 const CommandRow kLeaveOrAll{
@@ -236,7 +239,7 @@ const CommandRow kLeaveOrAll{
      "TAVRIN\x82\xF0\x8FI\x97\xB9\x82\xB7\x82\xE9\x81"
      "BSIG\x88\xEA\x82\xC2\x82\xCC\x88\xEA\x97\x97\x82\xC5\x82\xCD\x91S\x91\xCC\x82\xCC\x88\xEA"
      "\x97\x97\x82\xC9\x96\xDF\x82\xE9"},
-    false,
+    RecordKinds::every,
     Redraw::nothing,
     &leave_or_all};
 const CommandRow kToggleMark{
@@ -245,7 +248,7 @@ const CommandRow kToggleMark{
      /* 既読の印をつける・外す */ "\x8A\xF9\x93\xC7\x82\xCC\x88\xF3\x82\xF0\x82\xC2\x82\xAF\x82"
                                   "\xE9\x81"
                                   "E\x8AO\x82\xB7"},
-    false,
+    RecordKinds::every,
     Redraw::nothing,
     &toggle_mark};
 const CommandRow kCatchUp{
@@ -253,14 +256,14 @@ const CommandRow kCatchUp{
     {"mark every record of the list read, after a question",
      /* 一覧の記事をすべて既読にする */ "\x88\xEA\x97\x97\x82\xCC\x8BL\x8E\x96\x82\xF0\x82\xB7\x82"
                                         "\xD7\x82\xC4\x8A\xF9\x93\xC7\x82\xC9\x82\xB7\x82\xE9"},
-    false,
+    RecordKinds::every,
     Redraw::nothing,
     &catch_up};
 const CommandRow kNextUnread{
     "next_unread",
     {"the bar to the next unread record",
      /* 次の未読の記事へ */ "\x8E\x9F\x82\xCC\x96\xA2\x93\xC7\x82\xCC\x8BL\x8E\x96\x82\xD6"},
-    false,
+    RecordKinds::every,
     Redraw::nothing,
     &next_unread_record,
     TypeAhead::kept};
@@ -271,7 +274,7 @@ const CommandRow kThreads{
      "\x83X\x83\x8C\x83"
      "b\x83h\x8F\x87\x82\xC6\x83\x8D\x83O\x82\xCC\x8F\x87\x82\xF0\x90\xD8\x82\xE8\x91\xD6\x82\xA6"
      "\x82\xE9"},
-    false,
+    RecordKinds::every,
     Redraw::nothing,
     &threads};
 

@@ -313,6 +313,38 @@ TEST(TitleListLoop, TheRowTheBarLeavesGetsItsColoursBack) {
   EXPECT_EQ(bar_row(f), 3);
 }
 
+// In thread order the records stand elsewhere than in the log: the row the bar leaves, by a
+// click or a key, gets the colours of the record shown on it, not those of the record whose
+// number is its place.
+TEST(TitleListLoop, InThreadOrderTheRowTheBarLeavesGetsItsOwnRecordsColours) {
+  ArticleIndex index;
+  index.append(article("PROGRAM", 0));
+  index.append(article(std::string(kMailMarker), 1));
+  ArticleRecord reply = article("PROGRAM", 2);
+  reply.title = "Re: Title 0";
+  index.append(reply);
+  // Thread order: 0, then its reply 2 on row 2, then the mail 1 on row 3.
+  struct Case {
+    const char* what;
+    std::vector<int> keys;
+  };
+  const Case cases[] = {
+      {"a click", {'T', kKeyDown, click_on_row(3)}},
+      {"DOWN", {'T', kKeyDown, kKeyDown}},
+  };
+  TextScreen drawn(25);
+  draw_title_line(drawn, 2, reply, 4, {.reply = true});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopResult r;
+    run_loop(r, index, c.keys);
+    const TextScreen& f = r.console.last_frame();
+    ASSERT_EQ(bar_row(f), 3);
+    for (int x = 0; x < kColumns; ++x)
+      EXPECT_EQ(attr_at(f, x, 2), attr_at(drawn, x, 2)) << x;  // not the mail's 0x61
+  }
+}
+
 // Keys already typed when the loop reads one: those that move the bar are acted on in
 // order and the list goes out once, after the last; after any other key the rest is thrown
 // away; a key that asks for nothing leaves the rest be.
