@@ -5,7 +5,7 @@ with the goal and the machine's load beside it.
 
   python3 bench/figures.py BUILD_DIR SCRATCH_DIR [FIGURE...]   (bench/run calls it)
 
-FIGURE numbers (1-9) run only those figures. Every figure and its baseline run in
+FIGURE numbers (1-10) run only those figures. Every figure and its baseline run in
 turn, round after round, so that the load of the machine falls on both alike. The load is
 the one-minute load average before and after the figure, with the machine's processors.
 """
@@ -247,6 +247,16 @@ def key_work():
         print("9. instructions per %-45s %10.0f" % (what, per_key), flush=True)
 
 
+def fold_figure():
+    command = [os.path.join(BENCH, "fold_bench"), os.path.join(SCRATCH, "BIG.LOG"), "4",
+               str(RUNS)]
+    with Load() as the_load:
+        out = subprocess.run(command, capture_output=True, text=True, check=True).stdout
+    lines = {line.split()[0]: [float(v) for v in line.split()[1:]] for line in out.splitlines()}
+    figure(10, "fold %.0f MiB of the present log and find a word / ICU" % lines["mib"][0],
+           lines["value"], lines["baseline"], 1.0, "ms", " ".join(command), the_load)
+
+
 print("%d runs a figure, %d processors, %s" % (RUNS, CORES, os.uname().release), flush=True)
 if wanted(1):
     parse_figures()
@@ -265,3 +275,5 @@ if wanted(8):
     memory_figures(peaks)
 if wanted(9):
     key_work()
+if wanted(10):
+    fold_figure()

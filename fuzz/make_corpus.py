@@ -211,6 +211,17 @@ def search_seeds():
         sjis("アニメ") + b"\tNeedle")
 
 
+# Folding seed: the length of the text looked for and its bytes, a place to look from, then the
+# text looked in.
+def fold_seeds():
+    def seed(needle, start, haystack):
+        return bytes([len(needle)]) + needle + bytes([start]) + haystack
+    yield "kana", seed(sjis("わがはい"), 0, sjis("吾輩はﾜｶﾞﾊｲ、ワガハイ、わがはいである。"))
+    yield "width_and_case", seed(sjis("ＡＢＣ１"), 3, b"abc1 " + sjis("ａｂｃ１ＡＢＣ１") + b"ABC1")
+    yield "marks", seed(b"\xde", 0, sjis("´") + b"\xde\xb6\xde\xdf\xde" + sjis("㌢゛") + b"\xde")
+    yield "straddling", seed(b"A\x83\x42", 1, b"\x83\x41\x83\x42\x82\x82\x82\xa0\x83")
+
+
 # Export seed: the log's name, the kind (0 mail, 1 telegram, else the SIG that follows), SIG,
 # NUM, date, time, sender ID, handle, title and extra, each after its length; then the text.
 def record_export_seeds():
@@ -280,7 +291,8 @@ def main():
                           ("prompt_history", prompt_history_seeds),
                           ("record_export", record_export_seeds),
                           ("log_edges", log_edges_seeds),
-                          ("command_placeholders", command_placeholders_seeds)]:
+                          ("command_placeholders", command_placeholders_seeds),
+                          ("fold", fold_seeds)]:
         folder = CORPUS / target
         folder.mkdir(parents=True, exist_ok=True)
         for name, data in seeds():

@@ -5,9 +5,10 @@
 TAVRIN_BUILD_PACKAGES="cmake g++ make nlohmann-json3-dev libncurses-dev"
 TAVRIN_RUN_PACKAGES="sensible-utils vim"
 # passwd (useradd) and util-linux (flock), essential packages, for the tests of a second user
-# and of the lock; mandoc for the manual page's lint; zsh and fish for their completions.
+# and of the lock; mandoc for the manual page's lint; zsh and fish for their completions;
+# libicu-dev for the normal forms the search's folding is checked against.
 TAVRIN_PACKAGES="$TAVRIN_BUILD_PACKAGES $TAVRIN_RUN_PACKAGES pkg-config libgtest-dev libgmock-dev
-  googletest libvterm-dev jq tmux locales bash bash-completion dpkg-dev man-db groff-base
+  googletest libvterm-dev libicu-dev jq tmux locales bash bash-completion dpkg-dev man-db groff-base
   passwd util-linux mandoc zsh fish"
 # The Emacs check runs where Emacs could be installed and is skipped elsewhere.
 TAVRIN_OPTIONAL_PACKAGES="emacs-nox"
