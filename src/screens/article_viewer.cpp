@@ -33,6 +33,8 @@ class Viewer final : public Screen {
   bool key_works(int key) const override { return marks_on(run_) || key != 'X'; }
   std::optional<RecordNumber> record() const override { return idx_; }
   const RecordView* view() const override { return &view_; }
+  // u works on the read marks alone.
+  bool key_works(int key) const override { return marks_on(run_) || key != 'u'; }
   int entry_log() const override { return shown_record().log; }
   TextAttr text_colour() const override { return colour::kArticleText; }
   TextAttr help_colour() const override { return colour::kViewerHelp; }
@@ -323,6 +325,7 @@ const KeyBinding kViewerKeys[] = {
     {kKeyRight, kPageOn},
     {kKeyRollUp, kPageOn},
     {kKeySpace, kPageOrUnread},
+    {'u', kTakeBackMarks},
     {kKeyWheelUp, kWheelUp},
     {kKeyWheelDown, kWheelDown},
     {'/',

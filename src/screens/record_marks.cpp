@@ -49,6 +49,19 @@ constexpr HelpText kMarksPlaceRefused = {
     "\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
     "B\x82\xB1\x82\xCC\x8E\xC0\x8Ds\x82\xBE\x82\xAF\x8Ao\x82\xA6\x82\xDC\x82\xB7: "};
 
+// " 既読の印の変更を取り消しました。記事数: ", before the number of records.
+constexpr HelpText kMarksTakenBack = {
+    " Change of marks taken back, records: ",
+    " \x8A\xF9\x93\xC7\x82\xCC\x88\xF3\x82\xCC\x95\xCF\x8DX\x82\xF0\x8E\xE6\x82\xE8\x8F\xC1\x82"
+    "\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
+    "B\x8BL\x8E\x96\x90\x94: "};
+// " 取り消す既読の印の変更はありません。"
+constexpr HelpText kNoMarksToTakeBack = {
+    " No change of marks to take back.",
+    " \x8E\xE6\x82\xE8\x8F\xC1\x82\xB7\x8A\xF9\x93\xC7\x82\xCC\x88\xF3\x82\xCC\x95\xCF\x8DX\x82"
+    "\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B"};
+
 constexpr std::size_t kWidth = kColumns;
 
 // How often the lock of a state file is tried again while the screen waits for a key.
@@ -89,30 +102,58 @@ bool record_read(const RunContext& run, int record) {
   return run.marks->is_read(marks_base_name(run, record), identity_of(run.index[record]));
 }
 
+namespace {
+
+// Sets the marks of the records, writes them once, and keeps what they were before as one
+// change for u; the number of records whose mark changed.
+std::size_t set_marks(RunContext& run, std::span<const RecordNumber> numbers, bool read) {
+  if (!marks_on(run)) return 0;
+  MarkChange change;
+  for (const RecordNumber number : numbers) {
+    const int record = number.value;
+    if (!markable(run, record)) continue;
+    if (run.marks->set_read(marks_base_name(run, record), identity_of(run.index[record]), read)) {
+      change.before.push_back({number, !read});
+    }
+  }
+  const std::size_t changed = change.before.size();
+  if (changed == 0) return 0;
+  run.marks->save();
+  run.mark_changes.push_back(std::move(change));
+  return changed;
+}
+
+}  // namespace
+
 bool mark_record(RunContext& run, int record, bool read) {
-  if (!markable(run, record)) return false;
-  if (!run.marks->set_read(marks_base_name(run, record), identity_of(run.index[record]), read)) {
-    return false;
+  const RecordNumber number{record};
+  return set_marks(run, std::span(&number, 1), read) != 0;
+}
+
+void mark_records(RunContext& run, std::span<const RecordNumber> numbers, bool read) {
+  set_marks(run, numbers, read);
+}
+
+void mark_all_read(RunContext& run, std::span<const RecordNumber> numbers) {
+  set_marks(run, numbers, true);
+}
+
+std::optional<MarkChange> take_back_mark_change(RunContext& run) {
+  if (!marks_on(run) || run.mark_changes.empty()) return std::nullopt;
+  MarkChange change = std::move(run.mark_changes.back());
+  run.mark_changes.pop_back();
+  for (const MarkChange::Before& before : change.before) {
+    const int record = before.record.value;
+    if (!markable(run, record)) continue;
+    run.marks->set_read(marks_base_name(run, record), identity_of(run.index[record]), before.read);
   }
   run.marks->save();
-  return true;
+  return change;
 }
 
 ReadColumn read_column(const RunContext& run) {
   if (!marks_on(run)) return {};
   return [&run](RecordNumber record) { return record_read(run, record.value); };
-}
-
-void mark_all_read(RunContext& run, std::span<const RecordNumber> numbers) {
-  if (!marks_on(run)) return;
-  bool changed = false;
-  for (const RecordNumber number : numbers) {
-    const int record = number.value;
-    if (!markable(run, record)) continue;
-    changed |=
-        run.marks->set_read(marks_base_name(run, record), identity_of(run.index[record]), true);
-  }
-  if (changed) run.marks->save();
 }
 
 std::string marks_notice(RunContext& run) {
@@ -198,5 +239,31 @@ std::optional<NextUnread> next_unread(const RecordView& view, int from) {
   return next_unread(view.size(), from,
                      [&](int at) { return view.columns(view.record_at(Position{at})).read; });
 }
+
+namespace {
+
+Outcome take_back_marks(const CommandContext& c) {
+  if (!marks_on(c.run)) return {};
+  const std::optional<MarkChange> change = take_back_mark_change(c.run);
+  if (!change) return {.notice = help_line_notice(in_language(kNoMarksToTakeBack, c.run.japanese))};
+  std::string notice = marks_notice(c.run);
+  if (notice.empty()) {
+    notice = help_line_notice(std::string(in_language(kMarksTakenBack, c.run.japanese)) +
+                              std::to_string(change->before.size()));
+  }
+  return {.redraw = true, .notice = std::move(notice)};
+}
+
+}  // namespace
+
+const CommandRow kTakeBackMarks{
+    "take_back_marks",
+    {"take back the last change of read marks",
+     /* 既読の印の最後の変更を取り消す */
+     "\x8A\xF9\x93\xC7\x82\xCC\x88\xF3\x82\xCC\x8D\xC5\x8C\xE3\x82\xCC\x95\xCF\x8DX\x82\xF0\x8E"
+     "\xE6\x82\xE8\x8F\xC1\x82\xB7"},
+    RecordKinds::every,
+    Redraw::nothing,
+    &take_back_marks};
 
 }  // namespace tavrin

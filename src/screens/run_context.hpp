@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/line_buffer.hpp"
 #include "common/prompt_history.hpp"
@@ -10,8 +11,19 @@
 #include "common/run_data.hpp"
 #include "console/console_port.hpp"
 #include "console/text_screen.hpp"
+#include "index/record_number.hpp"
 
 namespace tavrin {
+
+// One change of read marks as a key made it (X, C, a record shown, ...): the records whose
+// marks it changed, each with its mark before, so that u can put them back.
+struct MarkChange {
+  struct Before {
+    RecordNumber record;
+    bool read = false;
+  };
+  std::vector<Before> before;
+};
 
 // What the screens work with: the run's data, and what the screens alone own of the run, the
 // terminal and its grid, the line buffer, the text searched for, the read marks, the prompts'
@@ -33,6 +45,8 @@ struct RunContext : RunData {
   std::string search_text = {};
   // What was read, kept across runs; none with MARKS=OFF.
   ReadMarks* marks = nullptr;
+  // The changes of marks made in this run, the last one last: what u takes back.
+  std::vector<MarkChange> mark_changes = {};
   // What was typed at the prompts, kept across runs; none: the prompts keep nothing.
   PromptHistory* history = nullptr;
   // The locale's language is Japanese: the help is given in Japanese, else in English.

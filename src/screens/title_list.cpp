@@ -80,9 +80,9 @@ class TitleList final : public ListScreen {
   }
   TextAttr help_colour() const override { return colour::kTitleListHelp; }
   KeyMap keys() const override { return title_list_keys(); }
-  // X, C and J work on the read marks alone.
+  // X, C, J and u work on the read marks alone.
   bool key_works(int key) const override {
-    return marks_on(run_) || (key != 'X' && key != 'C' && key != 'J');
+    return marks_on(run_) || (key != 'X' && key != 'C' && key != 'J' && key != 'u');
   }
   int entry_log() const override { return record() ? run_.index[record()->value].log : -1; }
 
@@ -309,6 +309,7 @@ const KeyBinding kTitleListKeys[] = {
     {kKeyRollUp, kBarPageDown},
     {'X', kToggleMark},
     {'C', kCatchUp},
+    {'u', kTakeBackMarks},
     {'J', kNextUnread},
     {'T', kThreads},
     {kKeyWheelUp, kListWheelUp},

@@ -1,5 +1,5 @@
 // Reading day after day in the terminal: read marks kept from one run to the next and between
-// runs at once, X, C and J, Space in the viewer on into the next unread record, thread order,
+// runs at once, X, C, J and u, Space in the viewer on into the next unread record, thread order,
 // one SIG's records, PgUp and PgDn, Ctrl-L, and MARKS=OFF giving the old screen.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -289,6 +289,112 @@ TEST_F(DailyReading, ThreadOrderKeepsTheBarAndOneSigsListGoesBackToEveryRecord) 
   leave(*session);
 }
 
+// u takes back the last change of marks on each screen that changes them: the rows and the
+// state file are as before the change while the run goes on, and the key-help line says how
+// many records it put back.
+TEST_F(DailyReading, UTakesBackTheLastChangeOfMarksInTheListsAndTheViewer) {
+  struct Case {
+    const char* what;
+    std::function<void(TerminalSession&)> change;
+    int records;       // whose marks the change made
+    const char* text;  // the viewer's first line after u; empty: the title list
+    std::vector<int> read;
+    int escapes = 0;  // back to the list of every record
+  };
+  const Case cases[] = {
+      {"X in the list", [](TerminalSession& t) { t.type(U'X'); }, 1, "", {}},
+      {"C in the list",
+       [](TerminalSession& t) {
+         t.type(U'C');
+         t.type(U'y');
+       },
+       4,
+       "",
+       {}},
+      {"C in the list of one SIG",
+       [](TerminalSession& t) {
+         t.press(Key::Tab);
+         t.type(U'L');
+         t.type(U'C');
+         t.type(U'y');
+       },
+       3,
+       "",
+       {},
+       1},
+      {"Space in the viewer on into the next record",
+       [](TerminalSession& t) {
+         t.press(Key::Enter);
+         t.type(U' ');
+         t.type(U' ');
+       },
+       1,
+       "make",
+       {0},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_.marks_file("READ"));
+    auto session = start();
+    const Emulator& s = session->screen();
+    c.change(*session);
+    session->type(U'u');
+    const std::string told = " Change of marks taken back, records: " + std::to_string(c.records);
+    EXPECT_TRUE(text_at(s, 24, 0, told)) << help_row(s);
+    if (*c.text != '\0') {
+      EXPECT_TRUE(text_at(s, 2, 0, c.text)) << "the record stays shown\n" << shown(s);
+    }
+    const std::string while_running = marks();
+    for (int r = 0; r < 4; ++r) {
+      const bool read = std::find(c.read.begin(), c.read.end(), r) != c.read.end();
+      EXPECT_EQ(while_running.find("\n" + mark_line(r)) != std::string::npos, read)
+          << r << "\n"
+          << while_running;
+    }
+    for (int i = 0; i < c.escapes; ++i)
+      session->press(Key::Escape);
+    ASSERT_TRUE(banner_row(s, "READ.LOG")) << "the list of every record";
+    std::vector<std::string> rows;
+    for (int r = 0; r < 4; ++r)
+      rows.push_back(row_of(r, std::find(c.read.begin(), c.read.end(), r) != c.read.end()));
+    EXPECT_TRUE(rows_are(s, rows));
+    leave(*session);
+  }
+}
+
+// Every change of the run is taken back, the last first, and then u says none is left; a
+// record read in an earlier run stays read.
+TEST_F(DailyReading, UTakesBackAsManyChangesAsTheRunMade) {
+  {
+    auto session = start();
+    session->press(Key::Down);
+    view_and_back(*session);
+    leave(*session);
+  }
+  auto session = start();
+  const Emulator& s = session->screen();
+  session->type(U'X');
+  session->press(Key::Down);
+  session->press(Key::Down);
+  session->type(U'X');
+  session->type(U'C');
+  session->type(U'y');
+  EXPECT_TRUE(rows_are(s, {row_of(0, true), row_of(1, true), row_of(2, true), row_of(3, true)}));
+  session->type(U'u');
+  EXPECT_TRUE(rows_are(s, {row_of(0, true), row_of(1, true), row_of(2, true), row_of(3)}));
+  session->type(U'u');
+  EXPECT_TRUE(rows_are(s, {row_of(0, true), row_of(1, true), row_of(2), row_of(3)}));
+  session->type(U'u');
+  EXPECT_TRUE(rows_are(s, {row_of(0), row_of(1, true), row_of(2), row_of(3)}));
+  session->type(U'u');
+  EXPECT_TRUE(text_at(s, 24, 0, " No change of marks to take back.")) << help_row(s);
+  EXPECT_TRUE(rows_are(s, {row_of(0), row_of(1, true), row_of(2), row_of(3)}));
+  leave(*session);
+  EXPECT_EQ(marks().find("\n" + mark_line(0)), std::string::npos) << marks();
+  EXPECT_NE(marks().find("\n" + mark_line(1)), std::string::npos) << marks();
+}
+
 // X marks the record under the bar and the bar goes on to the next one, in every list of
 // records and in either order; on the last record, and with RESOLVE=OFF, it stays.
 TEST_F(DailyReading, XMovesTheBarOnToTheNextRecord) {
@@ -504,7 +610,7 @@ TEST_F(ReadingKeys, CtrlLDrawsTheListBackAfterAChildWroteOverIt) {
 }
 
 // With MARKS=OFF the title list stays the old screen cell for cell after a record was read,
-// X, C and J do nothing, Space in the viewer goes to the next record, and nothing is stored.
+// X, C, J and u do nothing, Space in the viewer goes to the next record, and nothing is stored.
 TEST_F(DailyReading, MarksOffKeepsTheOldScreenAndStoresNothing) {
   dir_.write_config({"MARKS=OFF"});
   auto session = start();
@@ -522,7 +628,7 @@ TEST_F(DailyReading, MarksOffKeepsTheOldScreenAndStoresNothing) {
   session->press(Key::Left);
   session->press(Key::Escape);
   EXPECT_TRUE(same_screen(before, s));
-  for (char32_t key : {U'X', U'C', U'y', U'J'}) {
+  for (char32_t key : {U'X', U'C', U'y', U'J', U'u'}) {
     session->type(key);
     EXPECT_TRUE(same_screen(before, s)) << static_cast<char>(key);
   }

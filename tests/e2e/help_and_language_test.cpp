@@ -84,7 +84,7 @@ TEST(HelpKeys, TheHelpListsTheReadMarksAndMouseKeysOnlyWhereTheyWork) {
     RunDirectory dir;
     auto session = started(dir, c.config);
     const std::string titles = help_text(*session);
-    for (const char* key : {"X", "C", "J"})
+    for (const char* key : {"X", "C", "J", "u"})
       EXPECT_EQ(lists(titles, key), c.marks) << key << "\n" << titles;
     for (const char* key : {"Wheel up", "Wheel down", "Click"})
       EXPECT_EQ(lists(titles, key), c.mouse) << key << "\n" << titles;
@@ -93,8 +93,9 @@ TEST(HelpKeys, TheHelpListsTheReadMarksAndMouseKeysOnlyWhereTheyWork) {
     session->press(Key::Enter);
     ASSERT_TRUE(shows_viewer(session->screen()));
     const std::string viewer = help_text(*session);
-    EXPECT_EQ(lists(viewer, "X"), c.marks) << viewer;
-    EXPECT_TRUE(lists(viewer, "S")) << viewer;
+    for (const char* key : {"X", "u"})
+      EXPECT_EQ(lists(viewer, key), c.marks) << key << "\n" << viewer;
+    EXPECT_TRUE(lists(viewer, "Space")) << viewer;
     session->press(Key::Escape);
     ASSERT_TRUE(session->pump_until(shows_title_list));
 

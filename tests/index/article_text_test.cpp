@@ -119,17 +119,28 @@ TEST(ArticleText, StartsWhereTheRecordSays) {
   }
 }
 
+// A log whose first line is "head", open, and a record whose text begins after it.
+struct HeadedLog {
+  TempDir dir;
+  std::optional<DosTextReader> log;
+  ArticleRecord record;
+
+  explicit HeadedLog(const std::string& after_head) {
+    write_file(dir.file("A.LOG"), "head\r\n" + after_head);
+    log = DosTextReader::open(dir.file("A.LOG"));
+    record.log_pos = 6;
+  }
+};
+
 // A record's text read in each form the reader gives: the pieces for the user's files, the
 // lines the viewer shows, and the raw stretches, each from the record's place to its end.
 TEST(ArticleText, EachFormReadsTheSameTextOfTheRecord) {
-  TempDir dir;
   const std::string text =
       "a\tb\r\n" + std::string(100, 'x') + "\r\nnul" + std::string(1, '\0') + "after\r\n";
-  write_file(dir.file("A.LOG"), "head\r\n" + text + "-NUM-\r\nnext\r\n");
-  std::optional<DosTextReader> log = DosTextReader::open(dir.file("A.LOG"));
-  ASSERT_TRUE(log);
-  ArticleRecord record;
-  record.log_pos = 6;
+  HeadedLog headed(text + "-NUM-\r\nnext\r\n");
+  ASSERT_TRUE(headed.log);
+  DosTextReader* log = &*headed.log;
+  const ArticleRecord& record = headed.record;
 
   std::string pieces;
   ArticleText(*log, record).append_rest(pieces);
@@ -159,12 +170,10 @@ TEST(ArticleText, EachFormReadsTheSameTextOfTheRecord) {
 }
 
 TEST(ArticleText, ATelegramShowsItsBannerAndHasNoTextInTheLog) {
-  TempDir dir;
-  write_file(dir.file("A.LOG"), "head\r\nnot a text\r\n");
-  std::optional<DosTextReader> log = DosTextReader::open(dir.file("A.LOG"));
-  ASSERT_TRUE(log);
-  ArticleRecord telegram;
-  telegram.log_pos = 6;
+  HeadedLog headed("not a text\r\n");
+  ASSERT_TRUE(headed.log);
+  DosTextReader* log = &*headed.log;
+  ArticleRecord& telegram = headed.record;
   telegram.sig =
       "@@ \x93"
       "d\x95\xF1";  // "@@ 電報"

@@ -2,6 +2,7 @@
 // the keys every terminal reader has.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -200,6 +201,86 @@ TEST_F(Reading, LShowsOneSigsRecordsAndEscGoesBackToThemAll) {
   for (int r = 0; r < 4; ++r)
     EXPECT_EQ(row(all, r + 1), unread(r)) << r;
   EXPECT_EQ(bar_row(all), 4) << "on record 3 still";
+}
+
+// u takes back the last change of marks, whatever key made it, on the list and in the state
+// file, one change at a time; a record read before a change stays read when it is taken back.
+TEST_F(Reading, UTakesBackEveryKindOfMarkChangeOneAtATime) {
+  struct Case {
+    const char* what;
+    std::vector<int> read_before;
+    std::vector<int> keys;
+    std::vector<int> read_after;
+  };
+  const Case cases[] = {
+      {"X", {}, {'X', 'u'}, {}},
+      {"X marking unread again", {0}, {'X', 'u'}, {0}},
+      {"C over a record read before", {1}, {'C', 'y', 'u'}, {1}},
+      {"C of one SIG", {}, {kKeyTab, 'L', 'C', 'y', 'u', kKeyEsc}, {}},
+      {"C of one SIG beside another SIG's mark", {2}, {kKeyTab, 'L', 'C', 'y', 'u', kKeyEsc}, {2}},
+      {"a record shown, u in the list", {}, {kKeyReturn, kKeyEsc, 'u'}, {}},
+      {"Space's marking, u in the viewer",
+       {},
+       {kKeyReturn, kKeySpace, kKeySpace, 'u', kKeyEsc},
+       {0}},
+      {"three changes, two taken back", {}, {'X', kKeyDown, 'X', kKeyDown, 'X', 'u', 'u'}, {0}},
+      {"more u than changes", {}, {'X', kKeyDown, 'X', 'u', 'u', 'u'}, {}},
+      {"X after u is a change of its own", {}, {'X', 'u', kKeyDown, 'X', 'u'}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenFixture f(reading_log());
+    f.parse();
+    const std::string state = f.dir().file("state");
+    if (!c.read_before.empty()) {
+      ReadMarks earlier(state);
+      for (int r : c.read_before)
+        earlier.set_read("BBS", identity_of(f.index()[r]), true);
+      ASSERT_TRUE(earlier.save());
+    }
+    ReadMarks marks(state);
+    f.run().marks = &marks;
+    f.keys(c.keys);
+    title_list_loop(f.run());
+    const TextScreen& last = f.console().frame_history().back();
+    ReadMarks next(state);
+    for (int r = 0; r < 4; ++r) {
+      const bool read =
+          std::find(c.read_after.begin(), c.read_after.end(), r) != c.read_after.end();
+      const std::string line = format_title_line(f.index()[r], {.read = read});
+      EXPECT_EQ(testing::screen_sjis(last, 0, r + 1, 80), line) << r;
+      EXPECT_EQ(next.is_read("BBS", identity_of(f.index()[r])), read) << r << " in the state file";
+    }
+  }
+}
+
+TEST_F(Reading, UNamesWhatItTookBackAndSaysWhenNothingIsLeft) {
+  run({'C', 'y', 'u', 'u'});
+  const std::vector<TextScreen>& f = frames();
+  ASSERT_EQ(f.size(), 5u);
+  EXPECT_TRUE(row_shows(f[3], 24, " Change of marks taken back, records: 4"));
+  EXPECT_TRUE(row_shows(f[4], 24, " No change of marks to take back."));
+  for (int r = 0; r < 4; ++r)
+    EXPECT_EQ(row(f[4], r + 1), unread(r)) << r;
+}
+
+// A change of several records is one step, whichever way it marks them: what the keys that act
+// on many records (a thread, the records tagged) are given.
+TEST_F(Reading, MarkingManyRecordsIsOneChangeEitherWay) {
+  read_before({0, 1, 2});
+  RunContext& run = f_.run();
+  const std::vector<RecordNumber> some = {RecordNumber{0}, RecordNumber{1}, RecordNumber{3}};
+  mark_records(run, some, false);
+  mark_records(run, some, true);
+  EXPECT_TRUE(record_read(run, 3));
+  ASSERT_TRUE(take_back_mark_change(run));
+  EXPECT_FALSE(record_read(run, 0));
+  EXPECT_FALSE(record_read(run, 3));
+  ASSERT_TRUE(take_back_mark_change(run));
+  for (int r : {0, 1, 2})
+    EXPECT_TRUE(record_read(run, r)) << r;
+  EXPECT_FALSE(record_read(run, 3));
+  EXPECT_FALSE(take_back_mark_change(run));
 }
 
 // While a log was cut by MAX_RECORDS= the banner says so at its end; a SIG shown alone stands
