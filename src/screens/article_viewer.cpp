@@ -29,12 +29,10 @@ class Viewer final : public Screen {
   RecordNumber shown() const { return idx_; }
 
   KeyMap keys() const override { return viewer_keys(); }
-  // X works on the read marks alone.
-  bool key_works(int key) const override { return marks_on(run_) || key != 'X'; }
   std::optional<RecordNumber> record() const override { return idx_; }
   const RecordView* view() const override { return &view_; }
-  // u works on the read marks alone.
-  bool key_works(int key) const override { return marks_on(run_) || key != 'u'; }
+  // X and u work on the read marks alone.
+  bool key_works(int key) const override { return marks_on(run_) || (key != 'X' && key != 'u'); }
   int entry_log() const override { return shown_record().log; }
   TextAttr text_colour() const override { return colour::kArticleText; }
   TextAttr help_colour() const override { return colour::kViewerHelp; }

@@ -332,6 +332,15 @@ TEST_F(DailyReading, UTakesBackTheLastChangeOfMarksInTheListsAndTheViewer) {
        "make",
        {0},
        1},
+      {"X in the viewer: the record shown read again",
+       [](TerminalSession& t) {
+         t.press(Key::Enter);
+         t.type(U'X');
+       },
+       1,
+       "pointers 0",
+       {0},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -374,8 +383,7 @@ TEST_F(DailyReading, UTakesBackAsManyChangesAsTheRunMade) {
   }
   auto session = start();
   const Emulator& s = session->screen();
-  session->type(U'X');
-  session->press(Key::Down);
+  session->type(U'X');  // the bar goes on to record 1
   session->press(Key::Down);
   session->type(U'X');
   session->type(U'C');
