@@ -1,8 +1,10 @@
 // A state file of read marks as another run, another program or a torn write may have left it:
 // what parses writes back to the same records; a file that does not parse is never written;
-// a mark set on a file that parses is merged with every mark it held.
+// a mark set on a file that parses is merged with every mark it held, and a run whose marks
+// last so many days leaves out only those of records dated too long before.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,39 @@ void check_write(const ScratchDir& scratch, std::string_view bytes) {
           "a mark of the file was lost");
   check(std::find(now.records.begin(), now.records.end(), kNew) != now.records.end(),
         "the new mark was not written");
+}
+
+// The same file written again by a run whose marks last 400 days: the marks it leaves out are
+// those of records dated more than 400 days before the newest one, or before the run's day
+// where that one is later; every other mark stays, and the run still has them all.
+void check_lifetime(const ScratchDir& scratch, std::string_view bytes) {
+  const ParsedMarks before = parse_marks(bytes);
+  if (before.bad_line != 0) return;
+  scratch.write("tavrin/FUZZ.marks", bytes);
+  constexpr int kDays = 400;
+  const LocalDateTime today{.year = 2027, .month = 1, .day = 3};
+  const long today_day = *record_day("27/01/03", today.year);
+  ReadMarks marks(scratch.file("tavrin"), {.days = kDays, .today = today});
+  marks.set_read("FUZZ", kNew, true);
+  check(marks.save(), "the marks were not written");
+  std::vector<RecordIdentity> all = before.records;
+  all.push_back(kNew);
+  std::optional<long> newest;
+  for (const RecordIdentity& r : all) {
+    const std::optional<long> day = record_day(r.date, today.year);
+    if (day && (!newest || *day > *newest)) newest = day;
+  }
+  const ParsedMarks now = parse_marks(scratch.read("tavrin/FUZZ.marks"));
+  check(now.bad_line == 0, "the file written does not parse");
+  for (const RecordIdentity& r : all) {
+    const std::optional<long> day = record_day(r.date, today.year);
+    const bool too_old = day && *day < std::min(*newest, today_day) - kDays;
+    const bool kept = std::find(now.records.begin(), now.records.end(), r) != now.records.end();
+    check(kept != too_old, too_old ? "a mark too old was written" : "a mark to keep was lost");
+    check(marks.is_read("FUZZ", r), "the run lost a mark it had");
+  }
+  for (const RecordIdentity& r : now.records)
+    check(std::find(all.begin(), all.end(), r) != all.end(), "a mark came from nowhere");
 }
 
 // The bytes as the marks a run kept for the next because another program held the lock: a
@@ -122,5 +157,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_parse(bytes);
   check_write(scratch, bytes);
   check_waiting(scratch, bytes);
+  check_lifetime(scratch, bytes);
   return 0;
 }

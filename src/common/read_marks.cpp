@@ -273,10 +273,6 @@ int take_marks(std::string bytes, MarkLines& lines) {
   return 0;
 }
 
-}  // namespace
-
-namespace {
-
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
 long day_number(int year, int month, int day) {
   const int y = month <= 2 ? year - 1 : year;
@@ -315,7 +311,9 @@ std::optional<long> ReadMarks::day_of(std::string_view line) const {
   const std::size_t number = line.find('\t');
   const std::size_t date = number == std::string_view::npos ? number : line.find('\t', number + 1);
   if (date == std::string_view::npos) return std::nullopt;
-  return record_day(line.substr(date + 1, 8), this_year_);
+  const std::size_t time = line.find('\t', date + 1);
+  if (time == std::string_view::npos) return std::nullopt;
+  return record_day(line.substr(date + 1, time - date - 1), this_year_);
 }
 
 std::string ReadMarks::lasting(const std::string& body) const {

@@ -413,6 +413,7 @@ TEST_F(Marks, AWriteLeavesOutTheMarksOfRecordsTooOld) {
                           "ABC1234"};
   };
   const RecordIdentity undated = dated("", 1);
+  const RecordIdentity long_date = dated("94/02/06 ", 6);  // no YY/MM/DD: it stays
   const RecordIdentity ancient = dated("80/01/01", 2);
   const LocalDateTime today{.year = 2027, .month = 1, .day = 3};
   struct Case {
@@ -425,9 +426,9 @@ TEST_F(Marks, AWriteLeavesOutTheMarksOfRecordsTooOld) {
   const Case cases[] = {
       {"a log of long ago: counted from its newest record",
        400,
-       {dated("94/02/06", 3), dated("94/02/07", 4), undated},
+       {dated("94/02/06", 3), dated("94/02/07", 4), undated, long_date},
        dated("95/03/14", 5),
-       {dated("94/02/07", 4), undated, dated("95/03/14", 5)}},
+       {dated("94/02/07", 4), undated, long_date, dated("95/03/14", 5)}},
       {"a record dated after today: counted from today",
        400,
        {dated("25/11/28", 3), dated("25/11/29", 4)},

@@ -675,10 +675,8 @@ TEST(ReadMark, StandsApartFromTheSigNameOnEveryKindOnAndOffTheBar) {
   TerminalSession session(options_for(dir, {"KINDS.LOG"}));
   ASSERT_TRUE(session.pump_until(shows_title_list)) << shown(session.screen());
   const Emulator& s = session.screen();
-  for (int i = 0; i < 3; ++i) {
-    session.type(U'X');
-    session.press(Key::Down);
-  }
+  for (int i = 0; i < 3; ++i)
+    session.type(U'X');  // the bar goes on to the next record, and stays on the last
   struct Row {
     int row;
     const char* start;
