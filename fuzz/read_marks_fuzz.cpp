@@ -51,7 +51,8 @@ void check_write(const ScratchDir& scratch, std::string_view bytes) {
 
 // The same file written again by a run whose marks last 400 days: the marks it leaves out are
 // those of records dated more than 400 days before the newest one, or before the run's day
-// where that one is later; every other mark stays, and the run still has them all.
+// where that one is later; every other mark stays, and the run still has them all. A run
+// that changes no mark writes nothing.
 void check_lifetime(const ScratchDir& scratch, std::string_view bytes) {
   const ParsedMarks before = parse_marks(bytes);
   if (before.bad_line != 0) return;
@@ -60,8 +61,13 @@ void check_lifetime(const ScratchDir& scratch, std::string_view bytes) {
   const LocalDateTime today{.year = 2027, .month = 1, .day = 3};
   const long today_day = *record_day("27/01/03", today.year);
   ReadMarks marks(scratch.file("tavrin"), {.days = kDays, .today = today});
-  marks.set_read("FUZZ", kNew, true);
+  const bool changed = marks.set_read("FUZZ", kNew, true);
   check(marks.save(), "the marks were not written");
+  if (!changed) {
+    // Nothing changed: the file is not written again.
+    check(scratch.read("tavrin/FUZZ.marks") == bytes, "a file without a change was written");
+    return;
+  }
   std::vector<RecordIdentity> all = before.records;
   all.push_back(kNew);
   std::optional<long> newest;
