@@ -134,10 +134,6 @@ void mark_records(RunContext& run, std::span<const RecordNumber> numbers, bool r
   set_marks(run, numbers, read);
 }
 
-void mark_all_read(RunContext& run, std::span<const RecordNumber> numbers) {
-  set_marks(run, numbers, true);
-}
-
 std::optional<MarkChange> take_back_mark_change(RunContext& run) {
   if (!marks_on(run) || run.mark_changes.empty()) return std::nullopt;
   MarkChange change = std::move(run.mark_changes.back());

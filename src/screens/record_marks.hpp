@@ -23,8 +23,6 @@ bool record_read(const RunContext& run, int record);
 bool mark_record(RunContext& run, int record, bool read);
 // Marks the records read or not, with one write: one change, taken back by u as one.
 void mark_records(RunContext& run, std::span<const RecordNumber> records, bool read);
-// Marks every record read, with one write.
-void mark_all_read(RunContext& run, std::span<const RecordNumber> records);
 // Puts the marks the last change of this run changed back as they were before it, and writes
 // them; the change taken back, or nothing when no change is left to take back.
 std::optional<MarkChange> take_back_mark_change(RunContext& run);

@@ -204,7 +204,7 @@ Outcome catch_up(const CommandContext& c) {
                colour::kTitleListHelp)) {
     return {};
   }
-  mark_all_read(c.run, c.state_of<TitleList>().records().records());
+  mark_records(c.run, c.state_of<TitleList>().records().records(), true);
   return {.redraw = true, .notice = marks_notice(c.run)};
 }
 
